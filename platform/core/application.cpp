@@ -1,0 +1,17 @@
+#include "platform/core/application.h"
+#include "platform/core/runtime.h"
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const RuntimeError &e) {
+        runtime::reportRuntimeError(e);
+    }
+    return false;
+}

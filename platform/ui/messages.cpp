@@ -1,0 +1,200 @@
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+struct ScriptState
+{
+    bool on = false;
+    QList<int> answers;
+    QStringList paths;
+    QList<ShownBox> boxes;
+    QList<ShownDialog> dialogs;
+    std::function<void(const ShownBox &)> callback;
+};
+
+ScriptState &state()
+{
+    static ScriptState s;
+    return s;
+}
+
+int buttonCount(Buttons b)
+{
+    switch (b) {
+    case Buttons::OK: return 1;
+    case Buttons::OKCancel:
+    case Buttons::YesNo:
+    case Buttons::RetryCancel: return 2;
+    case Buttons::YesNoCancel:
+    case Buttons::AbortRetryIgnore: return 3;
+    }
+    return 1;
+}
+
+QStringList buttonTexts(Buttons b)
+{
+    switch (b) {
+    case Buttons::OK: return {QStringLiteral("确定")};
+    case Buttons::OKCancel: return {QStringLiteral("确定"), QStringLiteral("取消")};
+    case Buttons::YesNo: return {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")};
+    case Buttons::YesNoCancel: return {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)"), QStringLiteral("取消")};
+    case Buttons::RetryCancel: return {QStringLiteral("重试(&R)"), QStringLiteral("取消")};
+    case Buttons::AbortRetryIgnore: return {QStringLiteral("中止(&A)"), QStringLiteral("重试(&R)"), QStringLiteral("忽略(&I)")};
+    }
+    return {};
+}
+
+// The runtime answers the cancel code of a set when the box is closed from its
+// frame: the last button of sets with Cancel, else the only or the first one.
+int escapeAnswer(Buttons b)
+{
+    switch (b) {
+    case Buttons::OKCancel:
+    case Buttons::RetryCancel: return 2;
+    case Buttons::YesNoCancel: return 3;
+    default: return 1;
+    }
+}
+
+QMessageBox::Icon qtIcon(Icon i)
+{
+    switch (i) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::StopSign: return QMessageBox::Critical;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "Text files (*.txt),*.txt,All (*.*),*.*" -> "Text files (*.txt);;All (*.*)"
+QString qtFilter(const QString &filter)
+{
+    if (filter.isEmpty() || filter.contains(QLatin1String(";;")))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char(','));
+    if (parts.size() < 2)
+        return filter;
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << parts[i].section(QLatin1Char('('), 0, 0).trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return out.join(QLatin1String(";;"));
+}
+
+int fileDialog(ShownDialog::Kind kind, const QString &title, QString &pathName, QString &fileName,
+               const QString &extension, const QString &filter)
+{
+    auto &s = state();
+    ShownDialog d;
+    d.kind = kind;
+    d.title = title;
+    d.filter = filter;
+    QString chosen;
+    if (s.on) {
+        chosen = s.paths.isEmpty() ? QString() : s.paths.takeFirst();
+    } else if (kind == ShownDialog::Open) {
+        chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, pathName, qtFilter(filter));
+    } else if (kind == ShownDialog::Save) {
+        chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, pathName, qtFilter(filter));
+    } else {
+        chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, pathName);
+    }
+    if (chosen.isEmpty()) {
+        d.answer = 0;
+    } else {
+        if (kind == ShownDialog::Save && !extension.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+            chosen += QLatin1Char('.') + extension;
+        pathName = chosen;
+        fileName = QFileInfo(chosen).fileName();
+        d.path = chosen;
+        d.answer = 1;
+    }
+    if (s.on)
+        s.dialogs.append(d);
+    return d.answer;
+}
+
+} // namespace
+
+int messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons, int defaultButton)
+{
+    const int count = buttonCount(buttons);
+    if (defaultButton < 1 || defaultButton > count)
+        defaultButton = 1;
+    ShownBox box{title, text, icon, buttons, defaultButton, 0};
+    auto &s = state();
+    if (s.on) {
+        int a = s.answers.isEmpty() ? defaultButton : s.answers.takeFirst();
+        if (a < 1 || a > count)
+            a = defaultButton;
+        box.answer = a;
+        s.boxes.append(box);
+        if (s.callback)
+            s.callback(box);
+        return a;
+    }
+
+    QMessageBox mb(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QList<QPushButton *> pushed;
+    const QStringList texts = buttonTexts(buttons);
+    for (int i = 0; i < texts.size(); ++i)
+        pushed << mb.addButton(texts[i], QMessageBox::AcceptRole);
+    mb.setDefaultButton(pushed.value(defaultButton - 1));
+    mb.setEscapeButton(pushed.value(escapeAnswer(buttons) - 1));
+    mb.exec();
+    const int idx = pushed.indexOf(qobject_cast<QPushButton *>(mb.clickedButton()));
+    return idx >= 0 ? idx + 1 : escapeAnswer(buttons);
+}
+
+int getFileOpenName(const QString &title, QString &pathName, QString &fileName,
+                    const QString &extension, const QString &filter)
+{
+    return fileDialog(ShownDialog::Open, title, pathName, fileName, extension, filter);
+}
+
+int getFileSaveName(const QString &title, QString &pathName, QString &fileName,
+                    const QString &extension, const QString &filter)
+{
+    return fileDialog(ShownDialog::Save, title, pathName, fileName, extension, filter);
+}
+
+int getFolder(const QString &title, QString &folder)
+{
+    QString file;
+    return fileDialog(ShownDialog::Folder, title, folder, file, {}, {});
+}
+
+namespace script {
+void setEnabled(bool on)
+{
+    state() = ScriptState{};
+    state().on = on;
+}
+bool enabled() { return state().on; }
+void pushAnswer(int answer) { state().answers.append(answer); }
+void pushPath(const QString &path) { state().paths.append(path); }
+QList<ShownBox> boxes() { return state().boxes; }
+QList<ShownDialog> dialogs() { return state().dialogs; }
+void clear()
+{
+    state().boxes.clear();
+    state().dialogs.clear();
+    state().answers.clear();
+    state().paths.clear();
+}
+void onBox(std::function<void(const ShownBox &)> callback) { state().callback = std::move(callback); }
+} // namespace script
+
+} // namespace ui

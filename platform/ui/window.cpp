@@ -1,0 +1,94 @@
+#include "platform/ui/window.h"
+#include "platform/core/runtime.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHash>
+
+Window::Window(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void Window::openWindow()
+{
+    if (!m_opened) {
+        m_opened = true;
+        runtime::guarded([this] { onOpen(); });
+        Q_EMIT opened();
+    }
+    if (!isVisible() && !testAttribute(Qt::WA_WState_ExplicitShowHide))
+        show();
+}
+
+void Window::closeEvent(QCloseEvent *event)
+{
+    bool allow = true;
+    runtime::guarded([&] { allow = closeQuery(); });
+    if (!allow) {
+        event->ignore();
+        return;
+    }
+    runtime::guarded([this] { onClose(); });
+    Q_EMIT closed();
+    event->accept();
+}
+
+namespace windows {
+
+namespace {
+QHash<QString, QPointer<Window>> &byName()
+{
+    static QHash<QString, QPointer<Window>> h;
+    return h;
+}
+QHash<QString, Factory> &factories()
+{
+    static QHash<QString, Factory> h;
+    return h;
+}
+} // namespace
+
+void remember(Window *w)
+{
+    byName().insert(w->className(), w);
+}
+
+Window *find(const QString &className)
+{
+    return byName().value(className).data();
+}
+
+void registerFactory(const QString &className, Factory factory)
+{
+    factories().insert(className, std::move(factory));
+}
+
+Window *openByName(const QString &className)
+{
+    if (Window *w = find(className)) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return w;
+    }
+    const Factory f = factories().value(className);
+    if (!f)
+        throw RuntimeError(RuntimeErrorCode::UnknownObjectType, QString(), className);
+    Window *w = f();
+    remember(w);
+    w->openWindow();
+    return w;
+}
+
+QWidget *findByTitle(const QString &title)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle() == title)
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace windows

@@ -1,0 +1,84 @@
+#pragma once
+// The window base. At most one instance of each window class exists; it is
+// reached through the global window variable of its class (windows::var<W>(),
+// or by class name), and opening an open window brings it to the front without
+// running its open event again.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class Window : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Window(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+
+    // The class name, as the system names the window ("w_login").
+    QString className() const { return QString::fromLatin1(metaObject()->className()); }
+
+    // Runs the open event (once) and shows the window.
+    void openWindow();
+
+    // The "closequery" event: false keeps the window open.
+    virtual bool closeQuery() { return true; }
+
+Q_SIGNALS:
+    void opened();
+    void closed();
+
+protected:
+    // The "open" event.
+    virtual void onOpen() {}
+    // The "close" event.
+    virtual void onClose() {}
+
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_opened = false;
+};
+
+namespace windows {
+
+// The global window variable of class W.
+template <class W>
+QPointer<W> &var()
+{
+    static QPointer<W> p;
+    return p;
+}
+
+void remember(Window *w);
+// The open instance of a class, by name ("w_helptree_base"), or null.
+Window *find(const QString &className);
+
+// Opens class W: creates it when no instance is open, else brings the open one
+// to the front. Returns the instance.
+template <class W, class... Args>
+W *open(Args &&...args)
+{
+    QPointer<W> &v = var<W>();
+    if (v) {
+        v->show();
+        v->raise();
+        v->activateWindow();
+        return v.data();
+    }
+    W *w = new W(std::forward<Args>(args)...);
+    v = w;
+    remember(w);
+    w->openWindow();
+    return w;
+}
+
+// Windows that must be opened by name (the shared library opening a window of
+// the program) register a factory.
+using Factory = std::function<Window *()>;
+void registerFactory(const QString &className, Factory factory);
+Window *openByName(const QString &className);
+
+// A top-level window with this exact title, or null (the single-instance test).
+QWidget *findByTitle(const QString &title);
+
+} // namespace windows

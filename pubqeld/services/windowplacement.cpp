@@ -1,0 +1,73 @@
+#include "pubqeld/services/windowplacement.h"
+
+#include "platform/core/units.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace placement {
+
+QSize usableUnits(const QSize &screenPixels)
+{
+    return QSize(units::pixelsToX(screenPixels.width()), units::pixelsToY(screenPixels.height() - 28));
+}
+
+QPoint centredPosition(const QSize &usable, const QSize &window)
+{
+    int x = 1;
+    int y = 1;
+    if (window.height() < usable.height())
+        y = static_cast<int>(usable.height() * 0.5 - window.height() * 0.5);
+    if (window.width() < usable.width())
+        x = static_cast<int>(usable.width() * 0.5 - window.width() * 0.5);
+    return QPoint(x, y);
+}
+
+} // namespace placement
+
+namespace {
+std::optional<QSize> screenPixels(QWidget *w)
+{
+    QScreen *s = w->screen();
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    if (!s)
+        return std::nullopt;
+    return s->geometry().size();
+}
+} // namespace
+
+int uf_movewndtocenter(QWidget *w)
+{
+    if (!w)
+        return -1;
+    w->setVisible(false);
+    const auto px = screenPixels(w);
+    if (!px)
+        return -1;
+    const QSize usable = placement::usableUnits(*px);
+    if (usable.width() <= 0 || usable.height() <= 0)
+        return -1;
+    const QSize size(units::pixelsToX(w->width()), units::pixelsToY(w->height()));
+    const QPoint p = placement::centredPosition(usable, size);
+    w->setUpdatesEnabled(true);
+    w->move(units::xToPixels(p.x()), units::yToPixels(p.y()));
+    w->setVisible(true);
+    return 1;
+}
+
+int uf_makewndmax(QWidget *w)
+{
+    if (!w)
+        return -1;
+    const auto px = screenPixels(w);
+    if (!px)
+        return -1;
+    const QSize usable = placement::usableUnits(*px);
+    if (usable.width() <= 0 || usable.height() <= 0)
+        return -1;
+    w->setUpdatesEnabled(true);
+    w->setGeometry(0, 0, units::xToPixels(usable.width()), units::yToPixels(usable.height()));
+    return 1;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds Tessaly, seeds the per-user installation folder on first run (and adds
+# what a newer build brings, never overwriting the user's files), then starts
+# the program with that folder as its working folder.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$top/scripts/build.sh"
+data="${XDG_DATA_HOME:-$HOME/.local/share}/tessaly"
+mkdir -p "$data"
+# cp -n: files the user already has are kept.
+cp -rn "$top/build/installation/." "$data/"
+cd "$data/zorvan"
+exec "$top/build/zorvan/zorvan" "$@"

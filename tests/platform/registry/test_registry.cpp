@@ -1,0 +1,52 @@
+// The registry stand-in and the settings file.
+
+#include "support/fixture.h"
+
+#include "platform/registry/registry.h"
+#include "platform/registry/settings.h"
+
+#include <QFile>
+
+using RegistryTest = TessalyTest;
+
+TEST_F(RegistryTest, MissingIsToldApartFromEmpty)
+{
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\QXSTA");
+    QString v = QStringLiteral("untouched");
+    EXPECT_EQ(registry::get(key, QStringLiteral("AWARD"), v), -1);
+    EXPECT_EQ(v, QStringLiteral("untouched"));
+    EXPECT_EQ(registry::set(key, QStringLiteral("AWARD"), QString(QLatin1String(""))), 1);
+    EXPECT_EQ(registry::get(key, QStringLiteral("AWARD"), v), 1);
+    EXPECT_TRUE(v.isEmpty());
+    EXPECT_EQ(registry::set(key, QStringLiteral("QELD"), QStringLiteral("/home/用户/zorvan")), 1);
+    // Names are case-insensitive, as on the original platform.
+    EXPECT_EQ(registry::get(QStringLiteral("hkey_current_user\\software\\qxsta"), QStringLiteral("qeld"), v), 1);
+    EXPECT_EQ(v, QStringLiteral("/home/用户/zorvan"));
+    EXPECT_TRUE(registry::storePath().startsWith(env->configFolder()));
+}
+
+TEST_F(RegistryTest, DeleteValueAndKey)
+{
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\QXWRK");
+    registry::set(key, QStringLiteral("Driver"), QStringLiteral("x"));
+    registry::set(key, QStringLiteral("DatabaseFile"), QStringLiteral("y"));
+    EXPECT_EQ(registry::deleteValue(key, QStringLiteral("Driver")), 1);
+    EXPECT_EQ(registry::deleteValue(key, QStringLiteral("Driver")), -1);
+    EXPECT_EQ(registry::valueNames(key), QStringList{QStringLiteral("DATABASEFILE")});
+    EXPECT_EQ(registry::deleteValue(key, QString()), 1);   // empty name: the key itself
+    EXPECT_FALSE(registry::keyExists(key));
+    EXPECT_TRUE(registry::keyExists(QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI")));
+    EXPECT_EQ(registry::deleteKey(key), -1);
+}
+
+TEST_F(RegistryTest, SettingsDefaultsAndPrivateFile)
+{
+    EXPECT_EQ(settings::value(settings::DbUser), QStringLiteral("dba"));
+    EXPECT_EQ(settings::value(settings::DbPassword), QStringLiteral("kqz_2958"));
+    EXPECT_EQ(settings::value(settings::TemplatePassword), QStringLiteral("qtv3827"));
+    EXPECT_EQ(settings::value(settings::PrintCommand), QStringLiteral("lp"));
+    EXPECT_EQ(settings::value(settings::ErrorLogFolder), env->stateFolder());
+    settings::setValue(settings::DbPassword, QStringLiteral("secret"));
+    EXPECT_EQ(settings::value(settings::DbPassword), QStringLiteral("secret"));
+    EXPECT_EQ(QFile::permissions(settings::filePath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}

@@ -1,0 +1,218 @@
+// The message route and the system-error handler: numbers, icons, box texts
+// and the exact lines of the error log.
+
+#include "support/fixture.h"
+
+#include "platform/core/globals.h"
+#include "platform/core/runtime.h"
+#include "platform/registry/settings.h"
+#include "platform/ui/messages.h"
+#include "pubqeld/services/messageroute.h"
+#include "pubqeld/services/systemerror.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace {
+
+class MessageRoute : public TessalyTest
+{
+protected:
+    void SetUp() override
+    {
+        TessalyTest::SetUp();
+        uf_setdwmessagetitle(QStringLiteral("Tessaly"));
+    }
+    // The lines of the last block of the log (from the empty line on).
+    QStringList lastBlock() const
+    {
+        const QString text = TestEnvironment::readText(errorlog::logPath());
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const qsizetype start = lines.lastIndexOf(QString(), lines.size() - 2);
+        return lines.mid(start, lines.size() - start - 1);
+    }
+    ui::ShownBox lastBox() const { return ui::script::boxes().constLast(); }
+};
+
+TEST_F(MessageRoute, DataEntryMessageAndAlarm)
+{
+    struct Case { void (*fn)(const QString &); int number; ui::Icon icon; };
+    const Case cases[] = {
+        {uf_messagebox, 4001, ui::Icon::Exclamation},
+        {uf_alarmmsgbox, 4002, ui::Icon::StopSign},
+    };
+    for (const Case &c : cases) {
+        error.Object = QStringLiteral("dw_work");   // location fields are logged, not shown
+        c.fn(QStringLiteral("项目名称必须填写!"));
+        EXPECT_EQ(error.Number, c.number);
+        EXPECT_EQ(error.Text, QStringLiteral("项目名称必须填写!"));
+        const QStringList block = lastBlock();
+        ASSERT_EQ(block.size(), 4);
+        EXPECT_EQ(block[0], QString());
+        EXPECT_TRUE(block[1].startsWith(QLatin1String("-----")));
+        EXPECT_EQ(block[2], QStringLiteral("发生错误的对象：dw_work"));
+        EXPECT_EQ(block[3], QStringLiteral("发生错误原因：项目名称必须填写!"));
+        const ui::ShownBox box = lastBox();
+        EXPECT_EQ(box.title, QStringLiteral("Tessaly"));
+        EXPECT_EQ(box.text, QStringLiteral("项目名称必须填写!"));
+        EXPECT_EQ(box.icon, c.icon);
+        EXPECT_EQ(box.buttons, ui::Buttons::OK);
+        error.clear();
+    }
+}
+
+TEST_F(MessageRoute, MessageWithNoLocationLogsOnlyReason)
+{
+    uf_messagebox(QStringLiteral("请选择"));
+    const QStringList block = lastBlock();
+    ASSERT_EQ(block.size(), 3);
+    EXPECT_EQ(block[2], QStringLiteral("发生错误原因：请选择"));
+}
+
+TEST_F(MessageRoute, DbErrorOutsideDetailedModeReportsFixedText)
+{
+    for (int mode : {0, 7}) {
+        gi_errormode = mode;
+        error.Object = QStringLiteral("kept");
+        EXPECT_EQ(uf_dberror(QStringLiteral("d_baseinfo"), -193, QStringLiteral("primary key not unique")), 1);
+        EXPECT_EQ(error.Number, 4001);
+        EXPECT_EQ(error.Text, QStringLiteral("数据填写错误"));
+        EXPECT_EQ(error.Object, QStringLiteral("kept"));
+        EXPECT_EQ(lastBox().text, QStringLiteral("数据填写错误"));
+        EXPECT_EQ(lastBox().icon, ui::Icon::Exclamation);
+    }
+}
+
+TEST_F(MessageRoute, DbErrorInDetailedMode)
+{
+    gi_errormode = 1;
+    struct Case { int code; QString text; QString shownReason; ui::Icon icon; bool collected; };
+    const Case cases[] = {
+        {-193, QStringLiteral("primary key not unique"), QStringLiteral("primary key not unique"), ui::Icon::StopSign, true},
+        {4001, QStringLiteral("输入有误"), QStringLiteral("输入有误"), ui::Icon::Exclamation, false},
+        {4002, QStringLiteral("警告"), QStringLiteral("警告"), ui::Icon::StopSign, false},
+        {2, QStringLiteral("x"), QStringLiteral("空对象引用"), ui::Icon::StopSign, true},
+        {11, QStringLiteral("own text"), QStringLiteral("own text"), ui::Icon::StopSign, true},
+        {2001, QString(), QStringLiteral("数据库连接错误"), ui::Icon::StopSign, true},
+    };
+    for (const Case &c : cases) {
+        error.clear();
+        uf_dberror(QStringLiteral("d_baseinfo"), c.code, c.text);
+        const ui::ShownBox box = lastBox();
+        EXPECT_EQ(box.icon, c.icon) << c.code;
+        if (c.collected)
+            EXPECT_EQ(box.text, QStringLiteral("发生错误的对象：d_baseinfo\n发生错误原因：") + c.shownReason + QLatin1Char('\n')) << c.code;
+        else
+            EXPECT_EQ(box.text, c.shownReason) << c.code;
+    }
+}
+
+TEST_F(MessageRoute, ErrorFillsWithoutSignalling)
+{
+    for (int mode : {0, 1}) {
+        gi_errormode = mode;
+        int result = 5;
+        uf_error(QStringLiteral("w_main"), QStringLiteral("dw_1"), QStringLiteral("clicked"), 3, 20, QStringLiteral("t"), result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(error.Number, mode == 1 ? 20 : 4001);
+        EXPECT_EQ(error.Text, mode == 1 ? QStringLiteral("t") : QStringLiteral("数据填写错误"));
+    }
+    EXPECT_TRUE(ui::script::boxes().isEmpty());
+    EXPECT_FALSE(QFile::exists(errorlog::logPath()));
+}
+
+TEST_F(MessageRoute, TitleRoundTripsNullIncluded)
+{
+    uf_setdwmessagetitle(QString());
+    EXPECT_TRUE(uf_getdwmessagetitle().isNull());
+    uf_setdwmessagetitle(QStringLiteral("标题"));
+    EXPECT_EQ(uf_getdwmessagetitle(), QStringLiteral("标题"));
+}
+
+TEST_F(MessageRoute, RuntimeErrorWithAllFields)
+{
+    error.Number = 2;
+    error.Text = QStringLiteral("Null object reference");
+    error.WindowMenu = QStringLiteral("w_xm_main");
+    error.Object = QStringLiteral("uo_xm_dirtree");
+    error.ObjectEvent = QStringLiteral("  selectionchanged");
+    error.Line = 12;
+    runtime::signalError();
+    const QStringList expected = {
+        QStringLiteral("发生错误的窗口或菜单名：w_xm_main"),
+        QStringLiteral("发生错误的对象：uo_xm_dirtree"),
+        QStringLiteral("发生错误的事件：  selectionchanged"),
+        QStringLiteral("发生错误的行号：12"),
+        QStringLiteral("发生错误原因：空对象引用"),
+    };
+    EXPECT_EQ(lastBlock().mid(2), expected);
+    EXPECT_EQ(lastBox().text, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_EQ(lastBox().icon, ui::Icon::StopSign);
+    EXPECT_EQ(error.Text, QStringLiteral("空对象引用"));   // the translation stays in `error`
+}
+
+TEST_F(MessageRoute, EmptyFieldsAndZeroLineProduceNoLines)
+{
+    error.Number = 77;
+    error.WindowMenu = QStringLiteral("   ");
+    error.Line = 0;
+    runtime::signalError();
+    EXPECT_EQ(lastBlock().size(), 2);
+    EXPECT_EQ(lastBox().text, QString());
+    EXPECT_EQ(lastBox().icon, ui::Icon::StopSign);
+}
+
+TEST_F(MessageRoute, ThrownRuntimeErrorIsRoutedAndProgramGoesOn)
+{
+    bool after = false;
+    const bool completed = runtime::guarded([&] {
+        throw RuntimeError(RuntimeErrorCode::DivideByZero, QString(), QStringLiteral("uf_test"),
+                           QStringLiteral("clicked"), QString(), 4);
+        after = true;
+    });
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(lastBlock().constLast(), QStringLiteral("发生错误原因：被零除"));
+    EXPECT_EQ(ui::script::boxes().size(), 1);
+}
+
+TEST_F(MessageRoute, UnwritableLogStillShowsBox)
+{
+    // A file where the folder should be: the log cannot be opened.
+    const QString blocker = env->root() + QStringLiteral("/blocker");
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    settings::setValue(settings::ErrorLogFolder, blocker + QStringLiteral("/sub"));
+    uf_alarmmsgbox(QStringLiteral("报警"));
+    ASSERT_EQ(ui::script::boxes().size(), 1);
+    EXPECT_EQ(lastBox().text, QStringLiteral("报警"));
+}
+
+TEST(ErrorLog, HeaderLineHasNoLeadingZeros)
+{
+    EXPECT_EQ(errorlog::headerLine(QDateTime(QDate(2004, 3, 9), QTime(14, 7, 5))),
+              QStringLiteral("-----2004.3.9  14:7:5-----"));
+    EXPECT_EQ(errorlog::headerLine(QDateTime(QDate(2026, 12, 14), QTime(0, 0, 0))),
+              QStringLiteral("-----2026.12.14  0:0:0-----"));
+}
+
+TEST(ErrorLog, TranslationTable)
+{
+    struct Case { int number; const char *text; };
+    const Case cases[] = {
+        {1, "被零除"}, {2, "空对象引用"}, {6, "对数据窗中不存在的行或列进行引用"},
+        {12, "数据窗口中的列与函数GetItem()不符"}, {21, "错误的运行时(Runtime)函数引用"},
+        {36, "调用不存在地外部对象属性名"}, {42, "调用DLL函数时,参数不匹配"}, {2001, "数据库连接错误"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(errorlog::translatedText(c.number), QString::fromUtf8(c.text)) << c.number;
+    for (int untranslated : {11, 29, 43, 4001, 4002, 0, -1})
+        EXPECT_TRUE(errorlog::translatedText(untranslated).isNull()) << untranslated;
+    int count = 0;
+    for (int n = 1; n <= 42; ++n)
+        count += errorlog::translatedText(n).isNull() ? 0 : 1;
+    EXPECT_EQ(count, 40);
+}
+
+} // namespace

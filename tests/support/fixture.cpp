@@ -1,0 +1,74 @@
+#include "support/fixture.h"
+
+#include "platform/core/globals.h"
+#include "platform/core/runtime.h"
+#include "platform/ui/messages.h"
+#include "pubqeld/services/systemerror.h"
+#include "zorvan/startup/appobject.h"
+
+#include <QDir>
+#include <QFile>
+#include <unistd.h>
+
+TestEnvironment::TestEnvironment()
+{
+    const QString r = m_dir.path();
+    for (const char *d : {"home", "config", "state", "data", "cache", "runtime",
+                          "inst/zorvan/DAT", "inst/zorvan/FRM", "inst/zorvan/EXP",
+                          "inst/zorvan/IMP", "inst/pic"})
+        QDir().mkpath(r + QLatin1Char('/') + QString::fromLatin1(d));
+    QFile::setPermissions(r + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setEnv("HOME", r + QStringLiteral("/home"));
+    setEnv("XDG_CONFIG_HOME", r + QStringLiteral("/config"));
+    setEnv("XDG_STATE_HOME", r + QStringLiteral("/state"));
+    setEnv("XDG_DATA_HOME", r + QStringLiteral("/data"));
+    setEnv("XDG_CACHE_HOME", r + QStringLiteral("/cache"));
+    setEnv("XDG_RUNTIME_DIR", r + QStringLiteral("/runtime"));
+    setEnv("ODBCINI", r + QStringLiteral("/config/odbc.ini"));
+    m_oldCwd = QDir::currentPath().toLocal8Bit();
+    QDir::setCurrent(installFolder());
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    QDir::setCurrent(QString::fromLocal8Bit(m_oldCwd));
+    for (auto it = m_savedEnv.rbegin(); it != m_savedEnv.rend(); ++it) {
+        if (it->second.isNull())
+            qunsetenv(it->first.constData());
+        else
+            qputenv(it->first.constData(), it->second);
+    }
+}
+
+void TestEnvironment::setEnv(const char *name, const QString &value)
+{
+    m_savedEnv.append({QByteArray(name), qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray()});
+    qputenv(name, value.toLocal8Bit());
+}
+
+QString TestEnvironment::installFolder() const { return m_dir.path() + QStringLiteral("/inst/zorvan"); }
+QString TestEnvironment::picFolder() const { return m_dir.path() + QStringLiteral("/inst/pic"); }
+QString TestEnvironment::configFolder() const { return m_dir.path() + QStringLiteral("/config/tessaly"); }
+QString TestEnvironment::stateFolder() const { return m_dir.path() + QStringLiteral("/state/tessaly"); }
+
+QString TestEnvironment::readText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+void TessalyTest::SetUp()
+{
+    env = std::make_unique<TestEnvironment>();
+    zorvan::createEvent();
+    ui::script::setEnabled(true);
+}
+
+void TessalyTest::TearDown()
+{
+    ui::script::setEnabled(false);
+    runtime::setSystemErrorHandler({});
+    env.reset();
+}

@@ -1,0 +1,1 @@
+#include "vellisk/generators/generators.h"
