@@ -1,0 +1,88 @@
+#pragma once
+// The transaction object: a connection to one database with the runtime's
+// fields (DBMS, DBParm, AutoCommit, SQLCode, SQLDBCode, SQLErrText, SQLNRows),
+// static statements with bound host variables, and the dynamic cursor of the
+// staging area `sqlsa`.
+//
+// SQLCode after every statement: 0 success, 100 no (more) rows, -1 error (with
+// SQLDBCode and SQLErrText from the database). SQLNRows: rows affected or
+// fetched. Statement text never carries values: every value is bound.
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+class Transaction : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Transaction(QObject *parent = nullptr);
+    ~Transaction() override;
+
+    // Fields, as the runtime names them.
+    QString DBMS;
+    QString DBParm;          // "ConnectString='DSN=QXWRK;UID=...;PWD=...'"
+    bool AutoCommit = false;
+    qint64 SQLCode = 0;
+    qint64 SQLDBCode = 0;
+    QString SQLErrText;
+    qint64 SQLNRows = 0;
+
+    // CONNECT / DISCONNECT / COMMIT / ROLLBACK. Each sets SQLCode and returns it.
+    qint64 connect();
+    qint64 disconnect();
+    qint64 commit();
+    qint64 rollback();
+
+    // The database handle: > 0 while connected.
+    qint64 DBHandle() const;
+    bool isConnected() const { return DBHandle() > 0; }
+
+    // EXECUTE IMMEDIATE of a statement text built by the program.
+    qint64 executeImmediate(const QString &sql);
+    // A static statement (INSERT, UPDATE, DELETE, DDL) with bound values ('?').
+    qint64 execute(const QString &sql, const QVariantList &params = {});
+    // A static singleton SELECT with bound values into host variables: the
+    // first row's columns in `into`; SQLCode 100 when no row.
+    qint64 selectInto(const QString &sql, const QVariantList &params, QVariantList &into);
+
+    // The Qt SQL connection (for the data-window engine); invalid when not connected.
+    QSqlDatabase database() const;
+    // The database file a connected transaction reached.
+    QString databaseFile() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    friend class DynamicStagingArea;
+};
+
+// The dynamic staging area: a statement prepared with PREPARE, run as a
+// dynamic cursor (DECLARE ... DYNAMIC CURSOR FOR sqlsa; OPEN DYNAMIC ... USING;
+// FETCH ... INTO; CLOSE).
+class DynamicStagingArea
+{
+public:
+    DynamicStagingArea();
+    ~DynamicStagingArea();
+
+    // PREPARE sqlsa FROM sql USING transaction.
+    qint64 prepare(const QString &sql, Transaction *trans);
+    // OPEN DYNAMIC cursor USING the bound values.
+    qint64 open(const QVariantList &params = {});
+    // FETCH cursor INTO: the next row's columns; SQLCode 100 after the last.
+    qint64 fetch(QVariantList &into);
+    qint64 close();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The system objects sqlca (a transaction the program only creates and
+// destroys) and sqlsa.
+extern Transaction *sqlca;
+extern DynamicStagingArea *sqlsa;
