@@ -288,10 +288,17 @@ TEST_F(FileService, ForcedMoveThatFailsKeepsTheTarget)
 
     // The source cannot leave its folder: the move fails after every check
     // passed, and the old target must survive it.
-    if (!setImmutable(path(QStringLiteral("A")), true))
+    const QString a = path(QStringLiteral("A"));
+    const bool immutable = setImmutable(a, true);
+    if (!immutable && ::geteuid() == 0)
         GTEST_SKIP() << "no immutable folders here";
+    if (!immutable)
+        QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ExeOwner);   // others than root are stopped by this
     const bool moved = gnv_pubfunc.of_movefile(path(QStringLiteral("A/X.TXT")), path(QStringLiteral("B/X.TXT")), false);
-    setImmutable(path(QStringLiteral("A")), false);
+    if (immutable)
+        setImmutable(a, false);
+    else
+        QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(moved);
     EXPECT_EQ(read(QStringLiteral("B/X.TXT")), "old");
     EXPECT_EQ(read(QStringLiteral("A/X.TXT")), "new");
