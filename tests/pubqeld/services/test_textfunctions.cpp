@@ -37,6 +37,36 @@ TEST(TextHelpers, GetPymInitials)
     EXPECT_FALSE(uf_getpym(QString(), 10).isNull());
 }
 
+TEST(TextHelpers, GetPymAgreesWithTheGb2312Table)
+{
+    // The first level of GB2312 is laid out in pinyin order, so code ranges
+    // give each character's initial. Characters with several readings may
+    // differ (the collation knows one reading); every other one must agree.
+    struct Range { int from; char letter; };
+    const Range ranges[] = {{0xB0A1, 'A'}, {0xB0C5, 'B'}, {0xB2C1, 'C'}, {0xB4EE, 'D'}, {0xB6EA, 'E'},
+                            {0xB7A2, 'F'}, {0xB8C1, 'G'}, {0xB9FE, 'H'}, {0xBBF7, 'J'}, {0xBFA6, 'K'},
+                            {0xC0AC, 'L'}, {0xC2E8, 'M'}, {0xC4C3, 'N'}, {0xC5B6, 'O'}, {0xC5BE, 'P'},
+                            {0xC6DA, 'Q'}, {0xC8BB, 'R'}, {0xC8F6, 'S'}, {0xCBFA, 'T'}, {0xCDDA, 'W'},
+                            {0xCEF4, 'X'}, {0xD1B9, 'Y'}, {0xD4D1, 'Z'}, {0xD7FA, 0}};
+    const QString polyphones = u("辟泊长匙脯蛤槛咯咳傀埔茄炔伺厦畜吁曾轧辗椎");
+    int checked = 0;
+    for (int k = 0; ranges[k].letter; ++k) {
+        for (int code = ranges[k].from; code < ranges[k + 1].from; ++code) {
+            if ((code & 0xFF) < 0xA1 || (code & 0xFF) > 0xFE)
+                continue;
+            QByteArray bytes;
+            bytes.append(char(code >> 8)).append(char(code & 0xFF));
+            const QString ch = gbk::decode(bytes);
+            ASSERT_EQ(ch.size(), 1);
+            if (polyphones.contains(ch))
+                continue;
+            EXPECT_EQ(uf_getpym(ch, 2), QString(QLatin1Char(ranges[k].letter))) << ch.toStdString() << " " << std::hex << code;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 3700);
+}
+
 TEST(TextHelpers, RemoveSpace)
 {
     struct Case { QString text; QString expected; };
