@@ -1,0 +1,232 @@
+#include "platform/os/files.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace osfiles {
+
+namespace {
+
+constexpr const char *AttrName = "user.tessaly.attributes";
+constexpr quint32 LetterBits = Hidden | System | Archive;
+
+QByteArray enc(const QString &path) { return QFile::encodeName(path); }
+
+// The letter bits kept in the extended attribute; 0 when there is none.
+quint32 storedLetters(const QByteArray &p)
+{
+    char buf[16];
+    const ssize_t n = ::getxattr(p.constData(), AttrName, buf, sizeof buf);
+    if (n <= 0)
+        return 0;
+    quint32 bits = 0;
+    for (ssize_t i = 0; i < n; ++i) {
+        switch (buf[i]) {
+        case 'H': bits |= Hidden; break;
+        case 'S': bits |= System; break;
+        case 'A': bits |= Archive; break;
+        default: break;
+        }
+    }
+    return bits;
+}
+
+bool storeLetters(const QByteArray &p, quint32 bits)
+{
+    QByteArray v;
+    if (bits & Hidden) v += 'H';
+    if (bits & System) v += 'S';
+    if (bits & Archive) v += 'A';
+    if (v.isEmpty())
+        return ::removexattr(p.constData(), AttrName) == 0 || errno == ENODATA;
+    return ::setxattr(p.constData(), AttrName, v.constData(), size_t(v.size()), 0) == 0;
+}
+
+bool writeAll(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// rename() that never replaces: renameat2(RENAME_NOREPLACE) where the file
+// system has it, else a hard link and removal of the old name.
+bool renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+} // namespace
+
+quint32 attributes(const QString &path)
+{
+    if (path.isEmpty())
+        return Invalid;
+    const QByteArray p = enc(path);
+    struct stat st;
+    if (::stat(p.constData(), &st) != 0)
+        return Invalid;
+    quint32 word = 0;
+    if (!(st.st_mode & S_IWUSR))
+        word |= ReadOnly;
+    if (S_ISDIR(st.st_mode))
+        word |= Directory;
+    return word | storedLetters(p);
+}
+
+bool setAttributes(const QString &path, quint32 word)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray p = enc(path);
+    struct stat st;
+    if (::stat(p.constData(), &st) != 0)
+        return false;
+    const mode_t oldMode = st.st_mode & 07777;
+    mode_t newMode = oldMode;
+    if (word & ReadOnly)
+        newMode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    else if (!(oldMode & S_IWUSR))
+        newMode |= S_IWUSR;
+
+    const quint32 letters = word & LetterBits;
+    if (letters != storedLetters(p)) {
+        // Extended attributes of a file without write permission can only be
+        // changed by its owner after lending it the permission for a moment.
+        const bool lend = !(oldMode & S_IWUSR);
+        if (lend && ::chmod(p.constData(), oldMode | S_IWUSR) != 0)
+            return false;
+        if (!storeLetters(p, letters)) {
+            if (lend)
+                ::chmod(p.constData(), oldMode);
+            return false;
+        }
+        if (lend && newMode == oldMode)
+            return ::chmod(p.constData(), oldMode) == 0;
+    }
+    if (newMode == oldMode)
+        return true;
+    return ::chmod(p.constData(), newMode) == 0;
+}
+
+bool exists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat st;
+    return ::lstat(enc(path).constData(), &st) == 0;
+}
+
+bool copyFile(const QString &source, const QString &target, Replace replace)
+{
+    if (source.isEmpty() || target.isEmpty())
+        return false;
+    const QByteArray src = enc(source);
+    const QByteArray dst = enc(QFileInfo(target).absoluteFilePath());
+    struct stat dstSt;
+    if (::stat(dst.constData(), &dstSt) == 0 && S_ISDIR(dstSt.st_mode))
+        return false;
+    if (replace == Replace::Never && exists(target))
+        return false;
+
+    const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+
+    const QFileInfo ti(QFile::decodeName(dst));
+    QByteArray tmp = enc(ti.absolutePath() + QStringLiteral("/.") + ti.fileName() + QStringLiteral(".XXXXXX"));
+    const int out = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+
+    bool ok = true;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!writeAll(out, buf, size_t(n))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    ok = ok && ::fchmod(out, st.st_mode & 0777) == 0;
+    ok = ok && ::fsync(out) == 0;
+    ok = (::close(out) == 0) && ok;
+    if (ok) {
+        // The attribute letters travel with the copy, as they did on the
+        // original system; a file system without them simply loses them.
+        const quint32 letters = storedLetters(src);
+        if (letters) {
+            ::chmod(tmp.constData(), (st.st_mode & 0777) | S_IWUSR);
+            storeLetters(tmp, letters);
+            ::chmod(tmp.constData(), st.st_mode & 0777);
+        }
+        ok = replace == Replace::Always ? ::rename(tmp.constData(), dst.constData()) == 0
+                                        : renameNoReplace(tmp, dst);
+    }
+    if (!ok)
+        ::unlink(tmp.constData());
+    return ok;
+}
+
+bool moveFile(const QString &source, const QString &target, Replace replace)
+{
+    if (source.isEmpty() || target.isEmpty())
+        return false;
+    const QByteArray src = enc(source);
+    const QByteArray dst = enc(target);
+    const bool moved = replace == Replace::Always ? ::rename(src.constData(), dst.constData()) == 0
+                                                  : renameNoReplace(src, dst);
+    if (moved)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    struct stat st;
+    if (::stat(src.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (!copyFile(source, target, replace))
+        return false;
+    return ::unlink(src.constData()) == 0;
+}
+
+} // namespace osfiles

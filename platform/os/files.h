@@ -1,0 +1,44 @@
+#pragma once
+// File attributes and whole-file copy and move for the file service.
+//
+// Attribute word bits as the program knows them: read-only is the absence of
+// write permission; hidden, system and archive have no Linux counterpart and
+// live in the extended attribute "user.tessaly.attributes" (the letters H, S,
+// A). Where the file system stores no extended attributes those three read as
+// clear and cannot be set. Paths are native paths.
+
+#include <QString>
+
+namespace osfiles {
+
+inline constexpr quint32 ReadOnly = 1;
+inline constexpr quint32 Hidden = 2;
+inline constexpr quint32 System = 4;
+inline constexpr quint32 Directory = 16;
+inline constexpr quint32 Archive = 32;
+inline constexpr quint32 Invalid = 0xFFFFFFFFu;   // the path cannot be read
+
+// The attribute word of a file or folder; Invalid when it cannot be read.
+quint32 attributes(const QString &path);
+// Stores the read-only, hidden, system and archive bits of word (the folder bit
+// is ignored). False when nothing could be stored; the file is then unchanged.
+bool setAttributes(const QString &path, quint32 word);
+
+// Whether something (a file, folder or dangling link) exists under the name.
+bool exists(const QString &path);
+
+enum class Replace { Never, Always };
+
+// Copies a regular file. The copy is written to a temporary file in the target
+// folder and renamed into place, so the target is either the old file or the
+// whole new one. With Replace::Never an existing target makes it fail, also
+// when it appears while copying. The copy keeps the source's permission bits
+// and attribute letters.
+bool copyFile(const QString &source, const QString &target, Replace replace);
+
+// Renames source to target, atomically replacing an existing target when
+// replace is Always. Across file systems a file is copied as above and the
+// source removed afterwards.
+bool moveFile(const QString &source, const QString &target, Replace replace);
+
+} // namespace osfiles
