@@ -3,7 +3,9 @@
 // original engine did it.
 //
 // - Key columns are declared NOT NULL: SQLite would accept NULL in a primary key.
-// - Binary columns are declared BLOB; the driver returns other spellings as hex text.
+// - Binary columns are declared BLOB; the driver returns other spellings as hex
+//   text, and so it does for a blob read through an expression or a UNION,
+//   where the declared type is lost: read blobs from their own column.
 // - Dates and times are ISO text ("2004-03-09", "2004-03-09 14:07:05"); the
 //   transaction binds QDate/QDateTime values so.
 // - DDL takes part in the transaction (it does not commit on its own): COMMIT
