@@ -107,14 +107,15 @@ TEST_F(TransactionTest, LiveConnectionIsHardened)
     EXPECT_EQ(one(t, QStringLiteral("SELECT N + 1 FROM A WHERE K = ?"), {QStringLiteral("big")}).toLongLong(), big + 1);
 
     const QString outside = env->root() + QStringLiteral("/written.bin");
-    struct Refused { QString sql; };
     const QStringList refused = {
         QStringLiteral("SELECT blob_export(X'41', '%1')").arg(outside),
         QStringLiteral("SELECT blob_import('/etc/passwd')"),
         QStringLiteral("SELECT load_extension('/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so')"),
         QStringLiteral("ATTACH DATABASE '%1' AS other").arg(env->root() + QStringLiteral("/other.db")),
-        QStringLiteral("PRAGMA writable_schema = 1; UPDATE sqlite_master SET sql = 'x'"),
+        // Defensive mode: the schema cannot be written even when asked for.
+        QStringLiteral("UPDATE sqlite_master SET sql = 'x' WHERE name = 'A'"),
     };
+    t.executeImmediate(QStringLiteral("PRAGMA writable_schema = 1"));
     for (const QString &sql : refused) {
         QVariantList row;
         const qint64 rc = sql.startsWith(QLatin1String("SELECT")) ? t.selectInto(sql, {}, row)
