@@ -3,6 +3,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/units.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 
@@ -41,7 +42,8 @@ static QPixmap loadPicture(const QString &name)
     static QHash<QString, QPixmap> cache;
     if (name.isEmpty())
         return {};
-    const QString path = paths::native(name);
+    // Names are relative to the working folder; the cache knows full paths.
+    const QString path = QFileInfo(paths::native(name)).absoluteFilePath();
     auto it = cache.constFind(path);
     if (it != cache.constEnd())
         return *it;
