@@ -82,7 +82,11 @@ struct nvo_tooltip::Tipper : QObject
 
 nvo_tooltip::nvo_tooltip() = default;
 
-nvo_tooltip::~nvo_tooltip() = default;
+nvo_tooltip::~nvo_tooltip()
+{
+    // At the end of the run the application has taken the tipper with it.
+    delete m_tipper.data();
+}
 
 nvo_tooltip::Tipper &nvo_tooltip::tipper()
 {

@@ -7,8 +7,10 @@
 
 #include "platform/ui/capture.h"
 #include "pubqeld/buttons/picbtn.h"
+#include "pubqeld/services/nvo_tooltip.h"
 
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 using buttontest::border;
@@ -236,4 +238,20 @@ TEST_F(PicBtnMouse, DisablingInsideClickedLeavesNoCaptureBehind)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(border(*b), 0);
+}
+
+// A holder extends the button's mousemove to relay it to the tooltip service:
+// the relayed message is the button's own move.
+TEST_F(PicBtnMouse, HolderRelaysMovesToTheTooltip)
+{
+    auto *b = place<uo_picbtn>();
+    nvo_tooltip tips;
+    tips.of_addtool(b, QStringLiteral("保存项目数据"), 0);
+    QObject::connect(b, &PictureButton::mouseMoved, b, [&tips, b] { tips.of_relaymsg(b); });
+    QTest::mouseMove(win(), margin(b));
+    QTest::mouseMove(win(), margin(b) + QPoint(1, 1));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("保存项目数据")));
+    QTest::mouseMove(win(), away());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
 }
