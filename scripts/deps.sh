@@ -9,7 +9,7 @@ packages=(
   unixodbc unixodbc-dev libsqliteodbc libsqlite3-dev sqlite3
   libzip-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  iso-codes fonts-noto-cjk
+  iso-codes fonts-noto-cjk adwaita-icon-theme
   libreoffice-writer-nogui poppler-utils cups-client
   xvfb xauth attr
 )

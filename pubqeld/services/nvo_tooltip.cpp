@@ -1,0 +1,167 @@
+#include "pubqeld/services/nvo_tooltip.h"
+
+#include "platform/core/gbk.h"
+#include "platform/core/runtime.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolTip>
+
+nvo_tooltip gnv_tooltip;
+
+namespace {
+QString plain(const QString &text)
+{
+    // A tip is plain text: an ampersand or an angle bracket shows as typed.
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
+}
+} // namespace
+
+// Shows a tool's tip after the style's wake-up delay while relayed moves stay
+// inside the tool, and hides it when a relayed move leaves it. Lives with the
+// application (the service itself is a global that outlives it).
+struct nvo_tooltip::Tipper : QObject
+{
+    QTimer wake;
+    QPointer<QWidget> control;
+    QRect rect;
+    QString text;
+    QPoint globalPos;
+    bool shown = false;
+
+    Tipper()
+        : QObject(QCoreApplication::instance())
+    {
+        wake.setSingleShot(true);
+        QObject::connect(&wake, &QTimer::timeout, this, [this] { show(); });
+    }
+
+    void show()
+    {
+        if (!control || !control->isVisible())
+            return;
+        QToolTip::showText(globalPos, plain(text), control, rect);
+        shown = true;
+    }
+
+    void hide()
+    {
+        wake.stop();
+        if (shown && QToolTip::isVisible())
+            QToolTip::hideText();
+        shown = false;
+        control.clear();
+    }
+
+    void moved(QWidget *c, const Tool *tool, QPoint local)
+    {
+        if (!tool) {
+            if (control == c)
+                hide();
+            return;
+        }
+        const bool same = control == c && rect == tool->rect && text == tool->text;
+        globalPos = c->mapToGlobal(local) + QPoint(2, 16);
+        if (same && (shown || wake.isActive()))
+            return;
+        const bool reshow = shown && QToolTip::isVisible();
+        hide();
+        control = c;
+        rect = tool->rect;
+        text = tool->text;
+        if (reshow) {
+            show();
+        } else {
+            const int delay = QApplication::style() ? QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) : 700;
+            wake.start(qMax(0, delay));
+        }
+    }
+};
+
+nvo_tooltip::nvo_tooltip() = default;
+
+nvo_tooltip::~nvo_tooltip()
+{
+    // At the end of the run the application has taken the tipper with it.
+    delete m_tipper.data();
+}
+
+nvo_tooltip::Tipper &nvo_tooltip::tipper()
+{
+    if (!m_tipper)
+        m_tipper = new Tipper;
+    return *static_cast<Tipper *>(m_tipper.data());
+}
+
+nvo_tooltip::Tool *nvo_tooltip::find(QWidget *control, qint64 id)
+{
+    for (Tool &t : m_tools)
+        if (t.control == control && t.id == id)
+            return &t;
+    return nullptr;
+}
+
+int nvo_tooltip::of_addtool(QWidget *control, const QString &tiptext, int flags)
+{
+    requireObject(control, "nvo_tooltip.of_addtool");
+    Tool t;
+    t.control = control;
+    t.flags = flags;
+    t.id = il_toolid++;
+    t.text = gbk::left(tiptext, 120);
+    t.rect = QRect(0, 0, control->width(), control->height());
+    m_tools.append(t);
+    return int(t.id);
+}
+
+void nvo_tooltip::of_relaymsg(QWidget *control)
+{
+    requireObject(control, "nvo_tooltip.of_relaymsg");
+    // The position of the message being handled: x in the low, y in the high
+    // 16 bits, each signed.
+    const QPoint local(qint16(message.LongParm & 0xffff), qint16((message.LongParm >> 16) & 0xffff));
+    const Tool *hit = nullptr;
+    for (const Tool &t : std::as_const(m_tools))
+        if (t.control == control && t.rect.contains(local))
+            { hit = &t; break; }   // the first tool registered over the point
+    tipper().moved(control, hit, local);
+}
+
+void nvo_tooltip::of_settiptext(QWidget *control, qint64 toolid, const QString &text)
+{
+    of_updatetiptext(control, toolid, gbk::left(text, 255));
+}
+
+void nvo_tooltip::of_updatetiptext(QWidget *control, qint64 toolid, const QString &text)
+{
+    if (Tool *t = find(control, toolid))
+        t->text = text;
+}
+
+void nvo_tooltip::of_updatetoolrect(QWidget *control, qint64 toolid, qint64 left, qint64 top,
+                                    qint64 right, qint64 bottom)
+{
+    if (Tool *t = find(control, toolid))
+        t->rect = QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1));
+}
+
+void nvo_tooltip::of_trackactivate(QWidget *control, int toolid, std::optional<bool> activate)
+{
+    const Tool *t = find(control, toolid);
+    if (activate.value_or(false) && t && t->control)
+        QToolTip::showText(m_trackPos, plain(t->text), t->control);
+    else
+        QToolTip::hideText();
+}
+
+void nvo_tooltip::of_trackposition(int x, int y)
+{
+    m_trackPos = QPoint(x, y);
+}
+
+void nvo_tooltip::of_setfont(const QFont &font)
+{
+    QToolTip::setFont(font);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The tooltip service: one tooltip window for the whole program (Qt's own
+// single tooltip window) and one numbering of tools. A control registers its
+// tip with of_addtool and passes its mouse moves on with of_relaymsg; the
+// service decides from the relayed moves when to show and hide the tip, as
+// the tools take no mouse input of their own.
+
+#include <QFont>
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class nvo_tooltip
+{
+public:
+    struct Tool
+    {
+        QPointer<QWidget> control;
+        qint64 id = 0;
+        int flags = 0;
+        QRect rect;       // in the control's client pixels
+        QString text;
+    };
+
+    nvo_tooltip();
+    ~nvo_tooltip();
+    nvo_tooltip(const nvo_tooltip &) = delete;
+    nvo_tooltip &operator=(const nvo_tooltip &) = delete;
+
+    // Registers the control with its tip (cut to 120 bytes, never inside a
+    // character) over its whole area; returns the new tool's id, or -1 when
+    // refused. Every call uses up an id. A null control is a runtime error.
+    int of_addtool(QWidget *control, const QString &tiptext, int flags);
+    // Hands the mouse message being handled (`message`: key flags and the
+    // position in the control's client pixels) to the tooltip window, as a
+    // mouse move whatever the message was.
+    void of_relaymsg(QWidget *control);
+
+    void of_settiptext(QWidget *control, qint64 toolid, const QString &text);
+    void of_updatetiptext(QWidget *control, qint64 toolid, const QString &text);
+    void of_updatetoolrect(QWidget *control, qint64 toolid, qint64 left, qint64 top, qint64 right,
+                           qint64 bottom);
+    // Tracking tips: shows (true) or hides (false or null) the tool's tip at the
+    // position given by of_trackposition, in screen pixels.
+    void of_trackactivate(QWidget *control, int toolid, std::optional<bool> activate);
+    void of_trackposition(int x, int y);
+    void of_setfont(const QFont &font);
+
+    // The registered tools, in the order of registration.
+    const QList<Tool> &tools() const { return m_tools; }
+    qint64 il_toolid = 0;
+
+private:
+    Tool *find(QWidget *control, qint64 id);
+    struct Tipper;
+    Tipper &tipper();
+    QList<Tool> m_tools;
+    QPointer<QObject> m_tipper;
+    QPoint m_trackPos;
+};
+
+extern nvo_tooltip gnv_tooltip;
