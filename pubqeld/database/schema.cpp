@@ -338,12 +338,16 @@ QString checkValue(const Column &c, const QString &text)
         text.toLongLong(&ok);
         return ok ? QString() : QStringLiteral("%1: \"%2\" is not a whole number").arg(c.name, text);
     }
-    case Type::Date:
-        return QDate::fromString(text, Qt::ISODate).isValid()
+    case Type::Date: {
+        static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        return iso.match(text).hasMatch() && QDate::fromString(text, Qt::ISODate).isValid()
                    ? QString() : QStringLiteral("%1: \"%2\" is not an ISO date").arg(c.name, text);
-    case Type::DateTime:
-        return QDateTime::fromString(text, Qt::ISODate).isValid()
+    }
+    case Type::DateTime: {
+        static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+        return iso.match(text).hasMatch() && QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid()
                    ? QString() : QStringLiteral("%1: \"%2\" is not an ISO date and time").arg(c.name, text);
+    }
     case Type::Blob:
         return QStringLiteral("%1: binary columns take no seed text").arg(c.name);
     }
