@@ -18,6 +18,10 @@ bool gb_codehelp = false;
 int gi_maxfinishman = 0;
 int gi_maxfinishunit = 0;
 int gi_errormode = 0;
+QString gs_dbawardtype;
+QString gs_dbawardname;
+QString gs_dbformname;
+int gi_dbversion = 0;
 
 namespace runtime {
 void resetGlobals()
@@ -39,6 +43,10 @@ void resetGlobals()
     gi_maxfinishman = 0;
     gi_maxfinishunit = 0;
     gi_errormode = 0;
+    gs_dbawardtype.clear();
+    gs_dbawardname.clear();
+    gs_dbformname.clear();
+    gi_dbversion = 0;
     error.clear();
     message.clear();
     app() = AppObject{};

@@ -25,6 +25,11 @@ extern bool gb_codehelp;
 extern int gi_maxfinishman;
 extern int gi_maxfinishunit;
 extern int gi_errormode;        // 1 = detailed database errors
+// Facts of the linked work database, loaded with the limits from its settings row.
+extern QString gs_dbawardtype;  // the award kind the database was built for
+extern QString gs_dbawardname;  // that kind's Chinese name
+extern QString gs_dbformname;   // the title of its nomination form
+extern int gi_dbversion;        // schema version of the database
 
 namespace runtime {
 // Back to the state of a fresh start (used by the application object's create

@@ -64,7 +64,9 @@ bool isSafeDatabasePath(const QString &path)
         return false;
     static const QString extra = QStringLiteral("/._-+~@,() ");
     for (const QChar c : path) {
-        if (c.isLetterOrNumber() && c.unicode() >= 0x30)
+        // ASCII only: the driver manager hands the string to this narrow driver
+        // in Latin-1, so other characters would name a different file.
+        if (c.unicode() < 0x80 && c.isLetterOrNumber())
             continue;
         if (extra.contains(c))
             continue;

@@ -32,7 +32,8 @@ bool parseDBParm(const QString &dbparm, ConnectRequest &out, QString &errorText)
 QString resolveDataSource(const QString &dsn);
 
 // The driver's connection string has no quoting: a ';' cuts it and the rest
-// becomes options. A database path is therefore absolute and made of letters,
+// becomes options; and the driver manager passes it to this narrow driver in
+// Latin-1. A database path is therefore absolute and made of ASCII letters,
 // digits, blanks inside names and "/._-+~@,()". Qt's ODBC driver also reads a
 // name containing ".dsn" as a file data source, so that is refused too.
 bool isSafeDatabasePath(const QString &path);

@@ -453,6 +453,7 @@ namespace db {
 
 void createSystemObjects()
 {
+    installHardening();
     destroySystemObjects();
     sqlca = new Transaction;
     sqlsa = new DynamicStagingArea;

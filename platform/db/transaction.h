@@ -112,7 +112,8 @@ extern DynamicStagingArea *sqlsa;
 
 namespace db {
 // The application's create event makes sqlca and sqlsa (replacing earlier
-// ones); its destroy event removes them.
+// ones) and registers the connection hardening (db/hardening.h); its destroy
+// event removes them.
 void createSystemObjects();
 void destroySystemObjects();
 }

@@ -68,7 +68,8 @@ TEST(ConnectionText, SafeDatabasePaths)
     struct Case { const char *path; bool safe; };
     const Case cases[] = {
         {"/home/u/tessaly/DAT/VNWRK1.DB", true},
-        {"/home/用户/my data/DAT/VNWRK1.DB", true},
+        {"/home/u/my data/DAT/VNWRK1.DB", true},
+        {"/home/用户/DAT/VNWRK1.DB", false},             // reaches the driver in Latin-1
         {"/srv/a-b_c+d~e@f,(g)/x.DB", true},
         {"DAT/VNWRK1.DB", false},                       // relative
         {"/tmp/a;NoCreat=0/x.DB", false},               // ';' cuts the string
@@ -106,14 +107,15 @@ TEST_F(TransactionTest, LiveConnectionIsHardened)
     EXPECT_EQ(one(t, QStringLiteral("SELECT N + 1 FROM A WHERE K = ?"), {QStringLiteral("big")}).toLongLong(), big + 1);
 
     const QString outside = env->root() + QStringLiteral("/written.bin");
-    struct Refused { QString sql; };
     const QStringList refused = {
         QStringLiteral("SELECT blob_export(X'41', '%1')").arg(outside),
         QStringLiteral("SELECT blob_import('/etc/passwd')"),
         QStringLiteral("SELECT load_extension('/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so')"),
         QStringLiteral("ATTACH DATABASE '%1' AS other").arg(env->root() + QStringLiteral("/other.db")),
-        QStringLiteral("PRAGMA writable_schema = 1; UPDATE sqlite_master SET sql = 'x'"),
+        // Defensive mode: the schema cannot be written even when asked for.
+        QStringLiteral("UPDATE sqlite_master SET sql = 'x' WHERE name = 'A'"),
     };
+    t.executeImmediate(QStringLiteral("PRAGMA writable_schema = 1"));
     for (const QString &sql : refused) {
         QVariantList row;
         const qint64 rc = sql.startsWith(QLatin1String("SELECT")) ? t.selectInto(sql, {}, row)
@@ -271,4 +273,16 @@ TEST_F(TransactionTest, DynamicCursorOfTheStagingArea)
     EXPECT_EQ(sa.close(), 0);
     EXPECT_EQ(sa.prepare(QStringLiteral("SELECT FROM WHERE"), &t), -1);
     EXPECT_EQ(t.SQLCode, -1);
+}
+
+TEST_F(TransactionTest, ReachesAFileUnderAFolderWithBlanks)
+{
+    const QString folder = env->root() + QStringLiteral("/my data/DAT");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString other = folder + QStringLiteral("/VNWRK2.DB");
+    ASSERT_TRUE(makeDatabase(other, "CREATE TABLE Z (K VARCHAR(4) NOT NULL PRIMARY KEY); INSERT INTO Z VALUES ('z');"));
+    registerDataSource(QStringLiteral("QXZ"), other);
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXZ")), 0) << t.SQLErrText.toStdString();
+    EXPECT_EQ(one(t, QStringLiteral("SELECT K FROM Z")).toString(), QStringLiteral("z"));
 }
