@@ -85,7 +85,7 @@ int uf_currowvaild(dw::DataWindowControl *dw)
         dw->setFocusToControl();
         return 1;
     }
-    for (const QString name : {QStringLiteral("BL_TNO"), QStringLiteral("BL_TNAME"), QStringLiteral("BL_CTNAME")}) {
+    for (const QString &name : {QStringLiteral("BL_TNO"), QStringLiteral("BL_TNAME"), QStringLiteral("BL_CTNAME")}) {
         if (name == column)
             continue;
         dw->setColumn(name);
