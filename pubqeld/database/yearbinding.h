@@ -1,0 +1,37 @@
+#pragma once
+// Year binding: re-points a DataWindow object at the tables of a year by
+// suffixing every occurrence of each listed base name in its SELECT (a plain,
+// case-insensitive substring match on the upper-cased SELECT) and setting its
+// update table, then gives it the transaction. The SELECT is set directly, never
+// through a Modify expression, so no quote in it can leave the read on the base
+// table. A rebind that cannot be made (no DataWindow object, a name or year that
+// is no plain identifier part) changes nothing, is signalled as an error and
+// answers false.
+
+#include <QString>
+#include <QStringList>
+
+class Transaction;
+namespace dw {
+class DataStore;
+class DataWindowControl;
+}
+
+bool uf_binddwtoyear(dw::DataWindowControl *dw, const QStringList &tables, const QString &year,
+                     Transaction *trans);
+bool uf_binddstoyear(dw::DataStore *ds, const QStringList &tables, const QString &year,
+                     Transaction *trans);
+bool uf_binddwctoyear(dw::DataStore *child, const QStringList &tables, const QString &year,
+                      Transaction *trans);
+
+// The number of projects in t_xm_baseinfo<year>; 0 when it cannot be read.
+qint64 uf_getxmnum(const QString &year, Transaction *trans);
+// The rows D_COUNTPNO retrieves from the project table of gs_year on gtr_work
+// (-1 when the retrieve fails).
+int uf_getpnonum();
+
+namespace yearbinding {
+// The SELECT as the binding rewrites it (upper-cased, every occurrence of each
+// name suffixed once). Pure; the binding functions use it.
+QString rewriteSelect(const QString &select, const QStringList &tables, const QString &year);
+}

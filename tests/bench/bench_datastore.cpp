@@ -1,0 +1,146 @@
+// Benchmark (run by hand, never by ctest): a DataStore retrieving 1,000 rows of
+// 20 columns and updating 100 changed rows in one transaction, each beside the
+// bare driver doing the same reads and writes through Qt SQL.
+//
+//   build/tests/bench_datastore [runs]
+
+#include "support/dbfiles.h"
+#include "support/fixture.h"
+
+#include "platform/datawindow/datastore.h"
+#include "platform/db/transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kRows = 1000;
+constexpr int kColumns = 20;
+constexpr int kChanged = 100;
+
+QByteArray definition()
+{
+    QJsonArray cols;
+    QStringList names;
+    for (int c = 0; c < kColumns; ++c) {
+        const QString n = c == 0 ? QStringLiteral("ID") : QStringLiteral("C%1").arg(c);
+        names.append(QStringLiteral("T_B.") + n);
+        QJsonObject o;
+        o.insert(QStringLiteral("name"), n.toLower());
+        o.insert(QStringLiteral("dbname"), QStringLiteral("T_B.") + n);
+        o.insert(QStringLiteral("type"), c == 0 || c % 5 == 0 ? QStringLiteral("long") : QStringLiteral("char(40)"));
+        o.insert(QStringLiteral("key"), c == 0);
+        cols.append(o);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("name"), QStringLiteral("d_bench"));
+    root.insert(QStringLiteral("select"), QStringLiteral("SELECT %1 FROM T_B ORDER BY T_B.ID").arg(names.join(u',')));
+    root.insert(QStringLiteral("update"), QJsonObject{{QStringLiteral("table"), QStringLiteral("T_B")}});
+    root.insert(QStringLiteral("columns"), cols);
+    return QJsonDocument(root).toJson();
+}
+
+std::string script()
+{
+    std::string s = "CREATE TABLE T_B (ID INTEGER PRIMARY KEY";
+    for (int c = 1; c < kColumns; ++c)
+        s += ", C" + std::to_string(c) + (c % 5 == 0 ? " INTEGER" : " VARCHAR(40)");
+    s += "); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kRows)
+        + ") INSERT INTO T_B SELECT i";
+    for (int c = 1; c < kColumns; ++c)
+        s += c % 5 == 0 ? ", i * " + std::to_string(c) : ", '项目名称' || i || '-" + std::to_string(c) + "'";
+    s += " FROM n;";
+    return s;
+}
+
+double medianMs(int runs, const std::function<void()> &f)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        t.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+    TestEnvironment env;
+    const QString file = env.root() + QStringLiteral("/bench.db");
+    if (!dbtest::makeDatabase(file, script().c_str()))
+        return 1;
+    dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
+    Transaction trans;
+    if (dbtest::connect(trans, QStringLiteral("QXWRK")) != 0) {
+        fprintf(stderr, "connect: %s\n", qPrintable(trans.SQLErrText));
+        return 1;
+    }
+    dw::DataStore ds;
+    ds.setDefinition(dw::Definition::fromJson(definition()));
+    ds.setTransObject(&trans);
+
+    const double dsRead = medianMs(runs, [&] {
+        if (ds.retrieve() != kRows)
+            qFatal("retrieve failed");
+    });
+    const double bareRead = medianMs(runs, [&] {
+        QSqlQuery q(trans.database());
+        q.setForwardOnly(true);
+        q.exec(ds.select());
+        QList<QVariantList> rows;
+        while (q.next()) {
+            QVariantList r;
+            r.reserve(kColumns);
+            for (int c = 0; c < kColumns; ++c)
+                r.append(q.value(c));
+            rows.append(r);
+        }
+        if (rows.size() != kRows)
+            qFatal("bare read failed");
+    });
+
+    int round = 0;
+    ds.retrieve();
+    const double dsWrite = medianMs(runs, [&] {
+        ++round;
+        for (int r = 1; r <= kChanged; ++r)
+            ds.setItem(r * (kRows / kChanged), 2, QStringLiteral("改%1-%2").arg(round).arg(r));
+        if (ds.update() != 1 || trans.commit() != 0)
+            qFatal("update failed");
+    });
+    const double bareWrite = medianMs(runs, [&] {
+        ++round;
+        QSqlQuery q(trans.database());
+        q.prepare(QStringLiteral("UPDATE T_B SET C2 = ? WHERE ID = ?"));
+        for (int r = 1; r <= kChanged; ++r) {
+            q.bindValue(0, QStringLiteral("改%1-%2").arg(round).arg(r));
+            q.bindValue(1, r * (kRows / kChanged));
+            if (!q.exec() || q.numRowsAffected() != 1)
+                qFatal("bare update failed");
+        }
+        if (trans.commit() != 0)
+            qFatal("bare commit failed");
+    });
+
+    printf("median of %d runs, milliseconds\n", runs);
+    printf("retrieve %d rows x %d columns: DataStore %.2f  bare Qt SQL %.2f  ratio %.2f\n", kRows, kColumns,
+           dsRead, bareRead, dsRead / bareRead);
+    printf("update %d changed rows, one transaction: DataStore %.2f  bare Qt SQL %.2f  ratio %.2f\n", kChanged,
+           dsWrite, bareWrite, dsWrite / bareWrite);
+    return 0;
+}
