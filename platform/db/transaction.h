@@ -7,6 +7,15 @@
 // SQLCode after every statement: 0 success, 100 no (more) rows, -1 error (with
 // SQLDBCode and SQLErrText from the database). SQLNRows: rows affected or
 // fetched. Statement text never carries values: every value is bound.
+//
+// A data source is resolved through the registry stand-in's ODBC entries (its
+// "DatabaseFile") and reached through unixODBC with the SQLite3 ODBC driver; a
+// missing file is a failed connection. With AutoCommit off every statement
+// runs in a transaction that COMMIT or ROLLBACK ends; DISCONNECT rolls back
+// what was not committed. A failed COMMIT leaves the driver's connection
+// stuck, so the transaction drops it and connects again (the work is undone).
+// Never insert binary values with array-bound (batch) statements on
+// database(): the driver cuts every row's value to the first row's length.
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -14,6 +23,8 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+
+class QSqlError;
 
 class Transaction : public QObject
 {
@@ -30,6 +41,10 @@ public:
     qint64 SQLDBCode = 0;
     QString SQLErrText;
     qint64 SQLNRows = 0;
+
+    // How long a statement waits for a lock that another connection holds,
+    // in milliseconds (the driver's finite Timeout).
+    int lockTimeoutMs = 10000;
 
     // CONNECT / DISCONNECT / COMMIT / ROLLBACK. Each sets SQLCode and returns it.
     qint64 connect();
@@ -58,6 +73,14 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     friend class DynamicStagingArea;
+
+    qint64 open(const QString &file);
+    bool syncAutoCommit();
+    void drop();
+    void setSuccess(qint64 rows);
+    qint64 setFailure(const QString &text, qint64 dbCode);
+    qint64 setFailure(const QSqlError &e);
+    qint64 notConnected();
 };
 
 // The dynamic staging area: a statement prepared with PREPARE, run as a
@@ -86,3 +109,10 @@ private:
 // destroys) and sqlsa.
 extern Transaction *sqlca;
 extern DynamicStagingArea *sqlsa;
+
+namespace db {
+// The application's create event makes sqlca and sqlsa (replacing earlier
+// ones); its destroy event removes them.
+void createSystemObjects();
+void destroySystemObjects();
+}

@@ -2,6 +2,7 @@
 
 #include "platform/core/globals.h"
 #include "platform/core/runtime.h"
+#include "platform/db/transaction.h"
 #include "pubqeld/services/systemerror.h"
 
 namespace zorvan {
@@ -10,6 +11,7 @@ void createEvent()
 {
     runtime::resetGlobals();
     runtime::app().AppName = QStringLiteral("zorvan");
+    db::createSystemObjects();
     runtime::setSystemErrorHandler([] { uf_systemerror(); });
 }
 

@@ -1,0 +1,59 @@
+#include "platform/db/hardening.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+
+namespace db {
+
+namespace {
+
+bool isRefusedFunction(const char *name)
+{
+    if (!name)
+        return false;
+    for (const char *refused : {"load_extension", "blob_import", "blob_export"})
+        if (strcasecmp(name, refused) == 0)
+            return true;
+    return false;
+}
+
+int authorize(void *, int action, const char *, const char *arg4, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_ATTACH:
+        return SQLITE_DENY;
+    case SQLITE_FUNCTION:   // arg4 is the function's name
+        return isRefusedFunction(arg4) ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+int hardenConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // The driver switches loading back on after opening; the authorizer below
+    // still refuses load_extension() in SQL.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueLength);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, kMaxSqlLength);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_set_authorizer(db, authorize, nullptr);
+    return SQLITE_OK;
+}
+
+} // namespace
+
+void installHardening()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(hardenConnection));
+    });
+}
+
+} // namespace db

@@ -1,0 +1,469 @@
+#include "platform/db/transaction.h"
+
+#include "platform/core/logging.h"
+#include "platform/db/connection.h"
+#include "platform/db/hardening.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+
+Transaction *sqlca = nullptr;
+DynamicStagingArea *sqlsa = nullptr;
+
+namespace {
+
+qint64 nextSerial()
+{
+    static qint64 serial = 0;
+    return ++serial;
+}
+
+// Dates travel as ISO text: the engine stores them so, and the driver's own
+// conversions differ by declared type.
+QVariant bindable(const QVariant &v)
+{
+    if (v.isNull())
+        return v;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        return v;
+    }
+}
+
+void bindAll(QSqlQuery &q, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindable(params.at(i)));
+}
+
+QVariantList rowValues(const QSqlQuery &q)
+{
+    QVariantList row;
+    const QSqlRecord rec = q.record();
+    row.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        row.append(q.value(i));
+    return row;
+}
+
+} // namespace
+
+struct Transaction::Private
+{
+    QString connectionName;
+    qint64 handle = 0;        // > 0 while connected
+    bool inTransaction = false;
+    QString file;
+    db::ConnectRequest request;   // kept for the reconnect after a failed COMMIT
+};
+
+Transaction::Transaction(QObject *parent)
+    : QObject(parent), d(std::make_unique<Private>())
+{
+    d->connectionName = QStringLiteral("tessaly-transaction-%1").arg(nextSerial());
+}
+
+Transaction::~Transaction()
+{
+    disconnect();
+    if (QSqlDatabase::contains(d->connectionName))
+        QSqlDatabase::removeDatabase(d->connectionName);
+}
+
+qint64 Transaction::DBHandle() const { return d->handle; }
+
+QString Transaction::databaseFile() const { return d->handle > 0 ? d->file : QString(); }
+
+QSqlDatabase Transaction::database() const
+{
+    if (d->handle <= 0)
+        return QSqlDatabase();
+    return QSqlDatabase::database(d->connectionName, false);
+}
+
+void Transaction::setSuccess(qint64 rows)
+{
+    SQLCode = 0;
+    SQLDBCode = 0;
+    SQLErrText.clear();
+    SQLNRows = rows;
+}
+
+qint64 Transaction::setFailure(const QString &text, qint64 dbCode)
+{
+    SQLCode = -1;
+    SQLDBCode = dbCode;
+    SQLErrText = text;
+    // The driver's messages could echo the connection string: keep the
+    // password out of every text that may reach a log or a box.
+    if (!d->request.password.isEmpty())
+        SQLErrText.replace(d->request.password, QStringLiteral("***"));
+    SQLNRows = 0;
+    return SQLCode;
+}
+
+qint64 Transaction::setFailure(const QSqlError &e)
+{
+    bool ok = false;
+    const qint64 code = e.nativeErrorCode().toLongLong(&ok);
+    QString text = e.databaseText();
+    if (text.isEmpty())
+        text = e.driverText();
+    return setFailure(text, ok ? code : -1);
+}
+
+qint64 Transaction::notConnected()
+{
+    return setFailure(QStringLiteral("Transaction not connected"), -1);
+}
+
+qint64 Transaction::connect()
+{
+    SQLNRows = 0;
+    if (d->handle > 0)
+        return setFailure(QStringLiteral("Transaction already connected"), -1);
+    if (DBMS.trimmed().compare(QLatin1String("ODBC"), Qt::CaseInsensitive) != 0)
+        return setFailure(QStringLiteral("DBMS %1 is not supported").arg(DBMS), -1);
+
+    db::ConnectRequest req;
+    QString why;
+    if (!db::parseDBParm(DBParm, req, why)) {
+        d->request = {};
+        return setFailure(why, -1);
+    }
+    d->request = req;
+    const QString file = db::resolveDataSource(req.dsn);
+    if (file.isNull())
+        return setFailure(QStringLiteral("Data source %1 is not registered").arg(req.dsn.toUpper()), -1);
+    return open(file);
+}
+
+qint64 Transaction::open(const QString &file)
+{
+    if (!db::isSafeDatabasePath(file))
+        return setFailure(QStringLiteral("Unsafe or relative database path refused: %1").arg(file), -1);
+    // A missing database is a failed connection, never a new empty file.
+    if (!QFileInfo(file).isFile())
+        return setFailure(QStringLiteral("Database file %1 does not exist").arg(file), -1);
+    if (!db::isSafeCredential(d->request.user) || !db::isSafeCredential(d->request.password))
+        return setFailure(QStringLiteral("User id or password holds characters the driver cannot take"), -1);
+
+    db::installHardening();
+    QSqlDatabase db = QSqlDatabase::contains(d->connectionName)
+        ? QSqlDatabase::database(d->connectionName, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->connectionName);
+    if (!db.isValid())
+        return setFailure(QStringLiteral("The ODBC driver of Qt SQL is not available"), -1);
+    db.setDatabaseName(db::driverConnectString(file, lockTimeoutMs));
+    db.setUserName(d->request.user);
+    db.setPassword(d->request.password);
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        db.setPassword(QString());
+        return setFailure(e);
+    }
+    db.setPassword(QString());
+
+    // The connection is used only when the hardening reached it (the driver
+    // must use the system SQLite library for that).
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA trusted_schema")) || !q.next() || q.value(0).toInt() != 0) {
+            q.finish();
+            db.close();
+            return setFailure(QStringLiteral("The database connection could not be hardened"), -1);
+        }
+    }
+
+    d->file = file;
+    d->handle = nextSerial();
+    d->inTransaction = false;
+    qCDebug(lcDb) << "connected" << d->request.dsn.toUpper() << "to" << file;
+    if (!syncAutoCommit()) {
+        const QSqlError e = db.lastError();
+        drop();
+        return setFailure(e);
+    }
+    setSuccess(0);
+    return SQLCode;
+}
+
+// AutoCommit off: every statement runs inside a transaction that COMMIT or
+// ROLLBACK ends; the next one begins at once. Switching AutoCommit on commits
+// what is pending, as the runtime does.
+bool Transaction::syncAutoCommit()
+{
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        return false;
+    if (AutoCommit && d->inTransaction) {
+        d->inTransaction = false;
+        return db.commit();
+    }
+    if (!AutoCommit && !d->inTransaction) {
+        if (!db.transaction())
+            return false;
+        d->inTransaction = true;
+    }
+    return true;
+}
+
+void Transaction::drop()
+{
+    if (QSqlDatabase::contains(d->connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(d->connectionName, false);
+        db.close();
+    }
+    d->handle = 0;
+    d->inTransaction = false;
+    d->file.clear();
+}
+
+qint64 Transaction::disconnect()
+{
+    if (d->handle <= 0) {
+        setSuccess(0);
+        return SQLCode;
+    }
+    // Work that was never committed is rolled back, never committed half-done.
+    if (d->inTransaction) {
+        QSqlDatabase db = database();
+        db.rollback();
+    }
+    qCDebug(lcDb) << "disconnected from" << d->file;
+    drop();
+    setSuccess(0);
+    return SQLCode;
+}
+
+qint64 Transaction::commit()
+{
+    if (d->handle <= 0)
+        return notConnected();
+    QSqlDatabase db = database();
+    if (d->inTransaction) {
+        d->inTransaction = false;
+        if (!db.commit()) {
+            const QSqlError e = db.lastError();
+            // The driver's connection stays stuck after a failed COMMIT: end the
+            // transaction (the driver refuses to disconnect inside one), drop the
+            // connection and connect again.
+            db.rollback();
+            const QString file = d->file;
+            drop();
+            open(file);
+            return setFailure(e);
+        }
+    }
+    if (!syncAutoCommit())
+        return setFailure(db.lastError());
+    setSuccess(0);
+    return SQLCode;
+}
+
+qint64 Transaction::rollback()
+{
+    if (d->handle <= 0)
+        return notConnected();
+    QSqlDatabase db = database();
+    if (d->inTransaction) {
+        d->inTransaction = false;
+        if (!db.rollback()) {
+            const QSqlError e = db.lastError();
+            const QString file = d->file;
+            drop();
+            open(file);
+            return setFailure(e);
+        }
+    }
+    if (!syncAutoCommit())
+        return setFailure(db.lastError());
+    setSuccess(0);
+    return SQLCode;
+}
+
+qint64 Transaction::executeImmediate(const QString &sql)
+{
+    if (d->handle <= 0)
+        return notConnected();
+    if (!syncAutoCommit())
+        return setFailure(database().lastError());
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        return setFailure(q.lastError());
+    const int n = q.numRowsAffected();
+    setSuccess(n > 0 ? n : 0);
+    return SQLCode;
+}
+
+qint64 Transaction::execute(const QString &sql, const QVariantList &params)
+{
+    if (d->handle <= 0)
+        return notConnected();
+    if (!syncAutoCommit())
+        return setFailure(database().lastError());
+    // One row per call: the driver cuts binary values of array-bound (batch)
+    // statements to the first row's length, so execBatch is never used.
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return setFailure(q.lastError());
+    bindAll(q, params);
+    if (!q.exec())
+        return setFailure(q.lastError());
+    const int n = q.numRowsAffected();
+    setSuccess(n > 0 ? n : 0);
+    return SQLCode;
+}
+
+qint64 Transaction::selectInto(const QString &sql, const QVariantList &params, QVariantList &into)
+{
+    if (d->handle <= 0)
+        return notConnected();
+    if (!syncAutoCommit())
+        return setFailure(database().lastError());
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return setFailure(q.lastError());
+    bindAll(q, params);
+    if (!q.exec())
+        return setFailure(q.lastError());
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            return setFailure(q.lastError());
+        SQLCode = 100;
+        SQLDBCode = 0;
+        SQLErrText.clear();
+        SQLNRows = 0;
+        return SQLCode;
+    }
+    QVariantList row = rowValues(q);
+    if (q.next())
+        return setFailure(QStringLiteral("SELECT returns more than one row"), -185);
+    into = row;
+    setSuccess(1);
+    return SQLCode;
+}
+
+// ---------------------------------------------------------------------------
+
+struct DynamicStagingArea::Private
+{
+    QPointer<Transaction> trans;
+    QString sql;
+    std::unique_ptr<QSqlQuery> cursor;
+    qint64 fetched = 0;
+};
+
+DynamicStagingArea::DynamicStagingArea() : d(std::make_unique<Private>()) {}
+DynamicStagingArea::~DynamicStagingArea() = default;
+
+qint64 DynamicStagingArea::prepare(const QString &sql, Transaction *trans)
+{
+    close();
+    d->trans = trans;
+    d->sql = sql;
+    if (!trans)
+        return -1;
+    if (trans->d->handle <= 0)
+        return trans->notConnected();
+    QSqlQuery probe(trans->database());
+    if (!probe.prepare(sql))
+        return trans->setFailure(probe.lastError());
+    trans->setSuccess(0);
+    return 0;
+}
+
+qint64 DynamicStagingArea::open(const QVariantList &params)
+{
+    Transaction *t = d->trans.data();
+    if (!t)
+        return -1;
+    d->cursor.reset();
+    if (t->d->handle <= 0)
+        return t->notConnected();
+    if (!t->syncAutoCommit())
+        return t->setFailure(t->database().lastError());
+    auto q = std::make_unique<QSqlQuery>(t->database());
+    q->setForwardOnly(true);
+    if (!q->prepare(d->sql))
+        return t->setFailure(q->lastError());
+    bindAll(*q, params);
+    if (!q->exec())
+        return t->setFailure(q->lastError());
+    d->cursor = std::move(q);
+    d->fetched = 0;
+    t->setSuccess(0);
+    return 0;
+}
+
+qint64 DynamicStagingArea::fetch(QVariantList &into)
+{
+    Transaction *t = d->trans.data();
+    if (!t)
+        return -1;
+    if (!d->cursor || t->d->handle <= 0)
+        return t->setFailure(QStringLiteral("Cursor not open"), -1);
+    if (!d->cursor->next()) {
+        if (d->cursor->lastError().isValid())
+            return t->setFailure(d->cursor->lastError());
+        t->SQLCode = 100;
+        t->SQLDBCode = 0;
+        t->SQLErrText.clear();
+        t->SQLNRows = 0;
+        return 100;
+    }
+    into = rowValues(*d->cursor);
+    ++d->fetched;
+    t->setSuccess(1);
+    return 0;
+}
+
+qint64 DynamicStagingArea::close()
+{
+    if (d->cursor) {
+        d->cursor->finish();
+        d->cursor.reset();
+    }
+    if (Transaction *t = d->trans.data()) {
+        t->setSuccess(0);
+        return 0;
+    }
+    return 0;
+}
+
+namespace db {
+
+void createSystemObjects()
+{
+    destroySystemObjects();
+    sqlca = new Transaction;
+    sqlsa = new DynamicStagingArea;
+}
+
+void destroySystemObjects()
+{
+    delete sqlsa;
+    sqlsa = nullptr;
+    delete sqlca;
+    sqlca = nullptr;
+}
+
+} // namespace db

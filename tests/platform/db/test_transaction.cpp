@@ -1,0 +1,274 @@
+#include "support/dbfiles.h"
+#include "support/fixture.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/transaction.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+using namespace dbtest;
+
+namespace {
+
+class TransactionTest : public TessalyTest
+{
+protected:
+    void SetUp() override
+    {
+        TessalyTest::SetUp();
+        file = env->installFolder() + QStringLiteral("/DAT/T.DB");
+        ASSERT_TRUE(makeDatabase(file,
+            "CREATE TABLE A (K VARCHAR(10) NOT NULL PRIMARY KEY, N INTEGER, T VARCHAR(40), B BLOB, D DATE);"
+            "INSERT INTO A (K, N, T) VALUES ('a', 1, '一');"
+            "INSERT INTO A (K, N, T) VALUES ('b', 2, '二');"));
+        registerDataSource(QStringLiteral("QXT"), file);
+    }
+
+    QVariant one(Transaction &t, const QString &sql, const QVariantList &params = {})
+    {
+        QVariantList row;
+        EXPECT_EQ(t.selectInto(sql, params, row), 0) << t.SQLErrText.toStdString();
+        return row.value(0);
+    }
+
+    QString file;
+};
+
+} // namespace
+
+TEST(ConnectionText, DBParmParsing)
+{
+    struct Case { const char *dbparm; bool ok; const char *dsn; const char *user; const char *pwd; };
+    const Case cases[] = {
+        {"ConnectString='DSN=QXWRK;UID=dba;PWD=kqz_2958'", true, "QXWRK", "dba", "kqz_2958"},
+        {"connectstring = 'dsn=qxmov;uid=u;pwd='", true, "qxmov", "u", ""},
+        {"ConnectString='UID=dba;PWD=x'", false, "", "", ""},
+        {"ConnectString='DSN=QXWRK;Database=/etc/passwd'", false, "", "", ""},
+        {"DSN=QXWRK", false, "", "", ""},
+        {"", false, "", "", ""},
+    };
+    for (const Case &c : cases) {
+        db::ConnectRequest r;
+        QString why;
+        EXPECT_EQ(db::parseDBParm(QString::fromUtf8(c.dbparm), r, why), c.ok) << c.dbparm;
+        if (c.ok) {
+            EXPECT_EQ(r.dsn, QString::fromUtf8(c.dsn));
+            EXPECT_EQ(r.user, QString::fromUtf8(c.user));
+            EXPECT_EQ(r.password, QString::fromUtf8(c.pwd));
+        } else {
+            EXPECT_FALSE(why.contains(QLatin1String("kqz"))) << c.dbparm;
+        }
+    }
+}
+
+TEST(ConnectionText, SafeDatabasePaths)
+{
+    struct Case { const char *path; bool safe; };
+    const Case cases[] = {
+        {"/home/u/tessaly/DAT/VNWRK1.DB", true},
+        {"/home/用户/my data/DAT/VNWRK1.DB", true},
+        {"/srv/a-b_c+d~e@f,(g)/x.DB", true},
+        {"DAT/VNWRK1.DB", false},                       // relative
+        {"/tmp/a;NoCreat=0/x.DB", false},               // ';' cuts the string
+        {"/tmp/a=b/x.DB", false},
+        {"/tmp/{x}/x.DB", false},
+        {"/tmp/x.dsn/x.DB", false},                     // read as a file data source
+        {"/tmp/x\\y.DB", false},
+        {" /tmp/x.DB", false},
+        {"/tmp/x /y.DB", false},
+        {"/tmp/x\ny.DB", false},
+        {"", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(db::isSafeDatabasePath(QString::fromUtf8(c.path)), c.safe) << c.path;
+    EXPECT_EQ(db::driverConnectString(QStringLiteral("/d/x.DB"), 5000),
+              QStringLiteral("DRIVER=SQLite3;Database=/d/x.DB;NoCreat=1;SyncPragma=FULL;"
+                             "JournalMode=DELETE;BigInt=1;Timeout=5000"));
+}
+
+TEST_F(TransactionTest, LiveConnectionIsHardened)
+{
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0) << t.SQLErrText.toStdString();
+    EXPECT_GT(t.DBHandle(), 0);
+    EXPECT_EQ(t.databaseFile(), file);
+    EXPECT_EQ(one(t, QStringLiteral("PRAGMA trusted_schema")).toInt(), 0);
+    EXPECT_EQ(one(t, QStringLiteral("PRAGMA synchronous")).toInt(), 2);   // FULL
+    EXPECT_EQ(one(t, QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("delete"));
+
+    // 2^53+1 is not a double: it comes back exact only as a 64-bit integer.
+    const qint64 big = (qint64(1) << 53) + 1;
+    ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO A (K, N) VALUES (?, ?)"), {QStringLiteral("big"), big}), 0)
+        << t.SQLErrText.toStdString();
+    EXPECT_EQ(one(t, QStringLiteral("SELECT N FROM A WHERE K = ?"), {QStringLiteral("big")}).toLongLong(), big);
+    EXPECT_EQ(one(t, QStringLiteral("SELECT N + 1 FROM A WHERE K = ?"), {QStringLiteral("big")}).toLongLong(), big + 1);
+
+    const QString outside = env->root() + QStringLiteral("/written.bin");
+    struct Refused { QString sql; };
+    const QStringList refused = {
+        QStringLiteral("SELECT blob_export(X'41', '%1')").arg(outside),
+        QStringLiteral("SELECT blob_import('/etc/passwd')"),
+        QStringLiteral("SELECT load_extension('/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so')"),
+        QStringLiteral("ATTACH DATABASE '%1' AS other").arg(env->root() + QStringLiteral("/other.db")),
+        QStringLiteral("PRAGMA writable_schema = 1; UPDATE sqlite_master SET sql = 'x'"),
+    };
+    for (const QString &sql : refused) {
+        QVariantList row;
+        const qint64 rc = sql.startsWith(QLatin1String("SELECT")) ? t.selectInto(sql, {}, row)
+                                                                   : t.executeImmediate(sql);
+        EXPECT_EQ(rc, -1) << sql.toStdString();
+        EXPECT_FALSE(t.SQLErrText.isEmpty()) << sql.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(outside));
+    EXPECT_FALSE(QFile::exists(env->root() + QStringLiteral("/other.db")));
+    // The connection still works after the refusals.
+    EXPECT_EQ(one(t, QStringLiteral("SELECT COUNT(*) FROM A")).toInt(), 3);
+}
+
+TEST_F(TransactionTest, MissingOrUnsafeFileIsAFailedConnectionAndNoFileAppears)
+{
+    const QString missing = env->installFolder() + QStringLiteral("/DAT/NONE.DB");
+    const QString cut = env->installFolder() + QStringLiteral("/DAT/a");
+    struct Case { const char *dsn; QString file; };
+    const Case cases[] = {
+        {"MISSING", missing},
+        {"CUT", cut + QStringLiteral(";NoCreat=0;x=/y.DB")},
+        {"RELATIVE", QStringLiteral("DAT/T.DB")},
+    };
+    for (const Case &c : cases) {
+        registerDataSource(QString::fromLatin1(c.dsn), c.file);
+        Transaction t;
+        EXPECT_EQ(connect(t, QString::fromLatin1(c.dsn)), -1) << c.dsn;
+        EXPECT_EQ(t.SQLCode, -1);
+        EXPECT_EQ(t.DBHandle(), 0);
+        EXPECT_FALSE(t.database().isOpen());
+        EXPECT_FALSE(t.SQLErrText.contains(QLatin1String("kqz_2958")));
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(QFile::exists(cut));
+    EXPECT_EQ(QDir(env->installFolder() + QStringLiteral("/DAT")).entryList(QDir::Files),
+              QStringList{QStringLiteral("T.DB")});
+
+    Transaction t;
+    EXPECT_EQ(connect(t, QStringLiteral("NOTREGISTERED")), -1);
+    t.DBMS = QStringLiteral("ODBC");
+    t.DBParm = QStringLiteral("DSN=QXT");
+    EXPECT_EQ(t.connect(), -1);
+    t.DBMS = QStringLiteral("SYC");
+    t.DBParm = connectString(QStringLiteral("QXT"));
+    EXPECT_EQ(t.connect(), -1);
+    // Statements on an unconnected transaction fail; disconnecting it is no error.
+    EXPECT_EQ(t.executeImmediate(QStringLiteral("SELECT 1")), -1);
+    EXPECT_EQ(t.commit(), -1);
+    EXPECT_EQ(t.disconnect(), 0);
+}
+
+TEST_F(TransactionTest, StaticStatementsBindEveryValue)
+{
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0) << t.SQLErrText.toStdString();
+    QByteArray blob("\x00\x01\xff zip", 7);
+    const QString tricky = QStringLiteral("O'Brien; DROP TABLE A; -- 汉字");
+    ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO A (K, N, T, B, D) VALUES (?, ?, ?, ?, ?)"),
+                        {QStringLiteral("c"), QVariant(), tricky, blob, QDate(2004, 3, 9)}), 0)
+        << t.SQLErrText.toStdString();
+    EXPECT_EQ(t.SQLNRows, 1);
+
+    QVariantList row;
+    ASSERT_EQ(t.selectInto(QStringLiteral("SELECT N, T, B, D FROM A WHERE K = ?"), {QStringLiteral("c")}, row), 0);
+    ASSERT_EQ(row.size(), 4);
+    EXPECT_TRUE(row[0].isNull());
+    EXPECT_EQ(row[1].toString(), tricky);
+    EXPECT_EQ(row[2].toByteArray(), blob);
+    EXPECT_EQ(row[3].toDate(), QDate(2004, 3, 9));
+    EXPECT_EQ(one(t, QStringLiteral("SELECT typeof(D) || ':' || D FROM A WHERE K = 'c'")).toString(),
+              QStringLiteral("text:2004-03-09"));
+    EXPECT_EQ(one(t, QStringLiteral("SELECT T FROM A WHERE K = 'a'")).toString(), QStringLiteral("一"));
+
+    // No row: 100, and the host variables keep their values.
+    row = {QStringLiteral("kept")};
+    EXPECT_EQ(t.selectInto(QStringLiteral("SELECT T FROM A WHERE K = ?"), {QStringLiteral("none")}, row), 100);
+    EXPECT_EQ(row, QVariantList{QStringLiteral("kept")});
+    // More than one row for a singleton select is an error.
+    EXPECT_EQ(t.selectInto(QStringLiteral("SELECT T FROM A"), {}, row), -1);
+    // Errors carry the database's code and text.
+    EXPECT_EQ(t.execute(QStringLiteral("INSERT INTO A (K) VALUES (?)"), {QStringLiteral("a")}), -1);
+    EXPECT_FALSE(t.SQLErrText.isEmpty());
+    EXPECT_EQ(t.execute(QStringLiteral("INSERT INTO NOSUCH VALUES (1)")), -1);
+    EXPECT_EQ(t.execute(QStringLiteral("UPDATE A SET N = N + 10 WHERE K IN ('a', 'b')")), 0);
+    EXPECT_EQ(t.SQLNRows, 2);
+    EXPECT_EQ(t.commit(), 0);
+}
+
+TEST_F(TransactionTest, CommitRollbackAndDisconnect)
+{
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
+    const auto count = [&] { return one(t, QStringLiteral("SELECT COUNT(*) FROM A")).toInt(); };
+
+    ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO A (K) VALUES ('r')")), 0);
+    EXPECT_EQ(t.rollback(), 0);
+    EXPECT_EQ(count(), 2);
+
+    ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO A (K) VALUES ('c')")), 0);
+    EXPECT_EQ(t.commit(), 0);
+    // Work left uncommitted is rolled back by DISCONNECT, never committed.
+    ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO A (K) VALUES ('d')")), 0);
+    EXPECT_EQ(t.disconnect(), 0);
+    EXPECT_EQ(t.DBHandle(), 0);
+    ASSERT_EQ(t.connect(), 0);
+    EXPECT_EQ(count(), 3);
+
+    // AutoCommit on: each statement stands alone.
+    t.AutoCommit = true;
+    ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO A (K) VALUES ('e')")), 0);
+    EXPECT_EQ(t.disconnect(), 0);
+    t.AutoCommit = false;
+    ASSERT_EQ(t.connect(), 0);
+    EXPECT_EQ(count(), 4);
+}
+
+TEST_F(TransactionTest, FailedCommitReconnects)
+{
+    Transaction t;
+    t.lockTimeoutMs = 200;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
+    ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO A (K) VALUES ('x')")), 0);
+
+    // Another connection reads inside a transaction: the COMMIT cannot get its
+    // exclusive lock and fails when the lock wait runs out.
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM A;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(t.commit(), -1);
+    EXPECT_FALSE(t.SQLErrText.isEmpty());
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    // Connected again, the failed work undone, and the connection usable.
+    EXPECT_GT(t.DBHandle(), 0);
+    EXPECT_EQ(one(t, QStringLiteral("SELECT COUNT(*) FROM A WHERE K = 'x'")).toInt(), 0);
+    ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO A (K) VALUES ('y')")), 0);
+    EXPECT_EQ(t.commit(), 0) << t.SQLErrText.toStdString();
+    EXPECT_EQ(one(t, QStringLiteral("SELECT COUNT(*) FROM A")).toInt(), 3);
+}
+
+TEST_F(TransactionTest, DynamicCursorOfTheStagingArea)
+{
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
+    DynamicStagingArea sa;
+    ASSERT_EQ(sa.prepare(QStringLiteral("SELECT K, N FROM A WHERE N >= ? ORDER BY K"), &t), 0);
+    ASSERT_EQ(sa.open({1}), 0);
+    QVariantList row;
+    QStringList keys;
+    while (sa.fetch(row) == 0)
+        keys << row.value(0).toString();
+    EXPECT_EQ(t.SQLCode, 100);
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(sa.close(), 0);
+    EXPECT_EQ(sa.prepare(QStringLiteral("SELECT FROM WHERE"), &t), -1);
+    EXPECT_EQ(t.SQLCode, -1);
+}
