@@ -159,11 +159,9 @@ void DataWindow::connectStore()
     };
     connect(s, &DataStore::rowsInserted, this, rowsChanged);
     connect(s, &DataStore::rowsDeleted, this, rowsChanged);
-    connect(s, &DataStore::rowsReset, this, [this] {
-        updateScrollBars();
-        rebuildEditor();
-        viewport()->update();
-    });
+    // A reset may come with a new definition (DataObject, ShareData): the
+    // layout is read again.
+    connect(s, &DataStore::rowsReset, this, [this] { invalidateLayout(); });
     connect(s, &DataStore::itemChanged, this, [this](int row, int column) {
         if (!d->inAccept && d->editor && row == d->editorRow && column == d->editorColumn)
             loadEditorText();
@@ -694,17 +692,12 @@ int DataWindow::setFocusToControl()
     return 1;
 }
 
-void DataWindow::showValidationMessage(int column, const QString &message)
+void DataWindow::showValidationMessage(const QString &message)
 {
     QString title = runtime::app().DWMessageTitle;
     if (title.isNull())
         title = gs_title;
-    QString text = message;
-    if (text.isEmpty())
-        text = d->store->column(column).validationMsg();
-    if (text.isEmpty())
-        text = QStringLiteral("项目值未通过有效性检验。");
-    ui::messageBox(title, text, ui::Icon::Exclamation, ui::Buttons::OK, 1);
+    ui::messageBox(title, message, ui::Icon::Exclamation, ui::Buttons::OK, 1);
 }
 
 int DataWindow::acceptText()
@@ -721,6 +714,13 @@ int DataWindow::acceptText()
     const QVariant value = d->store->textToValue(column, text, &ok);
     QString message;
     bool refused = !ok;
+    if (!ok) {
+        // A text that is no value of the column's type: the same message as a
+        // broken validation rule.
+        message = d->store->column(column).validationMsg();
+        if (message.isEmpty())
+            message = QStringLiteral("输入的值 '%1' 不符合要求").arg(text);
+    }
     if (ok) {
         const Validation v = d->store->validate(row, column, text);
         if (!v.ok) {
@@ -742,6 +742,10 @@ int DataWindow::acceptText()
         }
     }
     if (refused) {
+        if (message.isEmpty())
+            message = d->store->column(column).validationMsg();
+        if (message.isEmpty())
+            message = QStringLiteral("输入的值 '%1' 不符合要求").arg(text);
         const long r = fire([&] { return itemerror(row, name, text); });
         switch (r) {
         case 1:
@@ -760,7 +764,7 @@ int DataWindow::acceptText()
             loadEditorText();
             break;
         default:
-            showValidationMessage(column, message);
+            showValidationMessage(message);
             result = -1;
             break;
         }
@@ -846,15 +850,8 @@ void DataWindow::showEvent(QShowEvent *e)
 QString DataWindow::displayText(int row, int column) const
 {
     const ColumnInfo ci = d->store->column(column);
-    const QString style = ci.editStyle().toLower();
-    if (style == QLatin1String("ddlb") || style == QLatin1String("radiobuttons")) {
-        const QString v = d->store->getItemString(row, column);
-        for (const auto &p : ci.values())
-            if (p.second == v)
-                return p.first;
-        return v;
-    }
-    if (style == QLatin1String("dddw")) {
+    if (ci.editStyle() == QLatin1String("dddw")) {
+        // The display value of the child's row that holds the code.
         const QString v = d->store->getItemString(row, column);
         if (DataStore *child = const_cast<DataStore *>(d->store)->getChild(ci.name())) {
             const int dc = child->columnIndex(ci.dddwDisplayColumn());

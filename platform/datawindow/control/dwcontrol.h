@@ -214,7 +214,7 @@ private:
     void handleClick(const QPoint &viewportPos, bool dbl, bool *consumed);
     void onFocusChanged(QWidget *old, QWidget *now);
     void onCurrentRowChanged(int row);
-    void showValidationMessage(int column, const QString &message);
+    void showValidationMessage(const QString &message);
     long fire(const std::function<long()> &f);
     QString displayText(int row, int column) const;
 };
