@@ -41,6 +41,7 @@ class Transaction;
 namespace dw {
 
 struct RowSet;   // the buffers; shared between the users of ShareData
+struct Row;
 
 struct RetrieveStartEvent
 {
@@ -290,8 +291,10 @@ private:
     QPointer<DataStore> m_sharePrimary;
     QList<QPointer<DataStore>> m_shareSecondaries;
     QHash<QString, DataStore *> m_children;
+    QHash<QString, int> m_columnIndex;
 
-    void attachRows(std::shared_ptr<RowSet> rows);
+    void forEachUser(const std::function<void(DataStore *)> &f);
+    const Row *rowAt(int row, Buffer buffer) const;
     void fixCurrentRow();
     void raiseDbError(DbErrorEvent &event);
     int moveOrCopy(int first, int last, Buffer from, DataStore *target, int beforeRow,

@@ -91,8 +91,9 @@ public:
     // The value as a condition: true only for a non-null true value.
     bool test(const ExpressionContext &ctx, bool *ok = nullptr) const;
 
+    struct Node;   // the parsed tree (private to the evaluator)
+
 private:
-    struct Node;
     std::shared_ptr<const Node> m_root;
     QString m_text;
     QString m_error;

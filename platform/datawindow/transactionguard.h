@@ -25,6 +25,7 @@ public:
 private:
     Transaction *m_trans;
     bool m_active;
+    bool m_own;   // the guard opened the unit itself (AutoCommit mode)
 };
 
 } // namespace dw

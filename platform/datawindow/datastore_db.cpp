@@ -1,0 +1,352 @@
+// Retrieve and Update of the DataStore: the parts that talk to the database.
+
+#include "platform/datawindow/datastore.h"
+
+#include "platform/core/logging.h"
+#include "platform/core/runtime.h"
+#include "platform/datawindow/rowset.h"
+#include "platform/datawindow/transactionguard.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/messages.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace dw {
+
+namespace {
+
+// Dates travel as ISO text, as the databases keep them.
+QVariant bindable(const QVariant &v)
+{
+    if (isNull(v))
+        return QVariant(QMetaType::fromType<QString>());
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        return v;
+    }
+}
+
+void fillError(DbErrorEvent &ev, const QSqlError &e)
+{
+    bool ok = false;
+    ev.code = e.nativeErrorCode().toLongLong(&ok);
+    if (!ok)
+        ev.code = -1;
+    ev.text = e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
+}
+
+// The column part of a database name "table.column".
+QString columnPart(const QString &dbName)
+{
+    const qsizetype dot = dbName.lastIndexOf(u'.');
+    return dot < 0 ? dbName : dbName.mid(dot + 1);
+}
+
+enum class Kind { Delete, Insert, Update };
+
+struct Planned
+{
+    SqlStatement st;
+    Kind kind;
+    Buffer buffer;
+    int row;
+};
+
+} // namespace
+
+int DataStore::setTransObject(Transaction *trans)
+{
+    m_trans = trans;
+    return trans ? 1 : -1;
+}
+
+Transaction *DataStore::transObject() const
+{
+    return m_trans.data();
+}
+
+void DataStore::raiseDbError(DbErrorEvent &event)
+{
+    qCWarning(lcDataWindow) << "database error in" << m_def.name << event.code << event.text;
+    emit dbError(event);
+    if (event.result == 0) {
+        QString title = runtime::app().DWMessageTitle;
+        if (title.isNull())
+            title = QStringLiteral("DataWindow Error");
+        ui::messageBox(title, QStringLiteral("%1 (%2)").arg(event.text).arg(event.code), ui::Icon::StopSign);
+    }
+}
+
+int DataStore::retrieve(const QVariantList &arguments)
+{
+    if (!hasDataObject())
+        return -1;
+    DbErrorEvent err;
+    if (!m_trans || !m_trans->isConnected()) {
+        err.code = -1;
+        err.text = QStringLiteral("Transaction not connected");
+        raiseDbError(err);
+        return -1;
+    }
+    RetrieveStartEvent start;
+    emit retrieveStart(start);
+    if (start.result == 1)
+        return -1;
+
+    QStringList names;
+    for (const ArgumentDef &a : m_def.arguments)
+        names.append(a.name);
+    QVariantList args;
+    for (int i = 0; i < arguments.size(); ++i)
+        args.append(i < m_def.arguments.size() ? coerce(arguments.at(i), m_def.arguments.at(i).type) : arguments.at(i));
+    bool ok = true;
+    QString why;
+    const SqlStatement st = bindRetrieve(select(), names, args, &ok, &why);
+    err.sql = st.text;
+    if (!ok) {
+        err.code = -1;
+        err.text = why;
+        raiseDbError(err);
+        return -1;
+    }
+
+    QSqlQuery q(m_trans->database());
+    q.setForwardOnly(true);
+    if (!q.prepare(st.text)) {
+        fillError(err, q.lastError());
+        raiseDbError(err);
+        return -1;
+    }
+    for (int i = 0; i < st.params.size(); ++i)
+        q.bindValue(i, bindable(st.params.at(i)));
+    if (!q.exec()) {
+        fillError(err, q.lastError());
+        raiseDbError(err);
+        return -1;
+    }
+    const int columns = columnCount();
+    if (q.record().count() < columns) {
+        err.code = -1;
+        err.text = QStringLiteral("The SELECT gives %1 columns, the DataWindow object has %2")
+                       .arg(q.record().count()).arg(columns);
+        raiseDbError(err);
+        return -1;
+    }
+    QList<ColumnType> types;
+    for (int c = 1; c <= columns; ++c)
+        types.append(columnType(c));
+
+    QList<Row> rows;
+    while (q.next()) {
+        Row r;
+        r.values.resize(columns);
+        for (int c = 0; c < columns; ++c)
+            r.values[c] = coerce(q.value(c), types.at(c));
+        r.original = r.values;
+        r.modified.fill(false, columns);
+        rows.append(std::move(r));
+    }
+    if (q.lastError().isValid()) {
+        fillError(err, q.lastError());
+        raiseDbError(err);
+        return -1;
+    }
+    q.finish();
+
+    if (start.result == 2) {
+        m_rows->primary.append(rows);
+    } else {
+        m_rows->primary = std::move(rows);
+        m_rows->filtered.clear();
+        m_rows->deleted.clear();
+    }
+    if (!m_filter.trimmed().isEmpty())
+        filter();
+    forEachUser([](DataStore *u) {
+        u->m_currentRow = 0;
+        emit u->rowsReset();
+        u->fixCurrentRow();
+    });
+    emit retrieveEnd(rowCount());
+    return rowCount();
+}
+
+QList<SqlStatement> DataStore::updateStatements(QString *error) const
+{
+    QList<SqlStatement> out;
+    QList<UpdateColumn> cols;
+    for (int c = 1; c <= columnCount(); ++c) {
+        const ColumnInfo info = column(c);
+        cols.append({columnPart(info.dbName()), info.isKey(), info.isUpdatable()});
+    }
+    const UpdateSqlBuilder builder(updateTable(), cols);
+    if (!builder.isValid(error))
+        return out;
+    auto asUpdateRow = [](const Row &r) { return UpdateRow{r.values, r.original, r.modified}; };
+    for (const Row &r : m_rows->deleted)
+        if (r.status != RowStatus::New && r.status != RowStatus::NewModified)
+            out.append(builder.deleteRow(asUpdateRow(r)));
+    for (const QList<Row> *b : {&m_rows->primary, &m_rows->filtered}) {
+        for (const Row &r : *b) {
+            const UpdateRow ur = asUpdateRow(r);
+            if (r.status == RowStatus::NewModified) {
+                out.append(builder.insertRow(ur));
+            } else if (r.status == RowStatus::DataModified) {
+                if (builder.keyChanged(ur)) {
+                    out.append(builder.deleteRow(ur));
+                    out.append(builder.insertRow(ur));
+                } else if (SqlStatement st = builder.updateRow(ur); !st.text.isEmpty()) {
+                    out.append(st);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+int DataStore::update(bool acceptText, bool resetFlags)
+{
+    if (!hasDataObject())
+        return -1;
+    if (acceptText && m_acceptText && m_acceptText() < 0)
+        return -1;
+    DbErrorEvent err;
+    if (!m_trans || !m_trans->isConnected()) {
+        err.code = -1;
+        err.text = QStringLiteral("Transaction not connected");
+        raiseDbError(err);
+        return -1;
+    }
+    UpdateStartEvent start;
+    emit updateStart(start);
+    if (start.result != 0)
+        return 0;
+
+    // The plan, with the buffer and row each statement writes (for dberror).
+    QList<UpdateColumn> cols;
+    for (int c = 1; c <= columnCount(); ++c) {
+        const ColumnInfo info = column(c);
+        cols.append({columnPart(info.dbName()), info.isKey(), info.isUpdatable()});
+    }
+    const UpdateSqlBuilder builder(updateTable(), cols);
+    QString why;
+    if (!builder.isValid(&why)) {
+        err.code = -1;
+        err.text = why;
+        raiseDbError(err);
+        return -1;
+    }
+    QList<Planned> plan;
+    auto asUpdateRow = [](const Row &r) { return UpdateRow{r.values, r.original, r.modified}; };
+    for (int i = 0; i < m_rows->deleted.size(); ++i) {
+        const Row &r = m_rows->deleted.at(i);
+        if (r.status != RowStatus::New && r.status != RowStatus::NewModified)
+            plan.append({builder.deleteRow(asUpdateRow(r)), Kind::Delete, Buffer::Delete, i + 1});
+    }
+    for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
+        const QList<Row> &rows = m_rows->buffer(b);
+        for (int i = 0; i < rows.size(); ++i) {
+            const Row &r = rows.at(i);
+            const UpdateRow ur = asUpdateRow(r);
+            if (r.status == RowStatus::NewModified) {
+                plan.append({builder.insertRow(ur), Kind::Insert, b, i + 1});
+            } else if (r.status == RowStatus::DataModified) {
+                if (builder.keyChanged(ur)) {
+                    plan.append({builder.deleteRow(ur), Kind::Delete, b, i + 1});
+                    plan.append({builder.insertRow(ur), Kind::Insert, b, i + 1});
+                } else if (SqlStatement st = builder.updateRow(ur); !st.text.isEmpty()) {
+                    plan.append({st, Kind::Update, b, i + 1});
+                }
+            }
+        }
+    }
+
+    // In AutoCommit mode the update is one unit of its own; otherwise it runs
+    // in the caller's unit of work, which the caller commits or rolls back.
+    std::unique_ptr<TransactionGuard> guard;
+    if (m_trans->AutoCommit)
+        guard = std::make_unique<TransactionGuard>(m_trans.data());
+
+    QSqlDatabase db = m_trans->database();
+    QHash<QString, QSqlQuery> prepared;
+    int inserted = 0, updated = 0, deleted = 0;
+    for (const Planned &p : plan) {
+        auto it = prepared.find(p.st.text);
+        if (it == prepared.end()) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.prepare(p.st.text)) {
+                err.sql = p.st.text;
+                err.buffer = p.buffer;
+                err.row = p.row;
+                fillError(err, q.lastError());
+                raiseDbError(err);
+                return -1;
+            }
+            it = prepared.insert(p.st.text, q);
+        }
+        QSqlQuery &q = *it;
+        for (int i = 0; i < p.st.params.size(); ++i)
+            q.bindValue(i, bindable(p.st.params.at(i)));
+        err.sql = p.st.text;
+        err.buffer = p.buffer;
+        err.row = p.row;
+        if (!q.exec()) {
+            fillError(err, q.lastError());
+            raiseDbError(err);
+            return -1;
+        }
+        // A row that is no longer there (changed or deleted by someone else
+        // since it was read) must not pass as written.
+        if (p.kind != Kind::Insert && q.numRowsAffected() == 0) {
+            err.code = -3;
+            err.text = QStringLiteral("Row changed between retrieve and update.");
+            raiseDbError(err);
+            return -1;
+        }
+        if (p.kind == Kind::Insert)
+            ++inserted;
+        else if (p.kind == Kind::Update)
+            ++updated;
+        else
+            ++deleted;
+    }
+    prepared.clear();
+    if (guard && guard->commit() != 0) {
+        err.code = m_trans->SQLDBCode;
+        err.text = m_trans->SQLErrText;
+        err.sql.clear();
+        raiseDbError(err);
+        return -1;
+    }
+    if (resetFlags)
+        resetUpdate();
+    emit updateEnd(inserted, updated, deleted);
+    return 1;
+}
+
+int DataStore::resetUpdate()
+{
+    m_rows->deleted.clear();
+    for (QList<Row> *b : {&m_rows->primary, &m_rows->filtered}) {
+        for (Row &r : *b) {
+            r.status = RowStatus::NotModified;
+            r.original = r.values;
+            r.modified.fill(false, columnCount());
+        }
+    }
+    return 1;
+}
+
+} // namespace dw

@@ -1,0 +1,129 @@
+#include "pubqeld/database/yearbinding.h"
+
+#include "platform/core/globals.h"
+#include "platform/core/runtime.h"
+#include "platform/datawindow/control.h"
+#include "platform/datawindow/datastore.h"
+#include "platform/db/transaction.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The runtime's Trim: blanks only.
+QString trimBlanks(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == u' ')
+        ++b;
+    while (e > b && s.at(e - 1) == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+// A rebind that cannot be made is a fault of the program: it goes into the
+// error log and a box, and the object keeps its SELECT and update table.
+bool rebindFailed(const QString &function, const QString &object, const QString &why)
+{
+    error.clear();
+    error.Object = object;
+    error.ObjectEvent = function;
+    error.Number = 4002;
+    error.Text = QStringLiteral("数据窗口对象 '%1' 不能绑定到年度表: %2").arg(object, why);
+    runtime::signalError();
+    return false;
+}
+
+bool bind(const QString &function, dw::DataStore *ds, const QStringList &tables, const QString &year,
+          Transaction *trans)
+{
+    requireObject(ds, function.toUtf8().constData());
+    const QString y = trimBlanks(year);
+    if (!tables.isEmpty()) {
+        if (!ds->hasDataObject())
+            return rebindFailed(function, QString(), QStringLiteral("没有数据窗口对象"));
+        // The year and the names reach statement text: only plain names pass.
+        static const QRegularExpression yearRe(QStringLiteral("^([0-9]{4})?$"));
+        static const QRegularExpression nameRe(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!yearRe.match(y).hasMatch())
+            return rebindFailed(function, ds->dataObject(), QStringLiteral("年度 '%1' 不是四位数字").arg(y));
+        for (const QString &t : tables)
+            if (!nameRe.match(trimBlanks(t)).hasMatch())
+                return rebindFailed(function, ds->dataObject(), QStringLiteral("表名 '%1' 无效").arg(t));
+        const QString select = yearbinding::rewriteSelect(ds->select(), tables, y);
+        const QString updateTable = trimBlanks(tables.last()).toUpper() + y;
+        if (!ds->setSelect(select) || !ds->setUpdateTable(updateTable))
+            return rebindFailed(function, ds->dataObject(), QStringLiteral("不能设置 SELECT"));
+    }
+    ds->setTransObject(trans);
+    return true;
+}
+
+} // namespace
+
+namespace yearbinding {
+
+QString rewriteSelect(const QString &select, const QStringList &tables, const QString &year)
+{
+    QString sel = select.toUpper();
+    for (const QString &t : tables) {
+        const QString name = trimBlanks(t).toUpper();
+        if (name.isEmpty())
+            continue;
+        qsizetype pos = sel.indexOf(name);
+        while (pos >= 0) {
+            sel.replace(pos, name.size(), name + year);
+            pos = sel.indexOf(name, pos + name.size() + year.size());
+        }
+    }
+    return sel;
+}
+
+} // namespace yearbinding
+
+bool uf_binddwtoyear(dw::DataWindowControl *dw, const QStringList &tables, const QString &year,
+                     Transaction *trans)
+{
+    requireObject(dw, "uf_binddwtoyear");
+    return bind(QStringLiteral("uf_binddwtoyear"), dw->dataStore(), tables, year, trans);
+}
+
+bool uf_binddstoyear(dw::DataStore *ds, const QStringList &tables, const QString &year, Transaction *trans)
+{
+    return bind(QStringLiteral("uf_binddstoyear"), ds, tables, year, trans);
+}
+
+bool uf_binddwctoyear(dw::DataStore *child, const QStringList &tables, const QString &year,
+                      Transaction *trans)
+{
+    return bind(QStringLiteral("uf_binddwctoyear"), child, tables, year, trans);
+}
+
+qint64 uf_getxmnum(const QString &year, Transaction *trans)
+{
+    // The year goes into the statement text: anything but four digits (or
+    // nothing) names no year table, so nothing is counted.
+    static const QRegularExpression yearRe(QStringLiteral("^([0-9]{4})?$"));
+    if (!yearRe.match(year).hasMatch())
+        return 0;
+    DynamicStagingArea *sa = requireObject(sqlsa, "sqlsa");
+    qint64 count = 0;
+    const QString sql = QStringLiteral("select count(xm_id)  from t_xm_baseinfo") + year;
+    if (sa->prepare(sql, trans) == 0 && sa->open() == 0) {
+        QVariantList row;
+        if (sa->fetch(row) == 0 && !row.isEmpty())
+            count = row.at(0).toLongLong();
+    }
+    sa->close();
+    return count;
+}
+
+int uf_getpnonum()
+{
+    dw::DataStore ds;
+    ds.setDataObject(QStringLiteral("D_COUNTPNO"));
+    ds.setTransObject(gtr_work);
+    if (!uf_binddstoyear(&ds, {QStringLiteral("T_XM_BASEINFO")}, gs_year, gtr_work))
+        return -1;
+    return ds.retrieve();
+}
