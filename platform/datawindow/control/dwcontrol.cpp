@@ -589,6 +589,8 @@ void DataWindow::rebuildEditor()
             child->installEventFilter(this);
         connect(e, &CellEditor::committed, this, [this] { acceptText(); });
         loadEditorText();
+        if (ci.autoSelect())
+            e->selectText(1, int(e->text().size()));
         placeEditorAndOverlays();
         w->show();
         if (hadFocus)
@@ -1173,6 +1175,8 @@ void DataWindow::onFocusChanged(QWidget *, QWidget *now)
     const bool nowIn = contains(this, now);
     if (!d->hasFocus && nowIn) {
         d->hasFocus = true;
+        if (d->editor && d->store->column(d->editorColumn).autoSelect())
+            d->editor->selectText(1, int(d->editor->text().size()));
         fire([this] { return getfocus(); });
     } else if (d->hasFocus && !nowIn) {
         d->hasFocus = false;

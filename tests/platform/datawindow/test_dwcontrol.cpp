@@ -1,6 +1,7 @@
 // The data-window control under the offscreen platform: tab order, edit masks,
 // the GBK limit, validation and its messages, and the order of the events.
 
+#include "support/dbfiles.h"
 #include "support/fixture.h"
 
 #include "platform/core/runtime.h"
@@ -72,6 +73,7 @@ public:
     long itemChangedAnswer = 0;
     long itemErrorAnswer = 0;
     long otherAnswer = 0;
+    long dbErrorAnswer = 0;
     bool throwOnItemFocus = false;
 
 protected:
@@ -111,6 +113,20 @@ protected:
     {
         note(QStringLiteral("keydown %1 %2").arg(key).arg(flags), 0);
         return onKey ? onKey(key, flags) : 0;
+    }
+    long retrievestart() override { return note(QStringLiteral("retrievestart"), DataWindow::retrievestart()); }
+    long retrieveend(int n) override
+    {
+        return note(QStringLiteral("retrieveend %1").arg(n), DataWindow::retrieveend(n));
+    }
+    long updatestart() override { return note(QStringLiteral("updatestart"), DataWindow::updatestart()); }
+    long updateend(int i, int u, int del) override
+    {
+        return note(QStringLiteral("updateend %1 %2 %3").arg(i).arg(u).arg(del), 0);
+    }
+    long dberror(qint64 code, const QString &, const QString &, dw::Buffer, int row) override
+    {
+        return note(QStringLiteral("dberror %1 %2").arg(code).arg(row), dbErrorAnswer);
     }
     long other(qint64, qint64) override
     {
@@ -477,6 +493,80 @@ TEST_F(DwControlTest, GridHeaderClickCheckBoxAndWheel)
     EXPECT_TRUE(dw->viewport()->rect().intersects(overlay.geometry()));
     dw->removeOverlay(&overlay);
     overlay.setParent(nullptr);
+}
+
+TEST_F(DwControlTest, RetrieveUpdateAndDatabaseErrorReachTheControl)
+{
+    const QString file = env->installFolder() + QStringLiteral("/DAT/DW.DB");
+    ASSERT_TRUE(dbtest::makeDatabase(file,
+        "CREATE TABLE T_XM (XM_ID VARCHAR(10) NOT NULL PRIMARY KEY, XM_NAME VARCHAR(10));"
+        "INSERT INTO T_XM VALUES ('a', '甲');"
+        "INSERT INTO T_XM VALUES ('b', '乙');"));
+    dbtest::registerDataSource(QStringLiteral("QXT"), file);
+    Transaction trans;
+    ASSERT_EQ(dbtest::connect(trans, QStringLiteral("QXT")), 0) << trans.SQLErrText.toStdString();
+
+    load(R"json({ "name": "d_xm", "presentation": "grid",
+      "select": "SELECT T_XM.XM_ID, T_XM.XM_NAME FROM T_XM ORDER BY T_XM.XM_ID",
+      "update": { "table": "T_XM" },
+      "columns": [
+        { "name": "xm_id", "dbname": "T_XM.XM_ID", "type": "char(10)", "key": true, "tabsequence": 10,
+          "x": 8, "y": 4, "width": 300, "height": 64 },
+        { "name": "xm_name", "dbname": "T_XM.XM_NAME", "type": "char(10)", "tabsequence": 20,
+          "x": 316, "y": 4, "width": 300, "height": 64 } ] })json", 0);
+    dw->setTransObject(&trans);
+    dw->setFocusToControl();
+    dw->log.clear();
+    EXPECT_EQ(dw->retrieve(), 2);
+    EXPECT_EQ(dw->log.first(), QStringLiteral("retrievestart"));
+    EXPECT_EQ(dw->log.last(), QStringLiteral("retrieveend 2"));
+    EXPECT_TRUE(dw->log.contains(QStringLiteral("rowfocuschanged 1")));
+
+    // Text still in the editor is accepted by Update before it writes.
+    ASSERT_EQ(dw->setColumn(QStringLiteral("xm_name")), 1);
+    type(QStringLiteral("x"));
+    dw->log.clear();
+    EXPECT_EQ(dw->update(), 1);
+    EXPECT_EQ(trans.commit(), 0);
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("itemchanged 1 xm_name x"), QStringLiteral("updatestart"),
+                                    QStringLiteral("updateend 0 1 0")}));
+
+    // A duplicate key: the database's error reaches dberror with its code;
+    // answered 1, the engine shows no box of its own.
+    const int row = dw->insertRow(0);
+    dw->setItem(row, QStringLiteral("xm_id"), QStringLiteral("a"));
+    dw->dbErrorAnswer = 1;
+    dw->log.clear();
+    EXPECT_EQ(dw->update(), -1);
+    trans.rollback();
+    const QString err = dw->log.filter(QStringLiteral("dberror")).value(0);
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_NE(err, QStringLiteral("dberror 0 3"));
+    EXPECT_TRUE(err.endsWith(QStringLiteral(" 3"))) << err.toStdString();
+    EXPECT_TRUE(ui::script::boxes().isEmpty());
+}
+
+TEST_F(DwControlTest, SharedRowsShowInBothControls)
+{
+    load(kFreeForm, 2);
+    auto *second = new dw::DataWindow(host);
+    second->dataStore()->setDefinition(dw::Definition::fromJson(QByteArray(kFreeForm)));
+    ASSERT_EQ(dw->shareData(second), 1);
+    EXPECT_EQ(second->rowCount(), 2);
+
+    // A value set through one control is the other's too, editor included.
+    second->scrollToRow(2);
+    ASSERT_EQ(second->getColumnName(), QStringLiteral("xm_name"));
+    dw->setItem(2, QStringLiteral("xm_name"), QStringLiteral("共享"));
+    EXPECT_EQ(second->getText(), QStringLiteral("共享"));
+    EXPECT_EQ(second->getItemString(2, QStringLiteral("xm_name")), QStringLiteral("共享"));
+
+    // Rows inserted in the secondary are the primary's.
+    second->insertRow(0);
+    EXPECT_EQ(dw->rowCount(), 3);
+    EXPECT_EQ(dw->shareDataOff(), 1);
+    EXPECT_EQ(second->rowCount(), 0);
+    EXPECT_EQ(second->getText(), QString());
 }
 
 } // namespace
