@@ -128,6 +128,12 @@ DataWindow::DataWindow(QWidget *parent) : QAbstractScrollArea(parent), d(new Pri
 DataWindow::~DataWindow()
 {
     disconnect(qApp, &QApplication::focusChanged, this, &DataWindow::onFocusChanged);
+    // The store goes first, while the control is whole: ending a ShareData
+    // sends notifications, and none may reach a half-destroyed control.
+    d->store->disconnect(this);
+    d->store->setAcceptTextHook({});
+    delete d->store;
+    d->store = nullptr;
 }
 
 void DataWindow::connectStore()
