@@ -583,13 +583,19 @@ void DataWindow::rebuildEditor()
         e->setReadOnly(!isEditable(column, row));
         QWidget *w = e->widget();
         w->setFont(font());
+        // The column's colours, on the editor as on the painted cells.
+        QPalette pal = w->palette();
         const QString bg = rowProperty(d->store, ci.name(), "background.color", row);
         if (!bg.isEmpty()) {
-            QPalette pal = w->palette();
             pal.setColor(QPalette::Base, toColor(colorValue(bg)));
             pal.setColor(QPalette::Window, toColor(colorValue(bg)));
-            w->setPalette(pal);
         }
+        const QString fg = rowProperty(d->store, ci.name(), "color", row);
+        if (!fg.isEmpty()) {
+            pal.setColor(QPalette::Text, toColor(colorValue(fg)));
+            pal.setColor(QPalette::WindowText, toColor(colorValue(fg)));
+        }
+        w->setPalette(pal);
         w->installEventFilter(this);
         for (QWidget *child : w->findChildren<QWidget *>())
             child->installEventFilter(this);

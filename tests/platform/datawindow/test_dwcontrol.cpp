@@ -569,4 +569,24 @@ TEST_F(DwControlTest, SharedRowsShowInBothControls)
     EXPECT_EQ(second->getText(), QString());
 }
 
+TEST_F(DwControlTest, ColumnColoursAreTheRuntimesBgrValues)
+{
+    load(kFreeForm, 2);
+    dw->setFocusToControl();
+    // RGB(200,231,255), the required colour, and a red text.
+    EXPECT_EQ(dw->modify(QStringLiteral("xm_name.Background.Color=16771016")), QString());
+    EXPECT_EQ(dw->modify(QStringLiteral("xm_name.Color=255")), QString());
+    QApplication::processEvents();
+    const int col = dw->dataStore()->columnIndex(QStringLiteral("xm_name"));
+
+    // The editor of the current cell (row 1) and the painted cell of row 2.
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && dw->isAncestorOf(editor));
+    EXPECT_EQ(editor->palette().color(QPalette::Base), QColor(200, 231, 255));
+    EXPECT_EQ(editor->palette().color(QPalette::Text), QColor(255, 0, 0));
+    const QRect cell = dw->cellRect(2, col);
+    const QImage shot = dw->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(cell.right() - 2, cell.top() + 2)), QColor(200, 231, 255));
+}
+
 } // namespace
