@@ -445,7 +445,7 @@ int DataStore::insertRow(int row)
     r.status = RowStatus::New;
     m_rows->primary.insert(at - 1, r);
     forEachUser([&](DataStore *u) {
-        if (u->m_currentRow >= at && u != this)
+        if (u->m_currentRow >= at)
             u->m_currentRow++;
         emit u->rowsInserted(at, 1);
         u->fixCurrentRow();
