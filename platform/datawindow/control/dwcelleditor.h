@@ -1,0 +1,82 @@
+#pragma once
+// The edit control of the data-window control: one editor lies over the
+// current cell, of the kind the column's edit style asks for (edit, edit mask,
+// drop-down list, drop-down DataWindow, check box, radio buttons). It holds the
+// text being edited until AcceptText takes it into the row.
+
+#include "platform/datawindow/types.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QComboBox;
+class QCheckBox;
+class QButtonGroup;
+
+namespace dw {
+
+class CellEditor : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CellEditor(QWidget *widget);
+    ~CellEditor() override;
+
+    QWidget *widget() const { return m_widget; }
+
+    // The edit text (GetText). Code-valued styles answer with the data value
+    // of the chosen entry.
+    virtual QString text() const = 0;
+    // Replaces the edit text; modified marks it as changed by the user
+    // (SetText), else it is the item's own text.
+    virtual void setText(const QString &text, bool modified) = 0;
+    // Selects count characters from start (1-based); the count selected, or -1
+    // when the editor has no text to select.
+    virtual int selectText(int start, int count);
+    virtual void setReadOnly(bool readOnly) = 0;
+    // Whether Up and Down belong to the editor (a caret that can still move
+    // between lines of a multi-line edit).
+    virtual bool wantsKey(int key) const;
+
+    bool isModified() const { return m_modified; }
+    void setModified(bool on) { m_modified = on; }
+
+signals:
+    // The user changed the text.
+    void edited();
+    // The user changed a value that takes effect at once (check box, radio
+    // button): the control accepts it without waiting for the focus to move.
+    void committed();
+
+protected:
+    void markEdited();
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_modified = false;
+};
+
+// Which editor a column gets.
+struct EditorSpec
+{
+    QString style;                          // edit, editmask, ddlb, dddw, checkbox, radiobuttons
+    ColumnType type = ColumnType::String;
+    QString editMask;
+    int limit = 0;                          // GBK bytes, 0 = none
+    bool multiLine = false;
+    bool allowEdit = false;                 // ddlb/dddw: typing allowed
+    QList<QPair<QString, QString>> values;  // display, data
+    QString checkOn, checkOff, checkText;
+    int radioColumns = 1;
+};
+
+// Creates the editor for a column as a child of parent.
+CellEditor *createCellEditor(const EditorSpec &spec, QWidget *parent);
+
+} // namespace dw

@@ -1,0 +1,592 @@
+// The data-window control under the offscreen platform: tab order, edit masks,
+// the GBK limit, validation and its messages, and the order of the events.
+
+#include "support/dbfiles.h"
+#include "support/fixture.h"
+
+#include "platform/core/runtime.h"
+#include "platform/datawindow/control/dwcontrol.h"
+#include "platform/datawindow/definition.h"
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// A free-form object: an id out of the tab order, a name limited to 10 GBK
+// bytes, a month-mask date, a number with a validation rule.
+const char *kFreeForm = R"json({
+  "name": "d_test_free", "presentation": "freeform",
+  "columns": [
+    { "name": "xm_id", "dbname": "t.xm_id", "type": "char(40)", "tabsequence": 0,
+      "x": 400, "y": 8, "width": 600, "height": 76,
+      "label": { "text": "项目编号", "x": 8, "y": 8, "width": 380, "height": 76 } },
+    { "name": "xm_name", "dbname": "t.xm_name", "type": "char(10)", "tabsequence": 10,
+      "x": 400, "y": 100, "width": 600, "height": 76, "edit": { "limit": 10, "nilisnull": true },
+      "label": { "text": "项目名称", "x": 8, "y": 100, "width": 380, "height": 76 } },
+    { "name": "xm_date", "dbname": "t.xm_date", "type": "date", "tabsequence": 20,
+      "x": 400, "y": 192, "width": 600, "height": 76, "format": "yyyy.mm",
+      "editmask": { "mask": "yyyy.mm" },
+      "validationmsg": "日期填写格式为:YYYY.MM.DD(如2001.10.18)",
+      "label": { "text": "完成日期", "x": 8, "y": 192, "width": 380, "height": 76 } },
+    { "name": "xm_num", "dbname": "t.xm_num", "type": "number", "tabsequence": 30,
+      "x": 400, "y": 284, "width": 600, "height": 76,
+      "validation": "number(gettext()) >= 0", "validationmsg": "数量不能为负",
+      "label": { "text": "数量", "x": 8, "y": 284, "width": 380, "height": 76 } }
+  ]
+})json";
+
+// A grid with a check-box column and header labels named column + "_t".
+const char *kGrid = R"json({
+  "name": "d_test_grid", "presentation": "grid",
+  "columns": [
+    { "name": "xm_checked", "dbname": "t.xm_checked", "type": "char(1)", "tabsequence": 10,
+      "x": 8, "y": 4, "width": 200, "height": 64,
+      "checkbox": { "on": "1", "off": "0", "text": "" },
+      "label": { "text": "选", "x": 8, "y": 4, "width": 200, "height": 64 } },
+    { "name": "xm_name", "dbname": "t.xm_name", "type": "char(100)", "tabsequence": 20,
+      "x": 216, "y": 4, "width": 900, "height": 64,
+      "label": { "text": "项目名称", "x": 216, "y": 4, "width": 900, "height": 64 } },
+    { "name": "xm_no", "dbname": "t.xm_no", "type": "long", "tabsequence": 0,
+      "x": 1124, "y": 4, "width": 300, "height": 64,
+      "label": { "text": "序号", "x": 1124, "y": 4, "width": 300, "height": 64 } }
+  ]
+})json";
+
+// Records every event as text; answers chosen by the test.
+class TestDw : public dw::DataWindow
+{
+public:
+    QStringList log;
+    int constructed = 0;
+    std::function<long(int, int)> onKey;
+    long itemChangedAnswer = 0;
+    long itemErrorAnswer = 0;
+    long otherAnswer = 0;
+    long dbErrorAnswer = 0;
+    bool throwOnItemFocus = false;
+
+protected:
+    void constructor() override
+    {
+        ++constructed;
+        DataWindow::constructor();
+    }
+    long getfocus() override { return note(QStringLiteral("getfocus"), DataWindow::getfocus()); }
+    long losefocus() override { return note(QStringLiteral("losefocus"), DataWindow::losefocus()); }
+    long itemfocuschanged(int row, const QString &dwo) override
+    {
+        note(QStringLiteral("itemfocuschanged %1 %2").arg(row).arg(dwo), 0);
+        if (throwOnItemFocus)
+            throw RuntimeError(RuntimeErrorCode::NullObjectReference);
+        return DataWindow::itemfocuschanged(row, dwo);
+    }
+    long rowfocuschanged(int row) override
+    {
+        return note(QStringLiteral("rowfocuschanged %1").arg(row), DataWindow::rowfocuschanged(row));
+    }
+    long itemchanged(int row, const QString &dwo, const QString &data) override
+    {
+        note(QStringLiteral("itemchanged %1 %2 %3").arg(row).arg(dwo, data), 0);
+        return itemChangedAnswer;
+    }
+    long itemerror(int row, const QString &dwo, const QString &data) override
+    {
+        note(QStringLiteral("itemerror %1 %2 %3").arg(row).arg(dwo, data), 0);
+        return itemErrorAnswer;
+    }
+    long clicked(int, int, int row, const QString &dwo) override
+    {
+        return note(QStringLiteral("clicked %1 %2").arg(row).arg(dwo), 0);
+    }
+    long keydown(int key, int flags) override
+    {
+        note(QStringLiteral("keydown %1 %2").arg(key).arg(flags), 0);
+        return onKey ? onKey(key, flags) : 0;
+    }
+    long retrievestart() override { return note(QStringLiteral("retrievestart"), DataWindow::retrievestart()); }
+    long retrieveend(int n) override
+    {
+        return note(QStringLiteral("retrieveend %1").arg(n), DataWindow::retrieveend(n));
+    }
+    long updatestart() override { return note(QStringLiteral("updatestart"), DataWindow::updatestart()); }
+    long updateend(int i, int u, int del) override
+    {
+        return note(QStringLiteral("updateend %1 %2 %3").arg(i).arg(u).arg(del), 0);
+    }
+    long dberror(qint64 code, const QString &, const QString &, dw::Buffer, int row) override
+    {
+        return note(QStringLiteral("dberror %1 %2").arg(code).arg(row), dbErrorAnswer);
+    }
+    long other(qint64, qint64) override
+    {
+        return note(QStringLiteral("other %1").arg(message.Number), otherAnswer);
+    }
+
+private:
+    long note(const QString &s, long r)
+    {
+        log << s;
+        return r;
+    }
+};
+
+class DwControlTest : public TessalyTest
+{
+protected:
+    void SetUp() override
+    {
+        TessalyTest::SetUp();
+        host = new QWidget;
+        auto *lay = new QVBoxLayout(host);
+        outside = new QLineEdit(host);
+        dw = new TestDw;
+        lay->addWidget(outside);
+        lay->addWidget(dw, 1);
+        host->resize(640, 480);
+        host->show();
+        QApplication::setActiveWindow(host);
+        outside->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete host;
+        TessalyTest::TearDown();
+    }
+
+    void load(const char *json, int rows)
+    {
+        QString err;
+        const dw::Definition def = dw::Definition::fromJson(QByteArray(json), &err);
+        ASSERT_TRUE(def.isValid()) << err.toStdString();
+        dw->dataStore()->setDefinition(def);
+        for (int i = 0; i < rows; ++i)
+            dw->insertRow(0);
+        QApplication::processEvents();
+        dw->log.clear();
+    }
+
+    static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier, const QString &text = {})
+    {
+        QWidget *w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QKeyEvent press(QEvent::KeyPress, k, m, text);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, m, text);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
+    }
+    static void type(const QString &s)
+    {
+        for (QChar c : s) {
+            int k = 0;
+            if (c.isDigit())
+                k = Qt::Key_0 + c.digitValue();
+            else if (c.unicode() >= 'a' && c.unicode() <= 'z')
+                k = Qt::Key_A + (c.unicode() - 'a');
+            else if (c == QLatin1Char('-'))
+                k = Qt::Key_Minus;
+            key(k, Qt::NoModifier, QString(c));
+        }
+    }
+    void click(int row, const QString &column)
+    {
+        const QRect r = dw->cellRect(row, dw->dataStore()->columnIndex(column));
+        ASSERT_TRUE(r.isValid()) << column.toStdString();
+        clickAt(r.center());
+    }
+    void clickAt(const QPoint &p)
+    {
+        // A click lands on whatever lies there: the editor of the current
+        // cell or the viewport.
+        QWidget *target = dw->viewport()->childAt(p);
+        if (!target)
+            target = dw->viewport();
+        const QPoint local = target->mapFrom(dw->viewport(), p);
+        const QPoint global = target->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
+
+    QWidget *host = nullptr;
+    QLineEdit *outside = nullptr;
+    TestDw *dw = nullptr;
+};
+
+TEST_F(DwControlTest, TabOrderSkipsTabSequenceZero)
+{
+    load(kFreeForm, 2);
+    dw->setFocusToControl();
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));   // lowest tab sequence, not xm_id
+    key(Qt::Key_Tab);
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_date"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_num"));
+    key(Qt::Key_Tab);   // past the last column: first column of the next row
+    EXPECT_EQ(dw->getRow(), 2);
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(dw->getRow(), 1);
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_num"));
+
+    // Tab sequence 0: neither SetColumn nor a click reaches it, and it has no editor.
+    EXPECT_EQ(dw->setColumn(QStringLiteral("xm_id")), -1);
+    click(1, QStringLiteral("xm_id"));
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_num"));
+
+    // A tab sequence changed by Modify counts at once.
+    EXPECT_EQ(dw->modify(QStringLiteral("xm_date.TabSequence=0")), QString());
+    EXPECT_EQ(dw->setColumn(QStringLiteral("xm_name")), 1);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_num"));
+
+    // Past the last row's last column the focus goes on to the window.
+    dw->scrollToRow(2);
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_num"));
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(dw->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(dw->getRow(), 2);
+}
+
+TEST_F(DwControlTest, EditMaskStoresDateAndRefusesBadMonth)
+{
+    load(kFreeForm, 1);
+    dw->setFocusToControl();
+    ASSERT_EQ(dw->setColumn(QStringLiteral("xm_date")), 1);
+    type(QStringLiteral("200405"));
+    EXPECT_EQ(dw->getText(), QStringLiteral("2004.05"));
+    EXPECT_EQ(dw->acceptText(), 1);
+    EXPECT_EQ(dw->getItemDate(1, QStringLiteral("xm_date")), QDate(2004, 5, 1));
+    EXPECT_EQ(dw->dataStore()->displayText(1, 3), QStringLiteral("2004.05"));
+
+    // Month 13: itemerror, the column's ValidationMsg shown, the row unchanged,
+    // and the cell keeps the focus.
+    dw->selectText(1, 7);
+    type(QStringLiteral("200413"));
+    dw->log.clear();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_date"));
+    EXPECT_EQ(dw->getItemDate(1, QStringLiteral("xm_date")), QDate(2004, 5, 1));
+    ASSERT_EQ(ui::script::boxes().size(), 1);
+    EXPECT_EQ(ui::script::boxes().at(0).text, QStringLiteral("日期填写格式为:YYYY.MM.DD(如2001.10.18)"));
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("keydown 9 0"), QStringLiteral("itemerror 1 xm_date 2004.13")}));
+
+    // itemerror answering 1 refuses without a message.
+    dw->itemErrorAnswer = 1;
+    EXPECT_EQ(dw->acceptText(), -1);
+    EXPECT_EQ(ui::script::boxes().size(), 1);
+
+    // An emptied mask stores NULL.
+    dw->setText(QString());
+    dw->itemErrorAnswer = 0;
+    EXPECT_EQ(dw->acceptText(), 1);
+    EXPECT_TRUE(dw->getItem(1, QStringLiteral("xm_date")).isNull());
+}
+
+TEST_F(DwControlTest, TextOverTheGbkLimitIsRefused)
+{
+    load(kFreeForm, 1);
+    dw->setFocusToControl();
+    ASSERT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));
+    // Limit 10 bytes: four Chinese characters are 8, a letter 9, a further
+    // Chinese character would be 11 and is refused, a letter fits.
+    const struct { QString typed; QString expected; } cases[] = {
+        {QStringLiteral("项目名称"), QStringLiteral("项目名称")},
+        {QStringLiteral("a"), QStringLiteral("项目名称a")},
+        {QStringLiteral("中"), QStringLiteral("项目名称a")},
+        {QStringLiteral("b"), QStringLiteral("项目名称ab")},
+        {QStringLiteral("c"), QStringLiteral("项目名称ab")},
+    };
+    for (const auto &c : cases) {
+        type(c.typed);
+        EXPECT_EQ(dw->getText(), c.expected) << c.typed.toStdString();
+    }
+    EXPECT_EQ(dw->acceptText(), 1);
+    EXPECT_EQ(dw->getItemString(1, QStringLiteral("xm_name")), QStringLiteral("项目名称ab"));
+
+    // NilIsNull: an emptied edit stores NULL, not an empty text.
+    dw->setText(QString());
+    EXPECT_EQ(dw->acceptText(), 1);
+    EXPECT_TRUE(dw->getItem(1, QStringLiteral("xm_name")).isNull());
+}
+
+TEST_F(DwControlTest, ValidationRuleAndItemChangedAnswers)
+{
+    load(kFreeForm, 2);
+    dw->setFocusToControl();
+    ASSERT_EQ(dw->setColumn(QStringLiteral("xm_num")), 1);
+
+    // The rule refuses -5 through the evaluator and the user is told why.
+    type(QStringLiteral("-5"));
+    EXPECT_EQ(dw->acceptText(), -1);
+    EXPECT_TRUE(dw->getItem(1, QStringLiteral("xm_num")).isNull());
+    ASSERT_EQ(ui::script::boxes().size(), 1);
+    EXPECT_EQ(ui::script::boxes().at(0).text, QStringLiteral("数量不能为负"));
+
+    // itemchanged 1: refused, itemerror follows, the row does not change.
+    dw->setText(QStringLiteral("7"));
+    dw->itemChangedAnswer = 1;
+    dw->itemErrorAnswer = 1;
+    dw->log.clear();
+    EXPECT_EQ(dw->setRow(2), -1);
+    EXPECT_EQ(dw->getRow(), 1);
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("itemchanged 1 xm_num 7"),
+                                    QStringLiteral("itemerror 1 xm_num 7")}));
+
+    // itemchanged 2: the value is dropped but the focus moves on.
+    dw->itemChangedAnswer = 2;
+    EXPECT_EQ(dw->setRow(2), 1);
+    EXPECT_TRUE(dw->getItem(1, QStringLiteral("xm_num")).isNull());
+
+    // itemchanged 0: stored.
+    dw->itemChangedAnswer = 0;
+    dw->setText(QStringLiteral("12.5"));
+    EXPECT_EQ(dw->acceptText(), 1);
+    EXPECT_EQ(dw->getItemNumber(2, QStringLiteral("xm_num")), 12.5);
+    EXPECT_EQ(ui::script::boxes().size(), 1);
+}
+
+TEST_F(DwControlTest, EventOrderOnFocusChange)
+{
+    load(kFreeForm, 2);
+    EXPECT_EQ(dw->constructed, 1);
+    dw->setFocusToControl();
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("getfocus")}));
+
+    // Typing, then a click in another row and column.
+    dw->log.clear();
+    type(QStringLiteral("ab"));
+    click(2, QStringLiteral("xm_num"));
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("keydown 65 0"), QStringLiteral("keydown 66 0"),
+                                    QStringLiteral("clicked 2 xm_num"),
+                                    QStringLiteral("itemchanged 1 xm_name ab"),
+                                    QStringLiteral("rowfocuschanged 2"),
+                                    QStringLiteral("itemfocuschanged 2 xm_num")}));
+    EXPECT_EQ(dw->getItemString(1, QStringLiteral("xm_name")), QStringLiteral("ab"));
+
+    // SetColumn in the same row: itemfocuschanged only.
+    dw->log.clear();
+    dw->setColumn(QStringLiteral("xm_date"));
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("itemfocuschanged 2 xm_date")}));
+
+    // Leaving the control with an edit pending: itemchanged, then losefocus.
+    dw->log.clear();
+    dw->setColumn(QStringLiteral("xm_name"));
+    type(QStringLiteral("x"));
+    outside->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("itemfocuschanged 2 xm_name"),
+                                    QStringLiteral("keydown 88 0"),
+                                    QStringLiteral("itemchanged 2 xm_name x"),
+                                    QStringLiteral("losefocus")}));
+    EXPECT_EQ(dw->constructed, 1);
+}
+
+TEST_F(DwControlTest, KeyDownComesFirstAndConsumesWhatItActsOn)
+{
+    load(kFreeForm, 3);
+    dw->setFocusToControl();
+    dw->log.clear();
+
+    // Answered 1: the control does nothing with the key, the editor gets nothing.
+    dw->onKey = [](int key, int) { return key == 13 || key == 65 ? 1L : 0L; };
+    key(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(dw->getText(), QString());
+    EXPECT_EQ(dw->getRow(), 1);
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("keydown 65 0"), QStringLiteral("keydown 13 0")}));
+
+    // The keypad's Enter is Enter.
+    dw->log.clear();
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("keydown 13 0")}));
+
+    // Answered 0: the control's own handling follows (Tab: next column).
+    dw->log.clear();
+    dw->onKey = nullptr;
+    key(Qt::Key_Tab);
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("keydown 9 0"), QStringLiteral("itemfocuschanged 1 xm_date")}));
+
+    // A handler that moves the row itself and answers 0, as the data-entry
+    // grids do with Down: the control does not move a second time.
+    dw->onKey = [this](int key, int) {
+        if (key == 40)
+            dw->scrollNextRow();
+        return 0L;
+    };
+    key(Qt::Key_Down);
+    EXPECT_EQ(dw->getRow(), 2);
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_date"));
+
+    // Shift+Tab arrives with key-state flag 1.
+    dw->log.clear();
+    dw->onKey = nullptr;
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(dw->log.value(0), QStringLiteral("keydown 9 1"));
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));
+
+    // Enter without a handler: the next row, same column.
+    key(Qt::Key_Return);
+    EXPECT_EQ(dw->getRow(), 3);
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));
+}
+
+TEST_F(DwControlTest, RuntimeErrorInAHandlerIsRoutedAndTheControlGoesOn)
+{
+    load(kFreeForm, 1);
+    dw->throwOnItemFocus = true;
+    error.clear();
+    EXPECT_EQ(dw->setColumn(QStringLiteral("xm_num")), 1);
+    EXPECT_EQ(error.Number, int(RuntimeErrorCode::NullObjectReference));
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_num"));
+}
+
+TEST_F(DwControlTest, GridHeaderClickCheckBoxAndWheel)
+{
+    load(kGrid, 30);
+    for (int r = 1; r <= 30; ++r) {
+        dw->setItem(r, QStringLiteral("xm_no"), r);
+        dw->setItem(r, QStringLiteral("xm_checked"), QStringLiteral("0"));
+    }
+    dw->dataStore()->resetUpdate();
+    dw->log.clear();
+
+    // The header label: row 0 and its name, as the header-sorting windows need.
+    const QRect name = dw->cellRect(1, 2);
+    clickAt(QPoint(name.center().x(), 3));
+    EXPECT_EQ(dw->log.value(0), QStringLiteral("clicked 0 xm_name_t"));
+    EXPECT_EQ(dw->describe(QStringLiteral("xm_name_t.band")), QStringLiteral("header"));
+
+    // A click on row 3's check box makes it current and toggles the value.
+    dw->log.clear();
+    click(3, QStringLiteral("xm_checked"));
+    EXPECT_EQ(dw->getRow(), 3);
+    EXPECT_EQ(dw->getItemString(3, QStringLiteral("xm_checked")), QStringLiteral("1"));
+    EXPECT_TRUE(dw->log.contains(QStringLiteral("itemchanged 3 xm_checked 1")));
+
+    // The wheel raises other with message 522; answered 1 it scrolls nothing.
+    dw->otherAnswer = 1;
+    QWheelEvent wheel(QPointF(20, 40), dw->viewport()->mapToGlobal(QPointF(20, 40)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(dw->viewport(), &wheel);
+    EXPECT_TRUE(dw->log.contains(QStringLiteral("other 522")));
+    EXPECT_EQ(dw->firstRowOnPage(), 1);
+
+    // Scrolling keeps an overlay over its column in the current row.
+    QWidget overlay;
+    dw->setOverlay(&overlay, QStringLiteral("xm_name"));
+    EXPECT_EQ(dw->scrollToRow(25) > 1, true);
+    EXPECT_EQ(dw->getRow(), 25);
+    EXPECT_EQ(overlay.geometry(), dw->cellRect(25, 2));
+    EXPECT_TRUE(dw->viewport()->rect().intersects(overlay.geometry()));
+    dw->removeOverlay(&overlay);
+    overlay.setParent(nullptr);
+}
+
+TEST_F(DwControlTest, RetrieveUpdateAndDatabaseErrorReachTheControl)
+{
+    const QString file = env->installFolder() + QStringLiteral("/DAT/DW.DB");
+    ASSERT_TRUE(dbtest::makeDatabase(file,
+        "CREATE TABLE T_XM (XM_ID VARCHAR(10) NOT NULL PRIMARY KEY, XM_NAME VARCHAR(10));"
+        "INSERT INTO T_XM VALUES ('a', '甲');"
+        "INSERT INTO T_XM VALUES ('b', '乙');"));
+    dbtest::registerDataSource(QStringLiteral("QXT"), file);
+    Transaction trans;
+    ASSERT_EQ(dbtest::connect(trans, QStringLiteral("QXT")), 0) << trans.SQLErrText.toStdString();
+
+    load(R"json({ "name": "d_xm", "presentation": "grid",
+      "select": "SELECT T_XM.XM_ID, T_XM.XM_NAME FROM T_XM ORDER BY T_XM.XM_ID",
+      "update": { "table": "T_XM" },
+      "columns": [
+        { "name": "xm_id", "dbname": "T_XM.XM_ID", "type": "char(10)", "key": true, "tabsequence": 10,
+          "x": 8, "y": 4, "width": 300, "height": 64 },
+        { "name": "xm_name", "dbname": "T_XM.XM_NAME", "type": "char(10)", "tabsequence": 20,
+          "x": 316, "y": 4, "width": 300, "height": 64 } ] })json", 0);
+    dw->setTransObject(&trans);
+    dw->setFocusToControl();
+    dw->log.clear();
+    EXPECT_EQ(dw->retrieve(), 2);
+    EXPECT_EQ(dw->log.first(), QStringLiteral("retrievestart"));
+    EXPECT_EQ(dw->log.last(), QStringLiteral("retrieveend 2"));
+    EXPECT_TRUE(dw->log.contains(QStringLiteral("rowfocuschanged 1")));
+
+    // Text still in the editor is accepted by Update before it writes.
+    ASSERT_EQ(dw->setColumn(QStringLiteral("xm_name")), 1);
+    type(QStringLiteral("x"));
+    dw->log.clear();
+    EXPECT_EQ(dw->update(), 1);
+    EXPECT_EQ(trans.commit(), 0);
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("itemchanged 1 xm_name x"), QStringLiteral("updatestart"),
+                                    QStringLiteral("updateend 0 1 0")}));
+
+    // A duplicate key: the database's error reaches dberror with its code;
+    // answered 1, the engine shows no box of its own.
+    const int row = dw->insertRow(0);
+    dw->setItem(row, QStringLiteral("xm_id"), QStringLiteral("a"));
+    dw->dbErrorAnswer = 1;
+    dw->log.clear();
+    EXPECT_EQ(dw->update(), -1);
+    trans.rollback();
+    const QString err = dw->log.filter(QStringLiteral("dberror")).value(0);
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_NE(err, QStringLiteral("dberror 0 3"));
+    EXPECT_TRUE(err.endsWith(QStringLiteral(" 3"))) << err.toStdString();
+    EXPECT_TRUE(ui::script::boxes().isEmpty());
+}
+
+TEST_F(DwControlTest, SharedRowsShowInBothControls)
+{
+    load(kFreeForm, 2);
+    auto *second = new dw::DataWindow(host);
+    second->dataStore()->setDefinition(dw::Definition::fromJson(QByteArray(kFreeForm)));
+    ASSERT_EQ(dw->shareData(second), 1);
+    EXPECT_EQ(second->rowCount(), 2);
+
+    // A value set through one control is the other's too, editor included.
+    second->scrollToRow(2);
+    ASSERT_EQ(second->getColumnName(), QStringLiteral("xm_name"));
+    dw->setItem(2, QStringLiteral("xm_name"), QStringLiteral("共享"));
+    EXPECT_EQ(second->getText(), QStringLiteral("共享"));
+    EXPECT_EQ(second->getItemString(2, QStringLiteral("xm_name")), QStringLiteral("共享"));
+
+    // Rows inserted in the secondary are the primary's.
+    second->insertRow(0);
+    EXPECT_EQ(dw->rowCount(), 3);
+    EXPECT_EQ(dw->shareDataOff(), 1);
+    EXPECT_EQ(second->rowCount(), 0);
+    EXPECT_EQ(second->getText(), QString());
+}
+
+TEST_F(DwControlTest, ColumnColoursAreTheRuntimesBgrValues)
+{
+    load(kFreeForm, 2);
+    dw->setFocusToControl();
+    // RGB(200,231,255), the required colour, and a red text.
+    EXPECT_EQ(dw->modify(QStringLiteral("xm_name.Background.Color=16771016")), QString());
+    EXPECT_EQ(dw->modify(QStringLiteral("xm_name.Color=255")), QString());
+    QApplication::processEvents();
+    const int col = dw->dataStore()->columnIndex(QStringLiteral("xm_name"));
+
+    // The editor of the current cell (row 1) and the painted cell of row 2.
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && dw->isAncestorOf(editor));
+    EXPECT_EQ(editor->palette().color(QPalette::Base), QColor(200, 231, 255));
+    EXPECT_EQ(editor->palette().color(QPalette::Text), QColor(255, 0, 0));
+    const QRect cell = dw->cellRect(2, col);
+    const QImage shot = dw->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(cell.right() - 2, cell.top() + 2)), QColor(200, 231, 255));
+}
+
+} // namespace
