@@ -8,4 +8,10 @@ command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build build --parallel "$(nproc)"
+# Qt's moc step sometimes misses headers that a pull brought into an existing
+# build folder; a second try with fresh autogen folders settles it.
+if ! cmake --build build --parallel "$(nproc)"; then
+  echo "Retrying with fresh moc output" >&2
+  find build -maxdepth 3 -type d -name '*_autogen' -prune -exec rm -rf {} +
+  cmake --build build --parallel "$(nproc)"
+fi
