@@ -18,25 +18,6 @@ namespace dw {
 
 namespace {
 
-// Dates travel as ISO text, as the databases keep them.
-QVariant bindable(const QVariant &v)
-{
-    if (isNull(v))
-        return QVariant(QMetaType::fromType<QString>());
-    switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    default:
-        return v;
-    }
-}
-
 void fillError(DbErrorEvent &ev, const QSqlError &e)
 {
     bool ok = false;
@@ -129,7 +110,7 @@ int DataStore::retrieve(const QVariantList &arguments)
         return -1;
     }
     for (int i = 0; i < st.params.size(); ++i)
-        q.bindValue(i, bindable(st.params.at(i)));
+        q.bindValue(i, db::bindable(st.params.at(i)));
     if (!q.exec()) {
         fillError(err, q.lastError());
         raiseDbError(err);
@@ -298,7 +279,7 @@ int DataStore::update(bool acceptText, bool resetFlags)
         }
         QSqlQuery &q = *it;
         for (int i = 0; i < p.st.params.size(); ++i)
-            q.bindValue(i, bindable(p.st.params.at(i)));
+            q.bindValue(i, db::bindable(p.st.params.at(i)));
         err.sql = p.st.text;
         err.buffer = p.buffer;
         err.row = p.row;

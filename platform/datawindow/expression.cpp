@@ -1,4 +1,5 @@
 #include "platform/datawindow/expression.h"
+#include "platform/core/text.h"
 
 #include "platform/core/collation.h"
 #include "platform/core/gbk.h"
@@ -547,17 +548,6 @@ bool isDateLike(const QVariant &v)
     return id == QMetaType::QDate || id == QMetaType::QDateTime || id == QMetaType::QTime;
 }
 
-QString runtimeTrim(const QString &s, bool leading, bool trailing)
-{
-    qsizetype b = 0, e = s.size();
-    if (leading)
-        while (b < e && s.at(b) == u' ')
-            ++b;
-    if (trailing)
-        while (e > b && s.at(e - 1) == u' ')
-            --e;
-    return s.mid(b, e - b);
-}
 
 QString numberText(double d)
 {
@@ -899,11 +889,11 @@ private:
             if (f == u"lower")
                 return s.toLower();
             if (f == u"trim")
-                return runtimeTrim(s, true, true);
+                return text::trimBlanks(s, true, true);
             if (f == u"lefttrim")
-                return runtimeTrim(s, true, false);
+                return text::trimBlanks(s, true, false);
             if (f == u"righttrim")
-                return runtimeTrim(s, false, true);
+                return text::trimBlanks(s, false, true);
             return double(gbk::length(s));
         }
         if (f == u"left" || f == u"right") {

@@ -105,6 +105,13 @@ private:
     std::unique_ptr<Private> d;
 };
 
+namespace db {
+// A value as it is bound to a statement: dates and times as ISO text (the
+// databases keep them so, and the driver's own conversions differ by declared
+// type), booleans as 1/0, and a NULL of no type as a NULL text.
+QVariant bindable(const QVariant &v);
+}
+
 // The system objects sqlca (a transaction the program only creates and
 // destroys) and sqlsa.
 extern Transaction *sqlca;

@@ -1,4 +1,5 @@
 #include "pubqeld/buttons/picbtn.h"
+#include "platform/core/text.h"
 
 #include "platform/core/runtime.h"
 #include "platform/core/units.h"
@@ -23,18 +24,6 @@ constexpr int kCaptionHeight = 64;
 constexpr int kDefaultWidth = 448;
 constexpr int kDefaultHeight = 124;
 
-// Removes leading and trailing blanks (character 32 only); null stays null.
-QString trimBlanks(const QString &s)
-{
-    if (s.isNull())
-        return s;
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && s.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return a == b ? QString(QLatin1String("")) : s.mid(a, b - a);
-}
 
 bool outside(int x, int y, int width, int height)
 {
@@ -236,15 +225,15 @@ void PictureButton::of_setpictures(const QString &normal, const QString &over, c
     // "Exactly the empty string" is tested before trimming; a null name is not
     // empty in that sense and stays null.
     auto exactlyEmpty = [](const QString &s) { return !s.isNull() && s.isEmpty(); };
-    v.is_picnormal = trimBlanks(normal);
-    v.is_picover = exactlyEmpty(over) ? v.is_picnormal : trimBlanks(over);
-    v.is_picdisabled = exactlyEmpty(disabled) ? v.is_picnormal : trimBlanks(disabled);
+    v.is_picnormal = text::trimBlanks(normal);
+    v.is_picover = exactlyEmpty(over) ? v.is_picnormal : text::trimBlanks(over);
+    v.is_picdisabled = exactlyEmpty(disabled) ? v.is_picnormal : text::trimBlanks(disabled);
     of_setstate(v.ii_state);
 }
 
 void PictureButton::of_setpicture(const QString &base)
 {
-    const QString b = trimBlanks(base);
+    const QString b = text::trimBlanks(base);
     auto with = [&b](const char *suffix) { return b.isNull() ? QString() : b + QLatin1String(suffix); };
     v.is_picnormal = with("_g.bmp");
     v.is_picdisabled = with("_d.bmp");
@@ -254,7 +243,7 @@ void PictureButton::of_setpicture(const QString &base)
 
 void PictureButton::of_settext(const QString &text)
 {
-    v.is_text = trimBlanks(text);
+    v.is_text = text::trimBlanks(text);
     st_name->setText(v.is_text);
 }
 

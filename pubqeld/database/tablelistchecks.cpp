@@ -1,21 +1,13 @@
 #include "pubqeld/database/tablelistchecks.h"
 
 #include "platform/core/runtime.h"
+#include "platform/core/text.h"
 #include "platform/datawindow/control.h"
 #include "platform/datawindow/datastore.h"
 #include "pubqeld/services/messageroute.h"
 
 namespace {
 
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == u' ')
-        ++b;
-    while (e > b && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
 struct Messages
 {
@@ -45,7 +37,7 @@ int uf_curcolvaild(dw::DataWindowControl *dw, const QString &column, const QStri
     Messages m;
     if (column.isNull() || !messagesFor(column, m))
         return 0;
-    if (text.isNull() || trimBlanks(text).isEmpty()) {
+    if (text.isNull() || text::trimBlanks(text).isEmpty()) {
         dw->selectText(1, int(text.size()));
         uf_messagebox(QString::fromUtf16(m.notFilled));
         return 1;
@@ -61,11 +53,11 @@ int uf_curcolvaild(dw::DataWindowControl *dw, const QString &column, const QStri
         return 0;
     // Compared in code, trimmed and upper-cased on both sides: a typed quote
     // cannot change what is searched.
-    const QString value = trimBlanks(trimBlanks(text).toUpper());
+    const QString value = text::trimBlanks(text::trimBlanks(text).toUpper());
     int found = 0;
     for (int r = 1; r <= ds->rowCount() && found == 0; ++r) {
         const QString v = ds->getItemString(r, col);
-        if (!v.isNull() && trimBlanks(v.toUpper()) == value)
+        if (!v.isNull() && text::trimBlanks(v.toUpper()) == value)
             found = r;
     }
     if (found > 0 && found != ds->getRow()) {

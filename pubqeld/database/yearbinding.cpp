@@ -2,6 +2,7 @@
 
 #include "platform/core/globals.h"
 #include "platform/core/runtime.h"
+#include "platform/core/text.h"
 #include "platform/datawindow/control.h"
 #include "platform/datawindow/datastore.h"
 #include "platform/db/transaction.h"
@@ -10,16 +11,6 @@
 
 namespace {
 
-// The runtime's Trim: blanks only.
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == u' ')
-        ++b;
-    while (e > b && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
 // A rebind that cannot be made is a fault of the program: it goes into the
 // error log and a box, and the object keeps its SELECT and update table.
@@ -38,7 +29,7 @@ bool bind(const QString &function, dw::DataStore *ds, const QStringList &tables,
           Transaction *trans)
 {
     requireObject(ds, function.toUtf8().constData());
-    const QString y = trimBlanks(year);
+    const QString y = text::trimBlanks(year);
     if (!tables.isEmpty()) {
         if (!ds->hasDataObject())
             return rebindFailed(function, QString(), QStringLiteral("没有数据窗口对象"));
@@ -48,10 +39,10 @@ bool bind(const QString &function, dw::DataStore *ds, const QStringList &tables,
         if (!yearRe.match(y).hasMatch())
             return rebindFailed(function, ds->dataObject(), QStringLiteral("年度 '%1' 不是四位数字").arg(y));
         for (const QString &t : tables)
-            if (!nameRe.match(trimBlanks(t)).hasMatch())
+            if (!nameRe.match(text::trimBlanks(t)).hasMatch())
                 return rebindFailed(function, ds->dataObject(), QStringLiteral("表名 '%1' 无效").arg(t));
         const QString select = yearbinding::rewriteSelect(ds->select(), tables, y);
-        const QString updateTable = trimBlanks(tables.last()).toUpper() + y;
+        const QString updateTable = text::trimBlanks(tables.last()).toUpper() + y;
         if (!ds->setSelect(select) || !ds->setUpdateTable(updateTable))
             return rebindFailed(function, ds->dataObject(), QStringLiteral("不能设置 SELECT"));
     }
@@ -67,7 +58,7 @@ QString rewriteSelect(const QString &select, const QStringList &tables, const QS
 {
     QString sel = select.toUpper();
     for (const QString &t : tables) {
-        const QString name = trimBlanks(t).toUpper();
+        const QString name = text::trimBlanks(t).toUpper();
         if (name.isEmpty())
             continue;
         qsizetype pos = sel.indexOf(name);
