@@ -7,10 +7,12 @@
 #include "support/dbfiles.h"
 #include "support/fixture.h"
 
+#include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/datastore.h"
 #include "platform/db/transaction.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPixmap>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,6 +40,11 @@ QByteArray definition()
         o.insert(QStringLiteral("dbname"), QStringLiteral("T_B.") + n);
         o.insert(QStringLiteral("type"), c == 0 || c % 5 == 0 ? QStringLiteral("long") : QStringLiteral("char(40)"));
         o.insert(QStringLiteral("key"), c == 0);
+        // Grid cells of about 50 by 18 pixels, as the program's grids have.
+        o.insert(QStringLiteral("x"), 9 + c * 230);
+        o.insert(QStringLiteral("y"), 4);
+        o.insert(QStringLiteral("width"), 220);
+        o.insert(QStringLiteral("height"), 68);
         cols.append(o);
     }
     QJsonObject root;
@@ -45,6 +52,7 @@ QByteArray definition()
     root.insert(QStringLiteral("select"), QStringLiteral("SELECT %1 FROM T_B ORDER BY T_B.ID").arg(names.join(u',')));
     root.insert(QStringLiteral("update"), QJsonObject{{QStringLiteral("table"), QStringLiteral("T_B")}});
     root.insert(QStringLiteral("columns"), cols);
+    root.insert(QStringLiteral("presentation"), QStringLiteral("grid"));
     return QJsonDocument(root).toJson();
 }
 
@@ -78,7 +86,9 @@ double medianMs(int runs, const std::function<void()> &f)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
     TestEnvironment env;
     const QString file = env.root() + QStringLiteral("/bench.db");
@@ -114,6 +124,21 @@ int main(int argc, char **argv)
             qFatal("bare read failed");
     });
 
+    // Retrieve and show: the grid control reads the rows and paints the page of
+    // rows it shows.
+    dw::DataWindow control;
+    control.dataStore()->setDefinition(dw::Definition::fromJson(definition()));
+    control.setTransObject(&trans);
+    control.resize(1000, 700);
+    control.show();
+    const double showRead = medianMs(runs, [&] {
+        if (control.retrieve() != kRows)
+            qFatal("control retrieve failed");
+        const QPixmap shot = control.viewport()->grab();
+        if (shot.isNull())
+            qFatal("nothing painted");
+    });
+
     int round = 0;
     ds.retrieve();
     const double dsWrite = medianMs(runs, [&] {
@@ -140,6 +165,8 @@ int main(int argc, char **argv)
     printf("median of %d runs, milliseconds\n", runs);
     printf("retrieve %d rows x %d columns: DataStore %.2f  bare Qt SQL %.2f  ratio %.2f\n", kRows, kColumns,
            dsRead, bareRead, dsRead / bareRead);
+    printf("retrieve and show %d rows x %d columns (grid control, one page painted): %.2f  ratio to bare read %.2f\n",
+           kRows, kColumns, showRead, showRead / bareRead);
     printf("update %d changed rows, one transaction: DataStore %.2f  bare Qt SQL %.2f  ratio %.2f\n", kChanged,
            dsWrite, bareWrite, dsWrite / bareWrite);
     return 0;

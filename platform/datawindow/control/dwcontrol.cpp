@@ -956,7 +956,22 @@ void DataWindow::paintEvent(QPaintEvent *)
         if (r.height() > 2 * p.fontMetrics().height())
             p.drawText(tr, (align & ~Qt::AlignVCenter) | Qt::AlignTop | Qt::TextWordWrap, text);
         else
-            p.drawText(tr, int(align), p.fontMetrics().elidedText(text, Qt::ElideRight, tr.width()));
+        {
+            // One line, clipped to the cell as the runtime draws it. Drawing at
+            // a point shapes the text once; a rectangle layout would shape it
+            // again to place it.
+            const QFontMetrics fm = p.fontMetrics();
+            int x = tr.left();
+            if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
+                const int w = fm.horizontalAdvance(text);
+                x = (align & Qt::AlignRight) ? tr.right() + 1 - w : tr.left() + (tr.width() - w) / 2;
+            }
+            const int y = tr.top() + (tr.height() - fm.height()) / 2 + fm.ascent();
+            p.save();
+            p.setClipRect(tr, Qt::IntersectClip);
+            p.drawText(QPoint(x, y), text);
+            p.restore();
+        }
     };
 
     // Detail band, once per row.
