@@ -153,26 +153,24 @@ void removeContentBefore(pugi::xml_node n, pugi::xml_node limit)
 
 QString textOf(pugi::xml_node root)
 {
-    QString out;
-    bool pendingBreak = false;
-    for (pugi::xml_node n = root.first_child(); n; n = nextInOrder(n, root)) {
+    QStringList paragraphs;
+    for (pugi::xml_node n = root; n; n = nextInOrder(n, root)) {
         if (n.type() != pugi::node_element)
             continue;
         const char *name = n.name();
-        if (std::strcmp(name, "w:t") == 0) {
-            if (pendingBreak) {
-                out += QLatin1Char('\n');
-                pendingBreak = false;
-            }
-            out += str(n.text().get());
+        if (std::strcmp(name, "w:p") == 0) {
+            paragraphs << QString();
+        } else if (std::strcmp(name, "w:t") == 0) {
+            if (paragraphs.isEmpty())
+                paragraphs << QString();
+            paragraphs.last() += str(n.text().get());
         } else if (std::strcmp(name, "w:tab") == 0 && is(n.parent(), "w:r")) {
-            out += QLatin1Char('\t');
-        } else if (std::strcmp(name, "w:p") == 0) {
-            if (!out.isEmpty() || pendingBreak)
-                pendingBreak = true;
+            if (paragraphs.isEmpty())
+                paragraphs << QString();
+            paragraphs.last() += QLatin1Char('\t');
         }
     }
-    return out;
+    return paragraphs.join(QLatin1Char('\n'));
 }
 
 QStringList paragraphsOf(const QString &text)

@@ -75,8 +75,8 @@ bool hasContent(pugi::xml_node paragraph);
 void removeContentAfter(pugi::xml_node n, pugi::xml_node limit);
 void removeContentBefore(pugi::xml_node n, pugi::xml_node limit);
 
-// The text of a node: w:t text, tabs as "\t", paragraphs ended by "\n"
-// (the last one not).
+// The text of a node: w:t text, tabs as "\t", paragraphs (empty ones too)
+// joined by "\n".
 QString textOf(pugi::xml_node n);
 
 // Text as paragraphs: CR LF, CR and LF break paragraphs.
