@@ -82,35 +82,6 @@ void insertLinesBefore(pugi::xml_node anchor, const QStringList &lines, pugi::xm
     }
 }
 
-struct InsertionPoint
-{
-    pugi::xml_node container, before;
-};
-
-// Where blocks go for a bookmark that starts at s: before the paragraph that
-// holds it, which is split first when text stands before the bookmark.
-InsertionPoint blockInsertionPoint(pugi::xml_node s)
-{
-    pugi::xml_node p = xml::closest(s, "w:p");
-    if (!p) {
-        pugi::xml_node x = s;
-        while (x.parent() && !xml::isBlockContainer(x.parent()))
-            x = x.parent();
-        return {x.parent(), x};
-    }
-    const pugi::xml_node a = xml::childHolding(p, s);
-    if (xml::hasContentBefore(p, a)) {
-        pugi::xml_node head = xml::insertParagraph(p.parent(), p, p.child("w:pPr"));
-        for (pugi::xml_node c = p.first_child(); c && c != a;) {
-            pugi::xml_node next = c.next_sibling();
-            if (!is(c, "w:pPr"))
-                head.append_move(c);
-            c = next;
-        }
-    }
-    return {p.parent(), p};
-}
-
 pugi::xml_node previousBlock(pugi::xml_node container, pugi::xml_node before)
 {
     pugi::xml_node n = before ? before.previous_sibling() : container.last_child();
@@ -151,6 +122,39 @@ int algorithmSidOf(pugi::xml_node prot)
 bool Fragment::isEmpty() const
 {
     return !xml || !xml->document_element().first_child();
+}
+
+Document::InsertionPoint Document::blockInsertionPoint(pugi::xml_node s)
+{
+    pugi::xml_node p = xml::closest(s, "w:p");
+    if (!p) {
+        pugi::xml_node x = s;
+        while (x.parent() && !xml::isBlockContainer(x.parent()))
+            x = x.parent();
+        return {x.parent(), x};
+    }
+    const pugi::xml_node a = xml::childHolding(p, s);
+    if (xml::hasContentBefore(p, a)) {
+        // Text before the bookmark stays in a paragraph of its own, in front.
+        pugi::xml_node head = xml::insertParagraph(p.parent(), p, p.child("w:pPr"));
+        for (pugi::xml_node c = p.first_child(); c && c != a;) {
+            pugi::xml_node next = c.next_sibling();
+            if (!is(c, "w:pPr"))
+                head.append_move(c);
+            c = next;
+        }
+    } else if (pugi::xml_node prev = previousBlock(p.parent(), p); is(prev, "w:p") || is(prev, "w:tbl")) {
+        // Ranges that end here, before the bookmark, end with the block before:
+        // what goes in must not fall inside them (a table's bookmark often
+        // ends in the paragraph that holds the paste bookmark).
+        for (pugi::xml_node c = p.first_child(); c && c != a;) {
+            pugi::xml_node next = c.next_sibling();
+            if (is(c, "w:bookmarkEnd") || is(c, "w:commentRangeEnd"))
+                prev.append_move(c);
+            c = next;
+        }
+    }
+    return {p.parent(), p};
 }
 
 std::unique_ptr<Document> Document::open(const QString &path, const Limits &limits)

@@ -93,6 +93,13 @@ private:
         pugi::xml_node start, end;
     };
     Bookmark findBookmark(const QString &name) const;
+    struct InsertionPoint
+    {
+        pugi::xml_node container, before;
+    };
+    // Where blocks go for a bookmark that starts at s: before the paragraph
+    // that holds it, which is split first when text stands before the bookmark.
+    static InsertionPoint blockInsertionPoint(pugi::xml_node s);
     pugi::xml_node body() const;
     pugi::xml_node settingsRoot(bool create);
     void insertBlocks(pugi::xml_node container, pugi::xml_node before,

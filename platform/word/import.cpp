@@ -81,30 +81,9 @@ public:
         std::vector<pugi::xml_node> blocks;
         for (pugi::xml_node c : root.children())
             blocks.push_back(c);
-        pugi::xml_node p = xml::closest(at.start, "w:p");
-        pugi::xml_node container, before;
-        if (p) {
-            const pugi::xml_node a = xml::childHolding(p, at.start);
-            if (xml::hasContentBefore(p, a)) {
-                pugi::xml_node head = xml::insertParagraph(p.parent(), p, p.child("w:pPr"));
-                for (pugi::xml_node c = p.first_child(); c && c != a;) {
-                    pugi::xml_node next = c.next_sibling();
-                    if (!is(c, "w:pPr"))
-                        head.append_move(c);
-                    c = next;
-                }
-            }
-            container = p.parent();
-            before = p;
-        } else {
-            pugi::xml_node x = at.start;
-            while (x.parent() && !xml::isBlockContainer(x.parent()))
-                x = x.parent();
-            container = x.parent();
-            before = x;
-        }
+        const Document::InsertionPoint point = Document::blockInsertionPoint(at.start);
         std::vector<pugi::xml_node> inserted;
-        m_dst.insertBlocks(container, before, blocks, &inserted);
+        m_dst.insertBlocks(point.container, point.before, blocks, &inserted);
         m_dst.freshenDrawingIds(inserted);
         m_dst.m_modified = true;
     }
