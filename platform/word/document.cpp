@@ -2,6 +2,8 @@
 
 #include "platform/word/protection.h"
 
+#include <QCryptographicHash>
+#include <QHash>
 #include <QRandomGenerator>
 
 #include <cstring>
@@ -649,7 +651,18 @@ bool Document::checkPassword(const QString &password) const
         spin = prot.attribute("w:spinCount").as_int(0);
     if (spin > 10000000)
         return false;
-    return protection::hash(password, QByteArray::fromBase64(salt), spin, algorithmSidOf(prot)) == stored;
+    // The hash is slow on purpose (Word iterates it 100000 times); the same
+    // template is checked with the same password at every print, so answers
+    // are remembered for the run, keyed without the password in clear.
+    static QHash<QByteArray, bool> known;
+    const QByteArray key = stored + '/' + salt + '/' + QByteArray::number(spin) + '/'
+                           + QByteArray::number(algorithmSidOf(prot)) + '/'
+                           + QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toBase64();
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    const bool ok = protection::hash(password, QByteArray::fromBase64(salt), spin, algorithmSidOf(prot)) == stored;
+    known.insert(key, ok);
+    return ok;
 }
 
 void Document::protect(const QString &password)

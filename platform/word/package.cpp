@@ -113,6 +113,11 @@ std::unique_ptr<Package> Package::open(const QString &path, const Limits &limits
             fail(QStringLiteral("文档 %1 已损坏或已加密").arg(shown));
         auto entry = std::make_unique<Entry>();
         entry->name = name;
+        // The declared size is only a hint for the buffer, bounded by what may
+        // still be read.
+        zip_stat_t st;
+        if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            entry->data.reserve(qsizetype(std::min<zip_uint64_t>(st.size, zip_uint64_t(limits.maxBytes - total))));
         for (;;) {
             const zip_int64_t n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
