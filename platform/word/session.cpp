@@ -79,6 +79,24 @@ void Session::saveIfChanged()
         m_doc->save(m_path);
 }
 
+qint64 Session::locateCell(pugi::xml_node &table, std::vector<pugi::xml_node> &cells)
+{
+    // The cell is looked for, not followed: a bookmark write may have removed
+    // it together with its table, and a removed node must not be touched.
+    if (m_cursor != Cursor::Cell || !m_cell)
+        fail(QStringLiteral("插入点不在表格中"));
+    for (pugi::xml_node t : doc().tables()) {
+        cells = Document::cells(t);
+        const auto at = std::find(cells.begin(), cells.end(), m_cell);
+        if (at != cells.end()) {
+            table = t;
+            return qint64(at - cells.begin());
+        }
+    }
+    m_cursor = Cursor::None;
+    fail(QStringLiteral("插入点所在的单元格已不存在"));
+}
+
 bool Session::WDConnect(const QString &name, bool)
 {
     m_name = name;
@@ -191,16 +209,10 @@ bool Session::WDInsText2NextCell(int step, const QString &text)
 {
     return run("WDInsText2NextCell", [&] {
         Document &d = doc();
-        if (m_cursor != Cursor::Cell || !m_cell)
-            fail(QStringLiteral("插入点不在表格中"));
-        pugi::xml_node table = m_cell;
-        while (table && !xml::is(table, "w:tbl"))
-            table = table.parent();
-        auto cells = Document::cells(table);
-        const auto at = std::find(cells.begin(), cells.end(), m_cell);
-        if (at == cells.end())
-            fail(QStringLiteral("插入点所在的单元格已不存在"));
-        const qint64 target = qint64(at - cells.begin()) + step;
+        pugi::xml_node table;
+        std::vector<pugi::xml_node> cells;
+        const qint64 index = locateCell(table, cells);
+        const qint64 target = index + step;
         if (target < 0)
             fail(QStringLiteral("插入点不能移到表格之前"));
         // Past the last cell the table grows by rows like its last one.
@@ -233,12 +245,16 @@ bool Session::WDTypeText(const QString &text)
         Document &d = doc();
         if (text.isEmpty())
             return;
-        if (m_cursor == Cursor::Cell && m_cell)
-            d.typeIntoCell(m_cell, text);
-        else if (m_cursor == Cursor::Bookmark)
+        if (m_cursor == Cursor::Cell) {
+            pugi::xml_node table;
+            std::vector<pugi::xml_node> cells;
+            const qint64 index = locateCell(table, cells);
+            d.typeIntoCell(cells[size_t(index)], text);
+        } else if (m_cursor == Cursor::Bookmark) {
             d.typeAtBookmark(m_bookmark, text);
-        else
+        } else {
             fail(QStringLiteral("没有插入点（请先定位到单元格或书签）"));
+        }
     });
 }
 
@@ -302,12 +318,16 @@ bool Session::AddPicture(const QString &imagePath)
 {
     return run("AddPicture", [&] {
         Document &d = doc();
-        if (m_cursor == Cursor::Cell && m_cell)
-            d.pictureInCell(m_cell, imagePath);
-        else if (m_cursor == Cursor::Bookmark)
+        if (m_cursor == Cursor::Cell) {
+            pugi::xml_node table;
+            std::vector<pugi::xml_node> cells;
+            const qint64 index = locateCell(table, cells);
+            d.pictureInCell(cells[size_t(index)], imagePath);
+        } else if (m_cursor == Cursor::Bookmark) {
             d.pictureAtBookmark(m_bookmark, imagePath);
-        else
+        } else {
             fail(QStringLiteral("没有插入点（请先定位到单元格或书签）"));
+        }
     });
 }
 

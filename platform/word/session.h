@@ -89,6 +89,9 @@ private:
     void requireActive() const;
     void drop();
     void saveIfChanged();
+    // The index of the cursor's cell among its table's cells; throws when the
+    // cursor is not in a cell of the document.
+    qint64 locateCell(pugi::xml_node &table, std::vector<pugi::xml_node> &cells);
     // A file of another format converted to .docx in dir.
     QString convertToDocx(const QString &path, const QString &dir);
 

@@ -89,8 +89,12 @@ TEST_F(WordEngine, BookmarkAroundATableIsReplacedAsAWhole)
              + QStringLiteral("</w:p>") + table(2, 2, [](int r, int c) { return QStringLiteral("%1%2").arg(r).arg(c); })
              + QStringLiteral("<w:p>") + bmEnd(5) + run(QStringLiteral("下")) + QStringLiteral("</w:p>");
     ASSERT_TRUE(s.WDOpenDoc(make(QStringLiteral("t.docx"), b), QString()));
+    ASSERT_TRUE(s.WDGotoCell(1, 2));
     ASSERT_TRUE(s.WDInsText2BK(QStringLiteral("del_experts"), QStringLiteral("七")));
     EXPECT_EQ(s.document()->tableCount(), 0);
+    // The cursor's cell went with its table: moving on fails, it does not crash.
+    EXPECT_FALSE(s.WDInsText2NextCell(1, QStringLiteral("x")));
+    EXPECT_FALSE(s.WDTypeText(QStringLiteral("x")));
     EXPECT_EQ(s.document()->text(), QStringLiteral("上\n七下"));
 }
 
@@ -219,6 +223,40 @@ TEST_F(WordEngine, InlineCopyPastesRunsBeforeThePasteBookmark)
     EXPECT_EQ(s.document()->text(), QStringLiteral("甲乙\n丙乙乙丁"));
 }
 
+TEST_F(WordEngine, TheEntryPointsNoCallerUsesYetWork)
+{
+    Builder b;
+    b.body = table(1, 2, [](int, int c) { return QStringLiteral("c%1").arg(c); }) + QStringLiteral("<w:p>")
+             + bmStart(1, QStringLiteral("pic")) + bmEnd(1) + QStringLiteral("</w:p>");
+    const QString doc = make(QStringLiteral("misc.docx"), b);
+    QFile image(path(QStringLiteral("logo.png")));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write(png(200, 100));
+    image.close();
+
+    ASSERT_TRUE(s.WDOpenDoc(doc, QString()));
+    EXPECT_TRUE(s.WDbookMark(QStringLiteral("PIC")));
+    EXPECT_FALSE(s.WDbookMark(QStringLiteral("none")));
+    EXPECT_TRUE(s.WDInsText2Cell(1, 2, QStringLiteral("新")));
+    ASSERT_TRUE(s.WDCopyTable(1));
+    ASSERT_TRUE(s.WDPaste2BK(QStringLiteral("pic")));
+    ASSERT_TRUE(s.WDInsPic(QStringLiteral("pic"), image.fileName()));
+    ASSERT_TRUE(s.WDGotoTable(2));
+    ASSERT_TRUE(s.AddPicture(image.fileName()));
+    EXPECT_FALSE(s.WDInsPic(QStringLiteral("pic"), doc));   // not a picture
+    ASSERT_TRUE(s.WDProtectDoc(QStringLiteral("pw")));
+    ASSERT_TRUE(s.WDCloseDoc(true));
+
+    auto d = reopen(doc);
+    EXPECT_EQ(d->tableCount(), 2);
+    EXPECT_EQ(d->cellText(2, 2), QStringLiteral("新"));
+    EXPECT_TRUE(d->checkPassword(QStringLiteral("pw")));
+    const QByteArray xml = d->package().bytes(d->package().mainPart());
+    EXPECT_EQ(xml.count("<a:blip r:embed="), 2);
+    EXPECT_EQ(d->package().bytes(QStringLiteral("word/media/image1.png")), png(200, 100));
+    EXPECT_EQ(d->package().contentType(QStringLiteral("word/media/image1_2.png")), QStringLiteral("image/png"));
+}
+
 // ---- inserting a whole document ---------------------------------------------------
 
 TEST_F(WordEngine, InsertedDocumentBringsPicturesListsStylesAndNotes)
@@ -333,9 +371,8 @@ TEST_F(WordEngine, InsertedDocumentBringsPicturesListsStylesAndNotes)
 
 TEST_F(WordEngine, TemplatePasswordProtectsTheDocument)
 {
-    // Word's legacy key of a known password (worked through by hand from the
-    // published algorithm: high word 0xCEC2, low word 0x0DFB... checked below
-    // only for stability) and a round trip through the settings part.
+    // A round trip through the settings part: the stored hash matches the
+    // password it was made from and no other.
     EXPECT_EQ(word::protection::legacyKey(QString()), 0u);
     EXPECT_NE(word::protection::legacyKey(QStringLiteral("qtv3827")), word::protection::legacyKey(QStringLiteral("qtv3828")));
 
