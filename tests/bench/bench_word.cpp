@@ -1,0 +1,280 @@
+// Timing of the Word engine on the jobs of one nomination document, side by
+// side with the floor (libzip: inflate every entry, deflate it again into a
+// new zip) and with LibreOffice loading and saving the same file. Run by
+// hand: build/tests/bench_word [runs]. Not a test: it asserts nothing.
+
+#include "platform/word/docxbuilder.h"
+
+#include "platform/word/office.h"
+#include "platform/word/session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <zip.h>
+
+using namespace docx;
+
+namespace {
+
+QString dir;
+
+QString at(const QString &name) { return dir + QLatin1Char('/') + name; }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timeMs(int runs, const std::function<void()> &prepare, const std::function<void()> &job)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QElapsedTimer t;
+        t.start();
+        job();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return median(times);
+}
+
+void copyOver(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    QFile::copy(from, to);
+}
+
+// The floor: every entry inflated and deflated again into a new zip.
+void unzipRezip(const QString &in, const QString &out)
+{
+    int err = 0;
+    zip_t *src = zip_open(in.toUtf8().constData(), ZIP_RDONLY, &err);
+    zip_t *dst = zip_open(out.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    std::vector<QByteArray> held;
+    const zip_int64_t n = zip_get_num_entries(src, 0);
+    held.reserve(size_t(n));
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_index(src, zip_uint64_t(i), 0, &st);
+        zip_file_t *f = zip_fopen_index(src, zip_uint64_t(i), 0);
+        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        held.push_back(data);
+        zip_source_t *s = zip_source_buffer(dst, held.back().constData(), zip_uint64_t(held.back().size()), 0);
+        zip_file_add(dst, st.name, s, ZIP_FL_ENC_UTF_8);
+    }
+    zip_close(dst);
+    zip_discard(src);
+}
+
+// LibreOffice loading and saving as .docx: count files in one process.
+double officeMs(const QString &file, int count, const QString &profile)
+{
+    QStringList args = {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                        QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                        QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
+                        QStringLiteral("--outdir"), at(QStringLiteral("lo-out"))};
+    for (int i = 0; i < count; ++i) {
+        const QString copy = at(QStringLiteral("lo-in-%1.docx").arg(i));
+        copyOver(file, copy);
+        args << copy;
+    }
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(word::office::officeProgram(), args);
+    p.waitForFinished(600000);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+QByteArray photo(int w, int h, int seed)
+{
+    // Noise so that the picture does not compress to nothing, like a photo.
+    QImage img(w, h, QImage::Format_RGB32);
+    QRandomGenerator rng{quint32(seed)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(int(rng.bounded(256)), (x * 255) / w, (y * 255) / h));
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "JPEG", 85);
+    return out;
+}
+
+const QString kLine = QStringLiteral("本项目针对关键技术难题开展系统研究，提出了新的理论方法和工程实现方案，取得显著成效。");
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    QTemporaryDir tmp;
+    dir = tmp.path();
+    qputenv("XDG_CACHE_HOME", (dir + QStringLiteral("/cache")).toUtf8());
+
+    // The form: a cover bookmark, 20 tables of 5 x 5 cells, a bookmarked
+    // awards table of 17 rows with its paste bookmark, and "NR".
+    Builder form;
+    form.styles = basicStyles();
+    form.numbering = decimalList(0, 1);
+    form.body = QStringLiteral("<w:p>") + bmStart(1, QStringLiteral("year")) + bmEnd(1) + QStringLiteral("</w:p>");
+    for (int t = 0; t < 20; ++t)
+        form.body += p(QStringLiteral("表%1").arg(t + 1)) + table(5, 5, [](int, int c) { return c == 1 ? QStringLiteral("项目") : QString(); });
+    const QString awards = emptyTable(17, 5);
+    const qsizetype cut = awards.indexOf(QStringLiteral("<w:p>"), awards.indexOf(QStringLiteral("<w:tc>"))) + 5;
+    form.body += p(QString()) + awards.left(cut) + bmStart(2, QStringLiteral("award")) + awards.mid(cut)
+                 + QStringLiteral("<w:p>") + bmEnd(2) + bmStart(3, QStringLiteral("awardnew")) + bmEnd(3) + QStringLiteral("</w:p>")
+                 + QStringLiteral("<w:p>") + bmStart(4, QStringLiteral("NR")) + bmEnd(4) + QStringLiteral("</w:p>");
+    const QString formFile = at(QStringLiteral("BK4.ORG"));
+    form.write(formFile);
+    {
+        word::Session s;
+        s.WDOpenDoc(formFile, QStringLiteral("qtv3827"));
+        s.WDExitWord(true);   // the shipped template carries its protection
+    }
+
+    // The project document: about 30 pages of text with 40 numbered items and
+    // 10 pictures.
+    Builder project;
+    project.styles = basicStyles();
+    project.numbering = decimalList(0, 1);
+    for (int i = 0; i < 10; ++i) {
+        project.parts << Part{QStringLiteral("word/media/image%1.jpeg").arg(i + 1), photo(640, 480, i), QString()};
+        project.rels << Rel{QStringLiteral("rIdImg%1").arg(i), kRel + QStringLiteral("image"),
+                            QStringLiteral("media/image%1.jpeg").arg(i + 1)};
+    }
+    project.defaults << QStringLiteral("<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>");
+    for (int section = 0; section < 10; ++section) {
+        project.body += p(QStringLiteral("第%1部分").arg(section + 1), QStringLiteral("<w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>"));
+        for (int i = 0; i < 4; ++i)
+            project.body += listItem(kLine, 1);
+        for (int i = 0; i < 24; ++i)
+            project.body += p(kLine + kLine + kLine);
+        project.body += picture(QStringLiteral("rIdImg%1").arg(section), section + 1, 4000000, 3000000);
+    }
+    const QString projectFile = at(QStringLiteral("NR.WRD"));
+    project.write(projectFile);
+
+    const QString doc = at(QStringLiteral("BK4.DOC"));
+    auto fresh = [&] { copyOver(formFile, doc); };
+    struct Row { const char *job; double engine; double inMemory; QString resultFile; };
+    // Ends a job: the document written to its file (atomically, synced to
+    // disk), or only built in memory, to tell the engine from the disk.
+    auto finish = [](word::Session &s, bool toDisk) {
+        if (toDisk)
+            s.WDExitWord(true);
+        else
+            s.document()->package().toBytes();
+    };
+    std::vector<Row> rows;
+
+    auto fill = [&](bool toDisk) {
+        word::Session s;
+        s.WDOpenDoc(doc, QStringLiteral("qtv3827"));
+        s.WDInsText2BK(QStringLiteral("year"), QStringLiteral("2024"));
+        for (int t = 1; t <= 20; ++t) {
+            s.WDGotoCell(t, 1);
+            for (int c = 0; c < 25; ++c)
+                s.WDInsText2NextCell(1, QStringLiteral("值%1").arg(c));
+        }
+        finish(s, toDisk);
+    };
+    rows.push_back({"fill 20 tables, 500 cell writes", timeMs(runs, fresh, [&] { fill(true); }),
+                    timeMs(runs, fresh, [&] { fill(false); }), doc});
+    fill(true);
+    const QString filled = at(QStringLiteral("filled.docx"));
+    copyOver(doc, filled);
+
+    auto copy = [&](bool toDisk) {
+        word::Session s;
+        s.WDOpenDoc(doc, QStringLiteral("qtv3827"));
+        for (int i = 0; i < 5; ++i) {
+            s.WDCopyBK(QStringLiteral("award"));
+            s.WDPaste2BK(QStringLiteral("awardnew"));
+        }
+        finish(s, toDisk);
+    };
+    rows.push_back({"copy a bookmarked table five times", timeMs(runs, fresh, [&] { copy(true); }),
+                    timeMs(runs, fresh, [&] { copy(false); }), doc});
+    fresh();
+    copy(true);
+    const QString copied = at(QStringLiteral("copied.docx"));
+    copyOver(doc, copied);
+
+    auto insert = [&](bool toDisk) {
+        word::Session s;
+        s.WDOpenDoc(doc, QStringLiteral("qtv3827"));
+        s.WDInsFile2BK(QStringLiteral("NR"), projectFile);
+        finish(s, toDisk);
+    };
+    rows.push_back({"insert a 30-page document (10 pictures, lists)", timeMs(runs, fresh, [&] { insert(true); }),
+                    timeMs(runs, fresh, [&] { insert(false); }), doc});
+    fresh();
+    insert(true);
+    const QString inserted = at(QStringLiteral("inserted.docx"));
+    copyOver(doc, inserted);
+
+    const double openOnly = timeMs(runs, fresh, [&] {
+        word::Session s;
+        s.WDOpenDoc(doc, QStringLiteral("qtv3827"));
+    });
+    const double openNoPassword = timeMs(runs, fresh, [&] {
+        word::Session s;
+        s.WDOpenDoc(doc, QString());
+    });
+
+    std::printf("| job | engine, saved and synced (ms) | engine, built in memory (ms) | floor: unzip + rezip (ms) | LibreOffice kept running: load + save (ms) | LibreOffice started per file (ms) |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|\n");
+    const QString profile = at(QStringLiteral("lo-profile"));
+    const bool office = !word::office::officeProgram().isEmpty();
+    if (office)
+        officeMs(formFile, 1, profile);   // the profile is made once, outside the timings
+    const QString results[] = {filled, copied, inserted};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString file = results[i];
+        const double floor = timeMs(runs, [] {}, [&] { unzipRezip(file, at(QStringLiteral("rezip.docx"))); });
+        double started = 0, kept = 0;
+        if (office) {
+            std::vector<double> ones;
+            for (int k = 0; k < 3; ++k)
+                ones.push_back(officeMs(file, 1, profile));
+            started = median(ones);
+            // A kept-running instance through UNO, when python3-uno is there.
+            QProcess py;
+            py.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(TESSALY_SOURCE_DIR "/tests/bench/office_loadsave.py"), file,
+                      QString::number(runs), at(QStringLiteral("uno-profile"))});
+            py.waitForFinished(600000);
+            kept = py.readAllStandardOutput().trimmed().toDouble();
+        }
+        std::printf("| %s | %.1f | %.1f | %.1f | %.0f | %.0f |\n", rows[i].job, rows[i].engine, rows[i].inMemory,
+                    floor, kept, started);
+    }
+    const double openProject = timeMs(runs, [] {}, [&] { word::Document::open(projectFile); });
+    std::unique_ptr<word::Document> big = word::Document::open(inserted);
+    const double saveBig = timeMs(runs, [] {}, [&] { big->package().toBytes(); });
+    std::printf("\nreading and checking the project document: %.1f ms; building the zip of the result in memory: %.1f ms\n",
+                openProject, saveBig);
+    std::printf("opening the template with its password: %.1f ms; without: %.1f ms\n", openOnly, openNoPassword);
+    std::printf("sizes: form %lld B, filled %lld B, project %lld B, with project %lld B\n",
+                QFileInfo(formFile).size(), QFileInfo(filled).size(), QFileInfo(projectFile).size(),
+                QFileInfo(inserted).size());
+    return 0;
+}
