@@ -297,6 +297,8 @@ private:
     const Row *rowAt(int row, Buffer buffer) const;
     void fixCurrentRow();
     void raiseDbError(DbErrorEvent &event);
+    // False, after the dberror event, when no connected transaction is set.
+    bool checkConnected();
     int moveOrCopy(int first, int last, Buffer from, DataStore *target, int beforeRow,
                    Buffer to, bool move);
 };

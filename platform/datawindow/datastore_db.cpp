@@ -69,17 +69,24 @@ void DataStore::raiseDbError(DbErrorEvent &event)
     }
 }
 
+bool DataStore::checkConnected()
+{
+    if (m_trans && m_trans->isConnected())
+        return true;
+    DbErrorEvent err;
+    err.code = -1;
+    err.text = QStringLiteral("Transaction not connected");
+    raiseDbError(err);
+    return false;
+}
+
 int DataStore::retrieve(const QVariantList &arguments)
 {
     if (!hasDataObject())
         return -1;
-    DbErrorEvent err;
-    if (!m_trans || !m_trans->isConnected()) {
-        err.code = -1;
-        err.text = QStringLiteral("Transaction not connected");
-        raiseDbError(err);
+    if (!checkConnected())
         return -1;
-    }
+    DbErrorEvent err;
     RetrieveStartEvent start;
     emit retrieveStart(start);
     if (start.result == 1)
@@ -202,13 +209,9 @@ int DataStore::update(bool acceptText, bool resetFlags)
         return -1;
     if (acceptText && m_acceptText && m_acceptText() < 0)
         return -1;
-    DbErrorEvent err;
-    if (!m_trans || !m_trans->isConnected()) {
-        err.code = -1;
-        err.text = QStringLiteral("Transaction not connected");
-        raiseDbError(err);
+    if (!checkConnected())
         return -1;
-    }
+    DbErrorEvent err;
     UpdateStartEvent start;
     emit updateStart(start);
     if (start.result != 0)

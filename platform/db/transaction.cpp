@@ -233,38 +233,28 @@ qint64 Transaction::disconnect()
 
 qint64 Transaction::commit()
 {
-    if (d->handle <= 0)
-        return notConnected();
-    QSqlDatabase db = database();
-    if (d->inTransaction) {
-        d->inTransaction = false;
-        if (!db.commit()) {
-            const QSqlError e = db.lastError();
-            // The driver's connection stays stuck after a failed COMMIT: end the
-            // transaction (the driver refuses to disconnect inside one), drop the
-            // connection and connect again.
-            db.rollback();
-            const QString file = d->file;
-            drop();
-            open(file);
-            return setFailure(e);
-        }
-    }
-    if (!syncAutoCommit())
-        return setFailure(db.lastError());
-    setSuccess(0);
-    return SQLCode;
+    return endTransaction(true);
 }
 
 qint64 Transaction::rollback()
+{
+    return endTransaction(false);
+}
+
+qint64 Transaction::endTransaction(bool commit)
 {
     if (d->handle <= 0)
         return notConnected();
     QSqlDatabase db = database();
     if (d->inTransaction) {
         d->inTransaction = false;
-        if (!db.rollback()) {
+        if (!(commit ? db.commit() : db.rollback())) {
             const QSqlError e = db.lastError();
+            // The driver's connection stays stuck after a failed COMMIT: end the
+            // transaction (the driver refuses to disconnect inside one), drop the
+            // connection and connect again.
+            if (commit)
+                db.rollback();
             const QString file = d->file;
             drop();
             open(file);

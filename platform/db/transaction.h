@@ -70,6 +70,9 @@ public:
     QString databaseFile() const;
 
 private:
+    // COMMIT or ROLLBACK of the open transaction.
+    qint64 endTransaction(bool commit);
+
     struct Private;
     std::unique_ptr<Private> d;
     friend class DynamicStagingArea;
