@@ -89,6 +89,8 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
     bool event(QEvent *e) override;
 
 private:
@@ -99,6 +101,7 @@ private:
     void moveFocusTo(int column);
 
     QPointer<dw::DataWindow> m_hostWindow;   // guards idw_host against a closed host
-    bool m_inModified = false;
-    bool m_changed = false;
+    bool m_hostBound = false;
+    bool m_inModified = false;      // a box shown by the look-up takes the focus away
+    bool m_selectOnRelease = false;
 };

@@ -31,4 +31,11 @@ public:
     // The text was changed and confirmed: the next search starts at row 1.
     long modified();
     long ue_return(QObject *source);
+
+private:
+    // The first row from start to last (both included) where a listed column,
+    // blanks removed, contains needle; 0 when none, -1 when a listed column
+    // does not exist.
+    long findFrom(long start, long last, const QString &needle) const;
+    bool m_edited = false;
 };

@@ -2,9 +2,15 @@
 
 #include "pubqeld/codehelp/uo_helptree.h"
 
+#include <QCloseEvent>
+#include <QResizeEvent>
+#include <QScreen>
+
 w_helptree_base::w_helptree_base(QWidget *parent)
     : Window(parent, Qt::Tool)
 {
+    // The popup never takes the activation from the page: the edit keeps the focus.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("代码"));
     resize(320, 420);
 }
@@ -53,4 +59,42 @@ void w_helptree_base::of_showcodehelp(bool show)
         return;
     w->iuo_curtree->setVisible(show);
     w->setVisible(show);
+}
+
+QRect w_helptree_base::treeArea() const
+{
+    return rect();
+}
+
+void w_helptree_base::resizeEvent(QResizeEvent *e)
+{
+    Window::resizeEvent(e);
+    for (uo_helptree *tree : findChildren<uo_helptree *>(Qt::FindDirectChildrenOnly))
+        tree->setGeometry(treeArea());
+}
+
+void w_helptree_base::placeBeside(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QScreen *screen = widget->screen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QPoint below = widget->mapToGlobal(QPoint(0, widget->height()));
+    QPoint at = below;
+    const QSize size = frameGeometry().size().expandedTo(this->size());
+    if (at.y() + size.height() > avail.bottom()) {
+        // No room below: to the right of the field.
+        at = widget->mapToGlobal(QPoint(widget->width(), 0));
+        if (at.y() + size.height() > avail.bottom())
+            at.setY(std::max(avail.top(), avail.bottom() - size.height()));
+    }
+    if (at.x() + size.width() > avail.right())
+        at.setX(std::max(avail.left(), avail.right() - size.width()));
+    move(at);
+}
+
+void w_helptree_base::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
+    hide();
 }

@@ -33,6 +33,15 @@ public:
     // tree and the popup follow the switch.
     static void of_showcodehelp(bool show);
 
+    // Where a tree lies in the window (its whole client area).
+    QRect treeArea() const;
+    // Places the hidden popup below the widget (beside it when there is no
+    // room below), on the widget's screen.
+    void placeBeside(QWidget *widget);
+
 protected:
     void onOpen() override;
+    void resizeEvent(QResizeEvent *e) override;
+    // The window is never closed: closing it only hides it.
+    void closeEvent(QCloseEvent *e) override;
 };
