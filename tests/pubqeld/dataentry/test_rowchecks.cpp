@@ -77,10 +77,24 @@ TEST_F(RowChecks, CodedColumnWhoseHelperShowsTextWithoutCode)
     EXPECT_EQ(boxTexts().constLast(), QStringLiteral("'推荐单位''必须填写!"));
     EXPECT_EQ(focus(), dept);
 
-    // A helper over a column holding a code passes, whatever its text.
-    dw()->setItem(1, QStringLiteral("bm_deptcode"), QStringLiteral("11"));
-    dept->setText(QStringLiteral("别的"));
+    // Text the helper finds in its code table is committed as the code
+    // before the column is judged: the row passes.
+    dept->setText(QStringLiteral("北京市"));
     EXPECT_EQ(dw()->of_checkrows(), 0);
+    EXPECT_EQ(dw()->getItemString(1, QStringLiteral("bm_deptcode")), QStringLiteral("11"));
+
+    // A discipline typed instead of picked: the helper's message, and the
+    // helper falls back to the column's (empty) code, which passes here.
+    ui::script::setEnabled(true);
+    uo_helpsle_base *major = helper("sel_xk_majorcode1");
+    ASSERT_NE(major, nullptr);
+    major->setText(QStringLiteral("没有的学科"));
+    EXPECT_EQ(dw()->of_checkrows(), 0);
+    ASSERT_EQ(ui::script::boxes().size(), 1);
+    EXPECT_EQ(ui::script::boxes().at(0).title, QStringLiteral("学科代码"));
+    EXPECT_EQ(ui::script::boxes().at(0).text,
+              QStringLiteral("学科代码需选择输入，按下左上角项目内容栏“代码”按钮，可用鼠标双击输入!"));
+    EXPECT_TRUE(dw()->getItemString(1, QStringLiteral("xk_majorcode1")).isEmpty());
 }
 
 TEST_F(RowChecks, UniqueValuesAreSearchedInTheOtherRowsOnly)
