@@ -107,14 +107,14 @@ TEST_F(Setup, BaseVariantTakesItsSettingsFromTheYearsDictionary)
     EXPECT_EQ(name.colname, QStringLiteral("XM_NAME"));
     EXPECT_EQ(name.cname, QStringLiteral("XM_NAME"));
     EXPECT_EQ(name.dpcname, QStringLiteral("项目名称"));
-    EXPECT_EQ(name.taborder, QStringLiteral("10"));
+    EXPECT_EQ(name.taborder, QStringLiteral("1"));
     EXPECT_EQ(name.nullvaild, QStringLiteral("Y"));
     EXPECT_EQ(name.oratype, QStringLiteral("varchar"));
 
     // Tab sequence: the dictionary's order; 0 for read-only and coded columns.
     const struct { const char *column; const char *tab; } tabs[] = {
-        {"xm_id", "0"}, {"xm_name", "10"}, {"xm_ename", "20"}, {"bm_deptcode", "0"},
-        {"xk_majorcode1", "0"}, {"xm_startdate", "60"}, {"xm_secrterm", "0"}, {"xm_pno", "80"},
+        {"xm_id", "0"}, {"xm_name", "1"}, {"xm_ename", "2"}, {"bm_deptcode", "0"},
+        {"xk_majorcode1", "0"}, {"xm_startdate", "7"}, {"xm_secrterm", "0"}, {"xm_pno", "10"},
     };
     for (const auto &t : tabs)
         EXPECT_EQ(prop(dw, QString::fromLatin1(t.column) + QStringLiteral(".TabSequence")), QLatin1String(t.tab))
@@ -158,9 +158,9 @@ TEST_F(Setup, GridVariantReadsTheBaseDictionaryAndSetsTheReducedSettings)
     tablePage = show(new TablePage({"d_entry_getaward", {QStringLiteral("T_SJ_GETAWARD")}, {QStringLiteral("P1")}}));
     uo_datawindow_table *dw = static_cast<TablePage *>(tablePage.data())->dw_work;
     ASSERT_EQ(dw->ii_colcount, 5);
-    // The base table says 10 where the year's copy says 0.
-    EXPECT_EQ(dw->istr_column[2].taborder, QStringLiteral("10"));
-    EXPECT_EQ(prop(dw, QStringLiteral("sj_id.TabSequence")), QStringLiteral("10"));
+    // The base table says 1 where the year's copy says 0.
+    EXPECT_EQ(dw->istr_column[2].taborder, QStringLiteral("1"));
+    EXPECT_EQ(prop(dw, QStringLiteral("sj_id.TabSequence")), QStringLiteral("1"));
     EXPECT_EQ(dw->istr_column[3].nullvaild, QStringLiteral("Y"));
     // No colour, no date message, no nil-is-null; the month format applies.
     EXPECT_NE(prop(dw, QStringLiteral("sj_xmname.Background.Color")), QStringLiteral("16771016"));
