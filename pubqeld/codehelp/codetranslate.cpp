@@ -15,7 +15,7 @@ QString trimBlanks(const QString &s)
         ++b;
     while (e > b && s.at(e - 1) == QLatin1Char(' '))
         --e;
-    return s.mid(b, e - b);
+    return b == e ? QStringLiteral("") : s.mid(b, e - b);
 }
 
 // The first column of the first row the statement gives; "" when it gives

@@ -17,6 +17,7 @@
 #include "pubqeld/services/nvo_tooltip.h"
 #include "pubqeld/services/textfunctions.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -195,6 +196,10 @@ long uo_helpsle_base::getfocus()
         else
             h->hostSetPrompt(QStringLiteral(""));
     }
+    // Showing the popup may have activated it: the page and the edit take
+    // the focus back.
+    if (QWidget *w = window(); w && !w->isActiveWindow())
+        w->activateWindow();
     if (!hasFocus())
         setFocus(Qt::OtherFocusReason);
     selectAll();
@@ -519,6 +524,11 @@ void uo_helpsle_base::focusOutEvent(QFocusEvent *e)
     QLineEdit::focusOutEvent(e);
     // A context menu of the edit is no exit from the field.
     if (e->reason() == Qt::PopupFocusReason)
+        return;
+    // Nor is the code-help popup taking the activation: a pick there writes
+    // the code itself, and the edit's text is taken over when it is left.
+    if (e->reason() == Qt::ActiveWindowFocusReason && QApplication::activeWindow()
+        && QApplication::activeWindow() == w_helptree_base::of_instance())
         return;
     runtime::guarded([this] { losefocus(); });
 }

@@ -78,6 +78,9 @@ uo_helptree::uo_helptree(QWidget *parent)
     setColumnCount(1);
     setRootIsDecorated(true);
     setExpandsOnDoubleClick(true);
+    // Only a click gives the tree the focus (then Enter picks): activating the
+    // popup never takes the focus out of the code-entry edit by itself.
+    setFocusPolicy(Qt::ClickFocus);
     connect(this, &QTreeWidget::itemExpanded, this, &uo_helptree::onItemExpanded);
 }
 

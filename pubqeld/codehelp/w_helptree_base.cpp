@@ -1,8 +1,11 @@
 #include "pubqeld/codehelp/w_helptree_base.h"
 
+#include "pubqeld/codehelp/uo_helpsle_base.h"
 #include "pubqeld/codehelp/uo_helptree.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -97,4 +100,19 @@ void w_helptree_base::closeEvent(QCloseEvent *e)
 {
     e->ignore();
     hide();
+}
+
+bool w_helptree_base::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && QApplication::mouseButtons() == Qt::NoButton
+        && iuo_curtree && iuo_curtree->iuo_edit) {
+        QPointer<uo_helpsle_base> edit = iuo_curtree->iuo_edit;
+        QTimer::singleShot(0, edit, [edit] {
+            if (!edit || !edit->isVisible())
+                return;
+            edit->window()->activateWindow();
+            edit->setFocus(Qt::ActiveWindowFocusReason);
+        });
+    }
+    return Window::event(e);
 }

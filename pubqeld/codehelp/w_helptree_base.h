@@ -44,4 +44,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     // The window is never closed: closing it only hides it.
     void closeEvent(QCloseEvent *e) override;
+    // Shown beside a field, the popup does not keep the activation: only a
+    // click into it (to pick with the mouse or the keyboard) keeps it.
+    bool event(QEvent *e) override;
 };
