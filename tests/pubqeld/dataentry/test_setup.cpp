@@ -5,6 +5,7 @@
 
 #include "platform/core/units.h"
 #include "pubqeld/codehelp/uo_helpsle_base.h"
+#include "pubqeld/codehelp/w_helptree_base.h"
 
 #include <QFrame>
 
@@ -221,4 +222,19 @@ TEST_F(Setup, PageAncestorPlacesThePageAndGivesItsStripOneEmptyRow)
     EXPECT_TRUE(other->dw_prompt->getItemString(1, QStringLiteral("prompt")).isEmpty());
     // Two pages, two strips.
     EXPECT_NE(other->dw_prompt, p->dw_prompt);
+}
+
+TEST_F(Setup, TopAncestorsOpenOpensTheCodeHelpPopupOnce)
+{
+    QPointer<w_datawindow_base> w = new w_datawindow_base;
+    w->openWindow();
+    w_helptree_base *popup = w_helptree_base::of_instance();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(w->idw_prompt.isNull());
+    QPointer<w_datawindow_base> second = new w_datawindow_base;
+    second->openWindow();
+    EXPECT_EQ(w_helptree_base::of_instance(), popup);
+    delete w;
+    delete second;
+    delete popup;
 }
