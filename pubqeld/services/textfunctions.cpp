@@ -2,6 +2,7 @@
 
 #include "platform/core/collation.h"
 #include "platform/core/gbk.h"
+#include "platform/datawindow/expression.h"
 
 #include <QList>
 
@@ -98,3 +99,16 @@ QString uf_datetochinese(const QString &as_date, const QString &as_part)
     out += QStringLiteral("日");
     return out;
 }
+
+namespace textfunctions {
+
+void registerExpressionFunctions()
+{
+    dw::registerGlobalFunction(QStringLiteral("uf_removespace"), [](const QVariantList &args) -> QVariant {
+        if (args.size() != 1 || args.at(0).isNull())
+            return QVariant();
+        return uf_removespace(args.at(0).toString());
+    });
+}
+
+} // namespace textfunctions

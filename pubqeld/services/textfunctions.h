@@ -17,3 +17,9 @@ QString uf_getpym(const QString &as_text, int ai_length);
 // "yyyy.mm.dd" -> "yyyy年m月d日", cut after the year for the part word "year"
 // and after the month for "month".
 QString uf_datetochinese(const QString &as_date, const QString &as_part);
+
+namespace textfunctions {
+// Makes uf_removespace callable from DataWindow expressions (Find, Filter);
+// the application's create event runs it.
+void registerExpressionFunctions();
+}

@@ -4,6 +4,7 @@
 #include "platform/core/runtime.h"
 #include "platform/db/transaction.h"
 #include "pubqeld/services/systemerror.h"
+#include "pubqeld/services/textfunctions.h"
 
 namespace zorvan {
 
@@ -13,6 +14,7 @@ void createEvent()
     runtime::app().AppName = QStringLiteral("zorvan");
     db::createSystemObjects();
     runtime::setSystemErrorHandler([] { uf_systemerror(); });
+    textfunctions::registerExpressionFunctions();
 }
 
 }

@@ -1,0 +1,118 @@
+#include "pubqeld/codehelp/w_helptree_base.h"
+
+#include "pubqeld/codehelp/uo_helpsle_base.h"
+#include "pubqeld/codehelp/uo_helptree.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
+#include <QResizeEvent>
+#include <QScreen>
+
+w_helptree_base::w_helptree_base(QWidget *parent)
+    : Window(parent, Qt::Tool)
+{
+    // The popup never takes the activation from the page: the edit keeps the focus.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(QStringLiteral("代码"));
+    resize(320, 420);
+}
+
+w_helptree_base::~w_helptree_base() = default;
+
+void w_helptree_base::onOpen()
+{
+    iuo_curtree = nullptr;
+}
+
+w_helptree_base *w_helptree_base::of_instance()
+{
+    return windows::var<w_helptree_base>().data();
+}
+
+w_helptree_base *w_helptree_base::of_open()
+{
+    QPointer<w_helptree_base> &v = windows::var<w_helptree_base>();
+    if (v)
+        return v.data();
+    auto *w = new w_helptree_base;
+    v = w;
+    windows::remember(w);
+    // Opened hidden: the edit that needs it decides whether it shows.
+    w->setAttribute(Qt::WA_WState_ExplicitShowHide);
+    w->setAttribute(Qt::WA_WState_Hidden);
+    w->openWindow();
+    return w;
+}
+
+void w_helptree_base::of_hidecurrent()
+{
+    w_helptree_base *w = of_instance();
+    if (!w || !w->iuo_curtree)
+        return;
+    w->iuo_curtree->setVisible(false);
+    w->iuo_curtree = nullptr;
+    w->setVisible(false);
+}
+
+void w_helptree_base::of_showcodehelp(bool show)
+{
+    w_helptree_base *w = of_instance();
+    if (!w || !w->iuo_curtree)
+        return;
+    w->iuo_curtree->setVisible(show);
+    w->setVisible(show);
+}
+
+QRect w_helptree_base::treeArea() const
+{
+    return rect();
+}
+
+void w_helptree_base::resizeEvent(QResizeEvent *e)
+{
+    Window::resizeEvent(e);
+    for (uo_helptree *tree : findChildren<uo_helptree *>(Qt::FindDirectChildrenOnly))
+        tree->setGeometry(treeArea());
+}
+
+void w_helptree_base::placeBeside(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QScreen *screen = widget->screen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QPoint below = widget->mapToGlobal(QPoint(0, widget->height()));
+    QPoint at = below;
+    const QSize size = frameGeometry().size().expandedTo(this->size());
+    if (at.y() + size.height() > avail.bottom()) {
+        // No room below: to the right of the field.
+        at = widget->mapToGlobal(QPoint(widget->width(), 0));
+        if (at.y() + size.height() > avail.bottom())
+            at.setY(std::max(avail.top(), avail.bottom() - size.height()));
+    }
+    if (at.x() + size.width() > avail.right())
+        at.setX(std::max(avail.left(), avail.right() - size.width()));
+    move(at);
+}
+
+void w_helptree_base::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
+    hide();
+}
+
+bool w_helptree_base::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && QApplication::mouseButtons() == Qt::NoButton
+        && iuo_curtree && iuo_curtree->iuo_edit) {
+        QPointer<uo_helpsle_base> edit = iuo_curtree->iuo_edit;
+        QTimer::singleShot(0, edit, [edit] {
+            if (!edit || !edit->isVisible())
+                return;
+            edit->window()->activateWindow();
+            edit->setFocus(Qt::ActiveWindowFocusReason);
+        });
+    }
+    return Window::event(e);
+}

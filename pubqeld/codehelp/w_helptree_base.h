@@ -1,0 +1,50 @@
+#pragma once
+// The code-help popup window: one window for the whole program, holding one
+// code tree per code-entry edit that has had the focus, and showing the tree
+// of the edit that last got it while the code-help switch gb_codehelp is on.
+// It is created on first use (of_open) and never closed by the program; the
+// global window variable is windows::var<w_helptree_base>().
+
+#include "platform/ui/window.h"
+
+#include <QPointer>
+
+class uo_helptree;
+
+class w_helptree_base : public Window
+{
+    Q_OBJECT
+public:
+    explicit w_helptree_base(QWidget *parent = nullptr);
+    ~w_helptree_base() override;
+
+    // The tree shown now, or null.
+    QPointer<uo_helptree> iuo_curtree;
+
+    // The one popup window: opens it, hidden, when no instance is open.
+    static w_helptree_base *of_open();
+    // The open instance, or null.
+    static w_helptree_base *of_instance();
+    // What the data-entry DataWindow does on a change of column and the page
+    // turner on a page turn: when the popup is open and shows a tree, hide
+    // the tree, forget it and hide the popup.
+    static void of_hidecurrent();
+    // What the code-help toggle does after setting gb_codehelp: the current
+    // tree and the popup follow the switch.
+    static void of_showcodehelp(bool show);
+
+    // Where a tree lies in the window (its whole client area).
+    QRect treeArea() const;
+    // Places the hidden popup below the widget (beside it when there is no
+    // room below), on the widget's screen.
+    void placeBeside(QWidget *widget);
+
+protected:
+    void onOpen() override;
+    void resizeEvent(QResizeEvent *e) override;
+    // The window is never closed: closing it only hides it.
+    void closeEvent(QCloseEvent *e) override;
+    // Shown beside a field, the popup does not keep the activation: only a
+    // click into it (to pick with the mouse or the keyboard) keeps it.
+    bool event(QEvent *e) override;
+};

@@ -1,0 +1,709 @@
+#include "pubqeld/dataentry/uo_datawindow_base.h"
+
+#include "platform/core/globals.h"
+#include "platform/core/logging.h"
+#include "platform/core/runtime.h"
+#include "platform/core/units.h"
+#include "platform/datawindow/control/dwkeys.h"
+#include "platform/db/transaction.h"
+#include "pubqeld/codehelp/codetranslate.h"
+#include "pubqeld/codehelp/uo_helpsle_base.h"
+#include "pubqeld/codehelp/w_helptree_base.h"
+#include "pubqeld/dataentry/w_datawindow_base.h"
+#include "pubqeld/services/messageroute.h"
+#include "pubqeld/services/textfunctions.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScrollBar>
+
+namespace dataentry {
+
+namespace {
+
+// The required colour RGB(200,231,255) as the runtime's colour value.
+constexpr long kRequiredColor = 16771016;
+
+// Leading and trailing blanks (character 32) only; a null text stays null.
+QString trimBlanks(const QString &s)
+{
+    if (s.isNull())
+        return s;
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == u' ')
+        ++b;
+    while (e > b && s.at(e - 1) == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+// Letters a to z become A to Z; nothing else changes; null stays null.
+QString upperAscii(const QString &s)
+{
+    if (s.isNull())
+        return s;
+    QString out = s;
+    for (QChar &c : out)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return out;
+}
+
+// A dictionary order as a whole number; a text that is no number counts as 0.
+int order(const QString &s)
+{
+    bool ok = false;
+    const int v = trimBlanks(s).toInt(&ok);
+    return ok ? v : 0;
+}
+
+int describedInt(const QString &answer)
+{
+    bool ok = false;
+    const int v = answer.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+// The plain text of a number, readable again by the expression language (no
+// exponent, no trailing zeros).
+QString plainNumber(double d)
+{
+    if (d == qint64(d) && qAbs(d) < 1e15)
+        return QString::number(qint64(d));
+    QString s = QString::number(d, 'f', 10);
+    while (s.endsWith(u'0'))
+        s.chop(1);
+    if (s.endsWith(u'.'))
+        s.chop(1);
+    return s;
+}
+
+// A text constant of the expression language: the value between apostrophes,
+// with the tilde escape for the apostrophe and the tilde itself.
+QString textConstant(const QString &v)
+{
+    QString out = v;
+    out.replace(u'~', QStringLiteral("~~"));
+    out.replace(u'\'', QStringLiteral("~'"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+bool isBlank(const QString &v)
+{
+    return v.isNull() || trimBlanks(v).isEmpty();
+}
+
+bool isTextType(dw::ColumnType t)
+{
+    return t == dw::ColumnType::String;
+}
+
+// The year suffix may only be digits (or empty): it becomes part of a table name.
+bool plainYear(const QString &year)
+{
+    for (QChar c : year)
+        if (!c.isDigit() || c.unicode() > 127)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// --- The variables and the record --------------------------------------------------------
+
+EntryDataWindow::EntryDataWindow(Variant variant, QWidget *parent)
+    : dw::DataWindow(parent), m_variant(variant)
+{
+}
+
+void EntryDataWindow::of_normalizecolumn(int col)
+{
+    stru_column &r = istr_column[col];
+    const auto orDefault = [](QString &field, const QString &def, bool upper) {
+        if (field.isNull())
+            field = def;
+        else
+            field = upper ? upperAscii(trimBlanks(field)) : trimBlanks(field);
+    };
+    const auto flag = [](QString &field) {
+        if (field.isNull())
+            field = QStringLiteral("N");
+    };
+    r.cname = upperAscii(trimBlanks(r.cname));
+    r.ccname = upperAscii(trimBlanks(r.ccname));
+    r.colname = upperAscii(trimBlanks(r.colname));
+    orDefault(r.width, QStringLiteral("1"), false);
+    orDefault(r.dec, QStringLiteral("0"), false);
+    flag(r.ispkey);
+    orDefault(r.fktable, QStringLiteral(""), true);
+    orDefault(r.initvalue, QStringLiteral(""), false);
+    orDefault(r.valuerange, QStringLiteral(""), false);
+    orDefault(r.arroworder, QStringLiteral("0"), false);
+    orDefault(r.taborder, QStringLiteral("0"), false);
+    flag(r.nullvaild);
+    flag(r.inquevaild);
+    flag(r.rettxt);
+    flag(r.onlyread);
+    flag(r.ime);
+    orDefault(r.prompt, QStringLiteral(""), false);
+    orDefault(r.dpcname, QStringLiteral(""), false);
+    flag(r.isname);
+    flag(r.nospace);
+}
+
+// --- Set-up ----------------------------------------------------------------------------
+
+void EntryDataWindow::fetchDictionaryRow(int col, const QString &dbName)
+{
+    // The base variant reads the year's dictionary, the grid variant the base
+    // table. The column's name is bound, never pasted into the statement.
+    const QString year = m_variant == Variant::Base ? gs_year.trimmed() : QString();
+    if (!gtr_work || !plainYear(year))
+        return;
+    const QString sql = QStringLiteral(
+        " select LL_CNAME,LL_CCNAME,LL_ORATYPE,LL_ADPTYPE,LL_WIDTH,LL_DEC,LL_ISPKEY,LL_FKTABLE,"
+        "        LL_INITVALUE,LL_VALUERANGE,LL_ARROWORDER,LL_TABORDER,LL_NULLVAILD,LL_INQUEVAILD,"
+        "        LL_RETTXT,LL_ONLYREAD,LL_IME,LL_PROMPT,LL_DPCNAME,LL_ISNAME,LL_NOSPACE"
+        " from TB_LL_COLLIST%1"
+        " where upper(rtrim(ltrim(bl_tname)) || '.' || rtrim(ltrim(ll_cname))) = ?").arg(year);
+    DynamicStagingArea cursor;
+    if (cursor.prepare(sql, gtr_work) != 0 || cursor.open({dbName.toUpper()}) != 0)
+        return;
+    QVariantList v;
+    if (cursor.fetch(v) == 0 && v.size() >= 21) {
+        const auto text = [&](int i) { return v.at(i).isNull() ? QString() : v.at(i).toString(); };
+        stru_column &r = istr_column[col];
+        r.cname = text(0);
+        r.ccname = text(1);
+        r.oratype = text(2);
+        r.adptype = text(3);
+        r.width = text(4);
+        r.dec = text(5);
+        r.ispkey = text(6);
+        r.fktable = text(7);
+        r.initvalue = text(8);
+        r.valuerange = text(9);
+        r.arroworder = text(10);
+        r.taborder = text(11);
+        r.nullvaild = text(12);
+        r.inquevaild = text(13);
+        r.rettxt = text(14);
+        r.onlyread = text(15);
+        r.ime = text(16);
+        r.prompt = text(17);
+        r.dpcname = text(18);
+        r.isname = text(19);
+        r.nospace = text(20);
+    }
+    cursor.close();
+}
+
+void EntryDataWindow::of_initcolumns(w_datawindow_base *host)
+{
+    iw_host = requireObject(host, "iw_host");
+    idw_prompt = host->idw_prompt;
+    ii_colcount = describedInt(describe(QStringLiteral("DataWindow.Column.Count")));
+    const bool base = m_variant == Variant::Base;
+    for (int i = 1; i <= ii_colcount; ++i) {
+        const QString name = describe(QStringLiteral("#%1.Name").arg(i)).trimmed();
+        istr_column.store(i).colname = name;
+        const QString dbName = describe(name + QStringLiteral(".dbName"));
+        fetchDictionaryRow(i, dbName);
+        of_normalizecolumn(i);
+        const stru_column &r = istr_column[i];
+
+        modify(name + QStringLiteral(".TabSequence=") + r.taborder);
+        if (upperAscii(r.onlyread) == u"Y")
+            modify(name + QStringLiteral(".TabSequence=0"));
+        modify(name + QStringLiteral(".Initial='") + r.initvalue + QLatin1Char('\''));
+        const QString type = upperAscii(r.adptype);
+        if (base && !r.adptype.isNull() && type != u"NUMERIC") {
+            modify(name + QStringLiteral(".Edit.FocusRectangle=Yes"));
+            modify(name + QStringLiteral(".Edit.NilIsNull=Yes"));
+        }
+        if (type == u"DATE") {
+            modify(name + QStringLiteral(".Format='yyyy.mm'"));
+            modify(name + QStringLiteral(".Edit.Format='yyyy.mm'"));
+            modify(name + QStringLiteral(".EditMask.Mask='yyyy.mm'"));
+            modify(name + QStringLiteral(".EditMask.UseFormat=Yes"));
+            if (base)
+                modify(name + QStringLiteral(".ValidationMsg='日期填写格式为:YYYY.MM.DD(如2001.10.18)'"));
+        }
+        if (!trimBlanks(r.valuerange).isEmpty())
+            modify(name + QStringLiteral(".Validation='") + r.valuerange + QLatin1Char('\''));
+        if (!base)
+            continue;
+        if (r.nullvaild == u"Y")
+            modify(name + QStringLiteral(".Background.Color=%1").arg(kRequiredColor));
+        if (trimBlanks(r.fktable).isEmpty()) {
+            istr_column[i].helpsle = nullptr;
+            continue;
+        }
+        modify(name + QStringLiteral(".TabSequence=0"));
+        openHelper(i, name);
+    }
+    if (base)
+        placeHelpers();
+}
+
+void EntryDataWindow::openHelper(int col, const QString &columnName)
+{
+    auto *helper = new uo_helpsle_base;
+    istr_column[col].helpsle = helper;
+    const int x = describedInt(describe(columnName + QStringLiteral(".x")));
+    const int y = describedInt(describe(columnName + QStringLiteral(".y")));
+    const int w = describedInt(describe(columnName + QStringLiteral(".width")));
+    const int h = describedInt(describe(columnName + QStringLiteral(".height")));
+    helper->Resize(w, h);
+    helper->ii_column = col;
+    helper->idw_host = static_cast<uo_datawindow_base *>(this);
+    // The helper is a control of the page, above the DataWindow; it follows
+    // the column's cell when the DataWindow scrolls (placeHelpers).
+    QWidget *window = iw_host.data();
+    const QPoint origin = parentWidget() ? pos() : QPoint();
+    helper->openUserObject(window, QStringLiteral("sel_") + columnName,
+                           x + units::pixelsToX(origin.x()) + 10, y + units::pixelsToY(origin.y()) + 10);
+    const stru_column &r = istr_column[col];
+    if (r.nullvaild == u"Y")
+        helper->setBackColor(kRequiredColor);
+    helper->raise();
+    helper->setDisplayOnly(r.onlyread == u"Y");
+    if (!m_placing) {
+        m_placing = true;
+        for (QObject *o : {static_cast<QObject *>(this), static_cast<QObject *>(viewport())})
+            o->installEventFilter(this);
+        const auto place = [this] { placeHelpers(); };
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, place);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
+        connect(dataStore(), &dw::DataStore::currentRowChanged, this, place);
+        connect(dataStore(), &dw::DataStore::rowsReset, this, place);
+        connect(dataStore(), &dw::DataStore::propertyChanged, this, place);
+    }
+}
+
+void EntryDataWindow::placeHelpers()
+{
+    for (int i = 1; i <= istr_column.size(); ++i) {
+        uo_helpsle_base *helper = istr_column[i].helpsle;
+        QWidget *parent = helper ? helper->parentWidget() : nullptr;
+        if (!parent || !(parent == viewport() || parent->isAncestorOf(viewport())))
+            continue;
+        const int c = dataStore()->columnIndex(istr_column[i].colname);
+        const QRect cell = cellRect(0, c);
+        if (!cell.isValid())
+            continue;
+        // Over the cell of the current row, wherever the DataWindow lies on
+        // the page; hidden while the cell is scrolled out of sight.
+        const QPoint topLeft = parent == viewport() ? cell.topLeft() : viewport()->mapTo(parent, cell.topLeft());
+        helper->setGeometry(QRect(topLeft, cell.size()));
+        const bool shown = viewport()->rect().contains(cell.center()) && (parent == viewport() || isVisibleTo(parent));
+        helper->setVisible(shown);
+        helper->raise();
+    }
+}
+
+bool EntryDataWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (m_placing && (watched == this || watched == viewport())) {
+        switch (e->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            placeHelpers();
+            break;
+        default:
+            break;
+        }
+    }
+    return dw::DataWindow::eventFilter(watched, e);
+}
+
+bool EntryDataWindow::helperAlive(const stru_column &r)
+{
+    return !r.helpsle.isNull();
+}
+
+// --- Row checks ---------------------------------------------------------------------------
+
+QString EntryDataWindow::of_getitemtext(int row, int col, const QString &dbtype) const
+{
+    const QString t = upperAscii(dbtype);
+    if (t == u"DATE") {
+        const QDate d = getItemDate(row, col);
+        if (d.isNull())
+            return QString();
+        return QStringLiteral("%1.%2").arg(d.year(), 4, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0'));
+    }
+    // The grid variant reads VARCHAR2 and FLOAT like the base variant: read
+    // as empty they would fail every required check.
+    if (t == u"CHAR" || t == u"VARCHAR" || t == u"VARCHAR2")
+        return trimBlanks(getItemString(row, col));
+    if (t == u"NUMBER" || t == u"NUMERIC" || t == u"FLOAT") {
+        const std::optional<double> n = getItemNumber(row, col);
+        return n ? plainNumber(*n) : QString();
+    }
+    return QStringLiteral("");
+}
+
+void EntryDataWindow::focusColumn(int i, const QString &value)
+{
+    setFocusToControl();
+    setColumn(i);
+    selectText(1, value.isNull() ? 0 : int(value.size()));
+}
+
+int EntryDataWindow::of_checkrows()
+{
+    if (rowCount() == 0)
+        return 0;
+    // A text the column refuses stops the check here: the column's message
+    // has been shown and the user's entry stays in the cell to be corrected.
+    if (acceptText() < 0)
+        return 1;
+    const bool base = m_variant == Variant::Base;
+    for (int i = 1; i <= ii_colcount; ++i) {
+        const stru_column &r = istr_column[i];
+        const bool skip = (!r.taborder.isNull() && order(r.taborder) <= 0)
+                          || (!r.onlyread.isNull() && r.onlyread == u"Y");
+        if (skip)
+            continue;
+        // The clean-ups work on text columns and write back only a change, so
+        // an untouched row does not turn into a modified one.
+        const auto cleanUp = [&](QString (*fn)(const QString &)) {
+            if (!isTextType(dataStore()->columnType(i)))
+                return;
+            const int row = getRow();
+            const QString before = getItemString(row, i);
+            const QString after = fn(before);
+            if (after != before || after.isNull() != before.isNull())
+                setItem(row, i, after.isNull() ? QVariant() : QVariant(after));
+        };
+        if (r.nospace == u"Y")
+            cleanUp(uf_removespace);
+        if (r.isname == u"Y")
+            cleanUp(uf_normalname);
+        const bool helper = base && helperAlive(r);
+        if (helper && !trimBlanks(r.fktable).isEmpty())
+            r.helpsle->modified();
+        const QString v = of_getitemtext(getRow(), i, r.oratype);
+        const bool blank = isBlank(v);
+        if (helper && !trimBlanks(r.helpsle->Text()).isEmpty() && blank) {
+            uf_messagebox(QLatin1Char('\'') + r.dpcname + QStringLiteral("'填写错误!"));
+            if (helperAlive(r))
+                r.helpsle->setFocus(Qt::OtherFocusReason);
+            return 1;
+        }
+        if (r.nullvaild == u"Y" && blank) {
+            uf_messagebox(QLatin1Char('\'') + r.dpcname + QStringLiteral("''必须填写!"));
+            if (helper && helperAlive(r))
+                r.helpsle->setFocus(Qt::OtherFocusReason);
+            else
+                focusColumn(i, v);
+            return 1;
+        }
+        // A blank value is never a repeat: the grids keep many blank rows.
+        if (r.inquevaild == u"Y" && !blank) {
+            const bool numeric = base && (r.oratype == u"NUMBER" || r.oratype == u"NUMERIC" || r.oratype == u"FLOAT");
+            const QString e = numeric ? r.colname + QLatin1Char('=') + v
+                                      : QStringLiteral("trim(upper(%1)) = ").arg(r.colname) + textConstant(v.toUpper());
+            const int c = getRow();
+            const int n = rowCount();
+            const int before = c >= 2 ? find(e, 1, c - 1) : 0;
+            const int after = n >= c + 1 ? find(e, c + 1, n) : 0;
+            if (before >= 1 || after >= 1) {
+                uf_messagebox(QStringLiteral("数据库中已有相同的") + r.dpcname + QStringLiteral(":'") + v + QStringLiteral("'!"));
+                if (helper && !trimBlanks(r.fktable).isEmpty() && helperAlive(r))
+                    r.helpsle->setFocus(Qt::OtherFocusReason);
+                else
+                    focusColumn(i, v);
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+// --- Keys and rows -------------------------------------------------------------------------
+
+long EntryDataWindow::of_keynavigate(int key, int keyflags)
+{
+    const bool base = m_variant == Variant::Base;
+    const int current = getColumn();
+    // Highest orders: 100 keeps the Enter key on the base variant and never
+    // counts as the highest tab order there.
+    int highestTab = 0, highestArrow = 0;
+    for (int j = 1; j <= ii_colcount; ++j) {
+        const int t = order(istr_column[j].taborder);
+        if (t > 0 && !(base && t == 100))
+            highestTab = qMax(highestTab, t);
+        highestArrow = qMax(highestArrow, order(istr_column[j].arroworder));
+    }
+    if (keyflags != 0)
+        return 0;
+    // A current column outside the records (none, or a DataWindow never set
+    // up) counts as one of order 0.
+    const bool hasCurrent = current >= 1 && current <= istr_column.size();
+    const auto currentOrder = [&](QString stru_column::*field) {
+        return hasCurrent ? order(istr_column[current].*field) : 0;
+    };
+    const auto focusTarget = [&](int target, bool dataWindowFirst) {
+        const stru_column &t = istr_column[target];
+        if (dataWindowFirst)
+            setFocusToControl();
+        if (base && helperAlive(t)) {
+            t.helpsle->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (!dataWindowFirst)
+            setFocusToControl();
+        setColumn(t.colname);
+    };
+
+    if (key == dwkeys::Enter) {
+        if (base && currentOrder(&stru_column::taborder) == 100)
+            return 1;
+        int wanted = currentOrder(&stru_column::taborder) + 1;
+        int target = 0;
+        for (int pass = 1; pass <= ii_colcount && target == 0; ++pass, ++wanted) {
+            if (wanted > highestTab)
+                wanted = 1;
+            for (int j = 1; j <= ii_colcount; ++j) {
+                if (j == current || order(istr_column[j].taborder) != wanted)
+                    continue;
+                if (istr_column[j].onlyread != u"Y")
+                    target = j;
+                break;
+            }
+        }
+        if (target == 0)
+            return 1;
+        focusTarget(target, true);
+        return 1;
+    }
+
+    const bool up = key == dwkeys::Up || key == dwkeys::PageUp;
+    const bool down = key == dwkeys::Down || key == dwkeys::PageDown;
+    if (!base || (!up && !down))
+        return 0;
+
+    const QString style = describe(QStringLiteral("DataWindow.Processing")).trimmed();
+    if (style == u"1") {
+        if (of_checkrows() != 0)
+            return 1;
+        if (up)
+            scrollPriorRow();
+        else
+            scrollNextRow();
+        setColumn(current);
+        return 0;
+    }
+    if (style != u"0")
+        return 1;
+    // Free-form: the arrow order, wrapping at both ends. A read-only column
+    // and an order no column carries are stepped over alike.
+    const int step = up ? -1 : 1;
+    int wanted = currentOrder(&stru_column::arroworder) + step;
+    int target = 0;
+    for (int pass = 1; pass <= ii_colcount && target == 0; ++pass) {
+        if (up && wanted < 1)
+            wanted = highestArrow;
+        else if (down && wanted > highestArrow)
+            wanted = 1;
+        bool carried = false;
+        for (int j = 1; j <= ii_colcount; ++j) {
+            if (j == current || order(istr_column[j].arroworder) != wanted)
+                continue;
+            carried = true;
+            if (istr_column[j].onlyread != u"Y")
+                target = j;
+            else
+                wanted += step;
+            break;
+        }
+        if (!carried)
+            wanted += step;
+    }
+    if (target == 0)
+        return 1;
+    focusTarget(target, false);
+    return 1;
+}
+
+void EntryDataWindow::of_deleteallrows()
+{
+    const int n = rowCount();
+    for (int row = n; row >= 1; --row)
+        deleteRow(row);
+}
+
+// --- Events ----------------------------------------------------------------------------------
+
+long EntryDataWindow::keydown(int key, int keyflags)
+{
+    const long r = of_keynavigate(key, keyflags);
+    const long extended = dw::DataWindow::keydown(key, keyflags);
+    return r != 0 ? r : extended;
+}
+
+long EntryDataWindow::dberror(qint64 sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax,
+                              dw::Buffer buffer, int row)
+{
+    uf_dberror(dataObject(), int(sqldbcode), sqlerrtext);
+    dw::DataWindow::dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
+    return 1;
+}
+
+long EntryDataWindow::getfocus()
+{
+    itemfocuschanged(getRow(), getColumnName());
+    return dw::DataWindow::getfocus();
+}
+
+long EntryDataWindow::itemfocuschanged(int row, const QString &dwo)
+{
+    const int col = getColumn();
+    if (col >= 1 && col <= istr_column.size()) {
+        const QString text = getText();
+        const stru_column &r = istr_column[col];
+        const bool date = !r.oratype.isNull() && upperAscii(trimBlanks(r.oratype)) == u"DATE";
+        // Dates stored as the year 1900 stand for "not filled in".
+        if (date && !text.isNull() && trimBlanks(text).left(4) == u"1900")
+            setItem(getRow(), col, QVariant());
+        if (m_variant == Variant::Table) {
+            // Only a change is written back, so a cell the user merely passes
+            // through stays unmodified.
+            if (!date && trimBlanks(text) != text)
+                setText(trimBlanks(text));
+            selectText(1, int(getText().size()));
+        }
+        if (idw_prompt) {
+            const QString strip = trimBlanks(r.prompt).isEmpty()
+                                      ? QStringLiteral("")
+                                      : QStringLiteral("【") + r.dpcname + QStringLiteral("】") + r.prompt;
+            idw_prompt->setItem(1, QStringLiteral("prompt"), strip);
+        }
+    }
+    if (m_variant == Variant::Base)
+        w_helptree_base::of_hidecurrent();
+    return dw::DataWindow::itemfocuschanged(row, dwo);
+}
+
+long EntryDataWindow::itemerror(int row, const QString &dwo, const QString &data)
+{
+    // 0: the value is refused and the user sees the column's validation
+    // message (a silent refusal would leave the user guessing).
+    return dw::DataWindow::itemerror(row, dwo, data);
+}
+
+long EntryDataWindow::other(qint64 wparam, qint64 lparam)
+{
+    const long extended = dw::DataWindow::other(wparam, lparam);
+    return message.Number == 522 ? 1 : extended;
+}
+
+} // namespace dataentry
+
+// --- uo_datawindow_base ---------------------------------------------------------------------
+
+uo_datawindow_base::uo_datawindow_base(QWidget *parent)
+    : dataentry::EntryDataWindow(Variant::Base, parent)
+{
+}
+
+void uo_datawindow_base::of_setfirstcolumn()
+{
+    if (rowCount() == 0)
+        return;
+    // The editable column of the smallest positive tab order.
+    int best = 0, bestOrder = 1000;
+    for (int j = 1; j <= ii_colcount; ++j) {
+        const int t = dataentry::order(istr_column[j].taborder);
+        if (t > 0 && t < bestOrder && istr_column[j].onlyread != u"Y") {
+            best = j;
+            bestOrder = t;
+        }
+    }
+    if (best > 0)
+        setColumn(istr_column[best].colname);
+}
+
+long uo_datawindow_base::rowfocuschanged(int currentRow)
+{
+    if (rowCount() != 0 && currentRow != 0) {
+        for (int i = 1; i <= ii_colcount; ++i) {
+            const stru_column &r = istr_column[i];
+            if (dataentry::trimBlanks(r.fktable).isEmpty())
+                continue;
+            const QString code = getItemString(getRow(), i);
+            const QString desc = dataentry::upperAscii(dataentry::trimBlanks(r.fktable)) == u"T_XK_MAJORCODE"
+                                     ? uf_xkcodetochinese(code, gs_year, gtr_work)
+                                     : uf_stcodetochinese(r.fktable, code, gs_year, gtr_work);
+            requireObject(r.helpsle.data(), "helpsle")->setText(dataentry::trimBlanks(desc));
+        }
+    }
+    return dw::DataWindow::rowfocuschanged(currentRow);
+}
+
+long uo_datawindow_base::retrieveend(int rowCount)
+{
+    rowfocuschanged(getRow());
+    return dw::DataWindow::retrieveend(rowCount);
+}
+
+dw::DataWindow *uo_datawindow_base::hostDataWindow()
+{
+    return this;
+}
+
+int uo_datawindow_base::hostColumnCount() const
+{
+    return ii_colcount;
+}
+
+codehelp::HelpColumn uo_datawindow_base::hostColumn(int column) const
+{
+    const stru_column &r = istr_column[column];
+    codehelp::HelpColumn c;
+    c.cname = r.cname;
+    c.dpcname = r.dpcname;
+    c.colname = r.colname;
+    c.fktable = r.fktable;
+    c.taborder = r.taborder;
+    c.arroworder = r.arroworder;
+    c.nullvaild = r.nullvaild;
+    c.prompt = r.prompt;
+    c.onlyread = r.onlyread;
+    c.helpsle = r.helpsle;
+    return c;
+}
+
+int uo_datawindow_base::hostCheckRows()
+{
+    return of_checkrows();
+}
+
+void uo_datawindow_base::hostSetPrompt(const QString &text)
+{
+    // A page without a prompt strip shows no prompts.
+    if (iw_host && iw_host->idw_prompt)
+        iw_host->idw_prompt->setItem(1, QStringLiteral("prompt"), text);
+}
+
+long uo_datawindow_base::hostTriggerEvent(const QString &name)
+{
+    const auto it = m_userEvents.constFind(name.trimmed().toLower());
+    return it == m_userEvents.constEnd() ? -1 : it.value()();
+}
+
+void uo_datawindow_base::setUserEvent(const QString &name, std::function<long()> handler)
+{
+    m_userEvents.insert(name.trimmed().toLower(), std::move(handler));
+}
+
+// --- uo_datawindow_table --------------------------------------------------------------------
+
+uo_datawindow_table::uo_datawindow_table(QWidget *parent)
+    : dataentry::EntryDataWindow(Variant::Table, parent)
+{
+}
