@@ -42,6 +42,8 @@ w_datawindow_prompt::w_datawindow_prompt(QWidget *parent, Qt::WindowFlags flags)
     dw_prompt->setDataObject(QStringLiteral("d_prompt"));
     dw_prompt->setFrameShape(QFrame::NoFrame);
     dw_prompt->setFocusPolicy(Qt::NoFocus);
+    dw_prompt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dw_prompt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ln_1 = new QFrame(this);
     ln_1->setObjectName(QStringLiteral("ln_1"));
     ln_1->setFrameShape(QFrame::HLine);
@@ -76,6 +78,10 @@ void w_datawindow_prompt::layoutPromptStrip()
     const int gap = units::yToPixels(kLineGap);
     const int top = height() - h;
     dw_prompt->setGeometry(0, top, width(), h);
+    // The text runs over the whole strip.
+    const QString column = QStringLiteral("prompt");
+    dw_prompt->dataStore()->setProperty(column, QStringLiteral("width"), QString::number(units::pixelsToX(qMax(0, width() - 8))));
+    dw_prompt->dataStore()->setProperty(column, QStringLiteral("height"), QString::number(kStripHeight - 24));
     ln_1->setGeometry(0, top - 2 * gap - 2, width(), 2);
     ln_2->setGeometry(0, top - gap - 1, width(), 1);
 }

@@ -1,0 +1,167 @@
+// Events of the data-entry DataWindows: the prompt strip, the placeholder
+// date, the month format and the required colour, the code texts of the
+// current row, database errors through the message route, and the wheel.
+
+#include "entrypage.h"
+
+#include "pubqeld/codehelp/uo_helpsle_base.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+using namespace entrytest;
+
+namespace {
+
+class Events : public EntryTest
+{
+protected:
+    uo_datawindow_base *dw() { return static_cast<BasePage *>(page.data())->dw_work; }
+    QString strip() { return page->dw_prompt->getItemString(1, QStringLiteral("prompt")); }
+    void focusColumn(const char *column)
+    {
+        dw()->setFocusToControl();
+        dw()->setColumn(QString::fromLatin1(column));
+    }
+};
+
+} // namespace
+
+TEST_F(Events, PromptStripFollowsTheFocusedColumn)
+{
+    addProject(QStringLiteral("P1"), QStringLiteral("项目甲"), QStringLiteral("0001"), QStringLiteral("2003-05-01"));
+    openBaseInfo();
+    focusColumn("xm_name");
+    EXPECT_EQ(strip(), QStringLiteral("【项目名称】按鉴定证书填写项目的全称"));
+
+    // A shot of the page with its strip, when asked for.
+    const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        page->grab().save(shots + QStringLiteral("/dataentry_page.png"));
+    }
+
+    // A column without help text empties the strip.
+    focusColumn("xm_ename");
+    EXPECT_EQ(strip(), QString());
+
+    // Coming back into the DataWindow refreshes the strip for its column.
+    focusColumn("xm_name");
+    page->dw_prompt->setItem(1, QStringLiteral("prompt"), QStringLiteral("别处"));
+    uo_helpsle_base *dept = page->findChild<uo_helpsle_base *>(QStringLiteral("sel_bm_deptcode"));
+    ASSERT_NE(dept, nullptr);
+    dept->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(strip(), QStringLiteral("【推荐单位】选择推荐单位"));   // the helper's own prompt
+    dw()->setFocusToControl();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(strip(), QStringLiteral("【项目名称】按鉴定证书填写项目的全称"));
+
+    // The grid variant's strip, with its base dictionary's prompt.
+    tablePage = show(new TablePage({"d_entry_getaward", {QStringLiteral("T_SJ_GETAWARD")}, {QStringLiteral("P1")}}));
+    uo_datawindow_table *g = static_cast<TablePage *>(tablePage.data())->dw_work;
+    g->insertRow(0);
+    g->setFocusToControl();
+    g->setColumn(QStringLiteral("sj_date"));
+    EXPECT_EQ(tablePage->dw_prompt->getItemString(1, QStringLiteral("prompt")), QStringLiteral("【获奖时间】获奖的年月"));
+}
+
+TEST_F(Events, PlaceholderYearIsClearedAndDatesUseTheMonthFormatAndRequiredColour)
+{
+    addProject(QStringLiteral("P1"), QStringLiteral("项目甲"), QStringLiteral("0001"), QStringLiteral("1900-01-01"));
+    addProject(QStringLiteral("P2"), QStringLiteral("项目乙"), QStringLiteral("0002"), QStringLiteral("1901-01-01"));
+    openBaseInfo();
+    EXPECT_EQ(dw()->dataStore()->displayText(2, 8), QStringLiteral("1901.01"));
+    focusColumn("xm_startdate");
+    EXPECT_TRUE(dw()->getItem(1, QStringLiteral("xm_startdate")).isNull());
+    EXPECT_EQ(dw()->getText(), QString());
+    dw()->setRow(2);
+    EXPECT_EQ(dw()->getItemDate(2, QStringLiteral("xm_startdate")), QDate(1901, 1, 1));
+    EXPECT_EQ(dw()->getText(), QStringLiteral("1901.01"));
+
+    // A month typed in the month format is taken as its first day.
+    dw()->setRow(1);
+    QTest::keyClicks(focus(), QStringLiteral("2004.07"));
+    EXPECT_EQ(dw()->acceptText(), 1);
+    EXPECT_EQ(dw()->getItemDate(1, QStringLiteral("xm_startdate")), QDate(2004, 7, 1));
+    // Required columns show the required colour in their cells.
+    EXPECT_EQ(focus()->palette().color(QPalette::Base), QColor(200, 231, 255));
+    focusColumn("xm_ename");
+    EXPECT_NE(focus()->palette().color(QPalette::Base), QColor(200, 231, 255));
+}
+
+TEST_F(Events, HelpersShowTheTextsOfTheCurrentRowsCodes)
+{
+    addProject(QStringLiteral("P1"), QStringLiteral("项目甲"));
+    addProject(QStringLiteral("P2"), QStringLiteral("项目乙"));
+    ASSERT_EQ(work->execute(QStringLiteral("UPDATE T_XM_BASEINFO2005 SET BM_DEPTCODE = ' 12 ' WHERE XM_ID = 'P2'")), 0);
+    openBaseInfo();
+    uo_helpsle_base *dept = page->findChild<uo_helpsle_base *>(QStringLiteral("sel_bm_deptcode"));
+    ASSERT_NE(dept, nullptr);
+    EXPECT_EQ(dept->Text(), QStringLiteral("北京市科学技术委员会"));
+    focusColumn("xm_name");
+    dw()->setRow(2);
+    EXPECT_EQ(dept->Text(), QStringLiteral("天津市科学技术委员会"));
+    // The helper keeps to its column's cell in the current row.
+    const QRect cell = dw()->cellRect(0, 4);
+    EXPECT_EQ(dept->geometry().topLeft(), dw()->viewport()->mapTo(page, cell.topLeft()));
+}
+
+TEST_F(Events, DatabaseErrorTakesTheMessageRouteOnce)
+{
+    addProject(QStringLiteral("P1"), QStringLiteral("项目甲"));
+    ASSERT_EQ(work->commit(), 0);
+    openBaseInfo();
+    struct Case { int mode; bool detailed; };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        ui::script::setEnabled(true);
+        error.clear();
+        error.Object = QStringLiteral("before");
+        gi_errormode = c.mode;
+        // A second project with the same key: the INSERT fails.
+        const int row = dw()->insertRow(0);
+        dw()->setItem(row, QStringLiteral("xm_id"), QStringLiteral("P1"));
+        EXPECT_EQ(dw()->update(), -1);
+        ASSERT_EQ(ui::script::boxes().size(), 1) << c.mode;
+        if (!c.detailed) {
+            EXPECT_EQ(error.Number, 4001);
+            EXPECT_EQ(error.Text, QStringLiteral("数据填写错误"));
+            EXPECT_EQ(error.Object, QStringLiteral("before"));
+            EXPECT_EQ(ui::script::boxes().constFirst().text, QStringLiteral("数据填写错误"));
+        } else {
+            EXPECT_NE(error.Number, 4001);
+            EXPECT_NE(error.Text, QStringLiteral("数据填写错误"));
+            EXPECT_FALSE(error.Text.isEmpty());
+            EXPECT_EQ(error.Object, QStringLiteral("d_entry_baseinfo"));
+        }
+        dw()->deleteRow(row);
+        work->rollback();
+    }
+}
+
+TEST_F(Events, WheelIsClaimedAndGridCellsAreTrimmedAndSelected)
+{
+    for (int i = 1; i <= 5; ++i)
+        addProject(QStringLiteral("P%1").arg(i), QStringLiteral("项目%1").arg(i));
+    openBaseInfo();
+    ASSERT_GT(dw()->verticalScrollBar()->maximum(), 0);
+    QWheelEvent wheel(QPointF(50, 50), dw()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(dw()->viewport(), &wheel);
+    EXPECT_EQ(dw()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(message.Number, 522);
+
+    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_SJ_GETAWARD2005 (XM_ID, SJ_ID, SJ_XMNAME, SJ_GRADE)"
+                                           " VALUES ('P1', 1, '奖项一', '  一等  ')")),
+              0);
+    tablePage = show(new TablePage({"d_entry_getaward", {QStringLiteral("T_SJ_GETAWARD")}, {QStringLiteral("P1")}}));
+    uo_datawindow_table *g = static_cast<TablePage *>(tablePage.data())->dw_work;
+    g->setFocusToControl();
+    g->setColumn(QStringLiteral("sj_grade"));
+    EXPECT_EQ(g->getText(), QStringLiteral("一等"));
+    auto *edit = qobject_cast<QLineEdit *>(focus());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("一等"));
+}
