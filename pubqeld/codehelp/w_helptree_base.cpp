@@ -104,8 +104,13 @@ void w_helptree_base::closeEvent(QCloseEvent *e)
 
 bool w_helptree_base::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate && QApplication::mouseButtons() == Qt::NoButton
+    if (e->type() == QEvent::Show)
+        m_shown.start();
+    // An activation that comes with the showing (the window manager's or the
+    // platform's) goes back to the field; a later one is the user's.
+    if (e->type() == QEvent::WindowActivate && m_shown.isValid() && m_shown.elapsed() < 1000
         && iuo_curtree && iuo_curtree->iuo_edit) {
+        m_shown.invalidate();
         QPointer<uo_helpsle_base> edit = iuo_curtree->iuo_edit;
         QTimer::singleShot(0, edit, [edit] {
             if (!edit || !edit->isVisible())

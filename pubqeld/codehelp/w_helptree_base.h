@@ -7,6 +7,7 @@
 
 #include "platform/ui/window.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 class uo_helptree;
@@ -41,6 +42,7 @@ public:
 
 protected:
     void onOpen() override;
+    QElapsedTimer m_shown;
     void resizeEvent(QResizeEvent *e) override;
     // The window is never closed: closing it only hides it.
     void closeEvent(QCloseEvent *e) override;

@@ -165,6 +165,10 @@ protected:
         settle();
         for (int i = 0; i < 50 && focus() != w; ++i)
             QTest::qWait(10);
+        if (focus() != w)
+            ADD_FAILURE() << "focus on " << (focus() ? focus()->metaObject()->className() : "none") << " "
+                          << (focus() ? focus()->objectName().toStdString() : "") << ", active "
+                          << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
         return focus() == w;
     }
     // Types text as key presses (any characters, also Chinese ones).
