@@ -1,4 +1,5 @@
 #include "pubqeld/codehelp/codetranslate.h"
+#include "platform/core/text.h"
 
 #include "platform/db/transaction.h"
 #include "pubqeld/database/schema.h"
@@ -7,24 +8,15 @@
 
 namespace {
 
-// Trims ASCII blanks only (not tabs, not full-width blanks).
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return b == e ? QStringLiteral("") : s.mid(b, e - b);
-}
+using text::trimBlanks;
 
 // The first column of the first row the statement gives; "" when it gives
 // none or fails. The cursor is closed in every case.
 QString fetchFirst(const QString &sql, const QVariantList &params, Transaction *trans)
 {
+    QString text = QLatin1String("");
     if (!trans || !sqlsa)
-        return QString();
-    QString text;
+        return text;
     if (sqlsa->prepare(sql, trans) == 0 && sqlsa->open(params) == 0) {
         QVariantList row;
         if (sqlsa->fetch(row) == 0 && !row.isEmpty() && !row.at(0).isNull())

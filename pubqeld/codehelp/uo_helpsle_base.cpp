@@ -1,4 +1,5 @@
 #include "pubqeld/codehelp/uo_helpsle_base.h"
+#include "platform/core/text.h"
 
 #include "platform/core/gbk.h"
 #include "platform/core/globals.h"
@@ -29,15 +30,7 @@ namespace {
 const QString kDisciplineTable = QStringLiteral("T_XK_MAJORCODE");
 const QString kAwardSortTable = QStringLiteral("T_JB_AWARDSORT");
 
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
+using text::trimBlanks;
 
 // The runtime's text-to-integer conversion of an order: a text that is no
 // whole number gives 0.

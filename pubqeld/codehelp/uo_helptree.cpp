@@ -1,4 +1,5 @@
 #include "pubqeld/codehelp/uo_helptree.h"
+#include "platform/core/text.h"
 
 #include "platform/core/gbk.h"
 #include "platform/core/globals.h"
@@ -35,15 +36,7 @@ enum Role : int {
 
 const QString kDisciplineTable = QStringLiteral("T_XK_MAJORCODE");
 
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
+using text::trimBlanks;
 
 // "code-description(memo)": the memo in brackets only when it holds more
 // than blanks.

@@ -1,4 +1,5 @@
 #include "pubqeld/codehelp/uo_sellocate.h"
+#include "platform/core/text.h"
 
 #include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
@@ -10,15 +11,7 @@
 
 namespace {
 
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
+using text::trimBlanks;
 
 } // namespace
 

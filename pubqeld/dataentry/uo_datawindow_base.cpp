@@ -1,4 +1,5 @@
 #include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "platform/core/text.h"
 
 #include "platform/core/globals.h"
 #include "platform/core/logging.h"
@@ -24,18 +25,7 @@ namespace {
 // The required colour RGB(200,231,255) as the runtime's colour value.
 constexpr long kRequiredColor = 16771016;
 
-// Leading and trailing blanks (character 32) only; a null text stays null.
-QString trimBlanks(const QString &s)
-{
-    if (s.isNull())
-        return s;
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == u' ')
-        ++b;
-    while (e > b && s.at(e - 1) == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
+using text::trimBlanks;
 
 // Letters a to z become A to Z; nothing else changes; null stays null.
 QString upperAscii(const QString &s)
