@@ -30,3 +30,61 @@ inline bool copyTo(const QString &source, const QString &target)
 }
 
 } // namespace seeded
+
+#include "support/dbfiles.h"
+#include "support/fixture.h"
+
+#include "platform/core/globals.h"
+#include "platform/datawindow/definition.h"
+#include "platform/db/transaction.h"
+#include "pubqeld/database/yeartables.h"
+
+namespace seeded {
+
+// A DataWindow object definition kept as a JSON file beside the tests.
+inline dw::Definition definitionFile(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    QString error;
+    const dw::Definition d = dw::Definition::fromJson(f.readAll(), &error);
+    EXPECT_TRUE(d.isValid()) << error.toStdString();
+    return d;
+}
+
+// Tests on a copy of the seeded work database of kind 4 with the tables of
+// the year 2005, connected as gtr_work. completeYear() runs before the
+// year's work is committed.
+class YearTest : public TessalyTest
+{
+protected:
+    void SetUp() override
+    {
+        TessalyTest::SetUp();
+        const QString file = env->installFolder() + QStringLiteral("/DAT/VNWRK4.DB");
+        ASSERT_TRUE(copyTo(workDatabase(4), file));
+        dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
+        work = new Transaction;
+        gtr_work = work;
+        ASSERT_EQ(dbtest::connect(*work, QStringLiteral("QXWRK")), 0) << work->SQLErrText.toStdString();
+        gs_year = QStringLiteral("2005");
+        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {gs_year}), 0);
+        ASSERT_TRUE(uf_inityeartable());
+        completeYear();
+        ASSERT_EQ(work->commit(), 0);
+    }
+    void TearDown() override
+    {
+        if (work)
+            work->disconnect();
+        delete work;
+        work = nullptr;
+        gtr_work = nullptr;
+        TessalyTest::TearDown();
+    }
+    virtual void completeYear() {}
+
+    Transaction *work = nullptr;
+};
+
+} // namespace seeded

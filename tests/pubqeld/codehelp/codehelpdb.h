@@ -12,33 +12,9 @@
 
 namespace codehelptest {
 
-class CodeHelpDb : public TessalyTest
+class CodeHelpDb : public seeded::YearTest
 {
 protected:
-    void SetUp() override
-    {
-        TessalyTest::SetUp();
-        const QString file = env->installFolder() + QStringLiteral("/DAT/VNWRK4.DB");
-        ASSERT_TRUE(seeded::copyTo(seeded::workDatabase(4), file));
-        dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
-        work = new Transaction;
-        gtr_work = work;
-        ASSERT_EQ(dbtest::connect(*work, QStringLiteral("QXWRK")), 0) << work->SQLErrText.toStdString();
-        gs_year = QStringLiteral("2005");
-        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {gs_year}), 0);
-        ASSERT_TRUE(uf_inityeartable());
-        ASSERT_EQ(work->commit(), 0);
-    }
-    void TearDown() override
-    {
-        if (work)
-            work->disconnect();
-        delete work;
-        work = nullptr;
-        gtr_work = nullptr;
-        TessalyTest::TearDown();
-    }
-
     void exec(const QString &sql, const QVariantList &params = {})
     {
         ASSERT_EQ(work->execute(sql, params), 0) << sql.toStdString() << ": " << work->SQLErrText.toStdString();
@@ -57,8 +33,6 @@ protected:
                             "XK_MAJORCODE3, XK_CHDESCR, XK_MEMO) VALUES ('230', ?, ?, ?, ?, ?)"),
              {QString::fromLatin1(c1), QString::fromLatin1(c2), QString::fromLatin1(c3), descr, memo});
     }
-
-    Transaction *work = nullptr;
 };
 
 } // namespace codehelptest

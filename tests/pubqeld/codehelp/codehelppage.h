@@ -24,12 +24,7 @@ namespace codehelptest {
 
 inline dw::Definition definition(const char *name)
 {
-    QFile f(QStringLiteral(TESSALY_SOURCE_DIR "/tests/pubqeld/codehelp/data/%1.json").arg(QLatin1String(name)));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    QString error;
-    const dw::Definition d = dw::Definition::fromJson(f.readAll(), &error);
-    EXPECT_TRUE(d.isValid()) << error.toStdString();
-    return d;
+    return seeded::definitionFile(QStringLiteral(TESSALY_SOURCE_DIR "/tests/pubqeld/codehelp/data/%1.json").arg(QLatin1String(name)));
 }
 
 class Page : public w_datawindow_prompt

@@ -26,12 +26,7 @@ namespace entrytest {
 
 inline dw::Definition definition(const char *name)
 {
-    QFile f(QStringLiteral(TESSALY_SOURCE_DIR "/tests/pubqeld/dataentry/data/%1.json").arg(QLatin1String(name)));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    QString error;
-    const dw::Definition d = dw::Definition::fromJson(f.readAll(), &error);
-    EXPECT_TRUE(d.isValid()) << error.toStdString();
-    return d;
+    return seeded::definitionFile(QStringLiteral(TESSALY_SOURCE_DIR "/tests/pubqeld/dataentry/data/%1.json").arg(QLatin1String(name)));
 }
 
 // A section page: the ancestor's open (unless replaced), then the DataObject,
@@ -73,33 +68,15 @@ private:
 using BasePage = Page<uo_datawindow_base>;
 using TablePage = Page<uo_datawindow_table>;
 
-class EntryTest : public TessalyTest
+class EntryTest : public seeded::YearTest
 {
 protected:
-    void SetUp() override
-    {
-        TessalyTest::SetUp();
-        const QString file = env->installFolder() + QStringLiteral("/DAT/VNWRK4.DB");
-        ASSERT_TRUE(seeded::copyTo(seeded::workDatabase(4), file));
-        dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
-        work = new Transaction;
-        gtr_work = work;
-        ASSERT_EQ(dbtest::connect(*work, QStringLiteral("QXWRK")), 0) << work->SQLErrText.toStdString();
-        gs_year = QStringLiteral("2005");
-        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {gs_year}), 0);
-        ASSERT_TRUE(uf_inityeartable());
-        completeDictionary();
-        ASSERT_EQ(work->commit(), 0);
-    }
+    void completeYear() override { completeDictionary(); }
     void TearDown() override
     {
         delete page;
         delete tablePage;
-        if (work)
-            work->disconnect();
-        delete work;
-        gtr_work = nullptr;
-        TessalyTest::TearDown();
+        seeded::YearTest::TearDown();
     }
 
     // Page attributes of one dictionary row (the year's copy, or the base
@@ -216,7 +193,6 @@ protected:
     }
     QString logText() const { return TestEnvironment::readText(errorlog::logPath()); }
 
-    Transaction *work = nullptr;
     QPointer<w_datawindow_prompt> page;
     QPointer<w_datawindow_prompt> tablePage;
 };
