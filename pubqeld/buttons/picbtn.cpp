@@ -480,7 +480,14 @@ void PictureButton::captureLost(QWidget *holder)
     // The capture was taken away (a modal window, another window took it, the
     // button was hidden or disabled): as if the pointer had left, except that
     // a disabled button keeps its look.
-    if (holder != this || !v.ib_overbutton)
+    if (holder != this)
+        return;
+    // A hand-over whose capture went before the button heard the next move:
+    // the picture or the caption must hand the pointer over again, or a click
+    // on it would go unheard until the pointer crossed the button's margin.
+    v.ib_overpicture = false;
+    v.ib_overcaption = false;
+    if (!v.ib_overbutton)
         return;
     v.ib_overbutton = false;
     if (!isEnabled())

@@ -491,6 +491,39 @@ TEST_F(PicBtnMouseModel, ChildrenHandTheArrivingPointerOver)
     EXPECT_EQ(ui::captureHolder(), nullptr);
 }
 
+// The capture taken away between a hand-over and the next move (a modal box,
+// another window grabbing the mouse): the picture or the caption hands the
+// pointer over again, so a click on it still counts.
+TEST_F(PicBtnTest, HandOverAgainAfterTheCaptureWasTakenAway)
+{
+    for (Kind k : {Kind::Pic, Kind::Gray, Kind::Blue}) {
+        for (bool onCaption : {false, true}) {
+            auto b = make(k);
+            SCOPED_TRACE(b->objectName().toStdString() + (onCaption ? " caption" : " picture"));
+            b->Resize(400, 100);
+            int clicks = 0;
+            QObject::connect(b.get(), &PictureButton::clicked, [&] { ++clicks; });
+            auto childMove = [&] {
+                return onCaption ? b->st_name_mousemove(0, 5, 5) : b->p_btnpic_mousemove(0, 5, 5);
+            };
+            childMove();
+            ASSERT_EQ(ui::captureHolder(), b.get());
+            QWidget other;
+            ui::setCapture(&other);   // taken away before the button heard a move
+            ui::releaseCapture();
+            childMove();              // the pointer still rests on the child
+            EXPECT_EQ(ui::captureHolder(), b.get());
+            b->mousemove(0, 20, 20);
+            EXPECT_EQ(border(*b), 1);
+            b->ue_mousedown(1, 20, 20);
+            b->ue_mouseup(0, 20, 20);
+            flush();
+            EXPECT_EQ(clicks, 1);
+            ui::releaseCapture();
+        }
+    }
+}
+
 // The blue variant used to keep its picture's hand-over flag after the first
 // hover, so that a pointer arriving on the picture again was never handed
 // over: no raised border, and a press and release on the picture were no click.
