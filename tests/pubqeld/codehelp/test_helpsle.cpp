@@ -44,6 +44,10 @@ TEST_F(HelpSle, LooksUpByCodeDescriptionHelpIdAndInitials)
     open("d_help_finishman", "T_RY_FINISHMAN");
     uo_helpsle_base *nation = edit("mz_nationcode");
     ASSERT_NE(nation, nullptr);
+    // Late entries whose help id ("A") or initials ("H" of 哈) are only parts
+    // of the first entry's "01-汉族-HA": the whole value must win.
+    exec(QStringLiteral("INSERT INTO T_MZ_NATIONCODE2005 (ST_CODE, ST_CHDESCR, ST_HPID) VALUES ('97', '哈', NULL), "
+                        "('98', '测试族', 'A')"));
 
     struct Case
     {
@@ -60,6 +64,8 @@ TEST_F(HelpSle, LooksUpByCodeDescriptionHelpIdAndInitials)
         {QStringLiteral("WWE"), QStringLiteral("05"), QStringLiteral("维吾尔族")},   // initials, a part of WWEZ
         {QStringLiteral("维吾尔"), QStringLiteral("05"), QStringLiteral("维吾尔族")}, // a part of a description
         {QStringLiteral("7-彝"), QStringLiteral("07"), QStringLiteral("彝族")},      // across the joined fields
+        {QStringLiteral("a"), QStringLiteral("98"), QStringLiteral("测试族")},       // whole help id, late
+        {QStringLiteral("h"), QStringLiteral("97"), QStringLiteral("哈")},           // whole initials, late
     };
     for (const Case &c : cases) {
         type(nation, c.typed);
@@ -184,6 +190,37 @@ TEST_F(HelpSle, FocusShowsThePromptAndSelectsTheText)
     QTest::keyClicks(sex, QStringLiteral("1"));
     EXPECT_EQ(sex->text(), QStringLiteral("1"));
 
+    // The strip draws what the edit put there, and repaints for it.
+    const auto inked = [this] {
+        const QImage img = page->dw_prompt->viewport()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(inked(), 0);
+    struct PaintCount : QObject
+    {
+        int n = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    page->dw_prompt->viewport()->installEventFilter(&paints);
+    uo_helpsle_base *nation = edit("mz_nationcode");
+    ASSERT_TRUE(focusOn(nation));
+    EXPECT_EQ(page->dw_prompt->getItemString(1, QStringLiteral("prompt")), QStringLiteral(""));
+    EXPECT_GT(paints.n, 0);
+    EXPECT_EQ(inked(), 0);
+    paints.n = 0;
+    ASSERT_TRUE(focusOn(sex));
+    EXPECT_GT(paints.n, 0);
+    EXPECT_GT(inked(), 0);
+    page->dw_prompt->viewport()->removeEventFilter(&paints);
+
     // The read-only edit clears the strip although its column has a prompt.
     uo_helpsle_base *edu = edit("wp_educode");
     ASSERT_TRUE(focusOn(edu));
@@ -270,6 +307,27 @@ TEST_F(DisciplineSle, AcceptsTheStoredDisciplineInFullOrShortenedAndRefusesTyped
     EXPECT_EQ(ui::script::boxes().size(), 2);
     EXPECT_EQ(xk->text(), QString());
     EXPECT_EQ(item("xk_majorcode1"), QString());
+}
+
+TEST_F(DisciplineSle, AFailingDisciplineTableChangesNothingAndIsReported)
+{
+    addProject(QStringLiteral("A"), QStringLiteral("9900100"));
+    open("d_help_baseinfo", "T_XM_BASEINFO");
+    uo_helpsle_base *xk = edit("xk_majorcode1");
+    ASSERT_NE(xk, nullptr);
+    ASSERT_EQ(xk->text(), QStringLiteral("无机化学"));
+
+    exec(QStringLiteral("DROP TABLE T_XK_MAJORCODE2005"));
+    ASSERT_EQ(work->commit(), 0);
+    xk->setText(QStringLiteral("无机化学"));
+    xk->modified();
+    // Not the "choose by the tree" message that blames the user.
+    const QList<ui::ShownBox> boxes = ui::script::boxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().text.startsWith(QStringLiteral("代码表t_xk_majorcode2005读取失败，代码未更改。")))
+        << boxes.first().text.toStdString();
+    EXPECT_EQ(item("xk_majorcode1"), QStringLiteral("9900100"));
+    EXPECT_EQ(xk->text(), QStringLiteral("无机化学"));
 }
 
 TEST_F(DisciplineSle, AwardSortAnnouncesAWrittenCodeOnly)
