@@ -46,7 +46,7 @@ public:
     // message and answers 1.
     virtual int hostCheckRows() = 0;
     // Row 1, column "prompt" of the prompt strip of iw_host (idw_prompt).
-    // A host window without prompt strip raises the null-object error.
+    // A host window without a prompt strip shows no prompt.
     virtual void hostSetPrompt(const QString &text) = 0;
     // TriggerEvent by name on the DataWindow ("ue_chawardsort"); a host
     // without the event ignores it (answers -1).
