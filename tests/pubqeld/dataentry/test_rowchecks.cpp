@@ -255,3 +255,24 @@ TEST_F(RowChecks, GridRowsReadVarchar2AndFloatAndKeepManyBlankRows)
     EXPECT_EQ(boxTexts().constLast(), QStringLiteral("'获奖项目名称''必须填写!"));
     EXPECT_EQ(g->getColumnName(), QStringLiteral("sj_xmname"));
 }
+
+TEST_F(RowChecks, BlankValuesInAUniqueGridColumnAreNoRepeat)
+{
+    // Cleared grid cells hold empty texts (the grid keeps no nil-is-null), a
+    // never-filled one a null: neither is a repeat of the other.
+    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_SJ_GETAWARD2005 (XM_ID, SJ_ID, SJ_XMNAME, SJ_GRADE)"
+                                           " VALUES ('P1', 1, 'a', ''), ('P1', 2, 'b', '  '), ('P1', 3, 'c', NULL),"
+                                           " ('P1', 4, 'd', '')")),
+              0);
+    tablePage = show(new TablePage({"d_entry_getaward", {QStringLiteral("T_SJ_GETAWARD")}, {QStringLiteral("P1")}}));
+    uo_datawindow_table *g = static_cast<TablePage *>(tablePage.data())->dw_work;
+    ASSERT_EQ(g->rowCount(), 4);
+    ASSERT_TRUE(g->getItem(1, QStringLiteral("sj_grade")).isValid());
+    ASSERT_FALSE(g->getItem(1, QStringLiteral("sj_grade")).isNull());
+    for (int row : {1, 2, 3, 4}) {
+        g->setFocusToControl();
+        g->setRow(row);
+        EXPECT_EQ(g->of_checkrows(), 0) << row;
+    }
+    EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+}
