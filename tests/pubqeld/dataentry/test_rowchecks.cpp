@@ -276,3 +276,33 @@ TEST_F(RowChecks, BlankValuesInAUniqueGridColumnAreNoRepeat)
     }
     EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
 }
+
+TEST_F(RowChecks, OnlyColumnsInTheTabOrderAndNotReadOnlyAreChecked)
+{
+    addProject(QStringLiteral("P1"), QStringLiteral("项目甲"));
+    openBaseInfo();
+    fill(1);
+    // xm_ename is empty; made required, whether it is checked shows.
+    stru_column &r = dw()->istr_column[3];
+    r.nullvaild = QStringLiteral("Y");
+    const QString message = QStringLiteral("'") + r.dpcname + QStringLiteral("''必须填写!");
+    struct Case { QString taborder; QString onlyread; bool checked; };
+    const Case cases[] = {
+        {QStringLiteral("2"), QStringLiteral("N"), true},
+        {QStringLiteral("0"), QStringLiteral("N"), false},
+        {QStringLiteral(""), QStringLiteral("N"), false},
+        {QStringLiteral("x"), QStringLiteral("N"), false},
+        {QStringLiteral("-1"), QStringLiteral("N"), false},
+        {QStringLiteral("2"), QStringLiteral("Y"), false},
+        {QStringLiteral("2"), QStringLiteral("y"), true},     // only "Y" counts
+        {QString(), QStringLiteral("Y"), true},               // a null field: checked
+        {QStringLiteral("0"), QString(), true},
+    };
+    for (const Case &c : cases) {
+        ui::script::setEnabled(true);
+        r.taborder = c.taborder;
+        r.onlyread = c.onlyread;
+        EXPECT_EQ(dw()->of_checkrows(), c.checked ? 1 : 0) << c.taborder.toStdString() << "/" << c.onlyread.toStdString();
+        EXPECT_EQ(boxTexts(), c.checked ? QStringList{message} : QStringList{}) << c.taborder.toStdString();
+    }
+}
