@@ -354,8 +354,10 @@ int EntryDataWindow::of_checkrows()
     const bool base = m_variant == Variant::Base;
     for (int i = 1; i <= ii_colcount; ++i) {
         const stru_column &r = istr_column[i];
-        const bool skip = (!r.taborder.isNull() && order(r.taborder) <= 0)
-                          || (!r.onlyread.isNull() && r.onlyread == u"Y");
+        // Out of the tab order or read-only: not checked. A null in either
+        // field (a record that was never normalised) leaves the column checked.
+        const bool skip = !r.taborder.isNull() && !r.onlyread.isNull()
+                          && (order(r.taborder) <= 0 || r.onlyread == u"Y");
         if (skip)
             continue;
         // The clean-ups work on text columns and write back only a change, so

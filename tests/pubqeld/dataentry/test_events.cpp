@@ -5,6 +5,8 @@
 #include "entrypage.h"
 
 #include "pubqeld/codehelp/uo_helpsle_base.h"
+#include "pubqeld/codehelp/uo_helptree.h"
+#include "pubqeld/codehelp/w_helptree_base.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -164,4 +166,57 @@ TEST_F(Events, WheelIsClaimedAndGridCellsAreTrimmedAndSelected)
     auto *edit = qobject_cast<QLineEdit *>(focus());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->selectedText(), QStringLiteral("一等"));
+}
+
+TEST_F(Events, AChangeOfColumnHidesTheCodeHelpPopupOnTheBaseVariantOnly)
+{
+    addProject(QStringLiteral("P1"), QStringLiteral("项目甲"));
+    openBaseInfo();
+    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_SJ_GETAWARD2005 (XM_ID, SJ_ID, SJ_XMNAME) VALUES ('P1', 1, 'a')")), 0);
+    tablePage = show(new TablePage({"d_entry_getaward", {QStringLiteral("T_SJ_GETAWARD")}, {QStringLiteral("P1")}}));
+    uo_datawindow_table *g = static_cast<TablePage *>(tablePage.data())->dw_work;
+    w_helptree_base *popup = w_helptree_base::of_open();
+    ASSERT_NE(popup, nullptr);
+    auto *tree = new uo_helptree(popup);
+    const auto showTree = [&] {
+        popup->iuo_curtree = tree;
+        tree->setVisible(true);
+        popup->setVisible(true);
+    };
+
+    // The grid variant leaves the popup alone.
+    g->setFocusToControl();
+    g->setColumn(QStringLiteral("sj_xmname"));
+    showTree();
+    g->setColumn(QStringLiteral("sj_date"));
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->iuo_curtree, tree);
+
+    // The base variant hides the tree and the popup and forgets the tree.
+    focusColumn("xm_name");
+    showTree();
+    dw()->setColumn(QStringLiteral("xm_ename"));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(tree->isVisibleTo(popup));
+    EXPECT_TRUE(popup->iuo_curtree.isNull());
+    delete popup;
+}
+
+TEST_F(Events, ACodedColumnWithoutItsHelperIsARoutedErrorOnRowChange)
+{
+    addProject(QStringLiteral("P1"), QStringLiteral("项目甲"));
+    addProject(QStringLiteral("P2"), QStringLiteral("项目乙"));
+    openBaseInfo();
+    uo_helpsle_base *dept = dw()->istr_column[4].helpsle;
+    ASSERT_NE(dept, nullptr);
+    delete dept;
+    EXPECT_TRUE(dw()->istr_column[4].helpsle.isNull());
+    error.clear();
+    focusColumn("xm_name");
+    dw()->setRow(2);
+    // The row still changes; the null-object error reached the handler.
+    EXPECT_EQ(dw()->getRow(), 2);
+    EXPECT_EQ(error.Number, int(RuntimeErrorCode::NullObjectReference));
+    EXPECT_EQ(ui::script::boxes().size(), 1);
+    EXPECT_TRUE(logText().contains(QStringLiteral("helpsle")));
 }

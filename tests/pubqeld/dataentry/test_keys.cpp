@@ -119,12 +119,21 @@ TEST_F(Keys, ArrowAndPageKeysMoveRowsInAGridAfterTheRowCheck)
     // The check cleaned the names it passed.
     EXPECT_EQ(d->getItemString(1, QStringLiteral("ry_name")), QStringLiteral("张　三"));
 
+    // A move after a passing check answers 0.
+    EXPECT_EQ(d->of_keynavigate(dwkeys::PageDown, 0), 0);
+    EXPECT_EQ(d->getRow(), 2);
+    EXPECT_EQ(d->of_keynavigate(dwkeys::Up, 0), 0);
+    EXPECT_EQ(d->getRow(), 1);
+
     // A row that fails its check keeps the user on it.
     d->setItem(1, QStringLiteral("ry_name"), QString());
     press(Qt::Key_Down);
     EXPECT_EQ(d->getRow(), 1);
     EXPECT_EQ(d->getColumnName(), QStringLiteral("ry_name"));
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("'姓名''必须填写!")});
+    // The key answers 1 then: the move is not made.
+    EXPECT_EQ(d->of_keynavigate(dwkeys::Down, 0), 1);
+    EXPECT_EQ(d->getRow(), 1);
 }
 
 TEST_F(Keys, GridVariantHandlesEnterOnly)
@@ -170,4 +179,33 @@ TEST_F(Keys, DeleteAllRowsLeavesTheDatabaseToUpdate)
     EXPECT_EQ(count(), 0);
     g->of_deleteallrows();   // an empty DataWindow stays as it is
     EXPECT_EQ(g->deletedCount(), 0);
+}
+
+TEST_F(Keys, ASharedOrderTakesTheLowerColumnAndAHelperTargetKeepsTheCurrentColumn)
+{
+    uo_datawindow_base *d = openFilledBaseInfo();
+    // xm_ename (column 3) now shares tab order 3 with the coded bm_deptcode
+    // (column 4) and is read-only: the order is passed over as a whole, and
+    // Enter goes on to order 4, the discipline's helper.
+    d->istr_column[3].taborder = QStringLiteral("3");
+    d->istr_column[3].onlyread = QStringLiteral("Y");
+    EXPECT_EQ(d->of_keynavigate(dwkeys::Enter, 0), 1);
+    EXPECT_EQ(where(d), QStringLiteral("sel_xk_majorcode1"));
+    // The helper has the focus; the DataWindow's current column is unchanged.
+    EXPECT_EQ(d->getColumnName(), QStringLiteral("xm_name"));
+
+    // A shared arrow order (xm_ename and bm_deptcode both 2): the lower
+    // column is taken while editable; read-only, the order is passed over.
+    d->istr_column[3].taborder = QStringLiteral("2");
+    d->istr_column[3].onlyread = QStringLiteral("N");
+    d->istr_column[4].arroworder = QStringLiteral("2");
+    d->setFocusToControl();
+    d->setColumn(QStringLiteral("xm_name"));
+    EXPECT_EQ(d->of_keynavigate(dwkeys::Down, 0), 1);
+    EXPECT_EQ(where(d), QStringLiteral("xm_ename"));
+    d->istr_column[3].onlyread = QStringLiteral("Y");
+    d->setColumn(QStringLiteral("xm_name"));
+    EXPECT_EQ(d->of_keynavigate(dwkeys::Down, 0), 1);
+    EXPECT_EQ(where(d), QStringLiteral("sel_xk_majorcode1"));
+    EXPECT_EQ(d->getColumnName(), QStringLiteral("xm_name"));
 }

@@ -255,3 +255,54 @@ TEST_F(RowChecks, GridRowsReadVarchar2AndFloatAndKeepManyBlankRows)
     EXPECT_EQ(boxTexts().constLast(), QStringLiteral("'获奖项目名称''必须填写!"));
     EXPECT_EQ(g->getColumnName(), QStringLiteral("sj_xmname"));
 }
+
+TEST_F(RowChecks, BlankValuesInAUniqueGridColumnAreNoRepeat)
+{
+    // Cleared grid cells hold empty texts (the grid keeps no nil-is-null), a
+    // never-filled one a null: neither is a repeat of the other.
+    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_SJ_GETAWARD2005 (XM_ID, SJ_ID, SJ_XMNAME, SJ_GRADE)"
+                                           " VALUES ('P1', 1, 'a', ''), ('P1', 2, 'b', '  '), ('P1', 3, 'c', NULL),"
+                                           " ('P1', 4, 'd', '')")),
+              0);
+    tablePage = show(new TablePage({"d_entry_getaward", {QStringLiteral("T_SJ_GETAWARD")}, {QStringLiteral("P1")}}));
+    uo_datawindow_table *g = static_cast<TablePage *>(tablePage.data())->dw_work;
+    ASSERT_EQ(g->rowCount(), 4);
+    ASSERT_TRUE(g->getItem(1, QStringLiteral("sj_grade")).isValid());
+    ASSERT_FALSE(g->getItem(1, QStringLiteral("sj_grade")).isNull());
+    for (int row : {1, 2, 3, 4}) {
+        g->setFocusToControl();
+        g->setRow(row);
+        EXPECT_EQ(g->of_checkrows(), 0) << row;
+    }
+    EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(RowChecks, OnlyColumnsInTheTabOrderAndNotReadOnlyAreChecked)
+{
+    addProject(QStringLiteral("P1"), QStringLiteral("项目甲"));
+    openBaseInfo();
+    fill(1);
+    // xm_ename is empty; made required, whether it is checked shows.
+    stru_column &r = dw()->istr_column[3];
+    r.nullvaild = QStringLiteral("Y");
+    const QString message = QStringLiteral("'") + r.dpcname + QStringLiteral("''必须填写!");
+    struct Case { QString taborder; QString onlyread; bool checked; };
+    const Case cases[] = {
+        {QStringLiteral("2"), QStringLiteral("N"), true},
+        {QStringLiteral("0"), QStringLiteral("N"), false},
+        {QStringLiteral(""), QStringLiteral("N"), false},
+        {QStringLiteral("x"), QStringLiteral("N"), false},
+        {QStringLiteral("-1"), QStringLiteral("N"), false},
+        {QStringLiteral("2"), QStringLiteral("Y"), false},
+        {QStringLiteral("2"), QStringLiteral("y"), true},     // only "Y" counts
+        {QString(), QStringLiteral("Y"), true},               // a null field: checked
+        {QStringLiteral("0"), QString(), true},
+    };
+    for (const Case &c : cases) {
+        ui::script::setEnabled(true);
+        r.taborder = c.taborder;
+        r.onlyread = c.onlyread;
+        EXPECT_EQ(dw()->of_checkrows(), c.checked ? 1 : 0) << c.taborder.toStdString() << "/" << c.onlyread.toStdString();
+        EXPECT_EQ(boxTexts(), c.checked ? QStringList{message} : QStringList{}) << c.taborder.toStdString();
+    }
+}
