@@ -321,7 +321,9 @@ const DataWindow::Layout &DataWindow::layout() const
     l.width += 2;
     d->layout = l;
     d->layoutValid = true;
-    if (d->column <= 0 || d->column > s->columnCount())
+    // A column out of the tab order cannot stay current (a Modify may have
+    // taken it out): the first column in tab order is, or none (0).
+    if (d->column <= 0 || d->column > s->columnCount() || s->column(d->column).tabSequence() <= 0)
         d->column = firstFocusableColumn();
     return d->layout;
 }

@@ -179,3 +179,53 @@ TEST_F(DataStoreTest, DeleteRowZeroDeletesTheCurrentRowAndResetClearsEverything)
     EXPECT_EQ(ds.rowCount() + ds.deletedCount() + ds.filteredCount(), 0);
     EXPECT_EQ(ds.getRow(), 0);
 }
+
+TEST_F(DataStoreTest, ShareDataAmongThreeUsersWithAFilterAndDeletes)
+{
+    DataStore b, c;
+    ASSERT_EQ(b.setDefinition(ds.definition()), 1);
+    ASSERT_EQ(c.setDefinition(ds.definition()), 1);
+    for (int id = 1; id <= 5; ++id) {
+        const int r = ds.insertRow(0);
+        ds.setItem(r, QStringLiteral("id"), id);
+        ds.setItem(r, QStringLiteral("name"), QStringLiteral("n%1").arg(id));
+    }
+    ds.resetUpdate();
+    ASSERT_EQ(ds.shareData(&b), 1);
+    ASSERT_EQ(b.shareData(&c), 1);   // through a secondary: still the primary's rows
+    c.setRow(5);
+
+    // One user's filter hides rows from all three; the others' current rows follow.
+    ASSERT_EQ(b.setFilter(QStringLiteral("id > 2")), 1);
+    ASSERT_EQ(b.filter(), 1);
+    for (const DataStore *u : {static_cast<const DataStore *>(&ds), static_cast<const DataStore *>(&b), static_cast<const DataStore *>(&c)}) {
+        EXPECT_EQ(u->rowCount(), 3);
+        EXPECT_EQ(u->filteredCount(), 2);
+    }
+    EXPECT_EQ(c.getRow(), 3);
+    EXPECT_EQ(ds.find(QStringLiteral("id = 1"), 1, ds.rowCount()), 0);
+
+    // A delete by one, a change by another, a change to a hidden row by the third.
+    EXPECT_EQ(c.deleteRow(1), 1);                       // id 3
+    EXPECT_EQ(ds.setItem(1, QStringLiteral("name"), QStringLiteral("四")), 1);   // id 4
+    EXPECT_EQ(b.getItemString(1, QStringLiteral("name")), QStringLiteral("四"));
+    EXPECT_EQ(ds.deletedCount(), 1);
+    EXPECT_EQ(b.deletedCount(), 1);
+    EXPECT_EQ(c.rowCount(), 2);
+    EXPECT_EQ(c.getRow(), 2);
+
+    // Another user's empty filter brings the hidden rows back for everyone.
+    ASSERT_EQ(ds.setFilter(QString()), 1);
+    ASSERT_EQ(ds.filter(), 1);
+    EXPECT_EQ(b.rowCount(), 4);
+    EXPECT_EQ(c.filteredCount(), 0);
+    EXPECT_EQ(ds.setItem(ds.find(QStringLiteral("id = 1"), 1, 4), QStringLiteral("name"), QStringLiteral("一")), 1);
+
+    // Whoever updates writes what all three did.
+    QStringList texts;
+    for (const dw::SqlStatement &st : c.updateStatements())
+        texts.append(st.text + QStringLiteral(" ") + st.params.last().toString());
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("DELETE FROM T WHERE ID = ? 3"),
+                                  QStringLiteral("UPDATE T SET NAME = ? WHERE ID = ? 4"),
+                                  QStringLiteral("UPDATE T SET NAME = ? WHERE ID = ? 1")}));
+}

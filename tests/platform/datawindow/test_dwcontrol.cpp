@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -258,6 +259,43 @@ TEST_F(DwControlTest, TabOrderSkipsTabSequenceZero)
     key(Qt::Key_Tab);
     EXPECT_FALSE(dw->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(dw->getRow(), 2);
+}
+
+TEST_F(DwControlTest, AColumnTakenOutOfTheTabOrderStopsBeingCurrent)
+{
+    load(kFreeForm, 2);
+    dw->setFocusToControl();
+    ASSERT_EQ(dw->setColumn(QStringLiteral("xm_date")), 1);
+    // The current column goes out of the tab order: the first in tab order is current.
+    EXPECT_EQ(dw->modify(QStringLiteral("xm_date.TabSequence=0")), QString());
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));
+    type(QStringLiteral("ab"));
+    EXPECT_EQ(dw->acceptText(), 1);
+    EXPECT_EQ(dw->getItemString(1, QStringLiteral("xm_name")), QStringLiteral("ab"));
+    EXPECT_TRUE(dw->getItem(1, QStringLiteral("xm_date")).isNull());
+
+    // No column in the tab order: no current column, nothing to type into.
+    for (const char *c : {"xm_name", "xm_num"})
+        EXPECT_EQ(dw->modify(QLatin1String(c) + QStringLiteral(".TabSequence=0")), QString());
+    EXPECT_EQ(dw->getColumn(), 0);
+    EXPECT_EQ(dw->setText(QStringLiteral("x")), -1);
+    EXPECT_EQ(dw->setColumn(QStringLiteral("xm_date")), -1);
+
+    // A column put back into the tab order becomes current again.
+    EXPECT_EQ(dw->modify(QStringLiteral("xm_num.TabSequence=5")), QString());
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_num"));
+}
+
+TEST_F(DwControlTest, AClickFromOutsideGivesTheFocusBeforeTheClick)
+{
+    load(kFreeForm, 2);
+    ASSERT_FALSE(dw->isAncestorOf(QApplication::focusWidget()));
+    const QRect cell = dw->cellRect(2, dw->dataStore()->columnIndex(QStringLiteral("xm_num")));
+    QTest::mouseClick(dw->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("getfocus"), QStringLiteral("clicked 2 xm_num"),
+                                    QStringLiteral("rowfocuschanged 2"),
+                                    QStringLiteral("itemfocuschanged 2 xm_num")}));
 }
 
 TEST_F(DwControlTest, EditMaskStoresDateAndRefusesBadMonth)

@@ -197,7 +197,11 @@ TEST_F(Setup, PageAncestorPlacesThePageAndGivesItsStripOneEmptyRow)
     BasePage *p = openBaseInfo();
     EXPECT_EQ(p->idw_prompt, p->dw_prompt);
     EXPECT_EQ(p->dw_prompt->rowCount(), 1);
-    EXPECT_TRUE(p->dw_prompt->getItemString(1, QStringLiteral("prompt")).isEmpty());
+    // The page's DataWindow takes the focus on its first editable column
+    // (xm_id is out of the tab order), whose prompt fills the one row.
+    EXPECT_EQ(p->dw_work->getColumnName(), QStringLiteral("xm_name"));
+    EXPECT_EQ(p->dw_prompt->getItemString(1, QStringLiteral("prompt")),
+              QStringLiteral("【项目名称】按鉴定证书填写项目的全称"));
     EXPECT_EQ(p->pos(), QPoint(units::xToPixels(1143), units::yToPixels(324)));
     EXPECT_EQ(p->size(), QSize(units::xToPixels(3493), units::yToPixels(2608)));
     // The controls: the strip and the two lines, then the page's own.
