@@ -156,8 +156,19 @@ private:
             QByteArray out = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                                                "<Relationships xmlns=\"") + kNsPkgRels + "\">";
             for (const Relationship &r : rels) {
-                if (r.external)
-                    fail(QStringLiteral("文档含有指向外部的链接，已拒绝"));
+                if (r.external) {
+                    // Only plain links pass the checks on reading; they come along as they are.
+                    pugi::xml_document one;
+                    pugi::xml_node rel = one.append_child("Relationship");
+                    rel.append_attribute("Id") = r.id.toUtf8().constData();
+                    rel.append_attribute("Type") = r.type.toUtf8().constData();
+                    rel.append_attribute("Target") = r.target.toUtf8().constData();
+                    rel.append_attribute("TargetMode") = "External";
+                    std::ostringstream s;
+                    one.save(s, "", pugi::format_raw | pugi::format_no_declaration);
+                    out += QByteArray::fromStdString(s.str());
+                    continue;
+                }
                 const QString target = Package::resolve(srcPart, r.target);
                 if (target.isEmpty() || !m_sp.has(target))
                     continue;
@@ -195,11 +206,16 @@ private:
                 const QString id = xml::str(a.value());
                 if (!done.contains(id)) {
                     const Relationship r = rels.value(id);
-                    const QString target = Package::resolve(srcPart, r.target);
-                    if (r.id.isEmpty() || r.external || target.isEmpty() || !m_sp.has(target))
-                        fail(QStringLiteral("插入的文档引用了不存在的部件"));
-                    const QString moved = importPart(target);
-                    done.insert(id, m_dp.addRelationship(dstPart, r.type, Package::relativeTarget(dstPart, moved)));
+                    if (!r.id.isEmpty() && r.external) {
+                        // A web or mail link (nothing else outside passes the checks).
+                        done.insert(id, m_dp.addRelationship(dstPart, r.type, r.target, true));
+                    } else {
+                        const QString target = Package::resolve(srcPart, r.target);
+                        if (r.id.isEmpty() || target.isEmpty() || !m_sp.has(target))
+                            fail(QStringLiteral("插入的文档引用了不存在的部件"));
+                        const QString moved = importPart(target);
+                        done.insert(id, m_dp.addRelationship(dstPart, r.type, Package::relativeTarget(dstPart, moved)));
+                    }
                 }
                 a.set_value(done.value(id).toUtf8().constData());
             }

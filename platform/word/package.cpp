@@ -63,6 +63,42 @@ QByteArray serialize(const pugi::xml_document &doc)
     return out;
 }
 
+// A web or mail link: the word processor follows it only when the reader
+// clicks it. Everything else that points outside the package (a remote
+// template, a linked picture, object or frame) is fetched when the document
+// opens, and is refused.
+bool isPlainLink(pugi::xml_node rel)
+{
+    if (xml::str(rel.attribute("Type").value()) != QLatin1String(kRelBase) + QLatin1String("hyperlink"))
+        return false;
+    const QString target = xml::str(rel.attribute("Target").value()).trimmed();
+    const int colon = target.indexOf(QLatin1Char(':'));
+    const QString scheme = colon > 0 ? target.left(colon).toLower() : QString();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https")
+           || scheme == QLatin1String("mailto") || scheme == QLatin1String("ftp");
+}
+
+// Where a part may refer to a plain link: the hyperlink of a paragraph or a
+// drawing's click or hover link. Anything else that names the link's id (a
+// picture or template reference, say) could make the reader fetch it.
+bool isLinkReference(pugi::xml_node element, pugi::xml_attribute a)
+{
+    if (std::strcmp(localName(element), "hyperlink") == 0 || std::strcmp(localName(element), "hlinkClick") == 0
+        || std::strcmp(localName(element), "hlinkHover") == 0) {
+        const char *name = a.name();
+        const char *colon = std::strrchr(name, ':');
+        return colon && std::strcmp(colon + 1, "id") == 0;
+    }
+    return false;
+}
+
+bool isXmlType(const QString &contentType)
+{
+    const QString t = contentType.toLower();
+    return t.endsWith(QLatin1String("+xml")) || t == QLatin1String("application/xml")
+           || t == QLatin1String("text/xml");
+}
+
 struct ZipCloser
 {
     void operator()(zip_t *z) const { zip_discard(z); }
@@ -116,8 +152,11 @@ std::unique_ptr<Package> Package::open(const QString &path, const Limits &limits
         // The declared size is only a hint for the buffer, bounded by what may
         // still be read.
         zip_stat_t st;
+        // A lying header must not make us set aside memory either, so the hint
+        // is also bounded by a few megabytes; larger parts grow as they are read.
         if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-            entry->data.reserve(qsizetype(std::min<zip_uint64_t>(st.size, zip_uint64_t(limits.maxBytes - total))));
+            entry->data.reserve(qsizetype(std::min<zip_uint64_t>(
+                {st.size, zip_uint64_t(limits.maxBytes - total), zip_uint64_t(4) << 20})));
         for (;;) {
             const zip_int64_t n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
@@ -200,9 +239,23 @@ void Package::parseXml(Entry &e)
 void Package::check()
 {
     const QString shown = QFileInfo(m_path).fileName();
+    // A parsed tree takes many times the bytes of its text, so the XML has a
+    // smaller budget of its own within the package's.
+    qint64 xmlBytes = 0;
+    auto parse = [&](Entry &e) {
+        xmlBytes += e.data.size();
+        if (xmlBytes > m_limits.maxXmlBytes)
+            fail(QStringLiteral("文档 %1 过大，已拒绝").arg(shown));
+        parseXml(e);
+    };
     for (auto &e : m_entries)
         if (looksXml(e->name))
-            parseXml(*e);
+            parse(*e);
+    // Parts whose content type says XML are XML whatever their names: they are
+    // checked like the others, and the engine may read them.
+    for (auto &e : m_entries)
+        if (!e->dom && isXmlType(contentType(e->name)))
+            parse(*e);
 
     // Macros and OLE objects, by part name and content type.
     for (auto &e : m_entries) {
@@ -228,12 +281,16 @@ void Package::check()
         if (!e->name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive) || !e->dom)
             continue;
         const QString source = e->name.toLower();
+        QSet<QByteArray> links;
         for (pugi::xml_node r : e->dom->document_element().children()) {
             if (!isLocal(r, "Relationship"))
                 continue;
-            if (QString::fromUtf8(r.attribute("TargetMode").value()).compare(QLatin1String("External"), Qt::CaseInsensitive) == 0)
-                fail(QStringLiteral("文档 %1 含有指向外部的链接（%2），已拒绝")
-                         .arg(shown, xml::str(r.attribute("Target").value()).left(80)));
+            if (QString::fromUtf8(r.attribute("TargetMode").value()).compare(QLatin1String("External"), Qt::CaseInsensitive) == 0) {
+                if (!isPlainLink(r))
+                    fail(QStringLiteral("文档 %1 含有指向外部的链接（%2），已拒绝")
+                             .arg(shown, xml::str(r.attribute("Target").value()).left(80)));
+                links.insert(QByteArray(r.attribute("Id").value()));
+            }
             const QString type = xml::str(r.attribute("Type").value()).toLower();
             if (type.endsWith(QLatin1String("/vbaproject")) || type.endsWith(QLatin1String("/wordvbadata")))
                 fail(QStringLiteral("文档 %1 含有宏，已拒绝").arg(shown));
@@ -242,6 +299,24 @@ void Package::check()
                 || type.contains(QLatin1String("activexcontrol"))
                 || (type.endsWith(QLatin1String("/package")) && !chartData))
                 fail(QStringLiteral("文档 %1 含有嵌入的 OLE 对象，已拒绝").arg(shown));
+        }
+        if (links.isEmpty())
+            continue;
+        // The part the relationships belong to.
+        const QString rels = e->name;
+        const int folder = rels.lastIndexOf(QLatin1String("_rels/"), -1, Qt::CaseInsensitive);
+        const QString owner = rels.left(folder) + rels.mid(folder + 6).chopped(5);
+        const Entry *part = find(owner);
+        if (!part || !part->dom)
+            continue;
+        for (pugi::xml_node n = part->dom->first_child(); n; n = xml::nextInOrder(n, *part->dom)) {
+            if (n.type() != pugi::node_element)
+                continue;
+            for (pugi::xml_attribute a : n.attributes())
+                if (std::strchr(a.name(), ':') && std::strncmp(a.name(), "xmlns:", 6) != 0
+                    && links.contains(QByteArray(a.value())) && !isLinkReference(n, a))
+                    fail(QStringLiteral("文档 %1 含有指向外部的链接（%2），已拒绝")
+                             .arg(shown, QString::fromUtf8(n.name())));
         }
     }
 
@@ -259,6 +334,8 @@ void Package::check()
     m_main = find(m_main)->name;
     const QString mainType = contentType(m_main);
     if (mainType != QLatin1String(kDocumentMain) && mainType != QLatin1String(kTemplateMain))
+        fail(QStringLiteral("文档 %1 不是 Word 文档").arg(shown));
+    if (!xml(m_main))
         fail(QStringLiteral("文档 %1 不是 Word 文档").arg(shown));
     const pugi::xml_node root = xml(m_main)->document_element();
     if (!xml::is(root, "w:document") || std::strcmp(root.attribute("xmlns:w").value(), kNsW) != 0
@@ -422,7 +499,7 @@ QList<Relationship> Package::relationships(const QString &part) const
     return out;
 }
 
-QString Package::addRelationship(const QString &part, const QString &type, const QString &target)
+QString Package::addRelationship(const QString &part, const QString &type, const QString &target, bool external)
 {
     const QString relsName = relsPartOf(part);
     pugi::xml_document *rels = editXml(relsName);
@@ -449,6 +526,8 @@ QString Package::addRelationship(const QString &part, const QString &type, const
     r.append_attribute("Id") = id.toUtf8().constData();
     r.append_attribute("Type") = type.toUtf8().constData();
     r.append_attribute("Target") = target.toUtf8().constData();
+    if (external)
+        r.append_attribute("TargetMode") = "External";
     return id;
 }
 
@@ -491,7 +570,8 @@ QString Package::related(const QString &part, const QString &shortType) const
     for (const Relationship &r : relationships(part))
         if (!r.external && r.type == QLatin1String(kRelBase) + shortType) {
             const QString target = resolve(part, r.target);
-            if (const Entry *e = find(target))
+            // Callers read what they find as XML.
+            if (const Entry *e = find(target); e && e->dom)
                 return e->name;
         }
     return {};

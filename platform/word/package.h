@@ -2,8 +2,9 @@
 // An OOXML package read into memory: its parts, their content types and
 // relationships, with every XML part parsed. Documents come from other units
 // inside transfer packages, so loading is defensive: a part with a DOCTYPE,
-// an external relationship, a macro part or content type or an embedded OLE
-// object refuses the whole document; the bytes actually read out of the zip,
+// an external relationship (a web or mail link that only a click follows
+// excepted), a macro part or content type or an embedded OLE object refuses
+// the whole document; the bytes actually read out of the zip,
 // the number of entries and the depth of the XML are capped. A refusal is a
 // Failure with the reason, never a partial document.
 
@@ -20,6 +21,7 @@ namespace word {
 struct Limits
 {
     qint64 maxBytes = qint64(256) << 20;   // bytes inflated out of the zip, all parts together
+    qint64 maxXmlBytes = qint64(32) << 20; // of those, the XML parts together (parsed, they take far more)
     int maxEntries = 10000;
     int maxDepth = 256;                    // element nesting of any XML part
 };
@@ -68,8 +70,10 @@ public:
     QString freePartName(const QString &wanted) const;
 
     QList<Relationship> relationships(const QString &part) const;
-    // Adds a relationship from part and returns its id.
-    QString addRelationship(const QString &part, const QString &type, const QString &target);
+    // Adds a relationship from part and returns its id (external: a target
+    // outside the package, such as a web link).
+    QString addRelationship(const QString &part, const QString &type, const QString &target,
+                            bool external = false);
     // The part a relationship of part points to; empty when it leaves the package.
     static QString resolve(const QString &part, const QString &target);
     // The relative target from part to another part.

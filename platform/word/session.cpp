@@ -44,6 +44,12 @@ bool Session::run(const char *what, F f)
         m_lastError = e.text();
         qCWarning(lcWord) << what << "failed:" << e.text();
         return false;
+    } catch (const std::exception &e) {
+        // Out of memory on a huge document, for one: still a failure the
+        // caller hears of, never an end of the program.
+        m_lastError = QStringLiteral("处理文档时出错（%1）").arg(QString::fromLocal8Bit(e.what()));
+        qCWarning(lcWord) << what << "failed:" << e.what();
+        return false;
     }
 }
 
@@ -215,6 +221,10 @@ bool Session::WDInsText2NextCell(int step, const QString &text)
         const qint64 target = index + step;
         if (target < 0)
             fail(QStringLiteral("插入点不能移到表格之前"));
+        // Callers step over a few label cells; a step beyond the range of the
+        // callers' integers would only grow the table without end.
+        if (step > 32767)
+            fail(QStringLiteral("插入点移动的单元格数过大"));
         // Past the last cell the table grows by rows like its last one.
         while (target >= qint64(cells.size())) {
             const size_t before = cells.size();

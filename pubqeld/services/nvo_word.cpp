@@ -90,7 +90,7 @@ int uf_copytable(int total, int perTable, const QString &copyBookmark, const QSt
     // The quotient goes into a 16-bit integer: outside its range it is 0.
     const double quotient = std::floor(double(total) / double(perTable));
     int count = (quotient < -32768.0 || quotient > 32767.0) ? 0 : int(quotient);
-    if (total % perTable == 0)
+    if (qint64(total) % qint64(perTable) == 0)   // wide: INT_MIN % -1 would trap
         --count;
     for (int i = 1; i <= count; ++i) {
         requireObject(word, "nvo_word")->WDCopyBK(copyBookmark);

@@ -9,6 +9,7 @@
 #include "platform/word/session.h"
 
 #include <QFile>
+#include <QHash>
 #include <zip.h>
 
 using namespace docx;
@@ -437,8 +438,16 @@ TEST_F(WordEngine, DocumentsFromOutsideAreRefusedWithAReason)
     struct Case { const char *name; std::function<void(Builder &)> spoil; const char *reason; };
     const Case cases[] = {
         {"doctype", [](Builder &b) { b.beforeRoot = QStringLiteral("<!DOCTYPE w:document [<!ENTITY x \"y\">]>"); }, "DOCTYPE"},
-        {"external hyperlink", [](Builder &b) {
-             b.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("hyperlink"), QStringLiteral("http://example.com/"), true}; }, "外部"},
+        {"linked picture", [](Builder &b) {
+             b.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("image"), QStringLiteral("http://example.com/a.png"), true}; }, "外部"},
+        {"remote template", [](Builder &b) {
+             b.rels << Rel{QStringLiteral("rIdT"), kRel + QStringLiteral("attachedTemplate"), QStringLiteral("https://example.com/t.dotm"), true}; }, "外部"},
+        {"link to a file", [](Builder &b) {
+             b.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("hyperlink"), QStringLiteral("file:///etc/passwd"), true};
+             b.body += QStringLiteral("<w:p><w:hyperlink r:id=\"rIdL\"><w:r><w:t>x</w:t></w:r></w:hyperlink></w:p>"); }, "外部"},
+        {"web link used as a picture", [](Builder &b) {
+             b.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("hyperlink"), QStringLiteral("http://example.com/a.png"), true};
+             b.body += picture(QStringLiteral("rIdL"), 1).replace(QStringLiteral("r:embed"), QStringLiteral("r:link")); }, "外部"},
         {"macro part", [](Builder &b) { b.parts << Part{QStringLiteral("word/vbaProject.bin"), QByteArray(64, 'm'), QString()}; }, "宏"},
         {"macro content type", [](Builder &b) {
              b.mainContentType = QStringLiteral("application/vnd.ms-word.document.macroEnabled.main+xml"); }, "宏"},
@@ -474,6 +483,75 @@ TEST_F(WordEngine, DocumentsFromOutsideAreRefusedWithAReason)
     }
 }
 
+TEST_F(WordEngine, WebAndMailLinksPassAndComeAlongWhenInserted)
+{
+    // A link only a click follows is no danger; the word processor makes one
+    // of every address the user types, so refusing it would refuse the user's
+    // own project document.
+    Builder src;
+    src.rels << Rel{QStringLiteral("rIdWeb"), kRel + QStringLiteral("hyperlink"), QStringLiteral("https://example.org/a?b=1&c=2"), true}
+             << Rel{QStringLiteral("rIdMail"), kRel + QStringLiteral("hyperlink"), QStringLiteral("mailto:lab@example.org"), true};
+    src.body = QStringLiteral("<w:p><w:hyperlink r:id=\"rIdWeb\">") + run(QStringLiteral("网址"))
+               + QStringLiteral("</w:hyperlink><w:hyperlink r:id=\"rIdMail\">") + run(QStringLiteral("邮箱"))
+               + QStringLiteral("</w:hyperlink></w:p>");
+    const QString source = make(QStringLiteral("NRlink.WRD"), src);
+    Builder dst;
+    dst.body = QStringLiteral("<w:p>") + bmStart(1, QStringLiteral("NR")) + bmEnd(1) + QStringLiteral("</w:p>");
+    const QString target = make(QStringLiteral("BK2.DOC"), dst);
+
+    ASSERT_TRUE(s.WDOpenDoc(source, QString())) << qPrintable(s.lastError());
+    ASSERT_TRUE(s.WDOpenDoc(target, QString()));
+    ASSERT_TRUE(s.WDInsFile2BK(QStringLiteral("NR"), source)) << qPrintable(s.lastError());
+    ASSERT_TRUE(s.WDExitWord(true));
+
+    auto d = reopen(target);
+    QHash<QString, word::Relationship> rels;
+    for (const word::Relationship &r : d->package().relationships(d->package().mainPart()))
+        rels.insert(r.id, r);
+    QStringList targets;
+    const pugi::xml_node body = d->package().xml(d->package().mainPart())->document_element().child("w:body");
+    for (pugi::xml_node n = body; n; n = word::xml::nextInOrder(n, body))
+        if (word::xml::is(n, "w:hyperlink")) {
+            const word::Relationship r = rels.value(QString::fromUtf8(n.attribute("r:id").value()));
+            EXPECT_TRUE(r.external);
+            targets << r.target;
+        }
+    EXPECT_EQ(targets, (QStringList{QStringLiteral("https://example.org/a?b=1&c=2"), QStringLiteral("mailto:lab@example.org")}));
+}
+
+TEST_F(WordEngine, PartsAreReadByTheirContentTypeNotTheirNames)
+{
+    // Styles related from a picture part (not XML) are no styles; styles under
+    // another name but with the styles content type are read as styles.
+    const QString stylesType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
+    const QByteArray styles = QStringLiteral("<w:styles%1>%2</w:styles>")
+                                  .arg(QString::fromLatin1(kNamespaces),
+                                       QStringLiteral("<w:style w:type=\"paragraph\" w:styleId=\"Own\"><w:name w:val=\"自有样式\"/></w:style>"))
+                                  .toUtf8();
+    struct Case { const char *name; Part part; bool styleComes; };
+    const Case cases[] = {
+        {"picture as styles", {QStringLiteral("word/media/s.png"), png(), QString()}, false},
+        {"styles by content type", {QStringLiteral("word/s.dat"), styles, stylesType}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Builder src;
+        src.parts << c.part;
+        src.rels << Rel{QStringLiteral("rIdS"), kRel + QStringLiteral("styles"), c.part.name.mid(5)};
+        src.body = p(QStringLiteral("正文"), QStringLiteral("<w:pPr><w:pStyle w:val=\"Own\"/></w:pPr>"));
+        const QString source = make(QStringLiteral("NRodd.WRD"), src);
+        Builder dst;
+        dst.body = QStringLiteral("<w:p>") + bmStart(1, QStringLiteral("NR")) + bmEnd(1) + QStringLiteral("</w:p>");
+        word::Session w;
+        ASSERT_TRUE(w.WDOpenDoc(make(QStringLiteral("BK2.DOC"), dst), QString()));
+        ASSERT_TRUE(w.WDInsFile2BK(QStringLiteral("NR"), source)) << qPrintable(w.lastError());
+        const word::Package &pkg = w.document()->package();
+        const QString own = pkg.related(pkg.mainPart(), QStringLiteral("styles"));
+        EXPECT_EQ(!own.isEmpty() && pkg.xml(own)->document_element().find_child_by_attribute("w:style", "w:styleId", "Own"),
+                  c.styleComes);
+    }
+}
+
 TEST_F(WordEngine, BytesAreCountedAsReadNotAsDeclared)
 {
     Builder b;
@@ -487,6 +565,18 @@ TEST_F(WordEngine, BytesAreCountedAsReadNotAsDeclared)
     s.setLimits(small);
     EXPECT_FALSE(s.WDOpenDoc(file, QString()));
     EXPECT_TRUE(s.lastError().contains(QStringLiteral("过大"))) << qPrintable(s.lastError());
+
+    // XML has a smaller budget: its parsed tree takes many times its bytes.
+    Builder text;
+    text.body = p(QStringLiteral("长文")).repeated(20000);
+    const QString long_ = make(QStringLiteral("long.docx"), text);
+    word::Limits xmlBudget;
+    xmlBudget.maxXmlBytes = 256 << 10;
+    s.setLimits(xmlBudget);
+    EXPECT_FALSE(s.WDOpenDoc(long_, QString()));
+    EXPECT_TRUE(s.lastError().contains(QStringLiteral("过大")));
+    s.setLimits({});
+    EXPECT_TRUE(s.WDOpenDoc(long_, QString()));
 
     word::Limits many;
     many.maxEntries = 3;

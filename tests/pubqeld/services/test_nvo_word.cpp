@@ -138,7 +138,7 @@ TEST_F(WordWrapper, FailuresToShowPrintOrInsertAreToldInABox)
     // A refused document to insert is told, and the target stays as it was.
     Builder bad;
     bad.body = p(QStringLiteral("x"));
-    bad.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("hyperlink"), QStringLiteral("http://example.com/"), true};
+    bad.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("image"), QStringLiteral("http://example.com/a.png"), true};
     ASSERT_TRUE(bad.write(path(QStringLiteral("NRx.WRD"))));
     EXPECT_FALSE(w.WDInsFile2BK(QStringLiteral("awardnew"), path(QStringLiteral("NRx.WRD"))));
 
