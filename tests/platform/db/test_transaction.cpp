@@ -107,21 +107,28 @@ TEST_F(TransactionTest, LiveConnectionIsHardened)
     EXPECT_EQ(one(t, QStringLiteral("SELECT N + 1 FROM A WHERE K = ?"), {QStringLiteral("big")}).toLongLong(), big + 1);
 
     const QString outside = env->root() + QStringLiteral("/written.bin");
-    const QStringList refused = {
-        QStringLiteral("SELECT blob_export(X'41', '%1')").arg(outside),
-        QStringLiteral("SELECT blob_import('/etc/passwd')"),
-        QStringLiteral("SELECT load_extension('/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so')"),
-        QStringLiteral("ATTACH DATABASE '%1' AS other").arg(env->root() + QStringLiteral("/other.db")),
+    // The driver defines these functions, so "not authorized" (rather than "no
+    // such function") shows the hardening refused them; "[SQLite]" is how the
+    // ODBC driver marks its messages.
+    struct Refusal { QString sql; const char *why; };
+    const Refusal refused[] = {
+        {QStringLiteral("SELECT blob_export(X'41', '%1')").arg(outside), "not authorized to use function: blob_export"},
+        {QStringLiteral("SELECT blob_import('/etc/passwd')"), "not authorized to use function: blob_import"},
+        {QStringLiteral("SELECT load_extension('/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so')"),
+         "not authorized to use function: load_extension"},
+        {QStringLiteral("ATTACH DATABASE '%1' AS other").arg(env->root() + QStringLiteral("/other.db")), "not authorized"},
         // Defensive mode: the schema cannot be written even when asked for.
-        QStringLiteral("UPDATE sqlite_master SET sql = 'x' WHERE name = 'A'"),
+        {QStringLiteral("UPDATE sqlite_master SET sql = 'x' WHERE name = 'A'"), "may not be modified"},
     };
+    EXPECT_EQ(t.database().driverName(), QStringLiteral("QODBC"));
     t.executeImmediate(QStringLiteral("PRAGMA writable_schema = 1"));
-    for (const QString &sql : refused) {
+    for (const Refusal &r : refused) {
         QVariantList row;
-        const qint64 rc = sql.startsWith(QLatin1String("SELECT")) ? t.selectInto(sql, {}, row)
-                                                                   : t.executeImmediate(sql);
-        EXPECT_EQ(rc, -1) << sql.toStdString();
-        EXPECT_FALSE(t.SQLErrText.isEmpty()) << sql.toStdString();
+        const qint64 rc = r.sql.startsWith(QLatin1String("SELECT")) ? t.selectInto(r.sql, {}, row)
+                                                                     : t.executeImmediate(r.sql);
+        EXPECT_EQ(rc, -1) << r.sql.toStdString();
+        EXPECT_TRUE(t.SQLErrText.startsWith(QLatin1String("[SQLite]"))) << t.SQLErrText.toStdString();
+        EXPECT_TRUE(t.SQLErrText.contains(QLatin1String(r.why))) << r.sql.toStdString() << " -> " << t.SQLErrText.toStdString();
     }
     EXPECT_FALSE(QFile::exists(outside));
     EXPECT_FALSE(QFile::exists(env->root() + QStringLiteral("/other.db")));
