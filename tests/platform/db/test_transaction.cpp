@@ -264,6 +264,25 @@ TEST_F(TransactionTest, FailedCommitReconnects)
     EXPECT_EQ(one(t, QStringLiteral("SELECT COUNT(*) FROM A")).toInt(), 3);
 }
 
+TEST_F(TransactionTest, WideningAColumnIsNoError)
+{
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
+    struct Case { const char *sql; qint64 code; };
+    const Case cases[] = {
+        {"alter table a modify t varchar(256)", 0},
+        {"ALTER TABLE A MODIFY T VARCHAR ( 80 ) ", 0},
+        {"alter table a modify n numeric(10,2);", 0},
+        {"alter table a modify nosuch varchar(10)", -1},
+        {"alter table nosuch modify t varchar(10)", -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(t.executeImmediate(QString::fromLatin1(c.sql)), c.code) << c.sql << " " << t.SQLErrText.toStdString();
+    // Nothing changed, and the table still takes its rows.
+    EXPECT_EQ(one(t, QStringLiteral("SELECT COUNT(*) FROM A")).toInt(), 2);
+    EXPECT_EQ(t.commit(), 0);
+}
+
 TEST_F(TransactionTest, DynamicCursorOfTheStagingArea)
 {
     Transaction t;
