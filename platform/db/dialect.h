@@ -14,8 +14,9 @@
 //   every value is checked before an update (exceedsWidth below), reported with
 //   the original engine's code and text for string truncation.
 // - There is no "ALTER TABLE ... MODIFY": a column's declared width is only a
-//   note to the program, so widening a column has nothing to do and is skipped,
-//   never reported as an error.
+//   note to the program, so widening a column has nothing to do:
+//   Transaction::executeImmediate answers such a statement with success when
+//   the table has the column (and with an error when it does not).
 
 #include "platform/core/gbk.h"
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -273,6 +274,27 @@ qint64 Transaction::executeImmediate(const QString &sql)
         return notConnected();
     if (!syncAutoCommit())
         return setFailure(database().lastError());
+    // SQLite has no ALTER TABLE ... MODIFY, and a declared width is only a
+    // note to the program: widening a column has nothing to do once the table
+    // and the column are known.
+    static const QRegularExpression modify(
+        QStringLiteral("^\\s*alter\\s+table\\s+([A-Za-z_][A-Za-z0-9_]*)\\s+modify\\s+([A-Za-z_][A-Za-z0-9_]*)"
+                       "\\s+[A-Za-z]+(\\s*\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\))?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = modify.match(sql); m.hasMatch()) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE UPPER(name) = UPPER(?)")))
+            return setFailure(q.lastError());
+        q.bindValue(0, m.captured(1));
+        q.bindValue(1, m.captured(2));
+        if (!q.exec() || !q.next())
+            return setFailure(q.lastError());
+        if (q.value(0).toInt() != 1)
+            return setFailure(QStringLiteral("no such table or column: %1.%2").arg(m.captured(1), m.captured(2)), -1);
+        setSuccess(0);
+        return SQLCode;
+    }
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.exec(sql))

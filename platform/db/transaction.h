@@ -56,7 +56,8 @@ public:
     qint64 DBHandle() const;
     bool isConnected() const { return DBHandle() > 0; }
 
-    // EXECUTE IMMEDIATE of a statement text built by the program.
+    // EXECUTE IMMEDIATE of a statement text built by the program. "ALTER TABLE
+    // t MODIFY c <type>" only checks that t has c: the widths are the program's.
     qint64 executeImmediate(const QString &sql);
     // A static statement (INSERT, UPDATE, DELETE, DDL) with bound values ('?').
     qint64 execute(const QString &sql, const QVariantList &params = {});

@@ -7,9 +7,11 @@
 
 namespace {
 
+// The statements use the trimmed name, so the guards look at it too: a blank
+// before the name must not let the base dictionary be dropped.
 bool isDictionaryTable(const QString &name)
 {
-    const QString upper = name.toUpper();
+    const QString upper = name.trimmed().toUpper();
     return upper == QLatin1String("TB_BL_TABLELIST") || upper == QLatin1String("TB_LL_COLLIST");
 }
 

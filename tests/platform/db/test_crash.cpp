@@ -8,6 +8,7 @@
 
 #include "platform/db/transaction.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <csignal>
@@ -120,6 +121,9 @@ TEST_F(CrashTest, KilledWriterLeavesOldOrNewRowsWhole)
         kills = 12;
     auto *random = QRandomGenerator::global();
     qint64 last = checkWhole();
+    // Kills that caught the writer inside a transaction leave a hot rollback
+    // journal behind; the reopening connection must roll it back.
+    int insideTransaction = 0;
     for (int k = 0; k < kills && !HasFailure(); ++k) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -140,11 +144,15 @@ TEST_F(CrashTest, KilledWriterLeavesOldOrNewRowsWhole)
         waitpid(pid, &status, 0);
         ASSERT_TRUE(started) << "writer did not start, status " << status;
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << WEXITSTATUS(status);
+        insideTransaction += QFile::exists(file + QStringLiteral("-journal"));
 
         const qint64 g = checkWhole();
         EXPECT_GE(g, last);
         last = g;
     }
-    // The writer got work committed between the kills.
+    // The writer got work committed between the kills, and kills fell inside
+    // its transactions, not only between them.
     EXPECT_GT(last, 0);
+    EXPECT_GT(insideTransaction, 0);
+    RecordProperty("kills_inside_a_transaction", insideTransaction);
 }

@@ -107,21 +107,28 @@ TEST_F(TransactionTest, LiveConnectionIsHardened)
     EXPECT_EQ(one(t, QStringLiteral("SELECT N + 1 FROM A WHERE K = ?"), {QStringLiteral("big")}).toLongLong(), big + 1);
 
     const QString outside = env->root() + QStringLiteral("/written.bin");
-    const QStringList refused = {
-        QStringLiteral("SELECT blob_export(X'41', '%1')").arg(outside),
-        QStringLiteral("SELECT blob_import('/etc/passwd')"),
-        QStringLiteral("SELECT load_extension('/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so')"),
-        QStringLiteral("ATTACH DATABASE '%1' AS other").arg(env->root() + QStringLiteral("/other.db")),
+    // The driver defines these functions, so "not authorized" (rather than "no
+    // such function") shows the hardening refused them; "[SQLite]" is how the
+    // ODBC driver marks its messages.
+    struct Refusal { QString sql; const char *why; };
+    const Refusal refused[] = {
+        {QStringLiteral("SELECT blob_export(X'41', '%1')").arg(outside), "not authorized to use function: blob_export"},
+        {QStringLiteral("SELECT blob_import('/etc/passwd')"), "not authorized to use function: blob_import"},
+        {QStringLiteral("SELECT load_extension('/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so')"),
+         "not authorized to use function: load_extension"},
+        {QStringLiteral("ATTACH DATABASE '%1' AS other").arg(env->root() + QStringLiteral("/other.db")), "not authorized"},
         // Defensive mode: the schema cannot be written even when asked for.
-        QStringLiteral("UPDATE sqlite_master SET sql = 'x' WHERE name = 'A'"),
+        {QStringLiteral("UPDATE sqlite_master SET sql = 'x' WHERE name = 'A'"), "may not be modified"},
     };
+    EXPECT_EQ(t.database().driverName(), QStringLiteral("QODBC"));
     t.executeImmediate(QStringLiteral("PRAGMA writable_schema = 1"));
-    for (const QString &sql : refused) {
+    for (const Refusal &r : refused) {
         QVariantList row;
-        const qint64 rc = sql.startsWith(QLatin1String("SELECT")) ? t.selectInto(sql, {}, row)
-                                                                   : t.executeImmediate(sql);
-        EXPECT_EQ(rc, -1) << sql.toStdString();
-        EXPECT_FALSE(t.SQLErrText.isEmpty()) << sql.toStdString();
+        const qint64 rc = r.sql.startsWith(QLatin1String("SELECT")) ? t.selectInto(r.sql, {}, row)
+                                                                     : t.executeImmediate(r.sql);
+        EXPECT_EQ(rc, -1) << r.sql.toStdString();
+        EXPECT_TRUE(t.SQLErrText.startsWith(QLatin1String("[SQLite]"))) << t.SQLErrText.toStdString();
+        EXPECT_TRUE(t.SQLErrText.contains(QLatin1String(r.why))) << r.sql.toStdString() << " -> " << t.SQLErrText.toStdString();
     }
     EXPECT_FALSE(QFile::exists(outside));
     EXPECT_FALSE(QFile::exists(env->root() + QStringLiteral("/other.db")));
@@ -255,6 +262,25 @@ TEST_F(TransactionTest, FailedCommitReconnects)
     ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO A (K) VALUES ('y')")), 0);
     EXPECT_EQ(t.commit(), 0) << t.SQLErrText.toStdString();
     EXPECT_EQ(one(t, QStringLiteral("SELECT COUNT(*) FROM A")).toInt(), 3);
+}
+
+TEST_F(TransactionTest, WideningAColumnIsNoError)
+{
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
+    struct Case { const char *sql; qint64 code; };
+    const Case cases[] = {
+        {"alter table a modify t varchar(256)", 0},
+        {"ALTER TABLE A MODIFY T VARCHAR ( 80 ) ", 0},
+        {"alter table a modify n numeric(10,2);", 0},
+        {"alter table a modify nosuch varchar(10)", -1},
+        {"alter table nosuch modify t varchar(10)", -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(t.executeImmediate(QString::fromLatin1(c.sql)), c.code) << c.sql << " " << t.SQLErrText.toStdString();
+    // Nothing changed, and the table still takes its rows.
+    EXPECT_EQ(one(t, QStringLiteral("SELECT COUNT(*) FROM A")).toInt(), 2);
+    EXPECT_EQ(t.commit(), 0);
 }
 
 TEST_F(TransactionTest, DynamicCursorOfTheStagingArea)

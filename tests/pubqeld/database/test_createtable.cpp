@@ -126,7 +126,8 @@ TEST_F(Tables, GuardsKeepTheBaseDictionaryTables)
     const int before = tableCount();
     for (const char *name : {"TB_LL_COLLIST", "tb_ll_collist", "Tb_Bl_TableList"})
         uf_createtable(QString::fromUtf8(name), QString(), &work);
-    for (const char *name : {"TB_BL_TABLELIST", "tb_ll_collist"}) {
+    // The statement would use the trimmed name, so blanks around it change nothing.
+    for (const char *name : {"TB_BL_TABLELIST", "tb_ll_collist", " tb_ll_collist", "TB_BL_TABLELIST "}) {
         uf_droptable(QString::fromUtf8(name), QString(), &work);
         uf_droptable(QString::fromUtf8(name), QStringLiteral("2005"), &work);
     }

@@ -93,6 +93,9 @@ TEST_F(YearTables, NewYearCreatesTheTablesWithCopiedRowsAndEmptyProjectTables)
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM TB_ND_YEAR WHERE ND_YEAR = '2005'")).toInt(), 1);
     // Other parts name the tables in lower case.
     EXPECT_EQ(one(QStringLiteral("select count(xm_id)  from t_xm_baseinfo2005")).toInt(), 0);
+    // The start-up's widening of SJ_NAME is no error: the width is already 256.
+    EXPECT_EQ(work->executeImmediate(QStringLiteral("alter table t_sj_getaward2005 modify sj_name varchar(256)")), 0)
+        << work->SQLErrText.toStdString();
 
     // What was created stays after the connection ends.
     disconnectWork();
