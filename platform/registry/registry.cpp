@@ -5,6 +5,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <functional>
+#include <optional>
+
 namespace registry {
 
 namespace {
@@ -33,14 +36,30 @@ std::unique_ptr<QSettings> store()
     return s;
 }
 
-bool commit(QSettings &s)
+// Applies change to the keys named in touched and writes the file. QSettings
+// keeps one cache of the file per process: keys changed through an object
+// whose write failed stay pending there, show up in every later read and reach
+// the disk with the next write that succeeds. So a failed write puts the
+// touched keys back as they were, and the caller learns of the failure.
+bool commit(QSettings &s, const QStringList &touched, const std::function<void()> &change)
 {
+    QList<std::optional<QVariant>> before;
+    before.reserve(touched.size());
+    for (const QString &k : touched)
+        before.append(s.contains(k) ? std::optional<QVariant>(s.value(k)) : std::nullopt);
+    change();
     s.sync();
-    if (s.status() != QSettings::NoError) {
-        qCWarning(lcRegistry) << "cannot write" << s.fileName();
-        return false;
+    if (s.status() == QSettings::NoError)
+        return true;
+    qCWarning(lcRegistry) << "cannot write" << s.fileName();
+    for (qsizetype i = 0; i < touched.size(); ++i) {
+        if (before[i])
+            s.setValue(touched[i], *before[i]);
+        else
+            s.remove(touched[i]);
     }
-    return true;
+    s.sync();
+    return false;
 }
 
 } // namespace
@@ -76,13 +95,19 @@ int set(const QString &key, const QString &valueName, const QString &value)
     auto s = store();
     // Mark every key on the path as existing, as creating a key does.
     const QStringList parts = group(key).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList touched;
     QString path;
     for (const QString &p : parts) {
         path += (path.isEmpty() ? QString() : QStringLiteral("/")) + p;
-        s->setValue(path + QLatin1Char('/') + kMarker, QString());
+        touched << path + QLatin1Char('/') + kMarker;
     }
-    s->setValue(valueKey(key, valueName), value.isNull() ? QString(QLatin1String("")) : value);
-    return commit(*s) ? 1 : -1;
+    const QString k = valueKey(key, valueName);
+    touched << k;
+    return commit(*s, touched, [&] {
+        for (qsizetype i = 0; i + 1 < touched.size(); ++i)
+            s->setValue(touched[i], QString());
+        s->setValue(k, value.isNull() ? QString(QLatin1String("")) : value);
+    }) ? 1 : -1;
 }
 
 int deleteValue(const QString &key, const QString &valueName)
@@ -93,23 +118,21 @@ int deleteValue(const QString &key, const QString &valueName)
     const QString k = valueKey(key, valueName);
     if (!s->contains(k))
         return -1;
-    s->remove(k);
-    return commit(*s) ? 1 : -1;
+    return commit(*s, {k}, [&] { s->remove(k); }) ? 1 : -1;
 }
 
 int deleteKey(const QString &key)
 {
     auto s = store();
     const QString g = group(key);
-    if (!s->contains(g + QLatin1Char('/') + kMarker)) {
-        s->beginGroup(g);
-        const bool any = !s->allKeys().isEmpty();
-        s->endGroup();
-        if (!any)
-            return -1;
-    }
-    s->remove(g);
-    return commit(*s) ? 1 : -1;
+    s->beginGroup(g);
+    QStringList touched = s->allKeys();
+    s->endGroup();
+    if (touched.isEmpty())
+        return -1;
+    for (QString &k : touched)
+        k = g + QLatin1Char('/') + k;
+    return commit(*s, touched, [&] { s->remove(g); }) ? 1 : -1;
 }
 
 bool keyExists(const QString &key)

@@ -68,16 +68,39 @@ QString value(const char *name)
     return defaultValue(name);
 }
 
-void setValue(const char *name, const QString &value)
+bool setValue(const char *name, const QString &value)
 {
     QDir().mkpath(registry::configFolder());
+    // The file holds the database password. Made private while still empty:
+    // later writes replace it by a file with the same permissions.
+    if (!QFile::exists(filePath())) {
+        QFile f(filePath());
+        if (f.open(QIODevice::WriteOnly))
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const QString key = QString::fromLatin1(name);
+    bool ok;
     {
         QSettings s(filePath(), QSettings::IniFormat);
-        s.setValue(QString::fromLatin1(name), value);
+        const bool had = s.contains(key);
+        const QVariant before = s.value(key);
+        s.setValue(key, value);
         s.sync();
+        ok = s.status() == QSettings::NoError;
+        if (!ok) {
+            // A value that did not reach the file must not linger in QSettings'
+            // per-process cache, where later reads would see it and the next
+            // successful write would store it after all.
+            if (had)
+                s.setValue(key, before);
+            else
+                s.remove(key);
+            s.sync();
+        }
     }
     // The file holds the database password: readable by its owner only.
     QFile::setPermissions(filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return ok;
 }
 
 } // namespace settings

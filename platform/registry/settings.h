@@ -20,7 +20,8 @@ inline constexpr const char *RemovableMedia = "drives/A";             // folder 
 // The value of a setting, or its default when the file does not set it.
 QString value(const char *name);
 QString defaultValue(const char *name);
-void setValue(const char *name, const QString &value);
+// False when the value could not be written (the old value then stays).
+bool setValue(const char *name, const QString &value);
 QString filePath();
 QStringList names();
 

@@ -2,6 +2,7 @@
 #include "pubqeld/services/messageroute.h"
 
 #include "platform/core/runtime.h"
+#include "platform/core/text.h"
 #include "platform/registry/settings.h"
 #include "platform/ui/messages.h"
 
@@ -101,7 +102,8 @@ void uf_systemerror()
 
     QString text;
     auto field = [&](const QString &label, const QString &value) {
-        if (value.trimmed().isEmpty())
+        // Only blanks make a field empty: a tab or a line break is content.
+        if (text::trimBlanks(value, true, true).isEmpty())
             return;
         const QString line = label + value;
         writeLine(line);

@@ -1,5 +1,6 @@
 // The registry stand-in and the settings file.
 
+#include "support/filewrites.h"
 #include "support/fixture.h"
 
 #include "platform/registry/registry.h"
@@ -49,4 +50,39 @@ TEST_F(RegistryTest, SettingsDefaultsAndPrivateFile)
     settings::setValue(settings::DbPassword, QStringLiteral("secret"));
     EXPECT_EQ(settings::value(settings::DbPassword), QStringLiteral("secret"));
     EXPECT_EQ(QFile::permissions(settings::filePath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+TEST_F(RegistryTest, FailedWriteIsReportedAndLeavesNoTrace)
+{
+    // A write that does not reach the disk answers -1 and is not seen by later
+    // reads, nor stored by the next write that succeeds.
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\QXSTA");
+    const QString dsn = QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\QXWRK");
+    ASSERT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("2")), 1);
+    ASSERT_EQ(registry::set(dsn, QStringLiteral("DatabaseFile"), QStringLiteral("/old.db")), 1);
+    ASSERT_TRUE(settings::setValue(settings::DbUser, QStringLiteral("dba")));
+    {
+        FileWritesFail full;
+        EXPECT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("3")), -1);
+        EXPECT_EQ(registry::set(QStringLiteral("HKEY_CURRENT_USER\\Software\\NEW"), QStringLiteral("V"), QStringLiteral("x")), -1);
+        EXPECT_EQ(registry::deleteValue(key, QStringLiteral("AWARD")), -1);
+        EXPECT_EQ(registry::deleteKey(dsn), -1);
+        EXPECT_FALSE(settings::setValue(settings::PrintCommand, QStringLiteral("lpr")));
+    }
+    auto check = [&](const char *when) {
+        QString v;
+        EXPECT_EQ(registry::get(key, QStringLiteral("AWARD"), v), 1) << when;
+        EXPECT_EQ(v, QStringLiteral("2")) << when;
+        EXPECT_EQ(registry::get(dsn, QStringLiteral("DatabaseFile"), v), 1) << when;
+        EXPECT_EQ(v, QStringLiteral("/old.db")) << when;
+        EXPECT_FALSE(registry::keyExists(QStringLiteral("HKEY_CURRENT_USER\\Software\\NEW"))) << when;
+        EXPECT_EQ(settings::value(settings::PrintCommand), QStringLiteral("lp")) << when;
+    };
+    check("after the failure");
+    ASSERT_EQ(registry::set(key, QStringLiteral("QELD"), QStringLiteral("/inst")), 1);
+    ASSERT_TRUE(settings::setValue(settings::DbUser, QStringLiteral("dba")));
+    check("after a later write");
+    const QString onDisk = TestEnvironment::readText(registry::storePath());
+    EXPECT_FALSE(onDisk.contains(QLatin1String("NEW"))) << onDisk.toStdString();
+    EXPECT_TRUE(onDisk.contains(QLatin1String("AWARD=2"))) << onDisk.toStdString();
 }

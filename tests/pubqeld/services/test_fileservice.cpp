@@ -1,5 +1,6 @@
 // The file service: files, folders, attributes and the protect flag.
 
+#include "support/filewrites.h"
 #include "support/fixture.h"
 
 #include "pubqeld/services/nvo_public_function.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -14,6 +16,7 @@
 #include <sys/wait.h>
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -302,6 +305,38 @@ TEST_F(FileService, ForcedMoveThatFailsKeepsTheTarget)
     EXPECT_FALSE(moved);
     EXPECT_EQ(read(QStringLiteral("B/X.TXT")), "old");
     EXPECT_EQ(read(QStringLiteral("A/X.TXT")), "new");
+}
+
+TEST_F(FileService, ForcedMoveAcrossFileSystems)
+{
+    // Across file systems a move is a copy and a removal; a copy that fails
+    // (a full disk) must leave the old target and the source as they were.
+    QTemporaryDir other(QStringLiteral("/dev/shm/tessaly-test-XXXXXX"));
+    struct statvfs a, b;
+    if (!other.isValid() || ::statvfs("/dev/shm", &a) != 0 || ::statvfs(QFile::encodeName(base).constData(), &b) != 0
+        || a.f_fsid == b.f_fsid)
+        GTEST_SKIP() << "no second file system here";
+    const QString source = other.path() + QStringLiteral("/X.TXT");
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("new");
+    }
+    write(QStringLiteral("B/X.TXT"), "old");
+    makeReadOnly(QStringLiteral("B/X.TXT"));
+    bool moved;
+    {
+        FileWritesFail full;
+        moved = gnv_pubfunc.of_movefile(source, path(QStringLiteral("B/X.TXT")), false);
+    }
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(read(QStringLiteral("B/X.TXT")), "old");
+    EXPECT_TRUE(QFile::exists(source));
+    EXPECT_EQ(QDir(path(QStringLiteral("B"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    EXPECT_TRUE(gnv_pubfunc.of_movefile(source, path(QStringLiteral("B/X.TXT")), false));
+    EXPECT_EQ(read(QStringLiteral("B/X.TXT")), "new");
+    EXPECT_FALSE(QFile::exists(source));
 }
 
 TEST_F(FileService, Rename)

@@ -162,6 +162,33 @@ TEST_F(MessageRoute, EmptyFieldsAndZeroLineProduceNoLines)
     EXPECT_EQ(lastBox().icon, ui::Icon::StopSign);
 }
 
+TEST_F(MessageRoute, OnlyBlanksMakeAFieldEmpty)
+{
+    // The field test trims blanks alone; a full-width blank or a tab is content.
+    error.Number = 77;
+    error.WindowMenu = QStringLiteral("\t");
+    error.Object = QStringLiteral("\u3000");
+    error.ObjectEvent = QStringLiteral("  ");
+    error.Line = -3;
+    runtime::signalError();
+    const QStringList expected = {
+        QStringLiteral("发生错误的窗口或菜单名：\t"),
+        QStringLiteral("发生错误的对象：\u3000"),
+    };
+    EXPECT_EQ(lastBlock().mid(2), expected);
+    EXPECT_EQ(lastBox().text, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+TEST_F(MessageRoute, ConnectionErrorBlock)
+{
+    error.Number = 2001;
+    error.Text = QString(QLatin1String(""));
+    runtime::signalError();
+    EXPECT_EQ(lastBlock().mid(2), QStringList{QStringLiteral("发生错误原因：数据库连接错误")});
+    EXPECT_EQ(lastBox().text, QStringLiteral("发生错误原因：数据库连接错误\n"));
+    EXPECT_EQ(lastBox().icon, ui::Icon::StopSign);
+}
+
 TEST_F(MessageRoute, ThrownRuntimeErrorIsRoutedAndProgramGoesOn)
 {
     bool after = false;
