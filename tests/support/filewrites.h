@@ -1,6 +1,7 @@
 #pragma once
 // Every file write of this process fails while a FileWritesFail lives, as on a
-// full disk; reads go on. Root ignores permissions, but not the file-size
+// full disk (with a limit: writes past that many bytes of a file fail); reads
+// go on. Root ignores permissions, but not the file-size
 // limit, so this works for every user.
 
 #include <csignal>
@@ -9,12 +10,12 @@
 class FileWritesFail
 {
 public:
-    FileWritesFail()
+    explicit FileWritesFail(rlim_t limit = 0)
     {
         getrlimit(RLIMIT_FSIZE, &m_old);
         m_handler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit none = m_old;
-        none.rlim_cur = 0;
+        none.rlim_cur = limit;
         setrlimit(RLIMIT_FSIZE, &none);
     }
     ~FileWritesFail()

@@ -1,3 +1,4 @@
+#include "support/filewrites.h"
 #include "support/dbfiles.h"
 #include "support/fixture.h"
 
@@ -13,8 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace dbtest;
 
@@ -28,30 +27,6 @@ QString reg(const QString &key, const QString &name)
     QString v;
     return registry::get(key, name, v) == 1 ? v : QStringLiteral("<missing>");
 }
-
-// Every file write of this process fails while one of these lives (root
-// ignores permissions, but not the file-size limit).
-class FileWritesFail
-{
-public:
-    FileWritesFail()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = m_old;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~FileWritesFail()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-};
 
 class DataSources : public TessalyTest
 {

@@ -8,8 +8,7 @@
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
-#include <sys/resource.h>
+#include "support/filewrites.h"
 
 namespace {
 
@@ -84,15 +83,11 @@ TEST_F(BlobFile, ShortWriteKeepsTheOldFile)
     // A file-size limit makes the system accept only part of the data, as a
     // full disk would; the old file must stay whole and no temporary remain.
     ASSERT_TRUE(uf_writebolbfile(file("blob.bin"), "old contents"));
-    rlimit old;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 40000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = uf_writebolbfile(file("blob.bin"), bytes(100000));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    {
+        FileWritesFail limit(40000);
+        written = uf_writebolbfile(file("blob.bin"), bytes(100000));
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(contents(file("blob.bin")), "old contents");
