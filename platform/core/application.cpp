@@ -12,6 +12,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     } catch (const RuntimeError &e) {
         runtime::reportRuntimeError(e);
+    } catch (const std::exception &e) {
+        runtime::reportOtherException(e, receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString());
     }
     return false;
 }

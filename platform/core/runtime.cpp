@@ -57,6 +57,14 @@ void reportRuntimeError(const RuntimeError &e)
     signalError();
 }
 
+void reportOtherException(const std::exception &e, const QString &object)
+{
+    error.clear();
+    error.Text = QString::fromLocal8Bit(e.what());
+    error.Object = object;
+    signalError();
+}
+
 bool guarded(const std::function<void()> &f)
 {
     try {
@@ -64,6 +72,8 @@ bool guarded(const std::function<void()> &f)
         return true;
     } catch (const RuntimeError &e) {
         reportRuntimeError(e);
+    } catch (const std::exception &e) {
+        reportOtherException(e, QString());
     }
     return false;
 }

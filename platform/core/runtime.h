@@ -117,6 +117,11 @@ void signalError();
 // Fills `error` from a runtime error and raises the system-error event.
 void reportRuntimeError(const RuntimeError &e);
 
+// Any other C++ exception that reaches an event boundary (out of memory, a
+// library's own error) is reported the same way with no error number and its
+// own text, so that the program goes on instead of ending.
+void reportOtherException(const std::exception &e, const QString &object);
+
 // Runs f at an event boundary (timer, callback, posted call): a runtime error
 // abandons f and is routed to the system-error event; f's caller goes on.
 // Returns false when f was abandoned.

@@ -85,6 +85,28 @@ TEST_F(TessalyTest, RuntimeErrorInAnEventIsReportedNotFatal)
     EXPECT_TRUE(fired);
 }
 
+TEST_F(TessalyTest, OtherExceptionsAreReportedNotFatal)
+{
+    struct Failing : QObject
+    {
+        bool event(QEvent *e) override
+        {
+            if (e->type() == QEvent::User)
+                throw std::bad_alloc();
+            return QObject::event(e);
+        }
+    } failing;
+    QEvent ev(QEvent::User);
+    QCoreApplication::sendEvent(&failing, &ev);
+    EXPECT_FALSE(runtime::guarded([] { throw std::out_of_range("index 7"); }));
+    const auto boxes = ui::script::boxes();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0].icon, ui::Icon::StopSign);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("发生错误的对象：QObject\n发生错误原因：")));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("发生错误原因：index 7\n"));
+    EXPECT_FALSE(error.Number.has_value());
+}
+
 TEST(Runtime, RequireHelpersThrowTheRightNumbers)
 {
     int *p = nullptr;
