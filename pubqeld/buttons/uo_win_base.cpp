@@ -3,21 +3,8 @@
 #include "platform/core/units.h"
 
 PanelGroupBox::PanelGroupBox(QWidget *parent)
-    : QGroupBox(parent)
+    : QGroupBox(parent), UnitPlacement(this)
 {
-}
-
-void PanelGroupBox::setX(int v) { m_x = qint16(v); place(); }
-void PanelGroupBox::setY(int v) { m_y = qint16(v); place(); }
-void PanelGroupBox::setWidth(int v) { m_w = qint16(v); place(); }
-void PanelGroupBox::setHeight(int v) { m_h = qint16(v); place(); }
-
-void PanelGroupBox::place()
-{
-    const int left = units::xToPixels(m_x);
-    const int top = units::yToPixels(m_y);
-    setGeometry(left, top, qMax(0, units::xToPixels(m_x + m_w) - left),
-                qMax(0, units::yToPixels(m_y + m_h) - top));
 }
 
 namespace {

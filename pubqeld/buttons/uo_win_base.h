@@ -4,27 +4,17 @@
 // bottoms show and the frame is open at the top. gb_1 is a band of fixed
 // height along the top, gb_2 spans the panel's height.
 
+#include "pubqeld/buttons/controls.h"
+
 #include <QGroupBox>
 #include <QWidget>
 
 // A group box placed in display units.
-class PanelGroupBox : public QGroupBox
+class PanelGroupBox : public QGroupBox, public buttons::UnitPlacement
 {
     Q_OBJECT
 public:
     explicit PanelGroupBox(QWidget *parent);
-    int X() const { return m_x; }
-    int Y() const { return m_y; }
-    int Width() const { return m_w; }
-    int Height() const { return m_h; }
-    void setX(int v);
-    void setY(int v);
-    void setWidth(int v);
-    void setHeight(int v);
-
-private:
-    void place();
-    qint16 m_x = 0, m_y = 0, m_w = 0, m_h = 0;
 };
 
 class uo_win_base : public QWidget
