@@ -524,39 +524,35 @@ QPoint toUnits(QPointF px)
 // the button must not take for its own.
 void PictureButton::mouseMoveEvent(QMouseEvent *event)
 {
-    event->accept();
-    if (ui::captureHolder() != this && !rect().contains(event->position().toPoint()))
-        return;
-    const QPoint u = toUnits(event->position());
-    const quint32 flags = keyFlags(event);
-    MessageScope scope(WM_MOUSEMOVE, flags, event->position().toPoint());
-    mousemove(flags, u.x(), u.y());
+    dispatchMouse(event, WM_MOUSEMOVE, [this](quint32 f, int x, int y) { mousemove(f, x, y); });
 }
 
 void PictureButton::mousePressEvent(QMouseEvent *event)
 {
-    event->accept();
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (ui::captureHolder() != this && !rect().contains(event->position().toPoint()))
-        return;
-    const QPoint u = toUnits(event->position());
-    const quint32 flags = keyFlags(event);
-    MessageScope scope(WM_LBUTTONDOWN, flags, event->position().toPoint());
-    ue_mousedown(flags, u.x(), u.y());
+    if (event->button() == Qt::LeftButton)
+        dispatchMouse(event, WM_LBUTTONDOWN, [this](quint32 f, int x, int y) { ue_mousedown(f, x, y); });
+    else
+        event->accept();
 }
 
 void PictureButton::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton)
+        dispatchMouse(event, WM_LBUTTONUP, [this](quint32 f, int x, int y) { ue_mouseup(f, x, y); });
+    else
+        event->accept();
+}
+
+void PictureButton::dispatchMouse(QMouseEvent *event, int windowMessage,
+                                  const std::function<void(quint32, int, int)> &handler)
+{
     event->accept();
-    if (event->button() != Qt::LeftButton)
-        return;
     if (ui::captureHolder() != this && !rect().contains(event->position().toPoint()))
         return;
     const QPoint u = toUnits(event->position());
     const quint32 flags = keyFlags(event);
-    MessageScope scope(WM_LBUTTONUP, flags, event->position().toPoint());
-    ue_mouseup(flags, u.x(), u.y());
+    MessageScope scope(windowMessage, flags, event->position().toPoint());
+    handler(flags, u.x(), u.y());
 }
 
 bool PictureButton::eventFilter(QObject *watched, QEvent *event)

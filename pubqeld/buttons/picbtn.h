@@ -23,6 +23,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 struct stru_btnframe
 {
@@ -148,6 +149,11 @@ protected:
     Vars v;
 
 private:
+    // A mouse message the button hears (its own area, or anywhere while it
+    // holds the capture): the runtime's message parameters are set while the
+    // handler runs with the key flags and the position in units.
+    void dispatchMouse(QMouseEvent *event, int windowMessage,
+                       const std::function<void(quint32, int, int)> &handler);
     void constructor();
     void setBackground(qint64 rgb);
     bool isDownToggle() const { return v.ib_toggle && v.ib_down; }
