@@ -304,21 +304,37 @@ qint64 Transaction::executeImmediate(const QString &sql)
     return SQLCode;
 }
 
-qint64 Transaction::execute(const QString &sql, const QVariantList &params)
+bool Transaction::run(QSqlQuery &q, const QString &sql, const QVariantList &params)
 {
-    if (d->handle <= 0)
-        return notConnected();
-    if (!syncAutoCommit())
-        return setFailure(database().lastError());
+    if (d->handle <= 0) {
+        notConnected();
+        return false;
+    }
+    if (!syncAutoCommit()) {
+        setFailure(database().lastError());
+        return false;
+    }
     // One row per call: the driver cuts binary values of array-bound (batch)
     // statements to the first row's length, so execBatch is never used.
-    QSqlQuery q(database());
+    q = QSqlQuery(database());
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return setFailure(q.lastError());
+    if (!q.prepare(sql)) {
+        setFailure(q.lastError());
+        return false;
+    }
     bindAll(q, params);
-    if (!q.exec())
-        return setFailure(q.lastError());
+    if (!q.exec()) {
+        setFailure(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+qint64 Transaction::execute(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q;
+    if (!run(q, sql, params))
+        return SQLCode;
     const int n = q.numRowsAffected();
     setSuccess(n > 0 ? n : 0);
     return SQLCode;
@@ -326,17 +342,9 @@ qint64 Transaction::execute(const QString &sql, const QVariantList &params)
 
 qint64 Transaction::selectInto(const QString &sql, const QVariantList &params, QVariantList &into)
 {
-    if (d->handle <= 0)
-        return notConnected();
-    if (!syncAutoCommit())
-        return setFailure(database().lastError());
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return setFailure(q.lastError());
-    bindAll(q, params);
-    if (!q.exec())
-        return setFailure(q.lastError());
+    QSqlQuery q;
+    if (!run(q, sql, params))
+        return SQLCode;
     if (!q.next()) {
         if (q.lastError().isValid())
             return setFailure(q.lastError());

@@ -85,6 +85,9 @@ private:
     qint64 setFailure(const QString &text, qint64 dbCode);
     qint64 setFailure(const QSqlError &e);
     qint64 notConnected();
+    // Prepares and runs a statement with its bound values on q (connected,
+    // AutoCommit in force). False, with SQLCode -1 set, when anything fails.
+    bool run(QSqlQuery &q, const QString &sql, const QVariantList &params);
 };
 
 // The dynamic staging area: a statement prepared with PREPARE, run as a
