@@ -10,7 +10,7 @@ packages=(
   libzip-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   iso-codes fonts-noto-cjk adwaita-icon-theme
-  libreoffice-writer-nogui poppler-utils cups-client
+  libreoffice-writer poppler-utils cups-client
   xvfb xauth attr
 )
 
