@@ -136,7 +136,10 @@ bool finishDocument(const QString &prefix, const QString &id)
     const QString doc = uf_projectdocpath(prefix, id);
     if (staged.isNull())
         return false;
-    if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(doc).constData()) != 0)
+    // Without the staged copy the move was made before an interruption and
+    // only the note is left to remove.
+    if (QFileInfo::exists(staged)
+        && ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(doc).constData()) != 0)
         return false;
     syncFolderOf(doc);
     QFile::remove(notePath(prefix, id));
