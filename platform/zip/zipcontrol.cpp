@@ -111,6 +111,45 @@ quint16 codeOfZipError(int ze, int sys)
     }
 }
 
+// A member being unpacked: written under a name of our own beside its
+// target and renamed into place when whole. Not synced: extraction goes into
+// private folders from which the callers move or copy files on.
+class PartFile
+{
+public:
+    explicit PartFile(const QString &target) : m_target(target) {}
+    ~PartFile() { cancelWriting(); }
+    bool open()
+    {
+        const QFileInfo fi(m_target);
+        m_temp = makeTempIn(fi.absolutePath(), fi.fileName());
+        m_file.setFileName(m_temp);
+        return !m_temp.isEmpty() && m_file.open(QIODevice::WriteOnly);
+    }
+    qint64 write(const char *data, qint64 n) { return m_file.write(data, n); }
+    void cancelWriting()
+    {
+        if (m_temp.isEmpty())
+            return;
+        m_file.close();
+        QFile::remove(m_temp);
+        m_temp.clear();
+    }
+    bool commit()
+    {
+        m_file.close();
+        const bool ok = m_file.error() == QFileDevice::NoError && renameOver(m_temp, m_target);
+        if (ok)
+            m_temp.clear();
+        return ok;
+    }
+    QString fileName() const { return m_target; }
+
+private:
+    QString m_target, m_temp;
+    QFile m_file;
+};
+
 struct Callbacks
 {
     ZipControl *control;
@@ -355,8 +394,8 @@ int ZipControl::extract(int)
         if (!zf)
             return fail(zipctl::ArchiveDamaged, QStringLiteral("cannot open member %1").arg(member));
         struct FileCloser { zip_file_t *f; ~FileCloser() { zip_fclose(f); } } fcloser{zf};
-        QSaveFile out(outDir + QLatin1Char('/') + member);
-        if (!out.open(QIODevice::WriteOnly))
+        PartFile out(outDir + QLatin1Char('/') + member);
+        if (!out.open())
             return fail(zipctl::CannotCreate, QStringLiteral("cannot create %1").arg(out.fileName()));
         QByteArray buf(int(kChunk), Qt::Uninitialized);
         qint64 got = 0;

@@ -64,7 +64,8 @@ bool extractProject(const QString &id, const QString &name, ZipControl *nr, ZipC
         const QString doc = uf_projectdocpath(prefix, id);
         const DocumentKind dk = documentKind(gs_awardtype);
         QByteArray blob;
-        if (work.isValid() && !doc.isNull() && gnv_pubfunc.of_copyfile(doc, copy, false)) {
+        // A document that Word (or the word processor) holds locked is not taken.
+        if (work.isValid() && !doc.isNull() && gnv_pubfunc.of_canopen(doc) && QFile::copy(doc, copy)) {
             zip->filestoprocess = copy;
             zip->zipfilename = packed;
             zip->multidiskmode = false;

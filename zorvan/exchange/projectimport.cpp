@@ -10,6 +10,7 @@
 #include "zorvan/exchange/rowcopy.h"
 #include "zorvan/exchange/transferformat.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace exchange {
@@ -42,7 +43,10 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
         const QByteArray blob = into.value(0).toByteArray();
         ZipControl *zip = prefix == QLatin1String("NR") ? nr : bj;
         const QString packed = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".TMP");
-        if (blob.isEmpty() || !work.isValid() || !uf_writebolbfile(packed, blob)) {
+        QFile packedFile(packed);
+        // A private folder: written plainly, read back at once by the unpacking.
+        if (blob.isEmpty() || !work.isValid() || !packedFile.open(QIODevice::WriteOnly)
+            || packedFile.write(blob) != blob.size() || !packedFile.flush()) {
             ok = false;
         } else {
             zip->extractdirectory = work.path();

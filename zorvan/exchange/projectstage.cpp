@@ -108,19 +108,32 @@ bool stageDocument(const QString &document, const QString &prefix, const QString
     const QString note = notePath(prefix, id);
     if (staged.isNull() || fingerprint.isEmpty())
         return false;
-    QFile in(document);
-    QSaveFile out(staged);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray b = in.read(1 << 20);
-        if (b.isEmpty() || out.write(b) != b.size()) {
-            out.cancelWriting();
+    // The unpacked document lies in a private folder, as a rule on the same
+    // file system: moved, it needs only its sync; else it is copied.
+    if (::rename(QFile::encodeName(document).constData(), QFile::encodeName(staged).constData()) == 0) {
+        const int fd = ::open(QFile::encodeName(staged).constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced) {
+            QFile::remove(staged);
             return false;
         }
+    } else {
+        QFile in(document);
+        QSaveFile out(staged);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            return false;
+        while (!in.atEnd()) {
+            const QByteArray b = in.read(1 << 20);
+            if (b.isEmpty() || out.write(b) != b.size()) {
+                out.cancelWriting();
+                return false;
+            }
+        }
+        if (!out.commit())
+            return false;
     }
-    if (!out.commit())
-        return false;
     QSaveFile n(note);
     const QByteArray text = prefix.toUtf8() + '\n' + id.toUtf8() + '\n' + year.toUtf8() + '\n' + fingerprint + '\n';
     if (!n.open(QIODevice::WriteOnly) || n.write(text) != text.size() || !n.commit()) {

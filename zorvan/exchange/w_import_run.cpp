@@ -35,11 +35,19 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 namespace {
 
 // A copy of a checked file replaces the transfer database in one rename.
 bool placeTransferDatabase(const QString &source, const QString &target)
 {
+    // A journal beside the old file would be rolled into the new one.
+    QFile::remove(target + QStringLiteral("-journal"));
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0) {
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+        return true;
+    }
     QFile in(source);
     QSaveFile out(target);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
