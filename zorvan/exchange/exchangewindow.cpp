@@ -97,6 +97,8 @@ ExchangeWindow::ExchangeWindow(const QString &markColumn, const QString &toggle,
     dw_prompt->setFocusPolicy(Qt::NoFocus);
     dw_prompt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dw_prompt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Six lines of help need a taller column than a page's two.
+    dw_prompt->modify(QStringLiteral("prompt.Height='440'"));
     dw_prompt->insertRow(0);
     ln_1 = named(new QFrame(this), "ln_1");
     ln_1->setFrameShape(QFrame::HLine);
