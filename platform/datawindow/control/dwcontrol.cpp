@@ -643,7 +643,7 @@ void DataWindow::placeEditorAndOverlays()
 {
     if (d->editor) {
         const QRect r = cellRect(d->editorRow, d->editorColumn);
-        d->editor->widget()->setGeometry(r);
+        d->editor->widget()->setGeometry(editorRect(r, d->editor->widget()));
     }
     for (auto &o : d->overlays) {
         if (!o.first)

@@ -106,9 +106,12 @@ TEST_F(Events, HelpersShowTheTextsOfTheCurrentRowsCodes)
     focusColumn("xm_name");
     dw()->setRow(2);
     EXPECT_EQ(dept->Text(), QStringLiteral("天津市科学技术委员会"));
-    // The helper keeps to its column's cell in the current row.
+    // The helper keeps to its column's cell in the current row (centred on
+    // it when the edit needs more height than the cell has).
     const QRect cell = dw()->cellRect(0, 4);
-    EXPECT_EQ(dept->geometry().topLeft(), dw()->viewport()->mapTo(page, cell.topLeft()));
+    const QPoint onPage = dw()->viewport()->mapTo(page, cell.topLeft());
+    EXPECT_EQ(dept->geometry().left(), onPage.x());
+    EXPECT_LE(std::abs(dept->geometry().center().y() - (onPage.y() + cell.height() / 2)), 1);
 }
 
 TEST_F(Events, DatabaseErrorTakesTheMessageRouteOnce)
