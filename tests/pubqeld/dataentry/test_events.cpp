@@ -133,13 +133,19 @@ TEST_F(Events, DatabaseErrorTakesTheMessageRouteOnce)
         if (!c.detailed) {
             EXPECT_EQ(error.Number, 4001);
             EXPECT_EQ(error.Text, QStringLiteral("数据填写错误"));
-            EXPECT_EQ(error.Object, QStringLiteral("before"));
+            EXPECT_EQ(error.Object, QString());   // no earlier error's place
             EXPECT_EQ(ui::script::boxes().constFirst().text, QStringLiteral("数据填写错误"));
         } else {
             EXPECT_NE(error.Number, 4001);
             EXPECT_NE(error.Text, QStringLiteral("数据填写错误"));
             EXPECT_FALSE(error.Text.isEmpty());
             EXPECT_EQ(error.Object, QStringLiteral("d_entry_baseinfo"));
+            // The database's own text and code, not a runtime error's text
+            // for the same number (19 read as "使用ANY数据类型发生转换错误").
+            const QString box = ui::script::boxes().constFirst().text;
+            EXPECT_TRUE(box.contains(QStringLiteral("constraint"), Qt::CaseInsensitive)) << box.toStdString();
+            EXPECT_TRUE(box.contains(QStringLiteral("数据库错误代码：%1").arg(*error.Number))) << box.toStdString();
+            EXPECT_FALSE(box.contains(QStringLiteral("使用ANY"))) << box.toStdString();
         }
         dw()->deleteRow(row);
         work->rollback();
