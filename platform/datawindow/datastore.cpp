@@ -19,11 +19,6 @@ QString ColumnInfo::prop(const char *name) const
 }
 
 namespace {
-bool yes(const QString &v)
-{
-    const QString s = v.trimmed().toLower();
-    return s == u"yes" || s == u"1" || s == u"true" || s == u"y";
-}
 int toInt(const QString &v)
 {
     bool ok = false;
@@ -38,8 +33,8 @@ QString ColumnInfo::name() const { return m_def->name; }
 QString ColumnInfo::dbName() const { return prop("dbname"); }
 ColumnType ColumnInfo::type() const { return m_def->type; }
 int ColumnInfo::width() const { return m_def->width; }
-bool ColumnInfo::isKey() const { return yes(prop("key")); }
-bool ColumnInfo::isUpdatable() const { return yes(prop("update")); }
+bool ColumnInfo::isKey() const { return isYes(prop("key")); }
+bool ColumnInfo::isUpdatable() const { return isYes(prop("update")); }
 QString ColumnInfo::editStyle() const { return prop("edit.style").toLower(); }
 int ColumnInfo::tabSequence() const { return toInt(prop("tabsequence")); }
 QString ColumnInfo::format() const { return prop("format"); }
@@ -58,14 +53,14 @@ bool ColumnInfo::nilIsNull() const
 {
     const QString style = editStyle();
     if (style == u"ddlb")
-        return yes(prop("ddlb.nilisnull"));
+        return isYes(prop("ddlb.nilisnull"));
     if (style == u"dddw")
-        return yes(prop("dddw.nilisnull"));
-    return yes(prop("edit.nilisnull"));
+        return isYes(prop("dddw.nilisnull"));
+    return isYes(prop("edit.nilisnull"));
 }
-bool ColumnInfo::autoSelect() const { return yes(prop("edit.autoselect")); }
-bool ColumnInfo::displayOnly() const { return yes(prop("edit.displayonly")); }
-bool ColumnInfo::protect() const { return yes(prop("protect")); }
+bool ColumnInfo::autoSelect() const { return isYes(prop("edit.autoselect")); }
+bool ColumnInfo::displayOnly() const { return isYes(prop("edit.displayonly")); }
+bool ColumnInfo::protect() const { return isYes(prop("protect")); }
 bool ColumnInfo::visible() const { return prop("visible").trimmed() != u"0"; }
 QString ColumnInfo::initial() const { return prop("initial"); }
 QString ColumnInfo::validation() const { return prop("validation"); }

@@ -93,12 +93,6 @@ int leadingInt(const QString &s, int fallback)
     return ok ? v : fallback;
 }
 
-bool yes(const QString &s)
-{
-    const QString t = s.trimmed().toLower();
-    return t == QLatin1String("yes") || t == QLatin1String("1") || t == QLatin1String("true");
-}
-
 bool contains(const QWidget *self, const QWidget *w)
 {
     for (const QWidget *p = w; p; p = p->parentWidget())
@@ -558,11 +552,11 @@ void DataWindow::rebuildEditor()
         spec.limit = ci.limit();
         const QRect r = cellRect(row, column);
         spec.multiLine = spec.style == QLatin1String("edit")
-                         && (yes(d->store->property(ci.name(), QStringLiteral("edit.autovscroll")))
-                             || yes(d->store->property(ci.name(), QStringLiteral("edit.vscrollbar")))
+                         && (isYes(d->store->property(ci.name(), QStringLiteral("edit.autovscroll")))
+                             || isYes(d->store->property(ci.name(), QStringLiteral("edit.vscrollbar")))
                              || r.height() > 2 * fontMetrics().height() + 4);
         if (spec.style == QLatin1String("dddw")) {
-            spec.allowEdit = yes(d->store->property(ci.name(), QStringLiteral("dddw.allowedit")));
+            spec.allowEdit = isYes(d->store->property(ci.name(), QStringLiteral("dddw.allowedit")));
             if (DataStore *child = d->store->getChild(ci.name())) {
                 const int dc = child->columnIndex(ci.dddwDisplayColumn());
                 const int vc = child->columnIndex(ci.dddwDataColumn());
@@ -570,7 +564,7 @@ void DataWindow::rebuildEditor()
                     spec.values.append({child->getItemString(i, dc), child->getItemString(i, vc)});
             }
         } else {
-            spec.allowEdit = yes(d->store->property(ci.name(), QStringLiteral("ddlb.allowedit")));
+            spec.allowEdit = isYes(d->store->property(ci.name(), QStringLiteral("ddlb.allowedit")));
             spec.values = ci.values();
         }
         spec.checkOn = ci.checkBoxOn();
