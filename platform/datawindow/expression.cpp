@@ -3,6 +3,8 @@
 
 #include "platform/core/collation.h"
 #include "platform/core/gbk.h"
+#include "platform/core/runtime.h"
+#include "platform/db/hardening.h"
 #include "platform/datawindow/format.h"
 
 #include <QDate>
@@ -10,6 +12,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -50,6 +54,7 @@ struct Expression::Node
     QString name;                   // Column, Call (lower case), operator
     int number = 0;                 // ColumnNumber
     bool negate = false;            // In, Between, Like
+    int depth = 1;                  // levels of the tree below and with this node
     std::vector<std::shared_ptr<const Node>> kids;
     // Case: kids[0] subject, then per branch: a "when" node (Binary "when"
     // with its values as kids: a value or a Binary "to" range) and the result;
@@ -59,6 +64,16 @@ struct Expression::Node
 using NodeP = std::shared_ptr<const Expression::Node>;
 
 namespace {
+
+// The deepest expression tree, and the deepest nesting of brackets and prefix
+// operators, the parser accepts: the parser and the evaluator recurse once per
+// level, and a hostile text must give a parse error, not a stack overflow.
+constexpr int kMaxTreeDepth = 2000;
+constexpr int kMaxNesting = 500;
+
+// The longest text, in GBK bytes, a function may build: the longest value
+// the database takes.
+constexpr qint64 kMaxTextBytes = db::kMaxValueLength;
 
 // --- Tokens -------------------------------------------------------------------------
 
@@ -213,6 +228,17 @@ private:
     size_t m_i = 0;
     QString m_error;
     int m_errorPos = 0;
+    int m_nesting = 0;
+
+    // One level of recursion while it lives; false past the limit.
+    struct Nest
+    {
+        explicit Nest(Parser &p) : parser(p) { ok = ++parser.m_nesting <= kMaxNesting; }
+        ~Nest() { --parser.m_nesting; }
+        Parser &parser;
+        bool ok;
+    };
+    NodeP tooDeep() { return fail(QStringLiteral("expression nested too deeply")); }
 
     const Token &peek() const { return m_t[m_i]; }
     const Token &next() { return m_t[m_i < m_t.size() - 1 ? m_i++ : m_i]; }
@@ -243,17 +269,25 @@ private:
         next();
         return true;
     }
-    static NodeP make(Expression::Node::Kind k, QString name, std::vector<NodeP> kids)
+    NodeP make(Expression::Node::Kind k, QString name, std::vector<NodeP> kids)
     {
         auto n = std::make_shared<Expression::Node>();
         n->kind = k;
         n->name = std::move(name);
+        for (const NodeP &kid : kids)
+            n->depth = std::max(n->depth, kid->depth + 1);
         n->kids = std::move(kids);
+        // Long chains (a + a + ... ) deepen the tree without nesting.
+        if (n->depth > kMaxTreeDepth)
+            return tooDeep();
         return n;
     }
 
     NodeP orExpr()
     {
+        const Nest nest(*this);
+        if (!nest.ok)
+            return tooDeep();
         NodeP l = andExpr();
         while (l && isKeyword("or")) {
             next();
@@ -280,6 +314,9 @@ private:
     {
         if (isKeyword("not")) {
             next();
+            const Nest nest(*this);
+            if (!nest.ok)
+                return tooDeep();
             NodeP n = notExpr();
             return n ? make(Expression::Node::Not, {}, {n}) : nullptr;
         }
@@ -325,6 +362,8 @@ private:
             if (!expectOp(")"))
                 return nullptr;
             auto n = std::const_pointer_cast<Expression::Node>(make(Expression::Node::In, {}, kids));
+            if (!n)
+                return nullptr;
             n->negate = negate;
             return n;
         }
@@ -340,6 +379,8 @@ private:
             if (!hi)
                 return nullptr;
             auto n = std::const_pointer_cast<Expression::Node>(make(Expression::Node::Between, {}, {l, lo, hi}));
+            if (!n)
+                return nullptr;
             n->negate = negate;
             return n;
         }
@@ -349,6 +390,8 @@ private:
             if (!p)
                 return nullptr;
             auto n = std::const_pointer_cast<Expression::Node>(make(Expression::Node::Like, {}, {l, p}));
+            if (!n)
+                return nullptr;
             n->negate = negate;
             return n;
         }
@@ -385,6 +428,9 @@ private:
         NodeP l = unary();
         if (l && isOp("^")) {
             next();
+            const Nest nest(*this);
+            if (!nest.ok)
+                return tooDeep();
             NodeP r = power();
             if (!r)
                 return nullptr;
@@ -396,6 +442,9 @@ private:
     {
         if (isOp("-") || isOp("+")) {
             const QString op = next().text;
+            const Nest nest(*this);
+            if (!nest.ok)
+                return tooDeep();
             NodeP n = unary();
             return n ? make(Expression::Node::Unary, op, {n}) : nullptr;
         }
@@ -494,6 +543,8 @@ private:
                     if (!hi)
                         return nullptr;
                     v = make(Expression::Node::Binary, QStringLiteral("to"), {v, hi});
+                    if (!v)
+                        return nullptr;
                 }
                 values.push_back(v);
                 if (isOp(",")) {
@@ -508,7 +559,10 @@ private:
             NodeP result = orExpr();
             if (!result)
                 return nullptr;
-            kids.push_back(make(Expression::Node::Binary, QStringLiteral("when"), std::move(values)));
+            NodeP when = make(Expression::Node::Binary, QStringLiteral("when"), std::move(values));
+            if (!when)
+                return nullptr;
+            kids.push_back(when);
             kids.push_back(result);
             any = true;
         }
@@ -877,6 +931,29 @@ private:
                 fail(QStringLiteral("number expected in %1").arg(f));
             return ok;
         };
+        // A count, position or date part: the number's whole part, which
+        // must be a 32-bit integer (casting a larger one is undefined).
+        auto needInt = [&](int i, int &out) {
+            double d;
+            if (!needNumber(i, d))
+                return false;
+            d = std::trunc(d);
+            if (!(d >= double(INT_MIN) && d <= double(INT_MAX))) {
+                fail(QStringLiteral("number out of range in %1").arg(f));
+                return false;
+            }
+            out = int(d);
+            return true;
+        };
+        // A text length the engine can hold.
+        auto withinLimit = [&](qint64 bytes) {
+            if (bytes <= kMaxTextBytes)
+                return true;
+            fail(QStringLiteral("string length exceeded in %1 (runtime error %2)")
+                     .arg(f)
+                     .arg(int(RuntimeErrorCode::StringLengthExceeded)));
+            return false;
+        };
 
         if (f == u"upper" || f == u"lower" || f == u"trim" || f == u"lefttrim" || f == u"righttrim" || f == u"len") {
             if (!args(a, 1, 1, f))
@@ -899,60 +976,63 @@ private:
         if (f == u"left" || f == u"right") {
             if (!args(a, 2, 2, f) || anyNull())
                 return QVariant();
-            double n;
-            if (!needNumber(1, n))
+            int n;
+            if (!needInt(1, n))
                 return QVariant();
-            return f == u"left" ? gbk::left(text(0), int(n)) : gbk::right(text(0), int(n));
+            return f == u"left" ? gbk::left(text(0), n) : gbk::right(text(0), n);
         }
         if (f == u"mid") {
             if (!args(a, 2, 3, f) || anyNull())
                 return QVariant();
-            double s, c = -1;
-            if (!needNumber(1, s) || (a.size() == 3 && !needNumber(2, c)))
+            int s, c = -1;
+            if (!needInt(1, s) || (a.size() == 3 && !needInt(2, c)))
                 return QVariant();
             if (a.size() == 3 && c <= 0)
                 return QString(QLatin1String(""));
-            return gbk::mid(text(0), int(s), a.size() == 3 ? int(c) : -1);
+            return gbk::mid(text(0), s, a.size() == 3 ? c : -1);
         }
         if (f == u"pos") {
             if (!args(a, 2, 3, f) || anyNull())
                 return QVariant();
-            double s = 1;
-            if (a.size() == 3 && !needNumber(2, s))
+            int s = 1;
+            if (a.size() == 3 && !needInt(2, s))
                 return QVariant();
-            return double(gbk::pos(text(0), text(1), int(s)));
+            return double(gbk::pos(text(0), text(1), s));
         }
         if (f == u"fill") {
             if (!args(a, 2, 2, f) || anyNull())
                 return QVariant();
-            double n;
-            if (!needNumber(1, n))
+            int n;
+            if (!needInt(1, n) || !withinLimit(n))
                 return QVariant();
             const QString s = text(0);
             if (s.isEmpty() || n <= 0)
                 return QString(QLatin1String(""));
-            QString out;
-            while (gbk::length(out) < int(n))
-                out += s;
-            return gbk::left(out, int(n));
+            // Enough copies at once (measuring a growing text each time was
+            // quadratic), then cut on a character boundary.
+            const qint64 unit = std::max(1, gbk::length(s));
+            return gbk::left(s.repeated((n + unit - 1) / unit), n);
         }
         if (f == u"space") {
             if (!args(a, 1, 1, f) || anyNull())
                 return QVariant();
-            double n;
-            if (!needNumber(0, n))
+            int n;
+            if (!needInt(0, n) || !withinLimit(n))
                 return QVariant();
-            return QString(qMax(0, int(n)), u' ');
+            return QString(qMax(0, n), u' ');
         }
         if (f == u"replace") {
             if (!args(a, 4, 4, f) || anyNull())
                 return QVariant();
-            double s, c;
-            if (!needNumber(1, s) || !needNumber(2, c))
+            int s, c;
+            if (!needInt(1, s) || !needInt(2, c))
                 return QVariant();
             const QString t = text(0);
-            const QString head = gbk::left(t, int(s) - 1);
-            const QString tail = gbk::mid(t, int(s) + int(c));
+            const auto clamp = [](qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); };
+            const QString head = gbk::left(t, clamp(qint64(s) - 1));
+            const QString tail = gbk::mid(t, clamp(qint64(s) + c));
+            if (!withinLimit(qint64(gbk::length(head)) + gbk::length(text(3)) + gbk::length(tail)))
+                return QVariant();
             return head + text(3) + tail;
         }
         if (f == u"isnumber") {
@@ -1025,10 +1105,10 @@ private:
             if (anyNull())
                 return QVariant();
             if (f == u"date" && a.size() == 3) {
-                double y, m, d;
-                if (!needNumber(0, y) || !needNumber(1, m) || !needNumber(2, d))
+                int y, m, d;
+                if (!needInt(0, y) || !needInt(1, m) || !needInt(2, d))
                     return QVariant();
-                const QDate r{int(y), int(m), int(d)};
+                const QDate r{y, m, d};
                 return r.isValid() ? QVariant(r) : QVariant();
             }
             if (f == u"datetime" && a.size() == 2)
