@@ -126,7 +126,7 @@ TEST(HelpPopupPlacement, BelowOrAboveTheFieldNeverOverIt)
 TEST_F(HelpPage, ThePopupFollowsTheHelperInUse)
 {
     // After Enter from 性别 to 民族 the popup stayed below 性别: over 民族.
-    addPerson(1, QStringLiteral("张三"));
+    addPerson(1, QStringLiteral("张三"), {QStringLiteral("1"), QStringLiteral("01")});
     open("d_help_finishman", "T_RY_FINISHMAN");
     uo_helpsle_base *sex = edit("xb_sexcode");
     uo_helpsle_base *nation = edit("mz_nationcode");
