@@ -65,6 +65,11 @@ bool ColumnInfo::visible() const { return prop("visible").trimmed() != u"0"; }
 QString ColumnInfo::initial() const { return prop("initial"); }
 QString ColumnInfo::validation() const { return prop("validation"); }
 QString ColumnInfo::validationMsg() const { return prop("validationmsg"); }
+QString ColumnInfo::validationMessage(const QString &text) const
+{
+    const QString msg = validationMsg();
+    return msg.isEmpty() ? QStringLiteral("输入的值 '%1' 不符合要求").arg(text) : msg;
+}
 QList<QPair<QString, QString>> ColumnInfo::values() const
 {
     QList<QPair<QString, QString>> out;
@@ -755,10 +760,7 @@ Validation DataStore::validate(int row, int column, const QString &text) const
     const bool pass = e.test(ctx, &ok);
     if (pass && ok)
         return {};
-    QString msg = c.validationMsg();
-    if (msg.isEmpty())
-        msg = QStringLiteral("输入的值 '%1' 不符合要求").arg(text);
-    return {false, msg};
+    return {false, c.validationMessage(text)};
 }
 
 // --- Find, Filter, Sort --------------------------------------------------------------------------
