@@ -153,7 +153,8 @@ TEST_F(HelpPage, ThePopupFollowsTheHelperInUse)
 
 TEST_F(HelpPage, HelpersAreAsTallAsTheirFontNeedsAndReadOnlyOnesLookReadOnly)
 {
-    addPerson(1, QStringLiteral("张三"));
+    gb_codehelp = false;   // the page alone, without the popup
+    addPerson(1, QStringLiteral("张三"), {QStringLiteral("1"), QStringLiteral("01")});
     open("d_help_finishman", "T_RY_FINISHMAN");
     uo_helpsle_base *sex = edit("xb_sexcode");
     // The cell is 19 pixels high; the edit with its frame needs more.
@@ -170,6 +171,8 @@ TEST_F(HelpPage, HelpersAreAsTallAsTheirFontNeedsAndReadOnlyOnesLookReadOnly)
     EXPECT_FALSE(edu->hasFrame());
     EXPECT_TRUE(sex->hasFrame());
     EXPECT_EQ(edu->palette().color(QPalette::Base), dw()->viewport()->palette().color(QPalette::Base));
+    if (const int ms = qEnvironmentVariableIntValue("TESSALY_TEST_LINGER_MS"); ms > 0)
+        QTest::qWait(ms);
 }
 
 TEST(EditorRect, GrowsALowCellToTheEditorsNeedCentred)
