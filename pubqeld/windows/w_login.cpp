@@ -51,7 +51,7 @@ const QStringList &w_login::awardItems()
 }
 
 w_login::w_login(QWidget *parent)
-    : Window(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : Window(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("w_login"));
     setWindowTitle(QStringLiteral("选择奖种和年度"));

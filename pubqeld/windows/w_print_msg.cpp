@@ -24,7 +24,7 @@ QFrame *line(QWidget *parent, const char *name, const QRect &r)
 } // namespace
 
 w_print_msg::w_print_msg(QWidget *parent)
-    : Window(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : Window(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("打印推荐书"));
     setFixedSize(360, 220);

@@ -49,7 +49,7 @@ w_msg_base::w_msg_base(const QString &message, Qt::WindowFlags flags)
     r_1 = new QFrame(this);
     r_1->setObjectName(QStringLiteral("r_1"));
     r_1->setFrameShape(QFrame::Box);
-    r_1->setLineWidth(2);
+    r_1->setStyleSheet(QStringLiteral("QFrame#r_1 { border: 2px solid #1f5f99; }"));
     r_1->setGeometry(0, 0, 380, 90);
     r_1->setAttribute(Qt::WA_TransparentForMouseEvents);
     r_1->lower();

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -21,12 +22,16 @@
 
 namespace {
 
-// The bare program: one window; says "shown" once it is on the screen.
-int bare(int argc, char **argv)
+// The bare program: one window (with --text, one line of Chinese text in it,
+// which brings in the font configuration as every real window does); says
+// "shown" once it is on the screen.
+int bare(int argc, char **argv, bool text)
 {
     QApplication app(argc, argv);
     QWidget w;
     w.resize(420, 250);
+    if (text)
+        (new QLabel(QStringLiteral("请选择要填报的奖种和数据年度"), &w))->move(20, 20);
     w.show();
     QTimer::singleShot(0, [] {
         std::fputs("shown\n", stdout);
@@ -46,8 +51,8 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--bare")
-        return bare(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]).startsWith("--bare"))
+        return bare(argc, argv, QByteArray(argv[1]) == "--bare-text");
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
@@ -64,7 +69,20 @@ int main(int argc, char **argv)
     f.close();
     const QString platform = QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + config;
 
-    std::vector<double> program, splash, plain;
+    std::vector<double> program, splash, plain, plainText;
+    auto runBare = [&platform](const QString &mode) {
+        QProcess b;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), platform.section(QLatin1Char('='), 1));
+        b.setProcessEnvironment(e);
+        QElapsedTimer t;
+        t.start();
+        b.start(QCoreApplication::applicationFilePath(), {mode});
+        b.waitForReadyRead(10000);
+        const double ms = t.nsecsElapsed() / 1e6;
+        b.waitForFinished(10000);
+        return ms;
+    };
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
@@ -81,20 +99,14 @@ int main(int argc, char **argv)
         p.quit();
         p.waitExit();
 
-        QProcess b;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), platform.section(QLatin1Char('='), 1));
-        b.setProcessEnvironment(e);
-        t.restart();
-        b.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")});
-        b.waitForReadyRead(10000);
-        plain.push_back(t.nsecsElapsed() / 1e6);
-        b.waitForFinished(10000);
+        plain.push_back(runBare(QStringLiteral("--bare")));
+        plainText.push_back(runBare(QStringLiteral("--bare-text")));
     }
     std::printf("runs: %d (medians)\n", runs);
     std::printf("start to splash shown:         %7.1f ms\n", median(splash));
     std::printf("start to w_login shown:        %7.1f ms\n", median(program));
-    std::printf("bare Qt program, window shown: %7.1f ms\n", median(plain));
-    std::printf("ratio:                         %7.2f\n", median(program) / median(plain));
+    std::printf("bare Qt program, window shown: %7.1f ms (ratio %.2f)\n", median(plain), median(program) / median(plain));
+    std::printf("  the same with one text line: %7.1f ms (ratio %.2f)\n", median(plainText),
+                median(program) / median(plainText));
     return 0;
 }
