@@ -198,6 +198,20 @@ QList<QJsonObject> ProgramDriver::boxes()
     return m_events;
 }
 
+bool ProgramDriver::waitBox(const QString &text, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        for (const QJsonObject &e : std::as_const(m_events))
+            if (e.value(QStringLiteral("text")).toString() == text)
+                return true;
+        if (t.elapsed() >= timeoutMs || !m_socket || m_socket->state() != QLocalSocket::ConnectedState)
+            return false;
+        readAvailable(50);
+    }
+}
+
 int ProgramDriver::waitExit(int timeoutMs)
 {
     const bool ended = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);

@@ -54,6 +54,8 @@ public:
 
     // Boxes the program reported so far (also those shown before it ended).
     QList<QJsonObject> boxes();
+    // Waits until a box with this text has been reported; false on time-out.
+    bool waitBox(const QString &text, int timeoutMs = 10000);
     // Waits for the program to end: its exit code, or -1 when it crashed or
     // did not end in time (it is then killed).
     int waitExit(int timeoutMs = 15000);
