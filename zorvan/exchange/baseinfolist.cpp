@@ -11,9 +11,4 @@ dw::DataWindow *baseInfoList()
     return page ? page->findChild<dw::DataWindow *>(QStringLiteral("dw_work")) : nullptr;
 }
 
-QString nullToStr(const QString &s)
-{
-    return s.isNull() ? QString(QLatin1String("")) : s.trimmed();
-}
-
 } // namespace exchange

@@ -14,7 +14,4 @@ namespace exchange {
 // dw_work of the open w_baseinfo, or null.
 dw::DataWindow *baseInfoList();
 
-// "" for a null text, else the text without leading and trailing blanks.
-QString nullToStr(const QString &s);
-
 } // namespace exchange

@@ -27,6 +27,7 @@
 #include "zorvan/exchange/rowcopy.h"
 #include "zorvan/exchange/transferformat.h"
 #include "zorvan/exchange/waitmessage.h"
+#include "zorvan/startup/stringhelpers.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -66,15 +67,6 @@ bool placeTransferDatabase(const QString &source, const QString &target)
     // The transfer database that came in a package is only read.
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadUser);
     return true;
-}
-
-QString normalString(QString s)
-{
-    if (s.isNull())
-        s = QString(QLatin1String(""));
-    s.replace(QLatin1Char('\''), QLatin1Char(' '));
-    s.replace(QLatin1Char('"'), QLatin1Char(' '));
-    return s;
 }
 
 } // namespace
@@ -216,7 +208,9 @@ void w_import::wf_importchecked(bool)
     int imported = 0, failed = 0;
     dw::DataWindow *base = exchange::baseInfoList();
     for (int i = 1; i <= dw_work->rowCount(); ++i) {
-        if (normalString(dw_work->getItemString(i, QStringLiteral("xm_checked"))) != QLatin1String("1"))
+        QString checked = dw_work->getItemString(i, QStringLiteral("xm_checked"));
+        uf_normalstring(checked);
+        if (checked != QLatin1String("1"))
             continue;
         ++handled;
         const QString counter = QString::number(handled) + QLatin1Char('/') + QString::number(chosen);
@@ -228,7 +222,7 @@ void w_import::wf_importchecked(bool)
 
         int answer = 0;
         for (int r = base ? base->rowCount() : 0; r >= 1; --r) {
-            if (exchange::nullToStr(base->getItemString(r, QStringLiteral("xm_id"))) != exchange::nullToStr(id))
+            if (uf_nulltostr(base->getItemString(r, QStringLiteral("xm_id"))) != uf_nulltostr(id))
                 continue;
             answer = ui::messageBox(exchange::kTitleDataImport,
                                     QStringLiteral("数据库中已有项目:\n  ") + base->getItemString(r, QStringLiteral("xm_name"))

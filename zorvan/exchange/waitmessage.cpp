@@ -1,6 +1,6 @@
 #include "zorvan/exchange/waitmessage.h"
 
-#include "platform/ui/pointer.h"
+#include "pubqeld/windows/waitmsg.h"
 
 namespace exchange {
 
@@ -11,13 +11,13 @@ QString g_text;
 void showWaitMessage(const QString &text)
 {
     g_text = text;
-    ui::setPointer(ui::Pointer::HourGlass);
+    uf_showmsg(text);
 }
 
 void closeWaitMessage()
 {
     g_text.clear();
-    ui::setPointer(ui::Pointer::Arrow);
+    uf_closemsg();
 }
 
 QString currentWaitMessage()

@@ -1,7 +1,6 @@
 #pragma once
-// The wait message shown while one project is imported: the hourglass and the
-// text. Kept behind these two calls so that the shared wait window can take
-// them over without touching the import run.
+// The wait window shown while one project is imported (uf_showmsg and
+// uf_closemsg), with the text it shows kept for tests.
 
 #include <QString>
 
