@@ -209,8 +209,14 @@ void ExchangeWindow::closeClicked()
 
 void ExchangeWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_closing) {
-        // Closed some other way (the window manager): the same road as cb_close.
+    // Closed while the main window's button is still down (by the window
+    // manager, say): take the road of cb_close, so that the button comes up
+    // and the main window gets its panes back. The main window itself closes
+    // this window after bringing its button up.
+    PictureButton *toggle = nullptr;
+    if (Window *main = windows::find(QStringLiteral("w_xm_main")))
+        toggle = main->findChild<PictureButton *>(m_toggle);
+    if (!m_closing && toggle && toggle->ib_down()) {
         event->ignore();
         QTimer::singleShot(0, this, &ExchangeWindow::closeClicked);
         return;

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace exchangetest;
 
@@ -301,6 +302,17 @@ TEST_F(WindowsTest, CloseReleasesTheMainWindowsToggle)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(e.isNull());
     EXPECT_FALSE(main.findChild<PictureButton *>(QStringLiteral("uo_scatter"))->ib_down());
+
+    // Closed by the window manager while the toggle is down: the same road.
+    gather->of_toggle();
+    w = windows::open<w_import>();
+    w->close();
+    EXPECT_FALSE(w.isNull());
+    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(gather->ib_down());
+    EXPECT_EQ(main.clicks, 3);
 }
 
 TEST_F(WindowsTest, ImportRunShowsProgressAndMarksTheImportedRows)
