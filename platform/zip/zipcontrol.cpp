@@ -1,5 +1,6 @@
 #include "platform/zip/zipcontrol.h"
 
+#include "platform/core/logging.h"
 #include "platform/core/paths.h"
 #include "platform/os/drives.h"
 #include "platform/registry/settings.h"
@@ -164,6 +165,7 @@ ZipControl::~ZipControl() = default;
 int ZipControl::fail(quint16 code, const QString &description, bool raise)
 {
     m_lastError = description;
+    qCWarning(lcZip) << "zip" << code << description;
     if (raise)
         Q_EMIT error(code, description);
     return code;

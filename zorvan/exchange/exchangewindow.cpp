@@ -21,11 +21,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-static void initExchangeResources()
-{
-    Q_INIT_RESOURCE(exchange);
-}
-
 namespace {
 
 template <class W>
@@ -47,8 +42,7 @@ QLabel *picture(QWidget *parent, const char *name, const QString &file)
 ExchangeWindow::ExchangeWindow(const QString &markColumn, const QString &toggle, bool saveDialog, QWidget *parent)
     : w_datawindow_base(parent, Qt::Window), m_markColumn(markColumn), m_toggle(toggle), m_saveDialog(saveDialog)
 {
-    static const bool loaded = (initExchangeResources(), true);
-    Q_UNUSED(loaded);
+    exchange::initResources();
 
     ole_zipbj = named(new ZipControl(this), "ole_zipbj");
     ole_zipnr = named(new ZipControl(this), "ole_zipnr");

@@ -20,6 +20,7 @@ bool uf_transdata(const QString &sourceId, const QString &targetId, const QStrin
                   const QStringList &tables, const QString &sourceSuffix, const QString &targetSuffix,
                   Transaction *source, Transaction *target)
 {
+    exchange::initResources();
     dw::DataStore from;
     if (from.setDataObject(dataObject) != 1 || !uf_binddstoyear(&from, tables, sourceSuffix, source))
         return refuse(tables, QStringLiteral("读取错误！"));

@@ -4,7 +4,18 @@
 #include "pubqeld/database/installfolder.h"
 #include "pubqeld/services/projectdoc.h"
 
+static void initExchangeResources()
+{
+    Q_INIT_RESOURCE(exchange);
+}
+
 namespace exchange {
+
+void initResources()
+{
+    static const bool loaded = (initExchangeResources(), true);
+    Q_UNUSED(loaded);
+}
 
 const QList<MovTable> &exportTables()
 {

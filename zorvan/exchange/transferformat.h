@@ -41,6 +41,9 @@ bool isPackageProjectId(const QString &id);
 // The installation folder joined with a tail such as "\DAT\VNMOV.DB".
 QString installPath(const QString &tail);
 
+// Registers the exchange's DataWindow objects (once; later calls do nothing).
+void initResources();
+
 // Message-box titles of the exchange.
 inline const QString kTitleExport = QStringLiteral("项目数据导出");
 inline const QString kTitleImport = QStringLiteral("项目数据导入");

@@ -135,6 +135,7 @@ void w_import::wf_listmovprojects()
     int count = 0;
     bool damaged = false;
     if (uf_connecttrans(gtr_mov, QStringLiteral("ODBC"), uf_dbparm(QStringLiteral("QXMOV"))) == 0) {
+        exchange::initResources();
         dw::DataStore ds;
         ds.setDataObject(QStringLiteral("ds_import"));
         ds.setTransObject(gtr_mov);
