@@ -315,6 +315,73 @@ TEST_F(WindowsTest, CloseReleasesTheMainWindowsToggle)
     EXPECT_EQ(main.clicks, 3);
 }
 
+// The parts of the main window that the import run refreshes, reached by name.
+class RefreshedList : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void of_filllist(bool rebuild) { fills << rebuild; }
+    QList<bool> fills;
+};
+
+class RefreshedTree : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString of_getcurxmid() { return QStringLiteral("2004001"); }
+    Q_INVOKABLE void of_openxm(const QString &id) { opened << id; }
+    QStringList opened;
+};
+
+class RefreshedMain : public Window
+{
+    Q_OBJECT
+public:
+    RefreshedMain()
+    {
+        list->setParent(this);
+        tree->setParent(this);
+        list->setObjectName(QStringLiteral("tv_allxm"));
+        tree->setObjectName(QStringLiteral("tv_dir"));
+        count->setObjectName(QStringLiteral("st_xmnum"));
+        for (const char *name : {"uo_report", "uo_scatter", "uo_edit", "uo_delete"}) {
+            auto *b = new uo_picbtn(this);
+            b->setObjectName(QLatin1String(name));
+            b->of_enable(false);
+        }
+        windows::rememberAs(QStringLiteral("w_xm_main"), this);
+    }
+    Q_INVOKABLE void wf_setnavbuttons() { ++navs; }
+    RefreshedList *list = new RefreshedList;
+    RefreshedTree *tree = new RefreshedTree;
+    QLabel *count = new QLabel(this);
+    int navs = 0;
+};
+
+TEST_F(WindowsTest, ImportRunRefreshesTheMainWindow)
+{
+    seedProject(a, QStringLiteral("2004001"), QStringLiteral("项目一"));
+    const QString pkg = a.path(QStringLiteral("/EXP/JB.DAT"));
+    auto *e = windows::open<w_export>();
+    e->sle_expfile->setText(pkg);
+    e->wf_exportfile();
+    delete e;
+    activate(b);
+    RefreshedMain main;
+    auto *w = windows::open<w_import>();
+    w->sle_expfile->setText(pkg);
+    w->wf_unpackfile();
+    w->wf_importchecked(false);
+    delete w;
+    EXPECT_EQ(main.list->fills, QList<bool>{true});
+    EXPECT_EQ(main.tree->opened, QStringList{QStringLiteral("2004001")});
+    EXPECT_EQ(main.count->text(), QStringLiteral("项目数: 1"));
+    EXPECT_EQ(main.navs, 1);
+    for (const char *name : {"uo_report", "uo_scatter", "uo_edit", "uo_delete"})
+        EXPECT_TRUE(main.findChild<PictureButton *>(QLatin1String(name))->ib_enabled()) << name;
+    EXPECT_EQ(b.page->dw_work->rowCount(), 1);
+}
+
 TEST_F(WindowsTest, ImportRunShowsProgressAndMarksTheImportedRows)
 {
     seedProject(a, QStringLiteral("2004001"), QStringLiteral("项目一"));
@@ -355,3 +422,5 @@ TEST_F(WindowsTest, ImportRunShowsProgressAndMarksTheImportedRows)
 }
 
 } // namespace
+
+#include "test_windows.moc"
