@@ -41,6 +41,10 @@ bool isPackageProjectId(const QString &id);
 // The installation folder joined with a tail such as "\DAT\VNMOV.DB".
 QString installPath(const QString &tail);
 
+// Removes private working folders (".export-*" in DAT, ".package-*" and
+// ".project-*" in IMP) that an interrupted run left behind.
+void removeStaleWorkFolders();
+
 // Registers the exchange's DataWindow objects (once; later calls do nothing).
 void initResources();
 

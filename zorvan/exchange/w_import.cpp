@@ -99,6 +99,7 @@ void w_import::onOpen()
     bindUnitDropDown();
     // A document left waiting by an interrupted import is settled first.
     exchange::recoverPendingImports(gtr_work);
+    exchange::removeStaleWorkFolders();
 }
 
 void w_import::deptTypeAhead()

@@ -230,6 +230,21 @@ TEST_F(WindowsTest, ImportOpensEmptyWithTheUnitsOfTheYear)
     delete w;
 }
 
+TEST_F(WindowsTest, OpeningRemovesWorkFoldersOfInterruptedRuns)
+{
+    for (const char *d : {"/DAT/.export-abc123", "/IMP/.package-abc123", "/IMP/.project-abc123/x"})
+        QDir().mkpath(a.path(QLatin1String(d)));
+    ASSERT_TRUE(writeFile(a.path(QStringLiteral("/IMP/.package-abc123/VNMOV.DB")), "old"));
+    ASSERT_TRUE(writeFile(a.path(QStringLiteral("/IMP/keep.txt")), "the user's"));
+    delete windows::open<w_import>();
+    EXPECT_EQ(QDir(a.path(QStringLiteral("/IMP"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("keep.txt")});
+    EXPECT_FALSE(QDir(a.path(QStringLiteral("/DAT/.export-abc123"))).exists());
+    QDir().mkpath(a.path(QStringLiteral("/DAT/.export-def456")));
+    delete windows::open<w_export>();
+    EXPECT_FALSE(QDir(a.path(QStringLiteral("/DAT/.export-def456"))).exists());
+}
+
 TEST_F(WindowsTest, NewProjectNumbers)
 {
     auto *w = windows::open<w_import>();
