@@ -33,7 +33,8 @@ W *named(W *w, const char *name)
 QLabel *picture(QWidget *parent, const char *name, const QString &file)
 {
     auto *l = named(new QLabel(parent), name);
-    l->setPixmap(QPixmap(QStringLiteral("../pic/") + file));
+    if (!file.isEmpty())
+        l->setPixmap(QPixmap(QStringLiteral("../pic/") + file));
     return l;
 }
 
