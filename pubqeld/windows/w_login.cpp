@@ -214,29 +214,16 @@ void w_login::cb_ok_clicked()
     ui::setPointer(ui::Pointer::HourGlass);
     windows::open<w_loadsys>();
 
-    if (isNew) {
-        Transaction *tr = gtr_work;
-        if (tr->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {year}) != 0) {
-            const QString why = tr->SQLErrText;
-            tr->rollback();
-            gs_year = previousYear;
-            failOk(QStringLiteral("%1年度未能建立，请重试或选择其他年度。").arg(year));
-            ui::messageBox(boxTitle(), QStringLiteral("无法记录%1年度：%2").arg(year, why), ui::Icon::StopSign);
-            return;
-        }
-        // uf_inityeartable rolls back, removes the year again and has said why.
-        if (!uf_inityeartable()) {
-            gs_year = previousYear;
-            failOk(QStringLiteral("%1年度的数据表未能建立，请重试或选择其他年度。").arg(year));
-            return;
-        }
+    // The window is hidden from here on: whatever goes wrong brings it back.
+    bool ready = false;
+    try {
+        ready = prepareYear(year, isNew);
+    } catch (const RuntimeError &e) {
+        runtime::reportRuntimeError(e);
     }
-    if (gtr_work->commit() != 0) {
-        const QString why = gtr_work->SQLErrText;
-        gtr_work->rollback();
+    if (!ready) {
         gs_year = previousYear;
-        failOk(QStringLiteral("%1年度未能保存，请重试或选择其他年度。").arg(year));
-        ui::messageBox(boxTitle(), QStringLiteral("保存%1年度时出错：%2").arg(year, why), ui::Icon::StopSign);
+        failOk(QStringLiteral("%1年度的数据未能准备好，请重试或选择其他年度。").arg(year));
         return;
     }
 
@@ -257,6 +244,32 @@ void w_login::cb_ok_clicked()
     if (main)
         main->setWindowTitle(gs_title);
     close();
+}
+
+bool w_login::prepareYear(const QString &year, bool isNew)
+{
+    Transaction *tr = requireObject(gtr_work, "gtr_work");
+    if (isNew) {
+        if (tr->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {year}) != 0) {
+            const QString why = tr->SQLErrText;
+            tr->rollback();
+            ui::messageBox(boxTitle(), QStringLiteral("无法记录%1年度：%2").arg(year, why), ui::Icon::StopSign);
+            return false;
+        }
+        // uf_inityeartable rolls back, removes the year again and has said why.
+        if (!uf_inityeartable())
+            return false;
+    }
+    if (tr->commit() == 0)
+        return true;
+    const QString why = tr->SQLErrText;
+    tr->rollback();
+    // A new year whose last tables did not reach the disk is not kept: the
+    // next OK makes it again instead of taking it for complete.
+    if (isNew && tr->execute(QStringLiteral("DELETE FROM TB_ND_YEAR WHERE ND_YEAR = ?"), {year}) == 0)
+        tr->commit();
+    ui::messageBox(boxTitle(), QStringLiteral("保存%1年度时出错：%2").arg(year, why), ui::Icon::StopSign);
+    return false;
 }
 
 void w_login::cb_cancle_clicked()

@@ -51,6 +51,9 @@ private:
     // after the box that says it could not be read.
     bool readYears(QStringList &years);
     void failOk(const QString &reason);
+    // Records a new year and creates its tables, then commits: true when the
+    // year is complete on disk; false after the box that says why.
+    bool prepareYear(const QString &year, bool isNew);
 
     bool ib_found = false;
     QString is_curyear;
