@@ -135,7 +135,11 @@ TEST_F(EndToEnd, CancelAndQuitEndTheRunCleanlyAndFreeTheLock)
         ProgramDriver p;
         ASSERT_TRUE(start(p));
         ASSERT_TRUE(p.waitWindow(QStringLiteral("w_flash")));
-        ASSERT_TRUE(p.click(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_quit")));
+        // By the mouse this time: the point of the quit control on the picture.
+        EXPECT_FALSE(p.clickAt(QStringLiteral("w_flash"), QStringLiteral("ole_quorind"), QPoint(700, 10)));
+        const QJsonObject quit = p.get(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_quit"));
+        ASSERT_EQ(quit.value(QStringLiteral("text")).toString(), QStringLiteral("退出"));
+        ASSERT_TRUE(p.clickAt(QStringLiteral("w_flash"), QStringLiteral("ole_quorind"), QPoint(556, 360)));
         EXPECT_EQ(p.waitExit(), 0) << p.errorOutput().toStdString();
         EXPECT_TRUE(p.boxes().isEmpty());
     }
