@@ -28,8 +28,8 @@ protected:
         for (int kind = 1; kind <= 6; ++kind)
             ASSERT_TRUE(seeded::copyTo(seeded::workDatabase(kind),
                                        env->installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(kind)));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_SOURCE_DIR "/install/startup/zorvan.svg"),
-                                env->installFolder() + QStringLiteral("/zorvan.svg")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_BINARY_DIR "/installation/zorvan/zorvan.png"),
+                                env->installFolder() + QStringLiteral("/zorvan.png")));
     }
 
     // The platform with a screen of the given size.
