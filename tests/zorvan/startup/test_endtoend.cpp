@@ -113,7 +113,8 @@ TEST_F(EndToEnd, SplashLoginNewYearMainWindow)
     EXPECT_EQ(registry::get(kQxstaKey, QStringLiteral("AWARD"), award), 1);
     EXPECT_EQ(award, QStringLiteral("4"));
 
-    ASSERT_TRUE(p.quit());
+    // Closing the last window ends the run.
+    ASSERT_TRUE(p.closeWindow(QStringLiteral("w_xm_main")));
     EXPECT_EQ(p.waitExit(), 0) << p.errorOutput().toStdString();
     EXPECT_TRUE(p.boxes().isEmpty());
 }
