@@ -54,6 +54,8 @@ private:
     // Records a new year and creates its tables, then commits: true when the
     // year is complete on disk; false after the box that says why.
     bool prepareYear(const QString &year, bool isNew);
+    // Records the year and creates its tables (not committed at the end).
+    bool createYear(const QString &year);
 
     bool ib_found = false;
     QString is_curyear;
