@@ -1,9 +1,15 @@
 #include "zorvan/windows.h"
 
+#include "platform/ui/window.h"
+#include "zorvan/startup/w_xm_main_pending.h"
+
 namespace zorvan {
 
 void registerWindows()
 {
+    // Until the main window registers itself (after this line, replacing
+    // it), the award-and-year window hands over to a notice.
+    windows::registerFactory(QStringLiteral("w_xm_main"), [] { return new w_xm_main_pending; });
     // Each area of the program adds its registration call here.
 }
 
