@@ -1,0 +1,317 @@
+// The three generators on the built templates, the real Word engine and a
+// seeded year database: every value in its cell, the sections without rows,
+// the copies of forms and tables, and the failures that must not pass as a
+// good document.
+
+#include "tests/vellisk/generators/fullproject.h"
+
+#include "platform/core/runtime.h"
+
+using namespace gentest;
+
+namespace {
+
+QString bookmarkText(const word::Document &doc, const char *name)
+{
+    return doc.bookmarkText(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST_F(FullProjectTest, EveryValueLandsInItsCellAndNothingElseIsWritten)
+{
+    for (int k : {2, 3, 4}) {
+        SCOPED_TRACE("kind " + std::to_string(k));
+        useKind(k);
+        const QList<Expectation> tables = writeFullProject(k == 2 ? QStringLiteral(" 000 ") : QStringLiteral(" 11 "));
+        openDocument();
+        generate();
+        auto doc = finish();
+        const templates::Source src = templateSource(k);
+        ASSERT_EQ(doc->tableCount(), tables.size());
+        for (int i = 0; i < tables.size(); ++i)
+            expectTable(*doc, i + 1, *src.tables().at(tables[i].sourceTable), tables[i].cells,
+                        tables[i].what.toUtf8().constData());
+        EXPECT_EQ(bookmarkText(*doc, "year"), QStringLiteral("2005"));
+        EXPECT_EQ(bookmarkText(*doc, "ending"), QStringLiteral("-"));
+        const QString text = doc->text();
+        if (k == 2) {
+            EXPECT_TRUE(text.contains(QStringLiteral("六、专家推荐意见")));
+            EXPECT_TRUE(text.contains(QStringLiteral("七、主要附件目录")));
+            EXPECT_FALSE(text.contains(QStringLiteral("推荐单位意见")));
+            EXPECT_FALSE(text.contains(QStringLiteral("推荐意见文字")));
+        }
+        EXPECT_FALSE(text.contains(QStringLiteral("不写")));
+    }
+}
+
+TEST_F(GeneratorTest, AProjectWithoutBaseRowLeavesTheDocumentAsCopied)
+{
+    for (int k : {2, 3, 4}) {
+        SCOPED_TRACE("kind " + std::to_string(k));
+        useKind(k);
+        insert(QStringLiteral("T_RY_FINISHMAN"), {{"RY_NO", 1}, {"RY_NAME", "张三"}});
+        openDocument();
+        const QString before = word->session().document()->text();
+        generate();
+        EXPECT_EQ(word->session().document()->text(), before);
+    }
+}
+
+// Sections without rows: the template's text stays, the counter still steps,
+// so the tables after them are found in their places.
+TEST_F(GeneratorTest, SectionsWithoutRowsKeepTheLaterTablesInPlace)
+{
+    for (int k : {2, 3, 4}) {
+        SCOPED_TRACE("kind " + std::to_string(k));
+        useKind(k);
+        insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "只有名称"}, {"BM_DEPTCODE", "11"}});
+        if (k != 2)
+            insert(QStringLiteral("T_ZL_PATENT"), {{"CQ_ID", 1}, {"CQ_NAME", "唯一专利"}});
+        ASSERT_EQ(work->commit(), 0);
+        openDocument();
+        generate();
+        auto doc = finish();
+        const templates::Source src = templateSource(k);
+        // Every template table once, the blank forms too: kinds 3 and 4 gain
+        // the awards table and lose its two sources, kind 2 loses the experts'.
+        const int count = int(src.tables().size()) - 1;
+        ASSERT_EQ(doc->tableCount(), count);
+        EXPECT_EQ(doc->cellText(1, k == 4 ? 8 : 6), QStringLiteral("只有名称"));
+        if (k != 2) {
+            // No investment row: an empty cell, not "万元" alone.
+            EXPECT_EQ(doc->cellText(1, k == 4 ? 55 : 51), QString());
+            const int ip = count - 1;
+            EXPECT_EQ(doc->cellText(ip, 6), QStringLiteral("唯一专利"));
+            EXPECT_EQ(doc->cellText(ip, 1), QStringLiteral("知识产权名称"));
+        } else {
+            // Recommended by a unit, without an opinion: the experts' chapter goes.
+            EXPECT_TRUE(doc->text().contains(QStringLiteral("六、推荐单位意见")));
+            EXPECT_TRUE(doc->text().contains(QStringLiteral("七、主要附件目录")));
+            EXPECT_FALSE(doc->text().contains(QStringLiteral("专家推荐意见")));
+        }
+        EXPECT_EQ(bookmarkText(*doc, "ending"), QStringLiteral("-"));
+    }
+}
+
+TEST_F(GeneratorTest, ScienceRecommenderByCode)
+{
+    struct Case
+    {
+        QVariant dept;
+        const char *label, *recommender;
+        bool expertsKept;
+    };
+    const Case cases[] = {
+        {QStringLiteral("11"), "推荐单位", nullptr, false},
+        {QStringLiteral(" 000 "), "推荐专家", "王五", true},
+        {QVariant(), "推荐专家", "王五", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dept.toString().toStdString());
+        useKind(2);
+        insert(QStringLiteral("T_XM_BASEINFO"), {{"BM_DEPTCODE", c.dept}, {"XM_RECOMSPEC", "王五"}});
+        insert(QStringLiteral("T_YJ_SPECADV"), {{"ZJ_NO", 1}, {"ZJ_NAME", "王五"}});
+        insert(QStringLiteral("T_YJ_RECOMADV"), {{"XX_RECOMADV", "单位的意见"}});
+        ASSERT_EQ(work->commit(), 0);
+        openDocument();
+        generate();
+        auto doc = finish();
+        EXPECT_EQ(doc->cellText(1, 9), QString::fromUtf8(c.label));
+        EXPECT_EQ(doc->cellText(1, 10), c.recommender ? QString::fromUtf8(c.recommender) : descr("T_BM_RECOMDEPT", "11"));
+        const QString text = doc->text();
+        EXPECT_EQ(text.contains(QStringLiteral("六、专家推荐意见")), c.expertsKept);
+        EXPECT_EQ(text.contains(QStringLiteral("六、推荐单位意见")), !c.expertsKept);
+        EXPECT_TRUE(text.contains(QStringLiteral("七、主要附件目录")));
+        EXPECT_FALSE(text.contains(QStringLiteral("八、")));
+        EXPECT_EQ(text.contains(QStringLiteral("单位的意见")), !c.expertsKept);
+    }
+}
+
+// Awards over one and several copies of the table, blank rows skipped.
+TEST_F(GeneratorTest, AwardsFillAsManyTablesAsTheirRowsNeed)
+{
+    for (int rows : {16, 17, 33}) {
+        SCOPED_TRACE(rows);
+        useKind(4);
+        insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "奖励"}});
+        for (int i = 1; i <= rows; ++i)
+            insert(QStringLiteral("T_SJ_GETAWARD"), {{"SJ_ID", i}, {"SJ_NAME", i == 16 ? QVariant() : QVariant(QStringLiteral("奖%1").arg(i))}});
+        ASSERT_EQ(work->commit(), 0);
+        openDocument();
+        generate();
+        auto doc = finish();
+        const int tables = (rows + 15) / 16;
+        // Awards tables are 7 .. 6 + tables; then the finisher form.
+        EXPECT_EQ(doc->cellText(7 + tables, 1), QStringLiteral("姓　　名"));
+        for (int i = 1; i <= rows; ++i) {
+            if (i == 16)
+                continue;
+            // Row 16 is blank: rows after it in the first table move up.
+            const int t = 7 + (i - 1) / 16;
+            const int inTable = (i - 1) % 16 + 1 - (i < 16 ? 0 : (t == 7 ? 1 : 0));
+            EXPECT_EQ(doc->cellText(t, 5 * inTable + 3), QStringLiteral("奖%1").arg(i)) << "row " << i;
+        }
+    }
+}
+
+TEST_F(GeneratorTest, IntellectualPropertyRowsPastTheTemplateAddRows)
+{
+    useKind(3);
+    insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "产权"}});
+    for (int i = 1; i <= 23; ++i)
+        insert(QStringLiteral("T_ZL_PATENT"), {{"CQ_ID", i}, {"CQ_NAME", QStringLiteral("权利%1").arg(i)}, {"CQ_NO", QStringLiteral("号%1").arg(i)}});
+    ASSERT_EQ(work->commit(), 0);
+    openDocument();
+    generate();
+    auto doc = finish();
+    // Tables: 1-6, awards 7, finisher form 8, opinion 9, rights 10.
+    EXPECT_EQ(int(word::Document::cells(doc->table(10)).size()), 5 * 24);
+    for (int i = 1; i <= 23; ++i) {
+        EXPECT_EQ(doc->cellText(10, 5 * i + 1), QStringLiteral("权利%1").arg(i));
+        EXPECT_EQ(doc->cellText(10, 5 * i + 5), QStringLiteral("号%1").arg(i));
+    }
+}
+
+TEST_F(GeneratorTest, ManyFormsAreCopiedAndFilledInOrder)
+{
+    useKind(4);
+    insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "多表"}});
+    for (int i = 1; i <= 15; ++i)
+        insert(QStringLiteral("T_RY_FINISHMAN"), {{"RY_NO", i}, {"RY_NAME", QStringLiteral("人%1").arg(i)}});
+    for (int i = 1; i <= 10; ++i)
+        insert(QStringLiteral("T_DW_FINISHUNIT"), {{"DW_NO", i}, {"DW_NAME", QStringLiteral("单位%1").arg(i)}});
+    insert(QStringLiteral("T_ZL_PATENT"), {{"CQ_ID", 1}, {"CQ_NAME", "在产权表"}});
+    ASSERT_EQ(work->commit(), 0);
+    openDocument();
+    generate();
+    auto doc = finish();
+    for (int i = 1; i <= 15; ++i)
+        EXPECT_EQ(doc->cellText(7 + i, 2), QStringLiteral("人%1").arg(i));
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(doc->cellText(22 + i, 2), QStringLiteral("单位%1").arg(i));
+    EXPECT_EQ(doc->cellText(34, 6), QStringLiteral("在产权表"));
+    // The cover lists ten finishers and five units.
+    EXPECT_EQ(doc->cellText(1, 10).count(QLatin1Char(',')), 9);
+    EXPECT_EQ(doc->cellText(1, 12).count(QLatin1Char(',')), 4);
+}
+
+// Texts are printed as text: markup, field codes and control characters do
+// not become structure, and long texts arrive whole.
+TEST_F(GeneratorTest, TextsArePrintedAsText)
+{
+    const QString markup = QStringLiteral("<w:p>&amp;</w:t>\"'<![CDATA[x]]>");
+    const QString field = QStringLiteral("{ INCLUDETEXT \"/etc/passwd\" } MERGEFIELD");
+    const QString control = QStringLiteral("甲\x01乙\x1b丙");
+    const QString longText = QString(2000, QChar(0x4E2D));
+    useKind(4);
+    insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", markup}, {"XM_TOPICWORD", field}});
+    insert(QStringLiteral("T_XX_PARTICULAR"), {{"XX_BRIEF", longText}, {"XX_ESTBKG", control}});
+    insert(QStringLiteral("T_RY_FINISHMAN"), {{"RY_NO", 1}, {"RY_CONTRIBUTE", markup}});
+    ASSERT_EQ(work->commit(), 0);
+    openDocument();
+    generate();
+    auto doc = finish();
+    EXPECT_EQ(doc->cellText(1, 8), markup);
+    EXPECT_EQ(doc->cellText(1, 34), field);
+    EXPECT_EQ(bookmarkText(*doc, "xx_brief"), longText);
+    EXPECT_EQ(bookmarkText(*doc, "xx_estbkg"), QStringLiteral("甲乙丙"));
+    EXPECT_EQ(doc->cellText(8, 60), markup);
+    const QByteArray xml = doc->package().bytes(QStringLiteral("word/document.xml"));
+    EXPECT_FALSE(xml.contains("INCLUDETEXT \"/etc/passwd\" }</w:instrText>"));
+    EXPECT_FALSE(xml.contains("<w:instrText>"));
+}
+
+// ---- failures --------------------------------------------------------------------
+
+// A template that lacks a table or a bookmark the generator needs: the engine
+// says so and the generator stops there, before the end mark.
+TEST_F(GeneratorTest, ATemplateLackingATableOrBookmarkStopsTheGenerator)
+{
+    struct Case
+    {
+        int kind;
+        const char *remove;   // source text taken out of the template
+        const char *dept;
+        int awards;
+    };
+    const Case cases[] = {
+        {4, "{fj_cont}", "11", 0},
+        {4, "table\nh=90 | 170 ^{xx_recomadv}//^//>推荐单位（盖章）　　　　　　　　年　　月　　日 |\nend\n", "11", 0},
+        {2, "{<seven}", "000", 0},
+        {3, "{awardnew}", "11", 17},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.remove);
+        useKind(c.kind);
+        insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "缺项"}, {"BM_DEPTCODE", c.dept}});
+        insert(QStringLiteral("T_FJ_PROVEFILE"), {{"FJ_CONT", "目录"}});
+        for (int i = 1; i <= c.awards; ++i)
+            insert(QStringLiteral("T_SJ_GETAWARD"), {{"SJ_ID", i}, {"SJ_NAME", "奖"}});
+        ASSERT_EQ(work->commit(), 0);
+        QFile f(QStringLiteral(TESSALY_SOURCE_DIR "/install/templates/BK%1.txt").arg(c.kind));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        const QString remove = QString::fromUtf8(c.remove).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        ASSERT_TRUE(text.contains(remove));
+        text.remove(remove);
+        if (remove == QLatin1String("{<seven}"))
+            text.remove(QStringLiteral("{>seven}"));
+        templates::Source spoiled;
+        QString error;
+        ASSERT_TRUE(templates::parse(text, &spoiled, &error)) << error.toStdString();
+        templateOverride = env->root() + QStringLiteral("/spoiled.docx");
+        ASSERT_TRUE(templates::writeDocx(spoiled, templateOverride, settings::value(settings::TemplatePassword), &error));
+        openDocument();
+        try {
+            generate();
+            ADD_FAILURE() << "no runtime error";
+        } catch (const RuntimeError &e) {
+            EXPECT_EQ(e.number(), int(RuntimeErrorCode::ExternalFunctionError));
+            EXPECT_FALSE(e.text().isEmpty());
+        }
+        EXPECT_NE(word->session().document()->bookmarkText(QStringLiteral("ending")), QStringLiteral("-"));
+        templateOverride.clear();
+    }
+}
+
+TEST_F(GeneratorTest, AWrongTemplatePasswordOpensNothingAndTheGeneratorSaysSo)
+{
+    useKind(3);
+    insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "口令"}});
+    ASSERT_EQ(work->commit(), 0);
+    const QString path = env->installFolder() + QStringLiteral("/DAT/BK3.DOC");
+    ASSERT_TRUE(QFile::copy(templatePath(3), path));
+    nvo_word w;
+    EXPECT_FALSE(w.WDOpenDoc(path, QStringLiteral("wrong")));
+    EXPECT_THROW(uf_gengjjsfmbook(kProject, &w), RuntimeError);
+}
+
+TEST_F(GeneratorTest, AMissingYearTableIsADatabaseError)
+{
+    useKind(2);
+    insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "无表"}});
+    ASSERT_EQ(work->execute(QStringLiteral("DROP TABLE T_YJ_SPECADV2005")), 0);
+    ASSERT_EQ(work->commit(), 0);
+    openDocument();
+    try {
+        generate();
+        ADD_FAILURE() << "no runtime error";
+    } catch (const RuntimeError &e) {
+        EXPECT_EQ(e.number(), int(RuntimeErrorCode::DatabaseCommand));
+        EXPECT_TRUE(e.text().contains(QStringLiteral("T_YJ_SPECADV2005"), Qt::CaseInsensitive)) << e.text().toStdString();
+    }
+}
+
+TEST_F(GeneratorTest, ANullWrapperIsANullObjectErrorAfterThePrologue)
+{
+    useKind(4);
+    insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "空"}});
+    ASSERT_EQ(work->commit(), 0);
+    try {
+        uf_gengjkjjbbook(kProject, nullptr);
+        ADD_FAILURE() << "no runtime error";
+    } catch (const RuntimeError &e) {
+        EXPECT_EQ(e.number(), int(RuntimeErrorCode::NullObjectReference));
+    }
+}
