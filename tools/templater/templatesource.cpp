@@ -54,7 +54,8 @@ bool parseCell(const QString &raw, Cell *cell, QString *error)
     for (QString pt : paras) {
         pt = pt.trimmed();
         Paragraph p;
-        p.style = cell->value ? QStringLiteral("Value") : QStringLiteral("Label");
+        // A value cell that shows a label on the blank form is set as a label.
+        p.style = cell->value && pt.isEmpty() ? QStringLiteral("Value") : QStringLiteral("Label");
         static const QHash<QChar, QString> marks = {{QLatin1Char('~'), QStringLiteral("LabelLeft")},
                                                     {QLatin1Char('^'), QStringLiteral("BodyText")},
                                                     {QLatin1Char('>'), QStringLiteral("Right")}};
