@@ -315,3 +315,55 @@ TEST_F(GeneratorTest, ANullWrapperIsANullObjectErrorAfterThePrologue)
         EXPECT_EQ(e.number(), int(RuntimeErrorCode::NullObjectReference));
     }
 }
+
+// The economic-benefit table: year rows and totals only for exactly three
+// rows; the two texts whenever the investment row exists.
+TEST_F(GeneratorTest, EconomicBenefitByRowsAndInvestment)
+{
+    struct Case
+    {
+        const char *name;
+        int years;
+        bool investment;
+        QVariant tax2;   // xy_addtax of the second year
+        QVariant interest3;
+    };
+    const Case cases[] = {
+        {"three rows", 3, true, 20.0, 1200.0},
+        {"a null amount empties its total", 3, true, QVariant(), 1200.0},
+        {"a negative total is written", 3, true, 20.0, -2000.0},
+        {"two rows", 2, true, 20.0, 1200.0},
+        {"four rows", 4, true, 20.0, 1200.0},
+        {"no investment row", 3, false, 20.0, 1200.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        useKind(3);
+        insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "效益"}});
+        if (c.investment)
+            insert(QStringLiteral("T_XX_INVEST"), {{"XX_INVESTGROSS", 0}, {"XX_CALCBASE", "依据"}, {"XX_SOCIBENEFIT", "效益"}});
+        for (int y = 0; y < c.years; ++y)
+            insert(QStringLiteral("T_XY_MILEAGE"),
+                   {{"XY_YEAR", QStringLiteral(" %1 ").arg(2002 + y)}, {"XY_ADDINTEREST", y == 2 ? c.interest3 : QVariant(100.0 * (y + 1))},
+                    {"XY_ADDTAX", y == 1 ? c.tax2 : QVariant(10.0)}, {"XY_GETFRGEXCH", 1.0}, {"XY_SAVEGROSS", 0.0}});
+        ASSERT_EQ(work->commit(), 0);
+        openDocument();
+        generate();
+        auto doc = finish();
+        // A zero investment is written as the mask gives it, with its unit.
+        EXPECT_EQ(doc->cellText(1, 51), c.investment ? QStringLiteral(".00万元") : QString());
+        EXPECT_EQ(doc->cellText(6, 3), c.investment ? QStringLiteral(".00") : QString());
+        const bool rows = c.years == 3;
+        EXPECT_EQ(doc->cellText(6, 11), rows ? QStringLiteral("2002") : QString());
+        EXPECT_EQ(doc->cellText(6, 18), rows && c.tax2.isValid() ? QStringLiteral("20.00") : QString());
+        EXPECT_EQ(doc->cellText(6, 28), rows && c.tax2.isValid() ? QStringLiteral("40.00") : QString());
+        const double interest = 300 + (c.interest3.toDouble());
+        EXPECT_EQ(doc->cellText(6, 27), rows ? (interest < 0 ? QStringLiteral("-1,700.00") : QStringLiteral("1,500.00")) : QString());
+        EXPECT_EQ(doc->cellText(6, 30), QString()) << "a zero total stays empty";
+        EXPECT_EQ(doc->cellText(6, 25), rows ? QStringLiteral(".00") : QString());
+        EXPECT_EQ(bookmarkText(*doc, "xx_calcbase"), c.investment ? QStringLiteral("依据") : QString());
+        EXPECT_EQ(bookmarkText(*doc, "xx_socibenefit"), c.investment ? QStringLiteral("效益") : QString());
+        // No discipline: no group text.
+        EXPECT_EQ(doc->cellText(1, 2), QString());
+    }
+}
