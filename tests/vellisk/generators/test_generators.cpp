@@ -367,3 +367,31 @@ TEST_F(GeneratorTest, EconomicBenefitByRowsAndInvestment)
         EXPECT_EQ(doc->cellText(1, 2), QString());
     }
 }
+
+// Rows whose columns are null but for their keys: every value cell stays
+// empty (a null code, date or period writes nothing), the cursor still keeps
+// the later values in their cells, and only the keys show.
+TEST_F(GeneratorTest, NullColumnsLeaveTheirCellsEmpty)
+{
+    useKind(4);
+    insert(QStringLiteral("T_XM_BASEINFO"), {});
+    insert(QStringLiteral("T_RY_FINISHMAN"), {{"RY_NO", 7}});
+    insert(QStringLiteral("T_DW_FINISHUNIT"), {{"DW_NO", 2}});
+    insert(QStringLiteral("T_SJ_GETAWARD"), {{"SJ_ID", 1}, {"SJ_DATE", "1999-05-15"}});
+    insert(QStringLiteral("T_ZL_PATENT"), {{"CQ_ID", 1}, {"CQ_NO", "只有号"}});
+    insert(QStringLiteral("T_XX_PARTICULAR"), {});
+    ASSERT_EQ(work->commit(), 0);
+    openDocument();
+    generate();
+    auto doc = finish();
+    const templates::Source src = templateSource(4);
+    const auto t = src.tables();
+    expectTable(*doc, 1, *t[0], {{13, QStringLiteral("推荐单位")}}, "base information");
+    expectTable(*doc, 7, *t[11], {{7, QStringLiteral("1999.05")}}, "awards");
+    expectTable(*doc, 8, *t[6], {{6, QStringLiteral("7")}}, "finisher form");
+    expectTable(*doc, 9, *t[7], {{6, QStringLiteral("2")}}, "unit form");
+    expectTable(*doc, 11, *t[9], {{10, QStringLiteral("只有号")}}, "intellectual property");
+    // The brief row exists with a null text: the bookmark holds nothing.
+    EXPECT_EQ(bookmarkText(*doc, "xx_brief"), QString());
+    EXPECT_EQ(bookmarkText(*doc, "ending"), QStringLiteral("-"));
+}
