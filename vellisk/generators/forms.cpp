@@ -9,22 +9,24 @@
 
 namespace generators {
 
+// The blank form is copied once and pasted as often as needed: nothing is
+// written into the forms before all copies stand, so every copy is the same.
 void Generation::duplicateUnits()
 {
     dw::DataStore *units = store("d_gj_finishunit");
-    for (int i = 2; i <= units->rowCount(); ++i) {
+    if (units->rowCount() >= 2)
         copy(QStringLiteral("dw_wcdw"));
+    for (int i = 2; i <= units->rowCount(); ++i)
         paste(QStringLiteral("dw_wcdwnew"));
-    }
 }
 
 void Generation::duplicateFinishers()
 {
     dw::DataStore *men = store("d_gj_finishman");
-    for (int i = 2; i <= men->rowCount(); ++i) {
+    if (men->rowCount() >= 2)
         copy(QStringLiteral("ry_wcry"));
+    for (int i = 2; i <= men->rowCount(); ++i)
         paste(QStringLiteral("ry_new"));
-    }
 }
 
 void Generation::fillFinishers()

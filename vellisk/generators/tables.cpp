@@ -60,10 +60,10 @@ void Generation::awards()
     // its paste mark stops the generator.
     const int n = awards->rowCount();
     const int copies = n > 0 ? (n + 15) / 16 - 1 : 0;
-    for (int i = 0; i < copies; ++i) {
+    if (copies > 0)
         copy(QStringLiteral("award"));
+    for (int i = 0; i < copies; ++i)
         paste(QStringLiteral("awardnew"));
-    }
     if (m_kind == Kind::Invention) {
         const int current = awards->getRow();
         m_table += 1;
