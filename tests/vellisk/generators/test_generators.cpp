@@ -395,3 +395,41 @@ TEST_F(GeneratorTest, NullColumnsLeaveTheirCellsEmpty)
     EXPECT_EQ(bookmarkText(*doc, "xx_brief"), QString());
     EXPECT_EQ(bookmarkText(*doc, "ending"), QStringLiteral("-"));
 }
+
+// The cover's finisher list: names normalised, empty names skipped while the
+// list is empty (the next finisher gives the contact values), the kind's
+// limit, kind 3's home addresses.
+TEST_F(GeneratorTest, CoverFinisherList)
+{
+    struct Case
+    {
+        int kind;
+        QList<QVariant> names;
+        const char *list;
+        int listCell, contactCell;
+        const char *contact;
+    };
+    const QVariant none;
+    const Case cases[] = {
+        {4, {none, QStringLiteral(" 甲 乙 "), QString(), QStringLiteral("丙丁")}, "甲　乙,,丙　丁", 10, 59, "010-2"},
+        {2, {none, QStringLiteral("甲乙"), QString(), QStringLiteral("丙丁")}, "甲　乙,,丙　丁", 8, 35, "010-2"},
+        {3, {none, QStringLiteral("甲乙")}, "(址1),甲　乙(址2)", 8, 55, "010-1"},
+        {2, {"一", "二", "三", "四", "五", "六"}, "一,二,三,四,五", 8, 35, "010-1"},
+        {3, {"一", "二", "三", "四", "五", "六", "七"}, "一(址1),二(址2),三(址3),四(址4),五(址5),六(址6)", 8, 55, "010-1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list);
+        useKind(c.kind);
+        insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "名单"}});
+        for (int i = 0; i < c.names.size(); ++i)
+            insert(QStringLiteral("T_RY_FINISHMAN"), {{"RY_NO", i + 1}, {"RY_NAME", c.names[i]},
+                                                      {"RY_HOMEADDR", QStringLiteral("址%1").arg(i + 1)},
+                                                      {"RY_UNITTEL", QStringLiteral("010-%1").arg(i + 1)}});
+        ASSERT_EQ(work->commit(), 0);
+        openDocument();
+        generate();
+        auto doc = finish();
+        EXPECT_EQ(doc->cellText(1, c.listCell), QString::fromUtf8(c.list));
+        EXPECT_EQ(doc->cellText(1, c.contactCell + 2), QString::fromUtf8(c.contact)) << "unit telephone";
+    }
+}
