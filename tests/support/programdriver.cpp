@@ -136,6 +136,15 @@ bool ProgramDriver::click(const QString &window, const QString &path)
     return ok(call(QStringLiteral("click"), {{QStringLiteral("window"), window}, {QStringLiteral("path"), path}}));
 }
 
+bool ProgramDriver::clickAt(const QString &window, const QString &path, const QPoint &at, bool twice)
+{
+    return ok(call(QStringLiteral("click"), {{QStringLiteral("window"), window},
+                                             {QStringLiteral("path"), path},
+                                             {QStringLiteral("x"), at.x()},
+                                             {QStringLiteral("y"), at.y()},
+                                             {QStringLiteral("double"), twice}}));
+}
+
 bool ProgramDriver::select(const QString &window, const QString &path, int index)
 {
     return ok(call(QStringLiteral("select"),

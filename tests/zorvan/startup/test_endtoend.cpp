@@ -28,8 +28,8 @@ protected:
         for (int kind = 1; kind <= 6; ++kind)
             ASSERT_TRUE(seeded::copyTo(seeded::workDatabase(kind),
                                        env->installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(kind)));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_SOURCE_DIR "/install/startup/zorvan.svg"),
-                                env->installFolder() + QStringLiteral("/zorvan.svg")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_BINARY_DIR "/installation/zorvan/zorvan.png"),
+                                env->installFolder() + QStringLiteral("/zorvan.png")));
     }
 
     // The platform with a screen of the given size.
@@ -113,7 +113,8 @@ TEST_F(EndToEnd, SplashLoginNewYearMainWindow)
     EXPECT_EQ(registry::get(kQxstaKey, QStringLiteral("AWARD"), award), 1);
     EXPECT_EQ(award, QStringLiteral("4"));
 
-    ASSERT_TRUE(p.quit());
+    // Closing the last window ends the run.
+    ASSERT_TRUE(p.closeWindow(QStringLiteral("w_xm_main")));
     EXPECT_EQ(p.waitExit(), 0) << p.errorOutput().toStdString();
     EXPECT_TRUE(p.boxes().isEmpty());
 }
@@ -135,7 +136,11 @@ TEST_F(EndToEnd, CancelAndQuitEndTheRunCleanlyAndFreeTheLock)
         ProgramDriver p;
         ASSERT_TRUE(start(p));
         ASSERT_TRUE(p.waitWindow(QStringLiteral("w_flash")));
-        ASSERT_TRUE(p.click(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_quit")));
+        // By the mouse this time: the point of the quit control on the picture.
+        EXPECT_FALSE(p.clickAt(QStringLiteral("w_flash"), QStringLiteral("ole_quorind"), QPoint(700, 10)));
+        const QJsonObject quit = p.get(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_quit"));
+        ASSERT_EQ(quit.value(QStringLiteral("text")).toString(), QStringLiteral("退出"));
+        ASSERT_TRUE(p.clickAt(QStringLiteral("w_flash"), QStringLiteral("ole_quorind"), QPoint(556, 360)));
         EXPECT_EQ(p.waitExit(), 0) << p.errorOutput().toStdString();
         EXPECT_TRUE(p.boxes().isEmpty());
     }
