@@ -76,8 +76,8 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     }
     // 3. The document waits beside the old one until the rows are committed.
     if (ok && !restored.isEmpty())
-        ok = stageDocument(restored, prefix, targetId, gs_year,
-                                     projectFingerprint(gtr_work, gs_year, targetId));
+        ok = stageDocument(restored, prefix, targetId, gs_year, projectFingerprint(gtr_work, gs_year, targetId),
+                           gtr_work->databaseFile());
     if (ok && gtr_work->commit() != 0)
         ok = false;
     if (ok) {

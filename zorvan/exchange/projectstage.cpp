@@ -102,7 +102,7 @@ QByteArray projectFingerprint(Transaction *trans, const QString &year, const QSt
 }
 
 bool stageDocument(const QString &document, const QString &prefix, const QString &id, const QString &year,
-                   const QByteArray &fingerprint)
+                   const QByteArray &fingerprint, const QString &database)
 {
     const QString staged = stagedPath(prefix, id);
     const QString note = notePath(prefix, id);
@@ -135,7 +135,8 @@ bool stageDocument(const QString &document, const QString &prefix, const QString
             return false;
     }
     QSaveFile n(note);
-    const QByteArray text = prefix.toUtf8() + '\n' + id.toUtf8() + '\n' + year.toUtf8() + '\n' + fingerprint + '\n';
+    const QByteArray text = prefix.toUtf8() + '\n' + id.toUtf8() + '\n' + year.toUtf8() + '\n' + fingerprint + '\n'
+        + database.toUtf8() + '\n';
     if (!n.open(QIODevice::WriteOnly) || n.write(text) != text.size() || !n.commit()) {
         QFile::remove(staged);
         return false;
@@ -181,12 +182,21 @@ void recoverPendingImports(Transaction *work)
         const QString id = QString::fromUtf8(lines.value(1));
         const QString year = QString::fromUtf8(lines.value(2));
         const QByteArray print = lines.value(3);
+        const QString database = QString::fromUtf8(lines.value(4));
         if (!documentPrefixes().contains(prefix) || !isPackageProjectId(id)
             || dat.filePath(name) != notePath(prefix, id)) {
             QFile::remove(dat.filePath(name));
             continue;
         }
-        if (work && !print.isEmpty() && projectFingerprint(work, year, id) == print)
+        // The DAT folder is shared by the award kinds: a note is settled only
+        // against the work database it was written for, and only when its
+        // rows can be read.
+        if (!work || !work->isConnected() || work->databaseFile() != database)
+            continue;
+        const QByteArray now = projectFingerprint(work, year, id);
+        if (now.isEmpty())
+            continue;
+        if (now == print)
             finishDocument(prefix, id);
         else
             dropStagedDocument(prefix, id);

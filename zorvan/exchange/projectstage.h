@@ -24,15 +24,17 @@ QStringList deleteStatements(const QString &year);
 // through trans (its own uncommitted writes included); empty when a read fails.
 QByteArray projectFingerprint(Transaction *trans, const QString &year, const QString &id);
 
-// Puts the document in place as the staged copy and writes the note.
+// Puts the document in place as the staged copy and writes the note, which
+// names the year and the work database file the rows are written to.
 bool stageDocument(const QString &document, const QString &prefix, const QString &id, const QString &year,
-                   const QByteArray &fingerprint);
+                   const QByteArray &fingerprint, const QString &database);
 // Moves the staged copy over the project document and removes the note.
 bool finishDocument(const QString &prefix, const QString &id);
 // Removes the staged copy and the note.
 void dropStagedDocument(const QString &prefix, const QString &id);
 
-// Settles every note left in the DAT folder against the work database.
+// Settles the notes left in the DAT folder for this work database (the
+// award kinds share the folder); a note whose rows cannot be read now stays.
 void recoverPendingImports(Transaction *work);
 
 } // namespace exchange

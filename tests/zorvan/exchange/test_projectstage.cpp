@@ -23,7 +23,8 @@ protected:
         ASSERT_FALSE(print.isEmpty());
         if (!forTheseRows)
             print = QByteArray(64, 'f');
-        ASSERT_TRUE(exchange::stageDocument(source, QStringLiteral("NR"), QStringLiteral("2004001"), a.year, print));
+        ASSERT_TRUE(exchange::stageDocument(source, QStringLiteral("NR"), QStringLiteral("2004001"), a.year, print,
+                                            a.work->databaseFile()));
         EXPECT_FALSE(QFile::exists(source));
     }
 };
@@ -48,13 +49,21 @@ TEST_F(StageTest, RecoveryFinishesOrDropsTheMove)
     exchange::recoverPendingImports(a.work.get());
     EXPECT_EQ(readFile(doc()), QByteArray("moved"));
 
+    // A note of another kind's work database waits for that database.
+    stage("for kind 4 only", true);
+    exchange::recoverPendingImports(b.work.get());
+    EXPECT_TRUE(QFile::exists(doc() + QStringLiteral(".pending")));
+    EXPECT_EQ(readFile(doc()), QByteArray("moved"));
+    exchange::recoverPendingImports(a.work.get());
+    EXPECT_EQ(readFile(doc()), QByteArray("for kind 4 only"));
+
     // A staged copy without a note, and a note naming another folder's file.
     ASSERT_TRUE(writeFile(doc() + QStringLiteral(".staged"), "orphan"));
     ASSERT_TRUE(writeFile(a.path(QStringLiteral("/DAT/NRx.WRD.pending")), "NR\n../x\n2004\nabc\n"));
     exchange::recoverPendingImports(a.work.get());
     EXPECT_EQ(QDir(a.path(QStringLiteral("/DAT"))).entryList({QStringLiteral("*.staged"), QStringLiteral("*.pending")}, QDir::Files),
               QStringList());
-    EXPECT_EQ(readFile(doc()), QByteArray("moved"));
+    EXPECT_EQ(readFile(doc()), QByteArray("for kind 4 only"));
 }
 
 TEST_F(StageTest, FingerprintFollowsTheRows)
