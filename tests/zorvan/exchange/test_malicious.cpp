@@ -91,6 +91,17 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
              zip_close(za);
              return readFile(p);
          }, disk},
+        {"100k entries", [&](const QString &f) {
+             const QString p = f + QStringLiteral("/many.zip");
+             int err = 0;
+             zip_t *za = zip_open(QFile::encodeName(p).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+             for (int i = 0; i < 100000; ++i)
+                 zip_file_add(za, QByteArray("E" + QByteArray::number(i)).constData(), zip_source_buffer(za, nullptr, 0, 0), 0);
+             const QByteArray db = transferDatabase(f, "", doc);
+             zip_file_add(za, "VNMOV.DB", zip_source_buffer(za, db.constData(), zip_uint64_t(db.size()), 0), 0);
+             zip_close(za);
+             return readFile(p);
+         }, disk},
         {"not a zip", [&](const QString &) { return QByteArray("PK but not really an archive"); }, disk},
         {"truncated zip", [&](const QString &f) { return package(transferDatabase(f, "", doc)).left(3000); }, disk},
         {"no transfer database", [&](const QString &) { return rawzip::build({{"README.TXT", "hello"}}); }, disk},
