@@ -13,6 +13,7 @@
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_help.h"
 #include "zorvan/mainwindow/w_loadon.h"
+#include "zorvan/startup/w_about.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -89,7 +90,7 @@ w_xm_main::w_xm_main(Trees trees)
         uo_help->of_drawborder(0);
         TriggerEvent(QStringLiteral("ue_help"));
     });
-    connect(uo_about, &PictureButton::clicked, this, [] { windows::openByName(QStringLiteral("w_about")); });
+    connect(uo_about, &PictureButton::clicked, this, [] { windows::open<w_about>(); });
     connect(p_close, &ToolbarPicture::clicked, this, [this] { close(); });
     connect(p_min, &ToolbarPicture::clicked, this, [this] { setWindowState(windowState() | Qt::WindowMinimized); });
     connect(uo_gather, &PictureButton::clicked, this, &w_xm_main::gatherClicked);
