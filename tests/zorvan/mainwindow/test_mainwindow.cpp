@@ -577,6 +577,30 @@ TEST_F(MainWindow, NextProjectNumberFillsTheFirstGap)
     EXPECT_EQ(main->wf_nextxmno(nullptr), QStringLiteral("2005001"));
 }
 
+TEST_F(MainWindow, WindowPicturesMinimiseAndClose)
+{
+    openMain(2);
+    main->show();
+    press(main->uo_edit);
+    // Minimise in edit mode too, without a question.
+    Q_EMIT main->p_min->clicked();
+    QApplication::processEvents();
+    EXPECT_TRUE(main->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(ui::script::boxes().isEmpty());
+    main->showNormal();
+    QApplication::processEvents();
+    // Close answered No (twice: save question, then exit question): all stays.
+    ui::script::pushAnswer(2);
+    ui::script::pushAnswer(2);
+    Q_EMIT main->p_close->clicked();
+    QApplication::processEvents();
+    ASSERT_FALSE(main.isNull());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(gb_editmode);
+    EXPECT_TRUE(on("uo_save"));
+    EXPECT_EQ(boxTexts(), QStringList({QStringLiteral("您没有保存最新数据，需要存盘吗?"), QStringLiteral("您确信不存盘退出本系统吗?")}));
+}
+
 TEST_F(MainWindow, HelpOpensItsPagesAndAboutOpensTheAboutWindow)
 {
     openMain(1);
