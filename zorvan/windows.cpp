@@ -3,16 +3,14 @@
 #include "platform/ui/window.h"
 #include "zorvan/exchange/w_export.h"
 #include "zorvan/exchange/w_import.h"
-#include "zorvan/startup/w_xm_main_pending.h"
+#include "zorvan/mainwindow/w_xm_main.h"
 
 namespace zorvan {
 
 void registerWindows()
 {
-    // Until the main window registers itself (after this line, replacing
-    // it), the award-and-year window hands over to a notice.
-    windows::registerFactory(QStringLiteral("w_xm_main"), [] { return new w_xm_main_pending; });
     // Each area of the program adds its registration call here.
+    registerMainWindow();
     windows::registerFactory(QStringLiteral("w_export"), []() -> Window * {
         auto *w = new w_export;
         windows::var<w_export>() = w;
