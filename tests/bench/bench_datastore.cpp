@@ -116,12 +116,14 @@ int child(const QString &mode, const QString &file)
     int rows = 0;
     if (mode.startsWith(QLatin1String("datastore"))) {
         dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
-        Transaction trans;
-        if (dbtest::connect(trans, QStringLiteral("QXWRK")) != 0)
-            return 1;
         // Inside a transaction the driver reads the whole result first even
         // with StepAPI; with AutoCommit on it steps.
+        Transaction trans;
+        trans.DBMS = QStringLiteral("ODBC");
         trans.AutoCommit = mode == QLatin1String("datastore-autocommit");
+        trans.DBParm = dbtest::connectString(QStringLiteral("QXWRK"));
+        if (trans.connect() != 0)
+            return 1;
         dw::DataStore ds;
         ds.setDefinition(dw::Definition::fromJson(definition()));
         ds.setTransObject(&trans);
