@@ -2,6 +2,10 @@
 // icon, size, background, look) as 24-bit bitmaps into a folder.
 //
 //   tessaly_picmaker <table.csv> <icon theme folder> <output folder>
+//   tessaly_picmaker --render <picture.svg> <picture.png>
+//
+// The second form draws a vector picture of the installation (the start-up and
+// about pictures) at its own size, so that the program only reads a PNG.
 //
 // A source is an icon name of the theme, looked up among its full-colour icons
 // of the given size, or "draw:<shape>" for the few pictures no icon fits.
@@ -16,8 +20,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QTransform>
 #include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -68,7 +75,8 @@ QImage themeIcon(const QString &theme, const QString &name, int size)
     return {};
 }
 
-// A small table (the summary table) and a check box with and without its tick.
+// A small table (the summary table), a check box with and without its tick,
+// and arrows (arrow-right, arrow-left, arrow-up, arrow-down).
 QImage drawn(const QString &shape, int size)
 {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -89,6 +97,24 @@ QImage drawn(const QString &shape, int size)
         }
         const qreal x = box.left() + box.width() / 3.0;
         p.drawLine(QPointF(x, box.top()), QPointF(x, box.bottom()));
+        return img;
+    }
+    if (shape.startsWith(QLatin1String("arrow-"))) {
+        // A solid arrow in a strong green with a dark rim: the theme's arrows
+        // are pale grey and read as disabled, on the blue buttons above all.
+        const QString dir = shape.mid(6);
+        QPolygonF arrow;   // pointing right, in a unit box
+        arrow << QPointF(0.10, 0.38) << QPointF(0.52, 0.38) << QPointF(0.52, 0.14) << QPointF(0.92, 0.50)
+              << QPointF(0.52, 0.86) << QPointF(0.52, 0.62) << QPointF(0.10, 0.62);
+        QTransform t;
+        t.translate(size / 2.0, size / 2.0);
+        t.rotate(dir == QLatin1String("left") ? 180 : dir == QLatin1String("down") ? 90
+                 : dir == QLatin1String("up") ? 270 : 0);
+        t.translate(-size / 2.0, -size / 2.0);
+        t.scale(size, size);
+        p.setPen(QPen(QColor(0, 80, 20), std::max(1.0, size / 16.0), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(QColor(30, 160, 50));
+        p.drawPolygon(t.map(arrow));
         return img;
     }
     if (shape == QLatin1String("checked") || shape == QLatin1String("unchecked")) {
@@ -160,6 +186,21 @@ bool makePicture(const QStringList &f, const QString &theme, const QDir &out)
     return true;
 }
 
+int render(const QString &from, const QString &to)
+{
+    QImage img(from);
+    if (img.isNull()) {
+        fail(QStringLiteral("cannot read %1 (is the SVG image plugin installed?)").arg(from));
+        return 1;
+    }
+    QSaveFile file(to);
+    if (!file.open(QIODevice::WriteOnly) || !img.save(&file, "PNG") || !file.commit()) {
+        fail(QStringLiteral("cannot write %1").arg(to));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -168,6 +209,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--render"))
+        return render(args[2], args[3]);
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: tessaly_picmaker <table.csv> <icon theme folder> <output folder>\n");
         return 2;
