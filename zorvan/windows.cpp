@@ -1,10 +1,13 @@
 #include "zorvan/windows.h"
 
+#include "zorvan/mainwindow/w_xm_main.h"
+
 namespace zorvan {
 
 void registerWindows()
 {
     // Each area of the program adds its registration call here.
+    registerMainWindow();
 }
 
 }

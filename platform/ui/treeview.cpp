@@ -18,6 +18,13 @@ TreeView::TreeView(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *) { onCurrentChanged(current); });
+    // Items removed by Qt's own item API take their handles with them.
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &parent, int first, int last) {
+        for (int r = first; r <= last; ++r) {
+            if (QTreeWidgetItem *w = itemFromIndex(model()->index(r, 0, parent)))
+                forget(w);
+        }
+    });
 }
 
 TreeView::~TreeView()

@@ -15,6 +15,7 @@
 #include "pubqeld/services/projectdoc.h"
 #include "pubqeld/services/messageroute.h"
 #include "platform/ui/messages.h"
+#include "zorvan/mainwindow/nextxmno.h"
 #include "zorvan/navigation/pages.h"
 #include "zorvan/navigation/projectid.h"
 #include "zorvan/navigation/sections.h"
@@ -161,7 +162,7 @@ QString uo_xm_dirtree::of_nextxmno()
     QStringList ids;
     for (int row = 1; row <= base->rowCount(); ++row)
         ids << base->getItemString(row, XM_ID);
-    return navigation::nextProjectNumber(gs_year, ids);
+    return uf_nextxmno(ids, gs_year);
 }
 
 void uo_xm_dirtree::of_newxm()

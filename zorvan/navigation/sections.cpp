@@ -1,7 +1,5 @@
 #include "zorvan/navigation/sections.h"
 
-#include "pubqeld/services/sorting.h"
-
 #include <QHash>
 
 namespace navigation {
@@ -305,30 +303,6 @@ const QStringList &projectTables()
         QStringLiteral("T_XM_SPECBOOK"),  QStringLiteral("T_XM_BASEINFO"),
     };
     return tables;
-}
-
-QString nextProjectNumber(const QString &year, const QStringList &ids)
-{
-    // The serial of a project is the last three characters of its id.
-    QStringList serials;
-    for (const QString &id : ids)
-        serials << (id.isNull() ? QString() : id.right(3));
-    uf_sortstring(serials);
-    const auto number = [](const QString &s) { return s.trimmed().toLongLong(); };   // text that is no number: 0
-    if (!serials.isEmpty() && !serials.first().isNull() && serials.first() > QLatin1String("001"))
-        return year + QStringLiteral("001");
-    const int n = serials.size();
-    int i = 1;
-    if (n > 1) {
-        for (i = 1; i <= n - 1; ++i) {
-            if (number(serials.at(i - 1)) + 1 < number(serials.at(i)))
-                break;
-        }
-    }
-    if (n == 0)
-        serials << QStringLiteral("0");
-    const QString m = QString::number(number(serials.at(i - 1)) + 1);
-    return year + (QStringLiteral("00") + m).right(3);
 }
 
 } // namespace navigation

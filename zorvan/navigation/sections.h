@@ -103,7 +103,4 @@ int leadingNumber(const QString &label);
 // The seventeen project tables of a year, in the delete's order.
 const QStringList &projectTables();
 
-// The first free project number of the year among the ids listed.
-QString nextProjectNumber(const QString &year, const QStringList &ids);
-
 } // namespace navigation

@@ -6,11 +6,11 @@
 #include "platform/datawindow/datastore.h"
 #include "platform/ui/window.h"
 #include "pubqeld/database/yearbinding.h"
+#include "zorvan/mainwindow/w_xm_main.h"
 #include "zorvan/navigation/pages.h"
 #include "zorvan/navigation/uo_xm_dirtree.h"
 #include "zorvan/navigation/waitscope.h"
 
-#include <QMetaObject>
 
 static void initNavigationResources()
 {
@@ -23,8 +23,9 @@ namespace {
 // offers none.
 void setNavButtons()
 {
-    Window *main = navigation::mainWindow();
-    if (!QMetaObject::invokeMethod(main, "wf_setnavbuttons", Qt::DirectConnection))
+    if (auto *main = qobject_cast<w_xm_main *>(navigation::mainWindow()))
+        main->wf_setnavbuttons();
+    else
         navigation::projectList()->of_selectcurxm();
 }
 } // namespace

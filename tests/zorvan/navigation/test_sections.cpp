@@ -1,6 +1,7 @@
 // The navigation tables and the pure helpers: list numbers read from labels,
 // the next project number.
 
+#include "zorvan/mainwindow/nextxmno.h"
 #include "zorvan/navigation/sections.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ TEST(Sections, LeadingNumberOfListLabels)
         EXPECT_EQ(leadingNumber(label), number) << label.toStdString();
 }
 
+// The section tree's of_nextxmno is the main window's function.
 TEST(Sections, NextProjectNumber)
 {
     const auto ids = [](std::initializer_list<const char *> serials) {
@@ -38,7 +40,7 @@ TEST(Sections, NextProjectNumber)
         {ids({"001", "999"}), QStringLiteral("2005002")},
     };
     for (const auto &[list, expected] : cases)
-        EXPECT_EQ(nextProjectNumber(QStringLiteral("2005"), list), expected) << list.join(u',').toStdString();
+        EXPECT_EQ(uf_nextxmno(list, QStringLiteral("2005")), expected) << list.join(u',').toStdString();
 }
 
 TEST(Sections, KeysToPagesAnyCase)
