@@ -34,12 +34,11 @@ uo_xm_allxm::uo_xm_allxm(QWidget *parent)
     : TreeView(parent)
 {
     setObjectName(QStringLiteral("tv_allxm"));
-    runtime::guarded([this] { constructor(); });
 }
 
 void uo_xm_allxm::constructor()
 {
-    of_filllist(true);
+    runtime::guarded([this] { of_filllist(true); });
 }
 
 void uo_xm_allxm::of_show(bool show)
