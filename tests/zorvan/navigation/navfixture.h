@@ -361,8 +361,8 @@ protected:
         return into.value(0).toLongLong();
     }
 
-    uo_xm_dirtree *tree() { return main->uo_content->tv_dir; }
-    uo_xm_allxm *list() { return main->uo_container->tv_allxm; }
+    uo_xm_dirtree *tree() { return navigation::sectionTree(); }
+    uo_xm_allxm *list() { return navigation::projectList(); }
     dw::DataWindow *dwOf(const char *page, const char *control = "dw_work")
     {
         return navigation::control(QString::fromLatin1(page), QString::fromLatin1(control));
