@@ -1,14 +1,30 @@
 #include "zorvan/windows.h"
 
 #include "platform/ui/window.h"
+#include "zorvan/exchange/w_export.h"
+#include "zorvan/exchange/w_import.h"
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/startup/w_xm_main_pending.h"
 
 namespace zorvan {
 
 void registerWindows()
 {
+    // Until the main window registers itself (after this line, replacing
+    // it), the award-and-year window hands over to a notice.
+    windows::registerFactory(QStringLiteral("w_xm_main"), [] { return new w_xm_main_pending; });
     // Each area of the program adds its registration call here.
     registerMainWindow();
+    windows::registerFactory(QStringLiteral("w_export"), []() -> Window * {
+        auto *w = new w_export;
+        windows::var<w_export>() = w;
+        return w;
+    });
+    windows::registerFactory(QStringLiteral("w_import"), []() -> Window * {
+        auto *w = new w_import;
+        windows::var<w_import>() = w;
+        return w;
+    });
 }
 
 }
