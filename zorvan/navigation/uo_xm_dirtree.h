@@ -4,10 +4,11 @@
 // which the main window's commands open, check, create, save and delete
 // projects.
 //
-// Its constructor opens the fill-in guide and builds the tree of gs_awardtype:
-// chapter items with their section keys, every section page of the kind (by
-// class name, through the window factory), iw_current = w_baseinfo, and for
-// kinds 2-4 the background page sharing the brief page's rows.
+// Its constructor event (constructor(), raised by the main window once it
+// exists) opens the fill-in guide and builds the tree of gs_awardtype: chapter
+// items with their section keys, every section page of the kind (by class
+// name, through the window factory), iw_current = w_baseinfo, and for kinds
+// 2-4 the background page sharing the brief page's rows.
 //
 // State other objects read and assign directly:
 //   is_xmid      id of the current project; empty while none
