@@ -1,10 +1,13 @@
 #include "zorvan/windows.h"
 
+#include "zorvan/sections/register.h"
+
 namespace zorvan {
 
 void registerWindows()
 {
     // Each area of the program adds its registration call here.
+    sections::registerPages();
 }
 
 }
