@@ -2,35 +2,43 @@
 
 #include "platform/core/runtime.h"
 #include "platform/ui/window.h"
+#include "zorvan/navigation/uo_dir_container.h"
 
 #include <QApplication>
-#include <QVariant>
-#include <QWidget>
 
-// PROVISIONAL until the main window's panes land.
 namespace sections {
 
 namespace {
-QObject *tree()
+
+// The open main window: the window of class w_xm_main, or a top-level window
+// of that name (a stand-in main window that hosts the real panes).
+QWidget *mainWindow()
 {
-    QWidget *main = nullptr;
+    if (Window *w = windows::find(QStringLiteral("w_xm_main")))
+        return w;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == u"w_xm_main")
-            main = w;
-    requireObject(main, "w_xm_main");
-    QObject *content = requireObject(main->findChild<QObject *>(QStringLiteral("uo_content")), "uo_content");
-    return requireObject(content->findChild<QObject *>(QStringLiteral("tv_dir")), "tv_dir");
+            return w;
+    return nullptr;
 }
+
 } // namespace
+
+uo_xm_dirtree *dirTree()
+{
+    QWidget *main = requireObject(mainWindow(), "w_xm_main");
+    auto *content = requireObject(main->findChild<uo_dir_container *>(QStringLiteral("uo_content")), "uo_content");
+    return requireObject(content->tv_dir, "tv_dir");
+}
 
 QString dirTreeXmid()
 {
-    return tree()->property("is_xmid").toString();
+    return dirTree()->is_xmid;
 }
 
 void setDirTreeXmid(const QString &id)
 {
-    tree()->setProperty("is_xmid", id);
+    dirTree()->is_xmid = id;
 }
 
-}
+} // namespace sections

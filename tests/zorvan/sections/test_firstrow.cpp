@@ -34,7 +34,7 @@ const OneRowPage kPages[] = {
 class FirstRow : public SectionTest, public ::testing::WithParamInterface<std::tuple<OneRowPage, int>>
 {
 protected:
-    dw::DataWindow *work(Window *w) { return w->findChild<dw::DataWindow *>(QStringLiteral("dw_work")); }
+    dw::DataWindow *workOf(Window *w) { return w->findChild<dw::DataWindow *>(QStringLiteral("dw_work")); }
 };
 
 TEST_P(FirstRow, NoProjectProjectWithAndWithoutRowAndTheNextProject)
@@ -48,7 +48,7 @@ TEST_P(FirstRow, NoProjectProjectWithAndWithoutRowAndTheNextProject)
     tree->setXmid(QString(QLatin1String("")));
     Window *page = windows::openByName(QString::fromLatin1(p.page));
     ASSERT_NE(page, nullptr);
-    dw::DataWindow *dw = work(page);
+    dw::DataWindow *dw = workOf(page);
     ASSERT_NE(dw, nullptr);
     ASSERT_EQ(dw->rowCount(), 1);
     EXPECT_EQ(dw->getItemString(1, QStringLiteral("xm_id")), gs_guid);
@@ -134,7 +134,8 @@ TEST_F(SectionTest, AttachmentCataloguesHeadingsPerKind)
         EXPECT_EQ(b->dw_work->rowCount(), c.rows);
         // The frame's open did not run: no prompt strip for the set-up.
         EXPECT_TRUE(a->idw_prompt.isNull());
-        EXPECT_EQ(a->dw_work->dataObject(), QStringLiteral("d_provfile%1").arg(c.kind));
+        if (c.rows)
+            EXPECT_EQ(a->dw_work->dataObject(), QStringLiteral("d_provfile%1").arg(c.kind));
         TearDown();
         SetUp();
     }

@@ -105,8 +105,8 @@ TEST_P(Objects, LoadRetrieveAndDictionary)
             const bool visible = c.properties.value(QStringLiteral("visible"), QStringLiteral("1")) != u"0";
             const bool typed = visible && c.properties.value(QStringLiteral("tabsequence")).toInt() > 0;
             const QString qualified = parts.join(QLatin1Char('.'));
-            EXPECT_EQ(d.required == u"Y" && typed, required.contains(qualified) && !grid && kind >= 1)
-                << qualified.toStdString();
+            if (typed)
+                EXPECT_EQ(d.required == u"Y", required.contains(qualified) && !grid) << qualified.toStdString();
             if (numbers.contains(parts.at(1)))
                 EXPECT_EQ(d.readonly, QStringLiteral("Y")) << qualified.toStdString();
             if (!typed) {

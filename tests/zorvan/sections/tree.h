@@ -1,26 +1,23 @@
 #pragma once
-// PROVISIONAL stand-in of the main window's section tree until the panes land.
-#include <QObject>
-#include <QVariant>
+// A stand-in main window for the section pages: a top-level window named
+// w_xm_main that hosts the real section-directory pane, whose tree the pages
+// read their current project from.
+
+#include "zorvan/navigation/uo_dir_container.h"
+
 #include <QWidget>
 
 class TreeStandIn
 {
 public:
-    TreeStandIn()
+    TreeStandIn() : content(new uo_dir_container(&main))
     {
         main.setObjectName(QStringLiteral("w_xm_main"));
-        content.setObjectName(QStringLiteral("uo_content"));
-        content.setParent(&main);
-        tv.setObjectName(QStringLiteral("tv_dir"));
-        tv.setParent(&content);
-        tv.setProperty("is_xmid", QString(QLatin1String("")));
     }
-    ~TreeStandIn() { tv.setParent(nullptr); content.setParent(nullptr); }
-    void setXmid(const QString &id) { tv.setProperty("is_xmid", id); }
-    QString xmid() const { return tv.property("is_xmid").toString(); }
+    void setXmid(const QString &id) { content->tv_dir->is_xmid = id; }
+    QString xmid() const { return content->tv_dir->is_xmid; }
+    uo_xm_dirtree *tree() const { return content->tv_dir; }
 
     QWidget main;
-    QObject content;
-    QObject tv;
+    uo_dir_container *content;
 };
