@@ -40,6 +40,24 @@ void uo_xm_dirtree::of_buildtree4() { buildTree(QStringLiteral("4")); }
 void uo_xm_dirtree::of_buildtree5() { buildTree(QStringLiteral("5")); }
 void uo_xm_dirtree::of_buildtree6() { buildTree(QStringLiteral("6")); }
 
+void uo_xm_dirtree::keepInPageArea(Window *page)
+{
+    // In the program the pages fill the main window's page area: owned by the
+    // main window, so that a click on its toolbar or panes never buries the
+    // page shown, and without a frame of their own, so that the page's place
+    // is its client area's. A tree outside the main window (tests) leaves its
+    // pages as they are.
+    QWidget *owner = window();
+    if (!page || !owner || owner == page || page->parentWidget() == owner
+        || qstrcmp(owner->metaObject()->className(), "w_xm_main") != 0)
+        return;
+    const bool shown = page->isVisible();
+    const QRect place = page->geometry();
+    page->setParent(owner, (page->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool | Qt::FramelessWindowHint);
+    page->setGeometry(place);
+    page->setVisible(shown);
+}
+
 void uo_xm_dirtree::buildTree(const QString &kindCode)
 {
     const navigation::AwardKind *kind = navigation::awardKind(kindCode);
@@ -64,8 +82,11 @@ void uo_xm_dirtree::buildTree(const QString &kindCode)
 
     // 2. The pages, in the order of opening; those that retrieve use is_xmid
     // as it stands now.
-    for (const QString &page : kind->pagesOpened)
-        m_opened << windows::openByName(page);
+    for (const QString &page : kind->pagesOpened) {
+        Window *w = windows::openByName(page);
+        keepInPageArea(w);
+        m_opened << w;
+    }
 
     // 3.
     iw_current = navigation::page(QStringLiteral("w_baseinfo"));

@@ -104,6 +104,7 @@ protected:
 
 private:
     void buildTree(const QString &kind);
+    void keepInPageArea(Window *page);
     // Brings the project list's item of the current project up to date.
     void updateListItem();
     // The save's limit test; false when a list breaks its limit (told).
