@@ -1,6 +1,7 @@
 #include "zorvan/windows.h"
 
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/sections/register.h"
 
 namespace zorvan {
 
@@ -8,6 +9,7 @@ void registerWindows()
 {
     // Each area of the program adds its registration call here.
     registerMainWindow();
+    sections::registerPages();
 }
 
 }

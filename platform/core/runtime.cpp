@@ -46,23 +46,30 @@ void signalError()
     }
 }
 
+void signalError(ErrorObject e)
+{
+    error = std::move(e);
+    signalError();
+}
+
 void reportRuntimeError(const RuntimeError &e)
 {
-    error.Number = e.number();
-    error.Text = e.text();
-    error.WindowMenu = e.windowMenu();
-    error.Object = e.object();
-    error.ObjectEvent = e.objectEvent();
-    error.Line = e.line();
-    signalError();
+    ErrorObject o;
+    o.Number = e.number();
+    o.Text = e.text();
+    o.WindowMenu = e.windowMenu();
+    o.Object = e.object();
+    o.ObjectEvent = e.objectEvent();
+    o.Line = e.line();
+    signalError(std::move(o));
 }
 
 void reportOtherException(const std::exception &e, const QString &object)
 {
-    error.clear();
-    error.Text = QString::fromLocal8Bit(e.what());
-    error.Object = object;
-    signalError();
+    ErrorObject o;
+    o.Text = QString::fromLocal8Bit(e.what());
+    o.Object = object;
+    signalError(std::move(o));
 }
 
 bool guarded(const std::function<void()> &f)

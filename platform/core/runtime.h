@@ -12,14 +12,21 @@
 
 // The system object `error`: filled by the runtime for its own errors, or by a
 // routine before it signals one. A null number or line is std::nullopt.
+// Every route fills it whole (runtime::signalError(ErrorObject)), so that no
+// field of an earlier error shows up in a later one.
 struct ErrorObject
 {
+    // Whose number it is: the runtime's and the program's own numbers are
+    // translated by the error handler; a database's code is not one of them.
+    enum class Source { Runtime, Database };
+
     std::optional<int> Number;
     QString Text;
     QString WindowMenu;
     QString Object;
     QString ObjectEvent;
     std::optional<int> Line;
+    Source source = Source::Runtime;
 
     void clear() { *this = ErrorObject{}; }
 };
@@ -113,6 +120,8 @@ SystemErrorHandler systemErrorHandler();
 // SignalError: raises the system-error event at once, inside the call, with the
 // number and text that `error` holds. Returns when the event has returned.
 void signalError();
+// Replaces the whole of `error` with e, then signals it.
+void signalError(ErrorObject e);
 
 // Fills `error` from a runtime error and raises the system-error event.
 void reportRuntimeError(const RuntimeError &e);

@@ -19,11 +19,6 @@ QString ColumnInfo::prop(const char *name) const
 }
 
 namespace {
-bool yes(const QString &v)
-{
-    const QString s = v.trimmed().toLower();
-    return s == u"yes" || s == u"1" || s == u"true" || s == u"y";
-}
 int toInt(const QString &v)
 {
     bool ok = false;
@@ -38,8 +33,8 @@ QString ColumnInfo::name() const { return m_def->name; }
 QString ColumnInfo::dbName() const { return prop("dbname"); }
 ColumnType ColumnInfo::type() const { return m_def->type; }
 int ColumnInfo::width() const { return m_def->width; }
-bool ColumnInfo::isKey() const { return yes(prop("key")); }
-bool ColumnInfo::isUpdatable() const { return yes(prop("update")); }
+bool ColumnInfo::isKey() const { return isYes(prop("key")); }
+bool ColumnInfo::isUpdatable() const { return isYes(prop("update")); }
 QString ColumnInfo::editStyle() const { return prop("edit.style").toLower(); }
 int ColumnInfo::tabSequence() const { return toInt(prop("tabsequence")); }
 QString ColumnInfo::format() const { return prop("format"); }
@@ -58,18 +53,23 @@ bool ColumnInfo::nilIsNull() const
 {
     const QString style = editStyle();
     if (style == u"ddlb")
-        return yes(prop("ddlb.nilisnull"));
+        return isYes(prop("ddlb.nilisnull"));
     if (style == u"dddw")
-        return yes(prop("dddw.nilisnull"));
-    return yes(prop("edit.nilisnull"));
+        return isYes(prop("dddw.nilisnull"));
+    return isYes(prop("edit.nilisnull"));
 }
-bool ColumnInfo::autoSelect() const { return yes(prop("edit.autoselect")); }
-bool ColumnInfo::displayOnly() const { return yes(prop("edit.displayonly")); }
-bool ColumnInfo::protect() const { return yes(prop("protect")); }
+bool ColumnInfo::autoSelect() const { return isYes(prop("edit.autoselect")); }
+bool ColumnInfo::displayOnly() const { return isYes(prop("edit.displayonly")); }
+bool ColumnInfo::protect() const { return isYes(prop("protect")); }
 bool ColumnInfo::visible() const { return prop("visible").trimmed() != u"0"; }
 QString ColumnInfo::initial() const { return prop("initial"); }
 QString ColumnInfo::validation() const { return prop("validation"); }
 QString ColumnInfo::validationMsg() const { return prop("validationmsg"); }
+QString ColumnInfo::validationMessage(const QString &text) const
+{
+    const QString msg = validationMsg();
+    return msg.isEmpty() ? QStringLiteral("输入的值 '%1' 不符合要求").arg(text) : msg;
+}
 QList<QPair<QString, QString>> ColumnInfo::values() const
 {
     QList<QPair<QString, QString>> out;
@@ -760,10 +760,7 @@ Validation DataStore::validate(int row, int column, const QString &text) const
     const bool pass = e.test(ctx, &ok);
     if (pass && ok)
         return {};
-    QString msg = c.validationMsg();
-    if (msg.isEmpty())
-        msg = QStringLiteral("输入的值 '%1' 不符合要求").arg(text);
-    return {false, msg};
+    return {false, c.validationMessage(text)};
 }
 
 // --- Find, Filter, Sort --------------------------------------------------------------------------

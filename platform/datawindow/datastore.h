@@ -98,6 +98,9 @@ public:
     QString initial() const;         // Initial (raw; null when unset)
     QString validation() const;
     QString validationMsg() const;
+    // What the user is told when text is refused: ValidationMsg, or the
+    // engine's default text naming the refused text.
+    QString validationMessage(const QString &text) const;
     // Code values of ddlb and radio buttons: "display\tdata/display\tdata/".
     QList<QPair<QString, QString>> values() const;
     QString checkBoxOn() const;

@@ -203,4 +203,10 @@ qint64 colorValue(const QString &property, qint64 fallback)
     return m.hasMatch() ? m.captured(1).toLongLong() : fallback;
 }
 
+bool isYes(const QString &property)
+{
+    const QString s = property.trimmed().toLower();
+    return s == u"yes" || s == u"y" || s == u"true" || s == u"1";
+}
+
 } // namespace dw

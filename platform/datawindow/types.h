@@ -30,6 +30,10 @@ QString columnTypeName(ColumnType type, int width = 0);
 
 inline bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
+// A Yes/No property as the engine and the control both read it: "yes", "y",
+// "true" and "1" (any case, blanks around) are yes; anything else is no.
+bool isYes(const QString &property);
+
 // Converts v to the column type (text from the database, a typed value from a
 // caller). ok is false when a non-null value cannot be converted; the result is
 // then NULL.

@@ -11,6 +11,7 @@
 #include "platform/ui/messages.h"
 #include "pubqeld/codehelp/codehelphost.h"
 #include "pubqeld/codehelp/codetranslate.h"
+#include "pubqeld/codehelp/pageorder.h"
 #include "pubqeld/codehelp/uo_helptree.h"
 #include "pubqeld/codehelp/w_helptree_base.h"
 #include "pubqeld/database/schema.h"
@@ -31,15 +32,6 @@ const QString kDisciplineTable = QStringLiteral("T_XK_MAJORCODE");
 const QString kAwardSortTable = QStringLiteral("T_JB_AWARDSORT");
 
 using text::trimBlanks;
-
-// The runtime's text-to-integer conversion of an order: a text that is no
-// whole number gives 0.
-int orderOf(const QString &s)
-{
-    bool ok = false;
-    const int v = s.trimmed().toInt(&ok);
-    return ok && v >= -32768 && v <= 32767 ? v : 0;
-}
 
 // A code made of ASCII digits only, written as a whole number ("007" -> "7").
 // Empty when the code is not a whole number.
@@ -128,7 +120,13 @@ long uo_helpsle_base::BackColor() const
     return long(c.red()) + 256L * c.green() + 65536L * c.blue();
 }
 
-void uo_helpsle_base::setDisplayOnly(bool on) { setReadOnly(on); }
+void uo_helpsle_base::setDisplayOnly(bool on)
+{
+    setReadOnly(on);
+    // Without the edit's frame a display-only code reads as a read-only
+    // cell, not as a field waiting for input.
+    setFrame(!on);
+}
 bool uo_helpsle_base::DisplayOnly() const { return isReadOnly(); }
 
 void uo_helpsle_base::setText(const QString &text)
@@ -362,40 +360,25 @@ long uo_helpsle_base::ue_keynavigate(int key, int keyflags)
 {
     codehelp::CodeHelpHost *h = host();
     const int count = h->hostColumnCount();
-    QList<codehelp::HelpColumn> cols;
-    cols.reserve(count);
-    int maxTab = 0, maxArrow = 0;
-    for (int i = 1; i <= count; ++i) {
-        cols.append(h->hostColumn(i));
-        maxTab = std::max(maxTab, orderOf(cols.last().taborder));
-        maxArrow = std::max(maxArrow, orderOf(cols.last().arroworder));
-    }
-    if (keyflags != 0)
+    // Shift+Tab goes back through the page's order; other keys with Shift or
+    // Control are the edit's own.
+    const bool backTab = key == dwkeys::Tab && keyflags == dwkeys::ShiftFlag;
+    if (keyflags != 0 && !backTab)
         return 0;
-
-    const auto isReadOnly = [&](int col) { return cols.at(col - 1).onlyread == QLatin1String("Y"); };
+    QList<codehelp::OrderedColumn> orders;
+    orders.reserve(count);
+    for (int i = 1; i <= count; ++i) {
+        const codehelp::HelpColumn c = h->hostColumn(i);
+        orders.append({codehelp::orderNumber(c.taborder), codehelp::orderNumber(c.arroworder), c.onlyread == QLatin1String("Y")});
+    }
     requireIndex(ii_column, count, "uo_helpsle_base.ii_column");
     int target = 0;
 
     switch (key) {
     case dwkeys::Tab:
-    case dwkeys::Enter: {
-        int sought = orderOf(cols.at(ii_column - 1).taborder) + 1;
-        for (int pass = 1; pass <= count && target == 0; ++pass) {
-            if (sought > maxTab)
-                sought = 1;
-            for (int i = 1; i <= count; ++i) {
-                if (i != ii_column && orderOf(cols.at(i - 1).taborder) == sought) {
-                    if (!isReadOnly(i))
-                        target = i;
-                    break;
-                }
-            }
-            if (target == 0)
-                ++sought;
-        }
+    case dwkeys::Enter:
+        target = codehelp::nextInTabOrder(orders, ii_column, backTab);
         break;
-    }
     case dwkeys::Up:
     case dwkeys::PageUp:
     case dwkeys::Down:
@@ -414,22 +397,7 @@ long uo_helpsle_base::ue_keynavigate(int key, int keyflags)
         }
         if (processing != QLatin1String("0"))
             return 1;
-        int sought = orderOf(cols.at(ii_column - 1).arroworder) + (up ? -1 : 1);
-        for (int pass = 1; pass <= count && target == 0; ++pass) {
-            if (up && sought == 0)
-                sought = maxArrow;
-            if (!up && sought > maxArrow)
-                sought = 1;
-            for (int i = 1; i <= count; ++i) {
-                if (i != ii_column && orderOf(cols.at(i - 1).arroworder) == sought) {
-                    if (!isReadOnly(i))
-                        target = i;
-                    else
-                        sought += up ? -1 : 1;
-                    break;
-                }
-            }
-        }
+        target = codehelp::nextInArrowOrder(orders, ii_column, up);
         break;
     }
     default:
@@ -489,8 +457,9 @@ void uo_helpsle_base::ue_dropdown()
     }
     uo_helptree *tree = requireObject(iuo_tree.data(), "uo_helpsle_base.iuo_tree");
     if (gb_codehelp) {
-        if (!popup->isVisible())
-            popup->placeBeside(this);
+        // Placed against this edit every time: an open popup may still lie
+        // where the previous helper was, over this one.
+        popup->placeBeside(this);
         popup->setVisible(true);
         tree->setVisible(true);
         tree->raise();

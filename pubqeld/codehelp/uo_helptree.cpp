@@ -165,6 +165,7 @@ QList<long> uo_helptree::childHandles(long parent) const
 void uo_helptree::of_filltree(const QString &as_table, const QString &as_year, Transaction *atr_trans)
 {
     if (trimBlanks(as_table) == kDisciplineTable) {
+        setRootIsDecorated(true);
         auto major1 = disciplineStore(QStringLiteral("d_helpmajor1"));
         auto major2 = disciplineStore(QStringLiteral("d_helpmajor2"));
         major1->retrieve();
@@ -180,7 +181,9 @@ void uo_helptree::of_filltree(const QString &as_table, const QString &as_year, T
         return;
     }
 
-    // The flat list, in the order the database gives the rows.
+    // The flat list, in the order the database gives the rows: no room kept
+    // for expand marks that never come.
+    setRootIsDecorated(false);
     const QString table = trimBlanks(as_table) + as_year;
     if (!atr_trans || !sqlsa || !schema::isPlainName(table))
         return;

@@ -15,7 +15,7 @@ w_helptree_base::w_helptree_base(QWidget *parent)
     // The popup never takes the activation from the page: the edit keeps the focus.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("代码"));
-    resize(320, 420);
+    resize(m_clientSize);
 }
 
 w_helptree_base::~w_helptree_base() = default;
@@ -76,24 +76,46 @@ void w_helptree_base::resizeEvent(QResizeEvent *e)
         tree->setGeometry(treeArea());
 }
 
+QRect w_helptree_base::placement(const QRect &field, const QRect &available, const QSize &frame,
+                                  const QSize &margins)
+{
+    // Below the field when the whole popup fits there, else above it when it
+    // fits there, else on the roomier side, shortened to the room it has:
+    // never over the field being typed into.
+    const int roomBelow = available.bottom() + 1 - (field.bottom() + 1);
+    const int roomAbove = field.top() - available.top();
+    int height = frame.height();
+    bool below = true;
+    if (height > roomBelow) {
+        if (height <= roomAbove)
+            below = false;
+        else {
+            below = roomBelow >= roomAbove;
+            height = std::max(below ? roomBelow : roomAbove, margins.height() + 1);
+        }
+    }
+    const int y = below ? field.bottom() + 1 : field.top() - height;
+    int x = field.left();
+    if (x + frame.width() > available.right() + 1)
+        x = available.right() + 1 - frame.width();
+    x = std::max(x, available.left());
+    return QRect(x, y, frame.width(), height);
+}
+
 void w_helptree_base::placeBeside(QWidget *widget)
 {
     if (!widget)
         return;
     QScreen *screen = widget->screen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QPoint below = widget->mapToGlobal(QPoint(0, widget->height()));
-    QPoint at = below;
-    const QSize size = frameGeometry().size().expandedTo(this->size());
-    if (at.y() + size.height() > avail.bottom()) {
-        // No room below: to the right of the field.
-        at = widget->mapToGlobal(QPoint(widget->width(), 0));
-        if (at.y() + size.height() > avail.bottom())
-            at.setY(std::max(avail.top(), avail.bottom() - size.height()));
-    }
-    if (at.x() + size.width() > avail.right())
-        at.setX(std::max(avail.left(), avail.right() - size.width()));
-    move(at);
+    const QRect field(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    // The frame the window manager adds around the client area.
+    const QRect frameRect = frameGeometry();
+    const QSize margins(frameRect.width() - geometry().width(), frameRect.height() - geometry().height());
+    const QSize wanted(m_clientSize.width() + margins.width(), m_clientSize.height() + margins.height());
+    const QRect at = placement(field, avail, wanted, margins);
+    resize(at.width() - margins.width(), at.height() - margins.height());
+    move(at.topLeft());
 }
 
 void w_helptree_base::closeEvent(QCloseEvent *e)

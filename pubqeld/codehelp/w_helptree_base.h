@@ -36,12 +36,19 @@ public:
 
     // Where a tree lies in the window (its whole client area).
     QRect treeArea() const;
-    // Places the hidden popup below the widget (beside it when there is no
-    // room below), on the widget's screen.
+    // Places the popup against the widget on its screen: below it, or above
+    // it when there is no room below; never over it.
     void placeBeside(QWidget *widget);
+    // Where a popup of outer size `frame` goes for a field (both in screen
+    // pixels) on the available screen area; `margins` is what the window
+    // frame adds to the client area. Pure.
+    static QRect placement(const QRect &field, const QRect &available, const QSize &frame,
+                           const QSize &margins);
 
 protected:
     void onOpen() override;
+    // The popup's client size when there is room for it.
+    QSize m_clientSize{320, 420};
     QElapsedTimer m_shown;
     void resizeEvent(QResizeEvent *e) override;
     // The window is never closed: closing it only hides it.

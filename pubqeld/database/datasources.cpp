@@ -104,9 +104,10 @@ int uf_connecttrans(Transaction *trans, const QString &dbms, const QString &dbpa
         // The reason stays out of the message: it may name files, and the box
         // says "数据库连接错误" for this number.
         qCWarning(lcDb) << "connection failed:" << trans->SQLErrText;
-        error.Number = 2001;
-        error.Text = QString(QLatin1String(""));
-        runtime::signalError();
+        ErrorObject e;
+        e.Number = 2001;
+        e.Text = QString(QLatin1String(""));
+        runtime::signalError(std::move(e));
         return 1;
     }
     return 0;

@@ -11,17 +11,20 @@
 
 namespace {
 
+// What the last binding of a store started from and gave.
+constexpr const char *kUnboundSelect = "tessaly_unboundSelect";
+constexpr const char *kBoundSelect = "tessaly_boundSelect";
 
 // A rebind that cannot be made is a fault of the program: it goes into the
 // error log and a box, and the object keeps its SELECT and update table.
 bool rebindFailed(const QString &function, const QString &object, const QString &why)
 {
-    error.clear();
-    error.Object = object;
-    error.ObjectEvent = function;
-    error.Number = 4002;
-    error.Text = QStringLiteral("数据窗口对象 '%1' 不能绑定到年度表: %2").arg(object, why);
-    runtime::signalError();
+    ErrorObject e;
+    e.Object = object;
+    e.ObjectEvent = function;
+    e.Number = 4002;
+    e.Text = QStringLiteral("数据窗口对象 '%1' 不能绑定到年度表: %2").arg(object, why);
+    runtime::signalError(std::move(e));
     return false;
 }
 
@@ -41,10 +44,20 @@ bool bind(const QString &function, dw::DataStore *ds, const QStringList &tables,
         for (const QString &t : tables)
             if (!nameRe.match(text::trimBlanks(t)).hasMatch())
                 return rebindFailed(function, ds->dataObject(), QStringLiteral("表名 '%1' 无效").arg(t));
-        const QString select = yearbinding::rewriteSelect(ds->select(), tables, y);
+        // A second binding (another year, or the same again) starts from the
+        // SELECT the first one found, not from its own result; a SELECT set
+        // since then is taken as it is.
+        QObject *store = ds;
+        const QString current = ds->select();
+        const QString original = current == store->property(kBoundSelect).toString()
+                                     ? store->property(kUnboundSelect).toString()
+                                     : current;
+        const QString select = yearbinding::rewriteSelect(original, tables, y);
         const QString updateTable = text::trimBlanks(tables.last()).toUpper() + y;
         if (!ds->setSelect(select) || !ds->setUpdateTable(updateTable))
             return rebindFailed(function, ds->dataObject(), QStringLiteral("不能设置 SELECT"));
+        store->setProperty(kUnboundSelect, original);
+        store->setProperty(kBoundSelect, ds->select());
     }
     ds->setTransObject(trans);
     return true;
@@ -56,18 +69,55 @@ namespace yearbinding {
 
 QString rewriteSelect(const QString &select, const QStringList &tables, const QString &year)
 {
-    QString sel = select.toUpper();
+    QStringList names;
     for (const QString &t : tables) {
         const QString name = text::trimBlanks(t).toUpper();
-        if (name.isEmpty())
-            continue;
-        qsizetype pos = sel.indexOf(name);
-        while (pos >= 0) {
-            sel.replace(pos, name.size(), name + year);
-            pos = sel.indexOf(name, pos + name.size() + year.size());
-        }
+        if (!name.isEmpty())
+            names << name;
     }
-    return sel;
+    const QString sel = select.toUpper();
+    const auto identifierChar = [](QChar c) {
+        return c == u'_' || (c.unicode() < 128 && c.isLetterOrNumber());
+    };
+    // Whole identifiers only: T_XK_MAJORCODEX is another name, and
+    // T_XM_BASEINFO2005 is already bound. Quoted texts are data, not names.
+    QString out;
+    out.reserve(sel.size() + names.size() * year.size());
+    qsizetype i = 0;
+    while (i < sel.size()) {
+        const QChar c = sel.at(i);
+        if (c == u'\'') {
+            qsizetype j = i + 1;
+            while (j < sel.size()) {
+                if (sel.at(j) == u'\'') {
+                    if (j + 1 < sel.size() && sel.at(j + 1) == u'\'') {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            j = std::min(j + 1, sel.size());
+            out += QStringView(sel).mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (!identifierChar(c)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < sel.size() && identifierChar(sel.at(j)))
+            ++j;
+        const QString word = sel.mid(i, j - i);
+        out += word;
+        if (names.contains(word))
+            out += year;
+        i = j;
+    }
+    return out;
 }
 
 } // namespace yearbinding

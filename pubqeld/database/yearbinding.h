@@ -1,8 +1,9 @@
 #pragma once
 // Year binding: re-points a DataWindow object at the tables of a year by
-// suffixing every occurrence of each listed base name in its SELECT (a plain,
-// case-insensitive substring match on the upper-cased SELECT) and setting its
-// update table, then gives it the transaction. The SELECT is set directly, never
+// suffixing each listed base name where it stands as a whole identifier in the
+// object's SELECT (upper-cased; quoted texts left alone) and setting its update
+// table, then gives it the transaction. Binding again starts from the SELECT
+// the first binding started from, so it gives the same statement. The SELECT is set directly, never
 // through a Modify expression, so no quote in it can leave the read on the base
 // table. A rebind that cannot be made (no DataWindow object, a name or year that
 // is no plain identifier part) changes nothing, is signalled as an error and
@@ -31,7 +32,8 @@ qint64 uf_getxmnum(const QString &year, Transaction *trans);
 int uf_getpnonum();
 
 namespace yearbinding {
-// The SELECT as the binding rewrites it (upper-cased, every occurrence of each
-// name suffixed once). Pure; the binding functions use it.
+// The SELECT as the binding rewrites it (upper-cased, each name suffixed where
+// it is a whole identifier outside quoted texts). Pure; the binding functions
+// use it.
 QString rewriteSelect(const QString &select, const QStringList &tables, const QString &year);
 }

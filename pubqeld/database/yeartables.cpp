@@ -22,7 +22,8 @@ Outcome create(Transaction *tr, const Table &t, const QString &year)
     return Outcome::Failed;
 }
 
-bool fail(Transaction *tr, const Table &t, const QString &year)
+// table: the year table that failed, or empty when the COMMIT did.
+bool fail(Transaction *tr, const QString &table, const QString &year)
 {
     const QString why = tr->SQLErrText;
     tr->rollback();
@@ -32,7 +33,7 @@ bool fail(Transaction *tr, const Table &t, const QString &year)
         tr->commit();
     else
         tr->rollback();
-    uf_messagebox(QStringLiteral("建立%1年度的数据表%2时出错：%3").arg(year, t.name + year, why));
+    uf_messagebox(QStringLiteral("建立%1年度的数据表%2时出错：%3").arg(year, table, why));
     return false;
 }
 
@@ -46,19 +47,22 @@ bool uf_inityeartable()
         uf_messagebox(QStringLiteral("年度“%1”不是四位数字，不能建立该年度的数据表。").arg(year));
         return false;
     }
+    // All or nothing: SQLite keeps CREATE TABLE inside the transaction, so one
+    // COMMIT at the end makes the year whole, and a failure anywhere rolls
+    // every table of this run back (a half-made year would look usable).
     const schema::Schema &s = schema::Schema::builtin();
     for (const Table &t : s.copiedTables()) {
         const Outcome o = create(tr, t, year);
         if (o == Outcome::Failed)
-            return fail(tr, t, year);
+            return fail(tr, t.name + year, year);
         // An existing year table keeps its rows; only a new one is filled.
         if (o == Outcome::Done && tr->executeImmediate(schema::copyStatement(t, year)) != 0)
-            return fail(tr, t, year);
-        if (tr->commit() != 0)
-            return fail(tr, t, year);
+            return fail(tr, t.name + year, year);
     }
     for (const Table &t : s.tables(schema::TableSet::Project))
         if (create(tr, t, year) == Outcome::Failed)
-            return fail(tr, t, year);
+            return fail(tr, t.name + year, year);
+    if (tr->commit() != 0)
+        return fail(tr, QString(), year);
     return true;
 }

@@ -5,9 +5,11 @@
 #include "platform/core/logging.h"
 #include "platform/core/runtime.h"
 #include "platform/core/units.h"
+#include "platform/datawindow/control/dwcelleditor.h"
 #include "platform/datawindow/control/dwkeys.h"
 #include "platform/db/transaction.h"
 #include "pubqeld/codehelp/codetranslate.h"
+#include "pubqeld/codehelp/pageorder.h"
 #include "pubqeld/codehelp/uo_helpsle_base.h"
 #include "pubqeld/codehelp/w_helptree_base.h"
 #include "pubqeld/dataentry/w_datawindow_base.h"
@@ -39,12 +41,9 @@ QString upperAscii(const QString &s)
     return out;
 }
 
-// A dictionary order as a whole number; a text that is no number counts as 0.
 int order(const QString &s)
 {
-    bool ok = false;
-    const int v = trimBlanks(s).toInt(&ok);
-    return ok ? v : 0;
+    return codehelp::orderNumber(s);
 }
 
 int describedInt(const QString &answer)
@@ -200,6 +199,16 @@ void EntryDataWindow::of_initcolumns(w_datawindow_base *host)
         const QString dbName = describe(name + QStringLiteral(".dbName"));
         fetchDictionaryRow(i, dbName);
         of_normalizecolumn(i);
+        // A column the object hides (the other page's text of a shared row)
+        // is out of the page's orders and of its row check.
+        const bool hidden = describe(name + QStringLiteral(".Visible")).trimmed() == u"0";
+        if (hidden) {
+            istr_column[i].taborder = QStringLiteral("0");
+            istr_column[i].arroworder = QStringLiteral("0");
+            m_hiddenColumns.insert(i);
+        } else {
+            m_hiddenColumns.remove(i);
+        }
         const stru_column &r = istr_column[i];
 
         modify(name + QStringLiteral(".TabSequence=") + r.taborder);
@@ -258,6 +267,10 @@ void EntryDataWindow::openHelper(int col, const QString &columnName)
         helper->setBackColor(kRequiredColor);
     helper->raise();
     helper->setDisplayOnly(r.onlyread == u"Y");
+    // A read-only code shows as a read-only cell does: plain text on the
+    // cell's background.
+    if (r.onlyread == u"Y")
+        helper->setBackColor(cellBackground(columnName));
     if (!m_placing) {
         m_placing = true;
         for (QObject *o : {static_cast<QObject *>(this), static_cast<QObject *>(viewport())})
@@ -271,6 +284,22 @@ void EntryDataWindow::openHelper(int col, const QString &columnName)
     }
 }
 
+long EntryDataWindow::cellBackground(const QString &columnName) const
+{
+    // The column's own colour, else the DataWindow's, else the palette's, as
+    // the cells are painted.
+    for (const QString &path : {columnName + QStringLiteral(".Background.Color"),
+                                QStringLiteral("DataWindow.Color")}) {
+        const QString v = describe(path).trimmed();
+        bool ok = false;
+        const long c = v.section(QLatin1Char('~'), 0, 0).remove(QLatin1Char('"')).toLong(&ok);
+        if (ok && !v.isEmpty() && v != u"!" && v != u"?")
+            return c;
+    }
+    const QColor base = palette().color(QPalette::Base);
+    return long(base.red()) + 256L * base.green() + 65536L * base.blue();
+}
+
 void EntryDataWindow::placeHelpers()
 {
     for (int i = 1; i <= istr_column.size(); ++i) {
@@ -278,6 +307,10 @@ void EntryDataWindow::placeHelpers()
         QWidget *parent = helper ? helper->parentWidget() : nullptr;
         if (!parent || !(parent == viewport() || parent->isAncestorOf(viewport())))
             continue;
+        if (m_hiddenColumns.contains(i)) {
+            helper->setVisible(false);
+            continue;
+        }
         const int c = dataStore()->columnIndex(istr_column[i].colname);
         const QRect cell = cellRect(0, c);
         if (!cell.isValid())
@@ -285,7 +318,8 @@ void EntryDataWindow::placeHelpers()
         // Over the cell of the current row, wherever the DataWindow lies on
         // the page; hidden while the cell is scrolled out of sight.
         const QPoint topLeft = parent == viewport() ? cell.topLeft() : viewport()->mapTo(parent, cell.topLeft());
-        helper->setGeometry(QRect(topLeft, cell.size()));
+        // As tall as the edit's font needs, even over a lower cell.
+        helper->setGeometry(dw::editorRect(QRect(topLeft, cell.size()), helper));
         const bool shown = viewport()->rect().contains(cell.center()) && (parent == viewport() || isVisibleTo(parent));
         helper->setVisible(shown);
         helper->raise();
@@ -422,23 +456,19 @@ long EntryDataWindow::of_keynavigate(int key, int keyflags)
 {
     const bool base = m_variant == Variant::Base;
     const int current = getColumn();
-    // Highest orders: 100 keeps the Enter key on the base variant and never
-    // counts as the highest tab order there.
-    int highestTab = 0, highestArrow = 0;
-    for (int j = 1; j <= ii_colcount; ++j) {
-        const int t = order(istr_column[j].taborder);
-        if (t > 0 && !(base && t == 100))
-            highestTab = qMax(highestTab, t);
-        highestArrow = qMax(highestArrow, order(istr_column[j].arroworder));
-    }
-    if (keyflags != 0)
+    // Shift+Tab goes back through the same order as Tab; any other key with
+    // Shift or Control is left alone.
+    const bool backTab = base && key == dwkeys::Tab && keyflags == dwkeys::ShiftFlag;
+    if (keyflags != 0 && !backTab)
         return 0;
+    QList<codehelp::OrderedColumn> orders;
+    orders.reserve(ii_colcount);
+    for (int j = 1; j <= ii_colcount; ++j)
+        orders.append({order(istr_column[j].taborder), order(istr_column[j].arroworder),
+                       istr_column[j].onlyread == u"Y"});
     // A current column outside the records (none, or a DataWindow never set
     // up) counts as one of order 0.
     const bool hasCurrent = current >= 1 && current <= istr_column.size();
-    const auto currentOrder = [&](QString stru_column::*field) {
-        return hasCurrent ? order(istr_column[current].*field) : 0;
-    };
     const auto focusTarget = [&](int target, bool dataWindowFirst) {
         const stru_column &t = istr_column[target];
         if (dataWindowFirst)
@@ -452,22 +482,13 @@ long EntryDataWindow::of_keynavigate(int key, int keyflags)
         setColumn(t.colname);
     };
 
-    if (key == dwkeys::Enter) {
-        if (base && currentOrder(&stru_column::taborder) == 100)
+    // Tab on the base variant follows the page's one order with Enter, helpers
+    // included (the control's own Tab would skip the coded columns and leave).
+    if (key == dwkeys::Enter || (base && key == dwkeys::Tab)) {
+        // Tab order 100 keeps the Enter key on the base variant.
+        if (key == dwkeys::Enter && base && hasCurrent && order(istr_column[current].taborder) == 100)
             return 1;
-        int wanted = currentOrder(&stru_column::taborder) + 1;
-        int target = 0;
-        for (int pass = 1; pass <= ii_colcount && target == 0; ++pass, ++wanted) {
-            if (wanted > highestTab)
-                wanted = 1;
-            for (int j = 1; j <= ii_colcount; ++j) {
-                if (j == current || order(istr_column[j].taborder) != wanted)
-                    continue;
-                if (istr_column[j].onlyread != u"Y")
-                    target = j;
-                break;
-            }
-        }
+        const int target = codehelp::nextInTabOrder(orders, hasCurrent ? current : 0, backTab, base);
         if (target == 0)
             return 1;
         focusTarget(target, true);
@@ -492,30 +513,8 @@ long EntryDataWindow::of_keynavigate(int key, int keyflags)
     }
     if (style != u"0")
         return 1;
-    // Free-form: the arrow order, wrapping at both ends. A read-only column
-    // and an order no column carries are stepped over alike.
-    const int step = up ? -1 : 1;
-    int wanted = currentOrder(&stru_column::arroworder) + step;
-    int target = 0;
-    for (int pass = 1; pass <= ii_colcount && target == 0; ++pass) {
-        if (up && wanted < 1)
-            wanted = highestArrow;
-        else if (down && wanted > highestArrow)
-            wanted = 1;
-        bool carried = false;
-        for (int j = 1; j <= ii_colcount; ++j) {
-            if (j == current || order(istr_column[j].arroworder) != wanted)
-                continue;
-            carried = true;
-            if (istr_column[j].onlyread != u"Y")
-                target = j;
-            else
-                wanted += step;
-            break;
-        }
-        if (!carried)
-            wanted += step;
-    }
+    // Free-form: the arrow order, wrapping at both ends.
+    const int target = codehelp::nextInArrowOrder(orders, hasCurrent ? current : 0, up);
     if (target == 0)
         return 1;
     focusTarget(target, false);

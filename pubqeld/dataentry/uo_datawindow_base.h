@@ -26,6 +26,7 @@
 #include "pubqeld/dataentry/stru_column.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <functional>
 
@@ -95,11 +96,14 @@ protected:
     static bool helperAlive(const stru_column &r);
     // Keeps every helper over its column's cell in the current row.
     void placeHelpers();
+    // The colour a column's cells are painted on, as a runtime colour value.
+    long cellBackground(const QString &columnName) const;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     Variant m_variant;
     bool m_placing = false;
+    QSet<int> m_hiddenColumns;   // columns the object does not show
 
     void fetchDictionaryRow(int col, const QString &dbName);
     void openHelper(int col, const QString &columnName);

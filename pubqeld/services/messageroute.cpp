@@ -3,31 +3,41 @@
 #include "platform/core/globals.h"
 #include "platform/core/runtime.h"
 
+namespace {
+
+// Each route fills the whole error object: a field an earlier error set
+// (window, object, event, line) must not reappear in this one's box or log.
+ErrorObject errorOf(int number, const QString &text)
+{
+    ErrorObject e;
+    e.Number = number;
+    e.Text = text;
+    return e;
+}
+
+} // namespace
+
 void uf_messagebox(const QString &text)
 {
-    error.Text = text;
-    error.Number = 4001;
-    runtime::signalError();
+    runtime::signalError(errorOf(4001, text));
 }
 
 void uf_alarmmsgbox(const QString &text)
 {
-    error.Text = text;
-    error.Number = 4002;
-    runtime::signalError();
+    runtime::signalError(errorOf(4002, text));
 }
 
 int uf_dberror(const QString &object, int number, const QString &text)
 {
     if (gi_errormode == 1) {
-        error.Object = object;
-        error.Number = number;
-        error.Text = text;
+        ErrorObject e = errorOf(number, text);
+        e.Object = object;
+        // The database's own code and text: never read as a runtime error.
+        e.source = ErrorObject::Source::Database;
+        runtime::signalError(std::move(e));
     } else {
-        error.Text = kDataEntryErrorText;
-        error.Number = 4001;
+        runtime::signalError(errorOf(4001, kDataEntryErrorText));
     }
-    runtime::signalError();
     return 1;
 }
 
@@ -35,15 +45,14 @@ void uf_error(const QString &windowmenu, const QString &object, const QString &e
               int line, int number, const QString &text, int &result)
 {
     if (gi_errormode == 1) {
-        error.WindowMenu = windowmenu;
-        error.Object = object;
-        error.ObjectEvent = event;
-        error.Line = line;
-        error.Number = number;
-        error.Text = text;
+        ErrorObject e = errorOf(number, text);
+        e.WindowMenu = windowmenu;
+        e.Object = object;
+        e.ObjectEvent = event;
+        e.Line = line;
+        error = std::move(e);
     } else {
-        error.Text = kDataEntryErrorText;
-        error.Number = 4001;
+        error = errorOf(4001, kDataEntryErrorText);
     }
     result = 0;
 }

@@ -94,7 +94,11 @@ void uf_systemerror()
     writeLine(QString());
     writeLine(header);
 
-    if (error.Number) {
+    // The translation is for the runtime's own numbers (and 2001): a
+    // database's code (19 for a duplicate key) is no runtime error 19, and
+    // its text is the only useful one, shown with the code.
+    const bool fromDatabase = error.source == ErrorObject::Source::Database;
+    if (error.Number && !fromDatabase) {
         const QString t = errorlog::translatedText(*error.Number);
         if (!t.isNull())
             error.Text = t;
@@ -114,7 +118,11 @@ void uf_systemerror()
     field(QStringLiteral("发生错误的事件："), error.ObjectEvent);
     if (error.Line && *error.Line > 0)
         field(QStringLiteral("发生错误的行号："), QString::number(*error.Line));
-    field(QStringLiteral("发生错误原因："), error.Text);
+    if (fromDatabase && error.Number)
+        field(QStringLiteral("发生错误原因："),
+              QStringLiteral("%1（数据库错误代码：%2）").arg(error.Text).arg(*error.Number));
+    else
+        field(QStringLiteral("发生错误原因："), error.Text);
     if (logOpen)
         log.close();
 

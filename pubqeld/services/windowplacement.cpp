@@ -1,16 +1,14 @@
 #include "pubqeld/services/windowplacement.h"
 
-#include "platform/core/units.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 namespace placement {
 
-QSize usableUnits(const QSize &screenPixels)
+QSize usablePixels(const QSize &screenPixels)
 {
-    return QSize(units::pixelsToX(screenPixels.width()), units::pixelsToY(screenPixels.height() - 28));
+    return QSize(screenPixels.width(), screenPixels.height() - 28);
 }
 
 QPoint centredPosition(const QSize &usable, const QSize &window)
@@ -46,13 +44,12 @@ int uf_movewndtocenter(QWidget *w)
     const auto px = screenPixels(w);
     if (!px)
         return -1;
-    const QSize usable = placement::usableUnits(*px);
+    const QSize usable = placement::usablePixels(*px);
     if (usable.width() <= 0 || usable.height() <= 0)
         return -1;
-    const QSize size(units::pixelsToX(w->width()), units::pixelsToY(w->height()));
-    const QPoint p = placement::centredPosition(usable, size);
+    const QPoint p = placement::centredPosition(usable, w->size());
     w->setUpdatesEnabled(true);
-    w->move(units::xToPixels(p.x()), units::yToPixels(p.y()));
+    w->move(p);
     w->setVisible(true);
     return 1;
 }
@@ -64,10 +61,10 @@ int uf_makewndmax(QWidget *w)
     const auto px = screenPixels(w);
     if (!px)
         return -1;
-    const QSize usable = placement::usableUnits(*px);
+    const QSize usable = placement::usablePixels(*px);
     if (usable.width() <= 0 || usable.height() <= 0)
         return -1;
     w->setUpdatesEnabled(true);
-    w->setGeometry(0, 0, units::xToPixels(usable.width()), units::yToPixels(usable.height()));
+    w->setGeometry(QRect(QPoint(0, 0), usable));
     return 1;
 }

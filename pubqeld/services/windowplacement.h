@@ -12,11 +12,12 @@ int uf_movewndtocenter(QWidget *w);
 int uf_makewndmax(QWidget *w);
 
 namespace placement {
-// The usable screen (width, height) in layout units for a screen of the given
-// pixels: the strip is taken off the height before the conversion.
-QSize usableUnits(const QSize &screenPixels);
-// The centred position in layout units of a window of size `window` (units) on
-// a usable screen of `usable` units: halves first, then truncated; 1 where the
-// window does not fit.
+// The usable screen (width, height) in pixels: the screen less the strip at
+// the bottom. Everything is computed in pixels: a detour through layout units
+// rounds twice and puts windows a pixel off.
+QSize usablePixels(const QSize &screenPixels);
+// The centred position of a window of size `window` on a usable screen of
+// `usable` (both in pixels): halves first, then truncated; 1 where the window
+// does not fit.
 QPoint centredPosition(const QSize &usable, const QSize &window);
 }

@@ -16,8 +16,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QTransform>
 #include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -68,7 +71,8 @@ QImage themeIcon(const QString &theme, const QString &name, int size)
     return {};
 }
 
-// A small table (the summary table) and a check box with and without its tick.
+// A small table (the summary table), a check box with and without its tick,
+// and arrows (arrow-right, arrow-left, arrow-up, arrow-down).
 QImage drawn(const QString &shape, int size)
 {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -89,6 +93,24 @@ QImage drawn(const QString &shape, int size)
         }
         const qreal x = box.left() + box.width() / 3.0;
         p.drawLine(QPointF(x, box.top()), QPointF(x, box.bottom()));
+        return img;
+    }
+    if (shape.startsWith(QLatin1String("arrow-"))) {
+        // A solid arrow in a strong green with a dark rim: the theme's arrows
+        // are pale grey and read as disabled, on the blue buttons above all.
+        const QString dir = shape.mid(6);
+        QPolygonF arrow;   // pointing right, in a unit box
+        arrow << QPointF(0.10, 0.38) << QPointF(0.52, 0.38) << QPointF(0.52, 0.14) << QPointF(0.92, 0.50)
+              << QPointF(0.52, 0.86) << QPointF(0.52, 0.62) << QPointF(0.10, 0.62);
+        QTransform t;
+        t.translate(size / 2.0, size / 2.0);
+        t.rotate(dir == QLatin1String("left") ? 180 : dir == QLatin1String("down") ? 90
+                 : dir == QLatin1String("up") ? 270 : 0);
+        t.translate(-size / 2.0, -size / 2.0);
+        t.scale(size, size);
+        p.setPen(QPen(QColor(0, 80, 20), std::max(1.0, size / 16.0), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(QColor(30, 160, 50));
+        p.drawPolygon(t.map(arrow));
         return img;
     }
     if (shape == QLatin1String("checked") || shape == QLatin1String("unchecked")) {

@@ -4,6 +4,7 @@
 #include "platform/datawindow/control/dwkeys.h"
 #include "platform/datawindow/control/dwmask.h"
 
+#include <QAbstractScrollArea>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,16 @@
 namespace dw {
 
 CellEditor::CellEditor(QWidget *widget) : QObject(widget), m_widget(widget) {}
+
+QRect editorRect(const QRect &cell, const QWidget *editor)
+{
+    if (!editor || !cell.isValid() || qobject_cast<const QAbstractScrollArea *>(editor))
+        return cell;
+    const int need = editor->minimumSizeHint().height();
+    if (cell.height() >= need)
+        return cell;
+    return QRect(cell.left(), cell.top() - (need - cell.height()) / 2, cell.width(), need);
+}
 
 CellEditor::~CellEditor() = default;
 

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -78,5 +79,11 @@ struct EditorSpec
 
 // Creates the editor for a column as a child of parent.
 CellEditor *createCellEditor(const EditorSpec &spec, QWidget *parent);
+
+// Where a single-line editor goes over a cell: the cell, made as tall as the
+// editor needs for its font (its frame and margins included) when the cell
+// is lower, and centred on it, so that no character is clipped. Multi-line
+// editors keep the cell.
+QRect editorRect(const QRect &cell, const QWidget *editor);
 
 } // namespace dw

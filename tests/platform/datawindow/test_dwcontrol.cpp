@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -628,3 +629,27 @@ TEST_F(DwControlTest, ColumnColoursAreTheRuntimesBgrValues)
 }
 
 } // namespace
+
+TEST_F(DwControlTest, EngineAndControlReadYesAlike)
+{
+    // The engine took "y" for yes and the control did not: a display-only
+    // column with a scrolling edit got a one-line editor.
+    load(kFreeForm, 1);
+    dw->setFocusToControl();
+    ASSERT_EQ(dw->setColumn(QStringLiteral("xm_name")), 1);
+    EXPECT_EQ(dw->modify(QStringLiteral("xm_name.Edit.DisplayOnly=y")), QString());
+    EXPECT_EQ(dw->modify(QStringLiteral("xm_name.Edit.AutoVScroll=y")), QString());
+    QApplication::processEvents();
+    const int c = dw->dataStore()->columnIndex(QStringLiteral("xm_name"));
+    EXPECT_TRUE(dw->dataStore()->column(c).displayOnly());
+    QPlainTextEdit *editor = nullptr;
+    for (QPlainTextEdit *e : dw->viewport()->findChildren<QPlainTextEdit *>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isReadOnly());
+    for (const char *no : {"n", "no", "0", "false", ""})
+        EXPECT_FALSE(dw::isYes(QString::fromLatin1(no))) << no;
+    for (const char *yes : {"y", "Y", " yes ", "1", "TRUE"})
+        EXPECT_TRUE(dw::isYes(QString::fromLatin1(yes))) << yes;
+}

@@ -150,3 +150,46 @@ INSTANTIATE_TEST_SUITE_P(DataFile, ExpressionCases, ::testing::ValuesIn(loadCase
                          [](const ::testing::TestParamInfo<Case> &info) {
                              return "line" + std::to_string(info.param.line);
                          });
+
+TEST(ExpressionLimits, DeepNestingIsAParseErrorNotACrash)
+{
+    // Each level of brackets or prefix operators was one level of recursion
+    // in the parser and the evaluator; 5,000 overflowed the stack.
+    const int n = 5000;
+    const QString texts[] = {
+        QString(n, u'(') + QStringLiteral("1") + QString(n, u')'),
+        QString(n, u'-') + QStringLiteral("1"),
+        QStringLiteral("not ").repeated(n) + QStringLiteral("true"),
+        QStringLiteral("2^").repeated(n) + QStringLiteral("1"),
+        // a flat chain deepens the tree just as well
+        QStringLiteral("1+").repeated(100000) + QStringLiteral("1"),
+        QStringLiteral("upper(").repeated(n) + QStringLiteral("'a'") + QString(n, u')'),
+    };
+    for (const QString &t : texts) {
+        const dw::Expression e = dw::Expression::parse(t);
+        EXPECT_FALSE(e.isValid()) << t.left(20).toStdString();
+        EXPECT_TRUE(e.errorText().contains(QStringLiteral("nested too deeply"))) << e.errorText().toStdString();
+    }
+    // Ordinary depths stay valid.
+    const dw::Expression fine = dw::Expression::parse(QString(100, u'(') + QStringLiteral("1") + QString(100, u')'));
+    ASSERT_TRUE(fine.isValid()) << fine.errorText().toStdString();
+    bool ok = false;
+    EXPECT_EQ(fine.evaluate(Row(), &ok).toDouble(), 1.0);
+    EXPECT_TRUE(ok);
+    const dw::Expression chain = dw::Expression::parse(QStringLiteral("1+").repeated(1000) + QStringLiteral("1"));
+    ASSERT_TRUE(chain.isValid()) << chain.errorText().toStdString();
+    EXPECT_EQ(chain.evaluate(Row(), &ok).toDouble(), 1001.0);
+}
+
+TEST(ExpressionLimits, FillGrowsLinearly)
+{
+    // Fill measured its growing text on every step: 300,000 bytes took
+    // about 20 s, this count would have run into the test's time-out.
+    const dw::Expression e = dw::Expression::parse(QStringLiteral("len(fill('ab', 3000000))"));
+    ASSERT_TRUE(e.isValid());
+    bool ok = false;
+    EXPECT_EQ(e.evaluate(Row(), &ok).toDouble(), 3000000.0);
+    EXPECT_TRUE(ok);
+    const dw::Expression cut = dw::Expression::parse(QStringLiteral("right(fill('a中', 7), 3)"));
+    EXPECT_EQ(cut.evaluate(Row(), &ok).toString(), QStringLiteral("中a"));
+}

@@ -67,6 +67,28 @@ TEST_F(PicturesTest, EveryNamedPictureIsThereOnItsButtonsBackground)
     EXPECT_NE(QImage(builtPics + QStringLiteral("/save16_l.bmp")), QImage(builtPics + QStringLiteral("/save16_g.bmp")));
 }
 
+TEST_F(PicturesTest, TurningArrowsReadAsEnabled)
+{
+    // Strong colour in the enabled pictures (the theme's pale grey arrows
+    // looked disabled), none in the disabled ones.
+    const auto strongPixels = [](const QString &name) {
+        const QImage img(builtPics + QLatin1Char('/') + name);
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.hsvSaturation() >= 120 && c.value() <= 200;
+            }
+        return img.isNull() ? -1 : n;
+    };
+    for (const char *name : {"next16_l.bmp", "prior16_l.bmp", "nnextpage_l.bmp", "npriorpage_l.bmp"}) {
+        const QImage img(builtPics + QLatin1Char('/') + QLatin1String(name));
+        EXPECT_GT(strongPixels(QLatin1String(name)), img.width() * img.height() / 8) << name;
+    }
+    for (const char *name : {"next16_g.bmp", "prior16_g.bmp"})
+        EXPECT_EQ(strongPixels(QLatin1String(name)), 0) << name;
+}
+
 TEST_F(PicturesTest, ButtonsFindThePicturesBesideTheWorkingFolder)
 {
     for (const char *name : {"save16_l.bmp", "save16_g.bmp"})

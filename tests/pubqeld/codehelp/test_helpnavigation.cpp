@@ -62,9 +62,10 @@ TEST_F(HelpNavigation, TabAndEnterFollowTheTabOrderAndWrap)
     EXPECT_EQ(where(), QStringLiteral("ry_name"));
     EXPECT_EQ(dw()->getRow(), 1);
 
-    // Modifiers: the key is the edit's own.
+    // Modifiers (Shift+Tab aside, which goes back): the key is the edit's own.
     uo_helpsle_base *sex = edit("xb_sexcode");
-    EXPECT_EQ(sex->ue_keynavigate(dwkeys::Tab, dwkeys::ShiftFlag), 0);
+    EXPECT_EQ(sex->ue_keynavigate(dwkeys::Tab, dwkeys::ControlFlag), 0);
+    EXPECT_EQ(sex->ue_keynavigate(dwkeys::Enter, dwkeys::ShiftFlag), 0);
     EXPECT_EQ(sex->ue_keynavigate(dwkeys::Down, dwkeys::ControlFlag), 0);
     EXPECT_EQ(sex->ue_keynavigate('A', 0), 0);
 }

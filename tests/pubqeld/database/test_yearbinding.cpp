@@ -39,25 +39,46 @@ protected:
 
 } // namespace
 
-TEST(YearBindingRewrite, SuffixesEveryOccurrenceOnceInTheUpperCasedSelect)
+TEST(YearBindingRewrite, SuffixesWholeIdentifiersInTheUpperCasedSelect)
 {
     struct { const char *select; QStringList tables; const char *year; const char *result; } cases[] = {
         // lower-case names are found in the upper-cased text, qualifiers too
         {"select t_xm_baseinfo.xm_id from t_xm_baseinfo where t_xm_baseinfo.a = 1",
          {"t_xm_baseinfo"}, "2005",
          "SELECT T_XM_BASEINFO2005.XM_ID FROM T_XM_BASEINFO2005 WHERE T_XM_BASEINFO2005.A = 1"},
-        // a base name inside a longer name gets the year there too
-        {"select a from t_xm_baseinfox", {"T_XM_BASEINFO"}, "2005", "SELECT A FROM T_XM_BASEINFO2005X"},
-        // binding twice appends twice
-        {"SELECT A FROM T_XM_BASEINFO2005", {"T_XM_BASEINFO"}, "2005", "SELECT A FROM T_XM_BASEINFO20052005"},
+        // a longer name that contains a base name is another table
+        {"select a from t_xk_majorcodex, t_xk_majorcode", {"T_XK_MAJORCODE"}, "2005",
+         "SELECT A FROM T_XK_MAJORCODEX, T_XK_MAJORCODE2005"},
+        {"select a from xt_p,t_p_1,t_p", {"T_P"}, "2005", "SELECT A FROM XT_P,T_P_1,T_P2005"},
+        // a name already bound is another name
+        {"SELECT A FROM T_XM_BASEINFO2005", {"T_XM_BASEINFO"}, "2006", "SELECT A FROM T_XM_BASEINFO2005"},
         // an empty year leaves names as they are
         {"select a from t_p where b = 'x'", {"T_P"}, "", "SELECT A FROM T_P WHERE B = 'X'"},
-        // later names see the text with the earlier ones suffixed
-        {"select a from t_a, t_ab", {"T_A", "T_AB"}, "9", "SELECT A FROM T_A9, T_A9B"},
+        // names in quoted texts are data
+        {"select a from t_p where b = 't_p' or c = 'it''s t_p'", {"T_P"}, "9",
+         "SELECT A FROM T_P9 WHERE B = 'T_P' OR C = 'IT''S T_P'"},
+        // each listed name on its own
+        {"select a from t_a, t_ab", {"T_A", "T_AB"}, "9", "SELECT A FROM T_A9, T_AB9"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(yearbinding::rewriteSelect(QString::fromUtf8(c.select), c.tables, QString::fromUtf8(c.year)),
                   QString::fromUtf8(c.result)) << c.select;
+}
+
+TEST_F(YearBinding, BindingAgainStartsFromTheUnboundSelect)
+{
+    ASSERT_TRUE(uf_binddstoyear(&ds, {QStringLiteral("T_XM_BASEINFO")}, QStringLiteral("2005"), &trans));
+    const QString once = ds.select();
+    ASSERT_TRUE(uf_binddstoyear(&ds, {QStringLiteral("T_XM_BASEINFO")}, QStringLiteral("2005"), &trans));
+    EXPECT_EQ(ds.select(), once);
+    ASSERT_TRUE(uf_binddstoyear(&ds, {QStringLiteral("T_XM_BASEINFO")}, QStringLiteral("2006"), &trans));
+    EXPECT_EQ(ds.select(), QString(once).replace(QStringLiteral("2005"), QStringLiteral("2006")));
+    EXPECT_FALSE(ds.select().contains(QStringLiteral("2005")));
+    EXPECT_EQ(ds.updateTable(), QStringLiteral("T_XM_BASEINFO2006"));
+    // A SELECT set after a binding is what the next binding starts from.
+    ds.setSelect(QStringLiteral("select xm_id from t_xm_baseinfo"));
+    ASSERT_TRUE(uf_binddstoyear(&ds, {QStringLiteral("T_XM_BASEINFO")}, QStringLiteral("2007"), &trans));
+    EXPECT_EQ(ds.select(), QStringLiteral("SELECT XM_ID FROM T_XM_BASEINFO2007"));
 }
 
 TEST_F(YearBinding, DataStoreGetsSelectUpdateTableAndTransactionWhileDbNamesStay)

@@ -153,9 +153,13 @@ TEST_F(YearTables, AFailureIsReportedRolledBackAndLeavesTheYearUnrecorded)
 
     EXPECT_FALSE(newYear(QStringLiteral("2005")));
     ASSERT_EQ(ui::script::boxes().size(), 1);
-    EXPECT_TRUE(ui::script::boxes().first().text.contains(QStringLiteral("T_YW_YESNOCODE2005")));
+    // The table in the program's words, then the database's own text.
+    const QString text = ui::script::boxes().first().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("建立2005年度的数据表T_YW_YESNOCODE2005时出错："))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("no such table"), Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM TB_ND_YEAR")).toInt(), 0);
-    // The failed table's work is undone; the project tables were never begun.
+    // All or nothing: none of the tables made before the failure is left.
+    EXPECT_EQ(tablesOfYear(QStringLiteral("2005")), 0);
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'T_YW_YESNOCODE2005'")).toInt(), 0);
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'T_XM_BASEINFO2005'")).toInt(), 0);
 

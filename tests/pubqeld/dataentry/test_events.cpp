@@ -106,9 +106,12 @@ TEST_F(Events, HelpersShowTheTextsOfTheCurrentRowsCodes)
     focusColumn("xm_name");
     dw()->setRow(2);
     EXPECT_EQ(dept->Text(), QStringLiteral("天津市科学技术委员会"));
-    // The helper keeps to its column's cell in the current row.
+    // The helper keeps to its column's cell in the current row (centred on
+    // it when the edit needs more height than the cell has).
     const QRect cell = dw()->cellRect(0, 4);
-    EXPECT_EQ(dept->geometry().topLeft(), dw()->viewport()->mapTo(page, cell.topLeft()));
+    const QPoint onPage = dw()->viewport()->mapTo(page, cell.topLeft());
+    EXPECT_EQ(dept->geometry().left(), onPage.x());
+    EXPECT_LE(std::abs(dept->geometry().center().y() - (onPage.y() + cell.height() / 2)), 1);
 }
 
 TEST_F(Events, DatabaseErrorTakesTheMessageRouteOnce)
@@ -130,13 +133,19 @@ TEST_F(Events, DatabaseErrorTakesTheMessageRouteOnce)
         if (!c.detailed) {
             EXPECT_EQ(error.Number, 4001);
             EXPECT_EQ(error.Text, QStringLiteral("数据填写错误"));
-            EXPECT_EQ(error.Object, QStringLiteral("before"));
+            EXPECT_EQ(error.Object, QString());   // no earlier error's place
             EXPECT_EQ(ui::script::boxes().constFirst().text, QStringLiteral("数据填写错误"));
         } else {
             EXPECT_NE(error.Number, 4001);
             EXPECT_NE(error.Text, QStringLiteral("数据填写错误"));
             EXPECT_FALSE(error.Text.isEmpty());
             EXPECT_EQ(error.Object, QStringLiteral("d_entry_baseinfo"));
+            // The database's own text and code, not a runtime error's text
+            // for the same number (19 read as "使用ANY数据类型发生转换错误").
+            const QString box = ui::script::boxes().constFirst().text;
+            EXPECT_TRUE(box.contains(QStringLiteral("constraint"), Qt::CaseInsensitive)) << box.toStdString();
+            EXPECT_TRUE(box.contains(QStringLiteral("数据库错误代码：%1").arg(*error.Number))) << box.toStdString();
+            EXPECT_FALSE(box.contains(QStringLiteral("使用ANY"))) << box.toStdString();
         }
         dw()->deleteRow(row);
         work->rollback();

@@ -57,10 +57,15 @@ TEST_F(Keys, EnterFollowsTheTabOrderSkippingReadOnlyColumnsAndWraps)
     EXPECT_EQ(d->getRow(), 1);
     EXPECT_TRUE(ui::script::boxes().isEmpty());
 
-    // Keys with Shift or Control are left alone; Tab is the control's own.
+    // Keys with Shift or Control are left alone; Tab follows the same order
+    // as Enter, and Shift+Tab goes back through it.
     EXPECT_EQ(d->of_keynavigate(dwkeys::Enter, dwkeys::ShiftFlag), 0);
     EXPECT_EQ(d->of_keynavigate(dwkeys::Down, dwkeys::ControlFlag), 0);
-    EXPECT_EQ(d->of_keynavigate(dwkeys::Tab, 0), 0);
+    EXPECT_EQ(d->of_keynavigate(dwkeys::Tab, dwkeys::ControlFlag), 0);
+    EXPECT_EQ(where(d), QStringLiteral("xm_name"));
+    EXPECT_EQ(d->of_keynavigate(dwkeys::Tab, 0), 1);
+    EXPECT_EQ(where(d), QStringLiteral("xm_ename"));
+    EXPECT_EQ(d->of_keynavigate(dwkeys::Tab, dwkeys::ShiftFlag), 1);
     EXPECT_EQ(where(d), QStringLiteral("xm_name"));
 
     // Tab order 100 keeps the Enter key on the base variant.

@@ -142,8 +142,12 @@ TEST_F(Setup, BaseVariantTakesItsSettingsFromTheYearsDictionary)
     EXPECT_EQ(dept->BackColor(), 16771016L);
     EXPECT_FALSE(dept->DisplayOnly());
     EXPECT_TRUE(dept->isVisible());
+    // Over the cell, centred on it when the edit needs more height.
     const QRect cell = dw->cellRect(0, 4);
-    EXPECT_EQ(dept->geometry().topLeft(), dw->viewport()->mapTo(p, cell.topLeft()));
+    const QPoint onPage = dw->viewport()->mapTo(p, cell.topLeft());
+    EXPECT_EQ(dept->geometry().left(), onPage.x());
+    EXPECT_EQ(dept->width(), cell.width());
+    EXPECT_LE(std::abs(dept->geometry().center().y() - (onPage.y() + cell.height() / 2)), 1);
     EXPECT_NE(p->findChild<uo_helpsle_base *>(QStringLiteral("sel_xk_majorcode1")), nullptr);
     for (int i : {1, 2, 3, 6, 7, 8, 9, 10})
         EXPECT_TRUE(dw->istr_column[i].helpsle.isNull()) << i;

@@ -42,16 +42,19 @@ TEST_F(MessageRoute, DataEntryMessageAndAlarm)
         {uf_alarmmsgbox, 4002, ui::Icon::StopSign},
     };
     for (const Case &c : cases) {
-        error.Object = QStringLiteral("dw_work");   // location fields are logged, not shown
+        // The place of an earlier error is not this message's place.
+        error.Object = QStringLiteral("dw_work");
+        error.Line = 12;
         c.fn(QStringLiteral("项目名称必须填写!"));
         EXPECT_EQ(error.Number, c.number);
         EXPECT_EQ(error.Text, QStringLiteral("项目名称必须填写!"));
+        EXPECT_EQ(error.Object, QString());
+        EXPECT_EQ(error.Line, std::nullopt);
         const QStringList block = lastBlock();
-        ASSERT_EQ(block.size(), 4);
+        ASSERT_EQ(block.size(), 3);
         EXPECT_EQ(block[0], QString());
         EXPECT_TRUE(block[1].startsWith(QLatin1String("-----")));
-        EXPECT_EQ(block[2], QStringLiteral("发生错误的对象：dw_work"));
-        EXPECT_EQ(block[3], QStringLiteral("发生错误原因：项目名称必须填写!"));
+        EXPECT_EQ(block[2], QStringLiteral("发生错误原因：项目名称必须填写!"));
         const ui::ShownBox box = lastBox();
         EXPECT_EQ(box.title, QStringLiteral("Tessaly"));
         EXPECT_EQ(box.text, QStringLiteral("项目名称必须填写!"));
@@ -77,7 +80,7 @@ TEST_F(MessageRoute, DbErrorOutsideDetailedModeReportsFixedText)
         EXPECT_EQ(uf_dberror(QStringLiteral("d_baseinfo"), -193, QStringLiteral("primary key not unique")), 1);
         EXPECT_EQ(error.Number, 4001);
         EXPECT_EQ(error.Text, QStringLiteral("数据填写错误"));
-        EXPECT_EQ(error.Object, QStringLiteral("kept"));
+        EXPECT_EQ(error.Object, QString());   // not an earlier error's
         EXPECT_EQ(lastBox().text, QStringLiteral("数据填写错误"));
         EXPECT_EQ(lastBox().icon, ui::Icon::Exclamation);
     }
@@ -87,13 +90,20 @@ TEST_F(MessageRoute, DbErrorInDetailedMode)
 {
     gi_errormode = 1;
     struct Case { int code; QString text; QString shownReason; ui::Icon icon; bool collected; };
+    // The database's own code and text, whatever the code: 19 is SQLite's
+    // constraint error, not the runtime's error 19 (and 1 and 5 are codes of
+    // both as well).
+    const QString unique = QStringLiteral("UNIQUE constraint failed: T_XM_BASEINFO2005.XM_ID");
     const Case cases[] = {
-        {-193, QStringLiteral("primary key not unique"), QStringLiteral("primary key not unique"), ui::Icon::StopSign, true},
+        {-193, QStringLiteral("primary key not unique"),
+         QStringLiteral("primary key not unique（数据库错误代码：-193）"), ui::Icon::StopSign, true},
+        {19, unique, unique + QStringLiteral("（数据库错误代码：19）"), ui::Icon::StopSign, true},
+        {1, QStringLiteral("no such table: T_X"), QStringLiteral("no such table: T_X（数据库错误代码：1）"),
+         ui::Icon::StopSign, true},
+        {5, QStringLiteral("database is locked"), QStringLiteral("database is locked（数据库错误代码：5）"),
+         ui::Icon::StopSign, true},
         {4001, QStringLiteral("输入有误"), QStringLiteral("输入有误"), ui::Icon::Exclamation, false},
         {4002, QStringLiteral("警告"), QStringLiteral("警告"), ui::Icon::StopSign, false},
-        {2, QStringLiteral("x"), QStringLiteral("空对象引用"), ui::Icon::StopSign, true},
-        {11, QStringLiteral("own text"), QStringLiteral("own text"), ui::Icon::StopSign, true},
-        {2001, QString(), QStringLiteral("数据库连接错误"), ui::Icon::StopSign, true},
     };
     for (const Case &c : cases) {
         error.clear();
@@ -105,6 +115,39 @@ TEST_F(MessageRoute, DbErrorInDetailedMode)
         else
             EXPECT_EQ(box.text, c.shownReason) << c.code;
     }
+}
+
+TEST_F(MessageRoute, ALaterErrorNamesNoPlaceOfAnEarlierOne)
+{
+    // A runtime error with its whole place, then a failed link and two
+    // messages: none of them may name that place.
+    runtime::reportRuntimeError(RuntimeError(RuntimeErrorCode::NullObjectReference, QString(),
+                                             QStringLiteral("dw_work"), QStringLiteral("clicked"),
+                                             QStringLiteral("w_main"), 12));
+    ASSERT_TRUE(lastBox().text.contains(QStringLiteral("w_main")));
+    ErrorObject link;
+    link.Number = 2001;
+    link.Text = QString(QLatin1String(""));
+    runtime::signalError(std::move(link));
+    EXPECT_EQ(lastBox().text, QStringLiteral("发生错误原因：数据库连接错误\n"));
+    EXPECT_EQ(lastBlock().mid(2), QStringList{QStringLiteral("发生错误原因：数据库连接错误")});
+    for (void (*fn)(const QString &) : {uf_messagebox, uf_alarmmsgbox}) {
+        runtime::reportRuntimeError(RuntimeError(RuntimeErrorCode::ArrayBoundsExceeded, QString(),
+                                                 QStringLiteral("dw_work"), QStringLiteral("clicked"),
+                                                 QStringLiteral("w_main"), 12));
+        fn(QStringLiteral("提示"));
+        EXPECT_EQ(lastBlock().mid(2), QStringList{QStringLiteral("发生错误原因：提示")});
+    }
+    // A database error in the detailed mode names its object only.
+    gi_errormode = 1;
+    runtime::reportRuntimeError(RuntimeError(RuntimeErrorCode::ArrayBoundsExceeded, QString(),
+                                             QStringLiteral("dw_work"), QStringLiteral("clicked"),
+                                             QStringLiteral("w_main"), 12));
+    uf_dberror(QStringLiteral("d_award"), -1, QStringLiteral("x"));
+    EXPECT_EQ(lastBox().text, QStringLiteral("发生错误的对象：d_award\n发生错误原因：x（数据库错误代码：-1）\n"));
+    // And the translation is the runtime's again afterwards.
+    runtime::reportRuntimeError(RuntimeError(RuntimeErrorCode::AnyConversion));
+    EXPECT_EQ(lastBox().text, QStringLiteral("发生错误原因：使用ANY数据类型发生转换错误\n"));
 }
 
 TEST_F(MessageRoute, ErrorFillsWithoutSignalling)

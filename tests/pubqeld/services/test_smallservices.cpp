@@ -6,6 +6,8 @@
 #include "pubqeld/services/ziperror.h"
 #include "platform/core/units.h"
 
+#include <QScreen>
+#include <QGuiApplication>
 #include <QWidget>
 
 TEST(ZipError, Texts)
@@ -42,11 +44,34 @@ TEST(WindowPlacement, CentredPosition)
         EXPECT_EQ(placement::centredPosition(c.usable, c.window), c.expected);
 }
 
-TEST(WindowPlacement, StripComesOffTheHeightBeforeConversion)
+TEST(WindowPlacement, StripComesOffTheHeight)
 {
-    const QSize u = placement::usableUnits(QSize(1024, 768));
-    EXPECT_EQ(u.width(), units::pixelsToX(1024));
-    EXPECT_EQ(u.height(), units::pixelsToY(740));
+    EXPECT_EQ(placement::usablePixels(QSize(1024, 768)), QSize(1024, 740));
+}
+
+TEST_F(TessalyTest, CentringIsExactToThePixel)
+{
+    // Computed through layout units the position rounded twice and came out
+    // a pixel off (a 401-pixel window one to the right; a window wider than
+    // the screen at 0 instead of 1).
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QSize s = screen->geometry().size();
+    struct Case { QSize window; QPoint expected; };
+    const Case cases[] = {
+        {{401, 300}, {(s.width() - 401) / 2, (s.height() - 28 - 300) / 2}},
+        {{s.width() + 10, 101}, {1, (s.height() - 28 - 101) / 2}},
+        {{301, s.height()}, {(s.width() - 301) / 2, 1}},
+    };
+    for (const Case &c : cases) {
+        QWidget w;
+        w.resize(c.window);
+        ASSERT_EQ(uf_movewndtocenter(&w), 1);
+        EXPECT_EQ(w.pos(), c.expected) << c.window.width() << "x" << c.window.height();
+    }
+    QWidget w;
+    ASSERT_EQ(uf_makewndmax(&w), 1);
+    EXPECT_EQ(w.geometry(), QRect(0, 0, s.width(), s.height() - 28));
 }
 
 TEST_F(TessalyTest, MoveToCentreShowsHiddenWindow)

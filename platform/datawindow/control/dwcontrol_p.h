@@ -1,0 +1,71 @@
+#pragma once
+// What the parts of the data-window control share and nothing else sees: the
+// drawn objects of the bands, the control's private state, and small readers
+// of the store's properties. dwcontrol.cpp holds construction, the store's
+// operations and the default events; dwlayout.cpp the layout, scrolling and
+// painting; dwediting.cpp the current cell, its editor and AcceptText;
+// dwinput.cpp the keys, the mouse and the focus.
+
+#include "platform/datawindow/control/dwcelleditor.h"
+#include "platform/datawindow/control/dwcontrol.h"
+
+#include <QLine>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+namespace dw {
+
+// One drawn object of a band: a column, a text, a computed field, a line or a
+// rectangle, at its place in pixels from the band's top left corner.
+struct DataWindow::Item
+{
+    QString name;
+    QString type;        // column, text, compute, line, rectangle, ...
+    int column = 0;      // for columns
+    QRect rect;
+    QLine line;          // for lines
+};
+
+struct DataWindow::Layout
+{
+    QList<Item> header;
+    QList<Item> detail;
+    int headerHeight = 0;
+    int detailHeight = 1;
+    int width = 0;
+    bool grid = false;
+};
+
+struct DataWindow::Private
+{
+    DataStore *store = nullptr;
+    Layout layout;
+    bool layoutValid = false;
+    int column = 0;                       // current column, 0 when none
+    QPointer<CellEditor> editor;
+    int editorRow = 0;
+    int editorColumn = 0;
+    QList<QPair<QPointer<QWidget>, QString>> overlays;
+    bool constructed = false;
+    bool constructing = false;
+    bool inAccept = false;
+    bool rebuilding = false;
+    bool hasFocus = false;
+    bool movingRow = false;               // moveTo raises the row and item events itself
+};
+
+namespace detail {
+
+// A property that may carry a per-row expression after "~t" ("0~tif(...)").
+QString rowProperty(const DataStore *store, const QString &object, const char *property, int row);
+// The whole number a text starts with, or fallback.
+int leadingInt(const QString &s, int fallback);
+// Whether w is self or lies inside it.
+bool contains(const QWidget *self, const QWidget *w);
+
+} // namespace detail
+
+} // namespace dw

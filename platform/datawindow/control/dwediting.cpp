@@ -1,0 +1,402 @@
+#include "platform/datawindow/control/dwcontrol_p.h"
+
+#include "platform/core/globals.h"
+#include "platform/core/runtime.h"
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+
+namespace dw {
+
+using namespace detail;
+
+// --- Columns: tab order, focus, editing ------------------------------------------------
+
+bool DataWindow::isFocusable(int column, int row) const
+{
+    if (column < 1 || column > d->store->columnCount())
+        return false;
+    const ColumnInfo ci = d->store->column(column);
+    if (ci.tabSequence() <= 0)
+        return false;
+    const QString name = ci.name();
+    if (leadingInt(rowProperty(d->store, name, "visible", row), 1) == 0)
+        return false;
+    return leadingInt(rowProperty(d->store, name, "protect", row), 0) == 0;
+}
+
+bool DataWindow::isEditable(int column, int row) const
+{
+    return isFocusable(column, row) && !d->store->column(column).displayOnly();
+}
+
+int DataWindow::firstFocusableColumn() const
+{
+    int best = 0, bestSeq = 0;
+    for (int c = 1; c <= d->store->columnCount(); ++c) {
+        const int seq = d->store->column(c).tabSequence();
+        if (isFocusable(c, getRow()) && (best == 0 || seq < bestSeq)) {
+            best = c;
+            bestSeq = seq;
+        }
+    }
+    return best;
+}
+
+int DataWindow::nextColumnInTabOrder(int column, bool backward) const
+{
+    // Columns in tab-sequence order (ties by column number); tab sequence 0
+    // and protected or hidden columns take no part.
+    QList<QPair<int, int>> order;
+    for (int c = 1; c <= d->store->columnCount(); ++c)
+        if (isFocusable(c, getRow()))
+            order.append({d->store->column(c).tabSequence(), c});
+    std::sort(order.begin(), order.end());
+    if (order.isEmpty())
+        return 0;
+    int pos = -1;
+    for (int i = 0; i < order.size(); ++i)
+        if (order.at(i).second == column)
+            pos = i;
+    if (pos < 0) {
+        // From a column outside the order: the next one by tab sequence.
+        const int seq = column > 0 ? d->store->column(column).tabSequence() : 0;
+        for (int i = 0; i < order.size(); ++i)
+            if (backward ? order.at(order.size() - 1 - i).first < seq : order.at(i).first > seq)
+                return backward ? order.at(order.size() - 1 - i).second : order.at(i).second;
+        return 0;
+    }
+    const int next = backward ? pos - 1 : pos + 1;
+    return next >= 0 && next < order.size() ? order.at(next).second : 0;
+}
+
+int DataWindow::getRow() const { return d->store->getRow(); }
+
+int DataWindow::getColumn() const
+{
+    layout();
+    return d->column;
+}
+
+QString DataWindow::getColumnName() const
+{
+    const int c = getColumn();
+    return c > 0 ? d->store->columnName(c) : QString();
+}
+
+int DataWindow::setRow(int row)
+{
+    ensureConstructed();
+    if (row < 1 || row > rowCount())
+        return -1;
+    return moveTo(row, getColumn()) ? 1 : -1;
+}
+
+int DataWindow::setColumn(int column)
+{
+    ensureConstructed();
+    if (!isFocusable(column, getRow()))
+        return -1;
+    return moveTo(getRow(), column) ? 1 : -1;
+}
+
+int DataWindow::setColumn(const QString &column)
+{
+    return setColumn(d->store->columnIndex(column.trimmed()));
+}
+
+bool DataWindow::moveTo(int row, int column)
+{
+    layout();
+    const int oldRow = getRow();
+    const int oldColumn = d->column;
+    if (row == oldRow && column == oldColumn)
+        return true;
+    if (acceptText() < 0)
+        return false;
+    d->column = column;
+    if (row != oldRow && row >= 1 && row <= rowCount()) {
+        d->movingRow = true;
+        d->store->setRow(row);          // rowfocuschanged through the store's signal
+        d->movingRow = false;
+        if (getRow() != row)
+            return false;
+        rebuildEditor();
+        fire([this, row] { return rowfocuschanged(row); });
+    } else {
+        rebuildEditor();
+    }
+    ensureRowVisible(getRow());
+    const int r = getRow();
+    const QString name = getColumnName();
+    fire([this, r, name] { return itemfocuschanged(r, name); });
+    return true;
+}
+
+void DataWindow::onCurrentRowChanged(int row)
+{
+    if (d->movingRow)
+        return;
+    // A row change the store made (retrieve, delete, ShareData, SetRow on the
+    // store): the control follows it and raises the same events.
+    rebuildEditor();
+    ensureRowVisible(row);
+    if (row > 0) {
+        fire([this, row] { return rowfocuschanged(row); });
+        const QString name = getColumnName();
+        fire([this, row, name] { return itemfocuschanged(row, name); });
+    }
+}
+
+void DataWindow::rebuildEditor()
+{
+    if (d->rebuilding)
+        return;
+    d->rebuilding = true;
+    QWidget *focus = QApplication::focusWidget();
+    const bool hadFocus = focus && contains(this, focus);
+    CellEditor *old = d->editor;
+    d->editor = nullptr;
+    d->editorRow = 0;
+    d->editorColumn = 0;
+
+    const int row = getRow();
+    const int column = getColumn();
+    if (row >= 1 && row <= rowCount() && isFocusable(column, row)) {
+        const ColumnInfo ci = d->store->column(column);
+        EditorSpec spec;
+        spec.style = ci.editStyle().toLower();
+        spec.type = ci.type();
+        if (spec.style == QLatin1String("editmask"))
+            spec.editMask = ci.editMask();
+        spec.limit = ci.limit();
+        const QRect r = cellRect(row, column);
+        spec.multiLine = spec.style == QLatin1String("edit")
+                         && (isYes(d->store->property(ci.name(), QStringLiteral("edit.autovscroll")))
+                             || isYes(d->store->property(ci.name(), QStringLiteral("edit.vscrollbar")))
+                             || r.height() > 2 * fontMetrics().height() + 4);
+        if (spec.style == QLatin1String("dddw")) {
+            spec.allowEdit = isYes(d->store->property(ci.name(), QStringLiteral("dddw.allowedit")));
+            if (DataStore *child = d->store->getChild(ci.name())) {
+                const int dc = child->columnIndex(ci.dddwDisplayColumn());
+                const int vc = child->columnIndex(ci.dddwDataColumn());
+                for (int i = 1; dc > 0 && vc > 0 && i <= child->rowCount(); ++i)
+                    spec.values.append({child->getItemString(i, dc), child->getItemString(i, vc)});
+            }
+        } else {
+            spec.allowEdit = isYes(d->store->property(ci.name(), QStringLiteral("ddlb.allowedit")));
+            spec.values = ci.values();
+        }
+        spec.checkOn = ci.checkBoxOn();
+        spec.checkOff = ci.checkBoxOff();
+        spec.checkText = ci.checkBoxText();
+        spec.radioColumns = leadingInt(d->store->property(ci.name(), QStringLiteral("radiobuttons.columns")), 1);
+
+        CellEditor *e = createCellEditor(spec, viewport());
+        d->editor = e;
+        d->editorRow = row;
+        d->editorColumn = column;
+        e->setReadOnly(!isEditable(column, row));
+        QWidget *w = e->widget();
+        w->setFont(font());
+        // The column's colours, on the editor as on the painted cells.
+        QPalette pal = w->palette();
+        const QString bg = rowProperty(d->store, ci.name(), "background.color", row);
+        if (!bg.isEmpty()) {
+            pal.setColor(QPalette::Base, toColor(colorValue(bg)));
+            pal.setColor(QPalette::Window, toColor(colorValue(bg)));
+        }
+        const QString fg = rowProperty(d->store, ci.name(), "color", row);
+        if (!fg.isEmpty()) {
+            pal.setColor(QPalette::Text, toColor(colorValue(fg)));
+            pal.setColor(QPalette::WindowText, toColor(colorValue(fg)));
+        }
+        w->setPalette(pal);
+        w->installEventFilter(this);
+        for (QWidget *child : w->findChildren<QWidget *>())
+            child->installEventFilter(this);
+        connect(e, &CellEditor::committed, this, [this] { acceptText(); });
+        loadEditorText();
+        if (ci.autoSelect())
+            e->selectText(1, int(e->text().size()));
+        placeEditorAndOverlays();
+        w->show();
+        if (hadFocus)
+            w->setFocus(Qt::OtherFocusReason);
+    } else if (hadFocus) {
+        setFocus(Qt::OtherFocusReason);
+    }
+    if (old) {
+        old->widget()->removeEventFilter(this);
+        old->widget()->hide();
+        old->widget()->deleteLater();
+    }
+    for (auto &o : d->overlays)
+        if (o.first)
+            o.first->raise();
+    viewport()->update();
+    d->rebuilding = false;
+}
+
+void DataWindow::loadEditorText()
+{
+    if (!d->editor)
+        return;
+    const int row = d->editorRow, column = d->editorColumn;
+    const QString style = d->store->column(column).editStyle().toLower();
+    QString text;
+    if (style == QLatin1String("checkbox") || style == QLatin1String("radiobuttons")
+        || style == QLatin1String("ddlb") || style == QLatin1String("dddw"))
+        text = d->store->getItemString(row, column);
+    else
+        text = d->store->editText(row, column);
+    d->editor->setText(text, false);
+}
+
+void DataWindow::placeEditorAndOverlays()
+{
+    if (d->editor) {
+        const QRect r = cellRect(d->editorRow, d->editorColumn);
+        d->editor->widget()->setGeometry(editorRect(r, d->editor->widget()));
+    }
+    for (auto &o : d->overlays) {
+        if (!o.first)
+            continue;
+        const int c = d->store->columnIndex(o.second);
+        const QRect r = cellRect(0, c);
+        if (r.isValid())
+            o.first->setGeometry(r);
+        o.first->raise();
+    }
+}
+
+void DataWindow::setOverlay(QWidget *widget, const QString &column)
+{
+    if (!widget || d->store->columnIndex(column) <= 0)
+        return;
+    removeOverlay(widget);
+    widget->setParent(viewport());
+    d->overlays.append({widget, column});
+    placeEditorAndOverlays();
+    widget->show();
+    widget->raise();
+}
+
+void DataWindow::removeOverlay(QWidget *widget)
+{
+    for (int i = int(d->overlays.size()) - 1; i >= 0; --i)
+        if (!d->overlays.at(i).first || d->overlays.at(i).first == widget)
+            d->overlays.removeAt(i);
+}
+
+QString DataWindow::getText() const
+{
+    if (d->editor)
+        return d->editor->text();
+    const int row = getRow(), column = getColumn();
+    if (row >= 1 && row <= rowCount() && column > 0)
+        return d->store->editText(row, column);
+    return QString();
+}
+
+int DataWindow::setText(const QString &text)
+{
+    if (!d->editor)
+        return -1;
+    d->editor->setText(text, true);
+    return 1;
+}
+
+int DataWindow::selectText(int start, int length)
+{
+    return d->editor ? d->editor->selectText(start, length) : -1;
+}
+
+int DataWindow::setFocusToControl()
+{
+    ensureConstructed();
+    if (d->editor)
+        d->editor->widget()->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+    return 1;
+}
+
+void DataWindow::showValidationMessage(const QString &message)
+{
+    QString title = runtime::app().DWMessageTitle;
+    if (title.isNull())
+        title = gs_title;
+    ui::messageBox(title, message, ui::Icon::Exclamation, ui::Buttons::OK, 1);
+}
+
+int DataWindow::acceptText()
+{
+    if (d->inAccept || !d->editor || !d->editor->isModified())
+        return 1;
+    const int row = d->editorRow, column = d->editorColumn;
+    if (row < 1 || row > rowCount())
+        return 1;
+    d->inAccept = true;
+    const QString text = d->editor->text();
+    const QString name = d->store->columnName(column);
+    bool ok = false;
+    const QVariant value = d->store->textToValue(column, text, &ok);
+    QString message;
+    bool refused = !ok;
+    if (!ok) {
+        // A text that is no value of the column's type: the same message as a
+        // broken validation rule.
+        message = d->store->column(column).validationMessage(text);
+    }
+    if (ok) {
+        const Validation v = d->store->validate(row, column, text);
+        if (!v.ok) {
+            refused = true;
+            message = v.message;
+        }
+    }
+    int result = 1;
+    if (!refused) {
+        const long r = fire([&] { return itemchanged(row, name, text); });
+        if (r == 0) {
+            d->store->setItem(row, column, value);
+            if (d->editor)
+                d->editor->setModified(false);
+        } else if (r == 2) {
+            loadEditorText();
+        } else {
+            refused = true;
+        }
+    }
+    if (refused) {
+        if (message.isEmpty())
+            message = d->store->column(column).validationMessage(text);
+        const long r = fire([&] { return itemerror(row, name, text); });
+        switch (r) {
+        case 1:
+            result = -1;
+            break;
+        case 2:
+            if (ok) {
+                d->store->setItem(row, column, value);
+                if (d->editor)
+                    d->editor->setModified(false);
+            } else {
+                result = -1;
+            }
+            break;
+        case 3:
+            loadEditorText();
+            break;
+        default:
+            showValidationMessage(message);
+            result = -1;
+            break;
+        }
+    }
+    d->inAccept = false;
+    return result;
+}
+
+} // namespace dw
