@@ -1,10 +1,15 @@
 #include "zorvan/windows.h"
 
+#include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/sections/register.h"
+
 namespace zorvan {
 
 void registerWindows()
 {
     // Each area of the program adds its registration call here.
+    registerMainWindow();
+    sections::registerPages();
 }
 
 }

@@ -31,6 +31,8 @@ void Window::closeEvent(QCloseEvent *event)
         return;
     }
     runtime::guarded([this] { onClose(); });
+    m_closed = true;
+    windows::forget(this);
     Q_EMIT closed();
     event->accept();
 }
@@ -55,6 +57,13 @@ void remember(Window *w)
     byName().insert(w->className(), w);
 }
 
+void forget(Window *w)
+{
+    const auto it = byName().constFind(w->className());
+    if (it != byName().constEnd() && it.value() == w)
+        byName().remove(w->className());
+}
+
 Window *find(const QString &className)
 {
     return byName().value(className).data();
@@ -77,9 +86,15 @@ Window *openByName(const QString &className)
     if (!f)
         throw RuntimeError(RuntimeErrorCode::UnknownObjectType, QString(), className);
     Window *w = f();
+    w->setClassName(className);
     remember(w);
     w->openWindow();
     return w;
+}
+
+bool hasFactory(const QString &className)
+{
+    return static_cast<bool>(factories().value(className));
 }
 
 QWidget *findByTitle(const QString &title)

@@ -14,11 +14,21 @@ class Window : public QWidget
 public:
     explicit Window(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
 
-    // The class name, as the system names the window ("w_login").
-    QString className() const { return QString::fromLatin1(metaObject()->className()); }
+    // The class name, as the system names the window ("w_login"). A window
+    // made by a factory registered under a name carries that name, so one C++
+    // class may stand for several of the system's classes (test stand-ins).
+    QString className() const
+    {
+        return m_className.isEmpty() ? QString::fromLatin1(metaObject()->className()) : m_className;
+    }
+    void setClassName(const QString &name) { m_className = name; }
 
     // Runs the open event (once) and shows the window.
     void openWindow();
+
+    // True once the window has been closed (it is deleted later): a closed
+    // window is no longer the open instance of its class.
+    bool isClosed() const { return m_closed; }
 
     // The "closequery" event: false keeps the window open.
     virtual bool closeQuery() { return true; }
@@ -37,6 +47,8 @@ protected:
 
 private:
     bool m_opened = false;
+    bool m_closed = false;
+    QString m_className;
 };
 
 namespace windows {
@@ -50,6 +62,8 @@ QPointer<W> &var()
 }
 
 void remember(Window *w);
+// Forgets a window that closed.
+void forget(Window *w);
 // The open instance of a class, by name ("w_helptree_base"), or null.
 Window *find(const QString &className);
 
@@ -59,7 +73,7 @@ template <class W, class... Args>
 W *open(Args &&...args)
 {
     QPointer<W> &v = var<W>();
-    if (v) {
+    if (v && !v->isClosed()) {
         v->show();
         v->raise();
         v->activateWindow();
@@ -77,6 +91,8 @@ W *open(Args &&...args)
 using Factory = std::function<Window *()>;
 void registerFactory(const QString &className, Factory factory);
 Window *openByName(const QString &className);
+// True when a factory is registered under that name.
+bool hasFactory(const QString &className);
 
 // A top-level window with this exact title, or null (the single-instance test).
 QWidget *findByTitle(const QString &title);

@@ -1,0 +1,205 @@
+#include "zorvan/mainwindow/w_loadon.h"
+
+#include "platform/core/globals.h"
+#include "platform/core/runtime.h"
+#include "platform/core/units.h"
+#include "platform/datawindow/control/dwcontrol.h"
+#include "pubqeld/codehelp/w_helptree_base.h"
+#include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "pubqeld/services/nvo_tooltip.h"
+#include "zorvan/mainwindow/pages.h"
+#include "zorvan/mainwindow/w_xm_main.h"
+
+#include <QMetaObject>
+
+namespace {
+
+void setUpButton(uo_bluepicbtn *b, const char *name, const QString &picture, const QString &caption,
+                 const QString &tip)
+{
+    b->setObjectName(QLatin1String(name));
+    b->of_setbutton4(picture, picture, picture, caption);
+    gnv_tooltip.of_addtool(b, tip, 0);
+    QObject::connect(b, &uo_bluepicbtn::ue_mousemove, b, [b] { gnv_tooltip.of_relaymsg(b); });
+}
+
+uo_xm_dirtree *sectionTree()
+{
+    w_xm_main *main = requireObject(mainWindow(), "w_xm_main");
+    return main->uo_content->tv_dir;
+}
+
+} // namespace
+
+w_loadon::w_loadon(QWidget *owner)
+    : Window(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      uo_nextpage(new uo_bluepicbtn(this)), uo_priorpage(new uo_bluepicbtn(this)), m_owner(owner)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(QStringLiteral("翻页"));
+    setUpButton(uo_nextpage, "uo_nextpage", QStringLiteral("..\\pic\\nnextpage_l.bmp"), QStringLiteral("下一页"),
+                QStringLiteral("当前项目下一页"));
+    setUpButton(uo_priorpage, "uo_priorpage", QStringLiteral("..\\pic\\npriorpage_l.bmp"), QStringLiteral("上一页"),
+                QStringLiteral("当前项目上一页"));
+    uo_nextpage->Move(0, 0);
+    uo_nextpage->Resize(units::pixelsToX(70), units::pixelsToY(26));
+    uo_priorpage->Move(units::pixelsToX(70), 0);
+    uo_priorpage->Resize(units::pixelsToX(70), units::pixelsToY(26));
+    setFixedSize(140, 26);
+    connect(uo_nextpage, &PictureButton::clicked, this, &w_loadon::ue_nextpage);
+    connect(uo_priorpage, &PictureButton::clicked, this, &w_loadon::ue_priorpage);
+    connect(&m_timer, &QTimer::timeout, this, [this] { runtime::guarded([this] { timer(); }); });
+}
+
+QPoint w_loadon::offset()
+{
+    return QPoint(units::xToPixels(3872), units::yToPixels(408));
+}
+
+void w_loadon::onOpen()
+{
+    if (m_owner)
+        move(m_owner->mapToGlobal(offset()));
+    else
+        move(offset());
+    keepOnTop();
+}
+
+void w_loadon::Timer(double seconds)
+{
+    if (seconds <= 0) {
+        m_timer.stop();
+        return;
+    }
+    m_timer.start(int(seconds * 1000));
+}
+
+bool w_loadon::ownerMinimised() const
+{
+    return m_owner && (m_owner->windowState() & Qt::WindowMinimized);
+}
+
+void w_loadon::keepOnTop()
+{
+    if (!isHidden())
+        raise();
+}
+
+void w_loadon::timer()
+{
+    ue_show();
+}
+
+void w_loadon::ue_show()
+{
+    if (ownerMinimised())
+        return;
+    if (isHidden())
+        show();
+    keepOnTop();
+}
+
+void w_loadon::setTurnerVisible(bool visible)
+{
+    if (visible)
+        ue_show();
+    else
+        hide();
+}
+
+void w_loadon::followMainWindow()
+{
+    if (ownerMinimised())
+        hide();
+    else
+        ue_show();
+}
+
+QStringList w_loadon::pageChain(const QString &awardType)
+{
+    static const QStringList common = {"w_baseinfo", "w_brief", "w_innovation", "w_estbkg", "w_studycont"};
+    if (awardType == QLatin1String("1") || awardType == QLatin1String("5"))
+        return {"w_baseinfo", "w_specbook"};
+    if (awardType == QLatin1String("2"))
+        return common + QStringList{"w_finishman", "w_recomadv", "w_specadv", "w_provfile"};
+    if (awardType == QLatin1String("3"))
+        return common + QStringList{"w_economy", "w_award", "w_finishman", "w_recomadv", "w_provpatent", "w_provfile"};
+    if (awardType == QLatin1String("4"))
+        return common
+            + QStringList{"w_economy", "w_award", "w_finishman", "w_finishunit", "w_recomadv", "w_provpatent",
+                          "w_provfile"};
+    if (awardType == QLatin1String("6"))
+        return {"w_baseinfo", "w_finishman", "w_finishunit", "w_specbook"};
+    return {};
+}
+
+QString w_loadon::listNameColumn(const QString &page)
+{
+    if (page == QLatin1String("w_finishman"))
+        return QStringLiteral("ry_name");
+    if (page == QLatin1String("w_finishunit"))
+        return QStringLiteral("dw_name");
+    if (page == QLatin1String("w_specadv"))
+        return QStringLiteral("zj_name");
+    return {};
+}
+
+void w_loadon::ue_nextpage()
+{
+    uo_nextpage->of_drawborder(0);
+    turn(true);
+}
+
+void w_loadon::ue_priorpage()
+{
+    uo_priorpage->of_drawborder(0);
+    turn(false);
+}
+
+void w_loadon::turn(bool forward)
+{
+    w_helptree_base::of_hidecurrent();
+    uo_xm_dirtree *tree = sectionTree();
+    Window *current = tree->iw_current;
+    const QStringList chain = pageChain(gs_awardtype);
+    const qsizetype at = current ? chain.indexOf(current->className()) : -1;
+    if (at < 0)
+        return;
+    const qsizetype to = forward ? at + 1 : at - 1;
+    if (to < 0 || to >= chain.size())
+        return;
+    const QString target = chain.at(to);
+
+    const QString nameColumn = listNameColumn(current->className());
+    if (!nameColumn.isEmpty()) {
+        auto *list = pages::control<dataentry::EntryDataWindow>(current, QStringLiteral("dw_work"));
+        const bool untouched =
+            list->rowCount() == 1 && list->getItemString(1, nameColumn).trimmed().isEmpty();
+        if (!untouched) {
+            if (list->of_checkrows() == 1)
+                return;
+            // The list rebuilds its chapter in the section tree.
+            if (!QMetaObject::invokeMethod(current, "wf_refreshtree", Qt::DirectConnection))
+                throw RuntimeError(RuntimeErrorCode::BadRuntimeFunction, QString(), current->className(),
+                                   QStringLiteral("wf_refreshtree"));
+        }
+        const int row = list->getRow();
+        if (forward && row < list->rowCount()) {
+            list->scrollNextRow();
+            return;
+        }
+        if (!forward && row > 1) {
+            list->scrollPriorRow();
+            return;
+        }
+    }
+
+    Window *page = pages::require(target);
+    tree->iw_current = page;
+    page->setVisible(true);
+    page->raise();
+    // The user sees the page turned to: the one left goes.
+    if (current != page)
+        current->hide();
+    raise();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The page turner: a small tool window above the main window and the section
+// pages with the buttons "下一页" and "上一页", which walk the open project's
+// pages in the fixed order of the award kind, stepping through the entries of
+// the list pages one by one (each validated) before leaving them.
+
+#include "platform/ui/window.h"
+#include "pubqeld/buttons/picbtn.h"
+
+#include <QStringList>
+#include <QTimer>
+
+class w_loadon : public Window
+{
+    Q_OBJECT
+public:
+    // owner: the main window, which the page turner stays above.
+    explicit w_loadon(QWidget *owner = nullptr);
+
+    uo_bluepicbtn *const uo_nextpage;
+    uo_bluepicbtn *const uo_priorpage;
+    QList<QWidget *> Control() const { return {uo_nextpage, uo_priorpage}; }
+
+    // The runtime's Timer: the "timer" event every interval seconds (0 stops).
+    void Timer(double seconds);
+    // The "timer" event: visible again and on top.
+    void timer();
+
+    // Visible := true as other windows set it (edit mode, the save); the
+    // turner stays hidden while the main window is minimised.
+    void ue_show();
+    // Visible := visible (the exchange toggles).
+    void setTurnerVisible(bool visible);
+    // The main window was minimised or restored.
+    void followMainWindow();
+
+    // The turns.
+    void ue_nextpage();
+    void ue_priorpage();
+
+    // The page chain of an award kind, first to last; empty for other kinds.
+    static QStringList pageChain(const QString &awardType);
+    // The name column of a list page ("ry_name"), or empty for other pages.
+    static QString listNameColumn(const QString &page);
+
+    // X 3872 and Y 408 in window units from the main window's client area.
+    static QPoint offset();
+
+protected:
+    void onOpen() override;
+
+private:
+    void turn(bool forward);
+    void keepOnTop();
+    bool ownerMinimised() const;
+
+    QPointer<QWidget> m_owner;
+    QTimer m_timer;
+};

@@ -1,0 +1,12 @@
+#include "zorvan/navigation/projectid.h"
+
+#include <QUuid>
+
+namespace navigation {
+
+QString newProjectId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace navigation

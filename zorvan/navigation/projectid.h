@@ -1,0 +1,9 @@
+#pragma once
+// A new project id: a GUID as text (36 characters, upper case, no braces),
+// which fits xm_id's 40 characters and names a file.
+
+#include <QString>
+
+namespace navigation {
+QString newProjectId();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The project list (w_xm_main.uo_container.tv_allxm): one root item per
+// project of the year, its label the trimmed name, its data the id as stored,
+// in the order of d_index_allxm (XM_PNO, XM_ID, as the base-information page
+// sorts). Choosing an item switches projects: check, save, open; the main
+// window's navigation refresh ends every switch.
+
+#include "platform/ui/treeview.h"
+
+class uo_xm_allxm : public TreeView
+{
+    Q_OBJECT
+public:
+    explicit uo_xm_allxm(QWidget *parent = nullptr);
+
+    // True: shows the list (no rebuild); false: hides it.
+    void of_show(bool show);
+    void of_empty() {}
+    // Selects the current project's item (exact id) and takes the focus.
+    virtual void of_selectcurxm();
+    // True: rebuilds from the database, shows, selects the current project;
+    // false: only shows the list.
+    void of_filllist(bool rebuild);
+
+protected:
+    // The constructor event: the first fill.
+    void constructor();
+    // The project switch.
+    void selectionchanged(long oldhandle, long newhandle) override;
+};
