@@ -23,6 +23,17 @@ public:
     // The "closequery" event: false keeps the window open.
     virtual bool closeQuery() { return true; }
 
+    // The runtime's Timer(interval, window): raises the window's timer event
+    // every `seconds`; 0 stops it. Starting it again starts the interval over.
+    // The timer ends with the window.
+    void Timer(double seconds);
+    bool timerActive() const;
+    int timerIntervalMs() const;   // 0 when the timer is not running
+
+    // True once the window has closed (it is deleted at the next return to the
+    // event loop): the global variable then counts as null.
+    bool isClosed() const { return m_closed; }
+
 Q_SIGNALS:
     void opened();
     void closed();
@@ -32,11 +43,15 @@ protected:
     virtual void onOpen() {}
     // The "close" event.
     virtual void onClose() {}
+    // The "timer" event.
+    virtual void onTimer() {}
 
     void closeEvent(QCloseEvent *event) override;
 
 private:
     bool m_opened = false;
+    bool m_closed = false;
+    class QTimer *m_timer = nullptr;
 };
 
 namespace windows {
@@ -59,6 +74,8 @@ template <class W, class... Args>
 W *open(Args &&...args)
 {
     QPointer<W> &v = var<W>();
+    if (v && v->isClosed())
+        v = nullptr;
     if (v) {
         v->show();
         v->raise();
@@ -72,6 +89,15 @@ W *open(Args &&...args)
     return w;
 }
 
+// Opens class W as a modal window: the call returns once the window has
+// closed (its answer is then in the global the window sets). Returns false
+// when the window could not be opened.
+template <class W, class... Args>
+bool openModal(Args &&...args);
+
+// Runs a nested event loop until w is closed or destroyed.
+void waitUntilClosed(QWidget *w);
+
 // Windows that must be opened by name (the shared library opening a window of
 // the program) register a factory.
 using Factory = std::function<Window *()>;
@@ -80,5 +106,28 @@ Window *openByName(const QString &className);
 
 // A top-level window with this exact title, or null (the single-instance test).
 QWidget *findByTitle(const QString &title);
+
+template <class W, class... Args>
+bool openModal(Args &&...args)
+{
+    QPointer<W> &v = var<W>();
+    if (v && v->isClosed())
+        v = nullptr;
+    if (!v) {
+        W *w = new W(std::forward<Args>(args)...);
+        w->setWindowModality(Qt::ApplicationModal);
+        v = w;
+        remember(w);
+        w->openWindow();
+    } else {
+        v->show();
+        v->raise();
+        v->activateWindow();
+    }
+    if (!v)
+        return false;
+    waitUntilClosed(v.data());
+    return true;
+}
 
 } // namespace windows

@@ -10,6 +10,7 @@
 #include "platform/word/document.h"
 #include "platform/word/office.h"
 #include "platform/word/session.h"
+#include "pubqeld/windows/w_print_msg.h"
 #include "zorvan/mainwindow/uo_printer.h"
 
 #include <QDir>
@@ -26,38 +27,35 @@ using namespace docx;
 
 namespace {
 
-QString g_choice;
-
-// Answers the print options at once, as the user would.
-class w_print_msg : public Window
+// Counts the showings of the wait window.
+class WaitWatcher : public QObject
 {
-    Q_OBJECT
-protected:
-    void onOpen() override
-    {
-        QTimer::singleShot(0, this, [this] {
-            gs_printchoice = g_choice;
-            close();
-        });
-    }
-};
-
-// The wait window: records what it was asked to show.
-class w_wait_msg : public Window
-{
-    Q_OBJECT
 public:
-    w_wait_msg() : st_msg(new QLabel(this)) { st_msg->setObjectName(QStringLiteral("st_msg")); }
-    QLabel *st_msg;
-    static inline int opened = 0;
-
-protected:
-    void showEvent(QShowEvent *e) override
+    int shown = 0;
+    bool eventFilter(QObject *o, QEvent *e) override
     {
-        Window::showEvent(e);
-        ++opened;
+        if (e->type() == QEvent::Show && o->isWidgetType()
+            && QLatin1String(o->metaObject()->className()) == QLatin1String("w_wait_msg"))
+            ++shown;
+        return false;
     }
 };
+
+// Answers the print options as the user does, once the window is up.
+void answer(const QString &choice)
+{
+    QTimer::singleShot(0, [choice] {
+        w_print_msg *w = windows::var<w_print_msg>().data();
+        ASSERT_NE(w, nullptr);
+        if (choice == QLatin1String("00")) {
+            w->cb_cancle->click();
+            return;
+        }
+        (choice.at(0) == QLatin1Char('1') ? w->rb_print : w->rb_prieve)->setChecked(true);
+        w->cbx_bktable->setChecked(choice.at(1) == QLatin1Char('0'));
+        w->cb_ok->click();
+    });
+}
 
 class w_baseinfo : public StandInPage
 {
@@ -75,9 +73,7 @@ protected:
         if (word::office::officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
         page<w_baseinfo>();
-        windows::registerFactory(QStringLiteral("w_print_msg"), [] { return new w_print_msg; });
-        windows::registerFactory(QStringLiteral("w_wait_msg"), [] { return new w_wait_msg; });
-        w_wait_msg::opened = 0;
+        qApp->installEventFilter(&waits);
         makeMain();
         tree->is_xmid = kId;
         printed = env->root() + QStringLiteral("/printed.pdf");
@@ -90,8 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        if (Window *w = windows::find(QStringLiteral("w_wait_msg")))
-            delete w;
+        qApp->removeEventFilter(&waits);
         MainWindowTest::TearDown();
     }
 
@@ -169,7 +164,7 @@ protected:
     // One click with the answer; the text of what was printed or shown.
     QString click(const QString &choice)
     {
-        g_choice = choice;
+        answer(choice);
         QFile::remove(printed);
         QFile::remove(shown);
         ui::script::clear();
@@ -205,6 +200,7 @@ protected:
     }
 
     QString printed, shown;
+    WaitWatcher waits;
 };
 
 const QString kNotice = QStringLiteral("说明：生成的推荐书文档仅供浏览、打印用，\n如果要对填写内容进行修改，须返回系统中进\n行！");
@@ -232,7 +228,7 @@ TEST_F(PrintRoad, EveryKindPrintsAndShowsBlankAndFilledForms)
         QFile::remove(docFile);
         if (c.projectDoc)
             writeProjectDoc(c.kind);
-        const int waitsBefore = w_wait_msg::opened;
+        const int waitsBefore = waits.shown;
         const QString text = click(QLatin1String(c.choice));
         ASSERT_FALSE(text.isEmpty());
         const bool filled = c.choice[1] == '1';
@@ -242,7 +238,7 @@ TEST_F(PrintRoad, EveryKindPrintsAndShowsBlankAndFilledForms)
         if (filled && !c.projectDoc)
             boxes << QStringLiteral("项目文档不存在：%1%2.WRD\n生成的推荐书不含该文档的内容。").arg(docPrefix(c.kind), kId);
         EXPECT_EQ(boxTexts(), boxes);
-        EXPECT_EQ(w_wait_msg::opened, waitsBefore + 1);
+        EXPECT_EQ(waits.shown, waitsBefore + 1);
 
         const bool opensProjectDoc = filled && c.projectDoc && !generated;
         EXPECT_EQ(text.contains(QStringLiteral("推荐书%1").arg(c.kind)), !opensProjectDoc);
@@ -283,7 +279,7 @@ TEST_F(PrintRoad, CancelChangesNoFile)
     click(QStringLiteral("00"));
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(ui::script::boxes().isEmpty());
-    EXPECT_EQ(w_wait_msg::opened, 0);
+    EXPECT_EQ(waits.shown, 0);
 }
 
 TEST_F(PrintRoad, ReadOnlyNominationDocumentIsReplaced)
@@ -313,7 +309,7 @@ TEST_F(PrintRoad, MissingTemplateStopsBeforeTheWaitWindow)
     EXPECT_EQ(ui::script::boxes().at(1).text,
               QStringLiteral("无法复制推荐书模板：") + paths::native(frm(QStringLiteral("BK2.ORG"))));
     EXPECT_EQ(ui::script::boxes().at(1).icon, ui::Icon::StopSign);
-    EXPECT_EQ(w_wait_msg::opened, 0);
+    EXPECT_EQ(waits.shown, 0);
     EXPECT_FALSE(QFileInfo::exists(dat(QStringLiteral("BK2.DOC"))));
 }
 
@@ -342,7 +338,7 @@ TEST_F(PrintRoad, FailingPrintCommandIsToldOnceAndNothingStays)
     const QStringList boxes = boxTexts();
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes.first(), kNotice);
-    EXPECT_EQ(w_wait_msg::opened, 1);
+    EXPECT_EQ(waits.shown, 1);
 }
 
 #include "test_print.moc"
