@@ -1,5 +1,6 @@
 #include "zorvan/windows.h"
 
+#include "platform/ui/window.h"
 #include "zorvan/mainwindow/w_xm_main.h"
 #include "zorvan/sections/register.h"
 

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QHash>
+#include <QTimer>
 
 Window::Window(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
@@ -32,12 +34,52 @@ void Window::closeEvent(QCloseEvent *event)
     }
     runtime::guarded([this] { onClose(); });
     m_closed = true;
+    if (m_timer)
+        m_timer->stop();
     windows::forget(this);
     Q_EMIT closed();
     event->accept();
 }
 
+void Window::Timer(double seconds)
+{
+    if (seconds <= 0) {
+        if (m_timer)
+            m_timer->stop();
+        return;
+    }
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        connect(m_timer, &QTimer::timeout, this, [this] { runtime::guarded([this] { onTimer(); }); });
+    }
+    m_timer->start(qRound(seconds * 1000));
+}
+
+bool Window::timerActive() const
+{
+    return m_timer && m_timer->isActive();
+}
+
+int Window::timerIntervalMs() const
+{
+    return timerActive() ? m_timer->interval() : 0;
+}
+
 namespace windows {
+
+void waitUntilClosed(QWidget *w)
+{
+    if (!w)
+        return;
+    // A window already closed (or closed by its own open event) is hidden.
+    if (!w->isVisible())
+        return;
+    QEventLoop loop;
+    QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (auto *win = qobject_cast<Window *>(w))
+        QObject::connect(win, &Window::closed, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 namespace {
 QHash<QString, QPointer<Window>> &byName()
@@ -66,7 +108,8 @@ void forget(Window *w)
 
 Window *find(const QString &className)
 {
-    return byName().value(className).data();
+    Window *w = byName().value(className).data();
+    return w && !w->isClosed() ? w : nullptr;
 }
 
 void registerFactory(const QString &className, Factory factory)

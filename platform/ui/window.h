@@ -26,12 +26,19 @@ public:
     // Runs the open event (once) and shows the window.
     void openWindow();
 
-    // True once the window has been closed (it is deleted later): a closed
-    // window is no longer the open instance of its class.
-    bool isClosed() const { return m_closed; }
-
     // The "closequery" event: false keeps the window open.
     virtual bool closeQuery() { return true; }
+
+    // The runtime's Timer(interval, window): raises the window's timer event
+    // every `seconds`; 0 stops it. Starting it again starts the interval over.
+    // The timer ends with the window.
+    void Timer(double seconds);
+    bool timerActive() const;
+    int timerIntervalMs() const;   // 0 when the timer is not running
+
+    // True once the window has closed (it is deleted at the next return to the
+    // event loop): the global variable then counts as null.
+    bool isClosed() const { return m_closed; }
 
 Q_SIGNALS:
     void opened();
@@ -42,6 +49,8 @@ protected:
     virtual void onOpen() {}
     // The "close" event.
     virtual void onClose() {}
+    // The "timer" event.
+    virtual void onTimer() {}
 
     void closeEvent(QCloseEvent *event) override;
 
@@ -49,6 +58,7 @@ private:
     bool m_opened = false;
     bool m_closed = false;
     QString m_className;
+    class QTimer *m_timer = nullptr;
 };
 
 namespace windows {
@@ -73,7 +83,9 @@ template <class W, class... Args>
 W *open(Args &&...args)
 {
     QPointer<W> &v = var<W>();
-    if (v && !v->isClosed()) {
+    if (v && v->isClosed())
+        v = nullptr;
+    if (v) {
         v->show();
         v->raise();
         v->activateWindow();
@@ -86,6 +98,15 @@ W *open(Args &&...args)
     return w;
 }
 
+// Opens class W as a modal window: the call returns once the window has
+// closed (its answer is then in the global the window sets). Returns false
+// when the window could not be opened.
+template <class W, class... Args>
+bool openModal(Args &&...args);
+
+// Runs a nested event loop until w is closed or destroyed.
+void waitUntilClosed(QWidget *w);
+
 // Windows that must be opened by name (the shared library opening a window of
 // the program) register a factory.
 using Factory = std::function<Window *()>;
@@ -96,5 +117,28 @@ bool hasFactory(const QString &className);
 
 // A top-level window with this exact title, or null (the single-instance test).
 QWidget *findByTitle(const QString &title);
+
+template <class W, class... Args>
+bool openModal(Args &&...args)
+{
+    QPointer<W> &v = var<W>();
+    if (v && v->isClosed())
+        v = nullptr;
+    if (!v) {
+        W *w = new W(std::forward<Args>(args)...);
+        w->setWindowModality(Qt::ApplicationModal);
+        v = w;
+        remember(w);
+        w->openWindow();
+    } else {
+        v->show();
+        v->raise();
+        v->activateWindow();
+    }
+    if (!v)
+        return false;
+    waitUntilClosed(v.data());
+    return true;
+}
 
 } // namespace windows

@@ -58,7 +58,7 @@ void w_xm_main::openExchange(const QString &className)
     connect(w, &Window::closed, this, [this, toggle] {
         if (toggle->ib_down())
             runtime::guarded([&] { wf_releasetoggle(toggle); });
-    }, Qt::UniqueConnection);
+    });
 }
 
 void w_xm_main::closeExchange(const QString &className)

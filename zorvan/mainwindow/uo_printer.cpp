@@ -11,9 +11,10 @@
 #include "pubqeld/services/nvo_public_function.h"
 #include "pubqeld/services/nvo_word.h"
 #include "pubqeld/services/projectdoc.h"
+#include "pubqeld/windows/waitmsg.h"
+#include "pubqeld/windows/w_print_msg.h"
 #include "vellisk/generators/generators.h"
 #include "zorvan/mainwindow/toolbar.h"
-#include "zorvan/mainwindow/waitwindow.h"
 #include "zorvan/mainwindow/w_xm_main.h"
 
 #include <QEventLoop>
@@ -35,14 +36,8 @@ QString documentPath(const QString &awardType)
 QString askPrintChoice()
 {
     gs_printchoice = QStringLiteral("00");
-    QPointer<Window> w = windows::openByName(QStringLiteral("w_print_msg"));
-    if (w && w->isVisible()) {
-        QEventLoop loop;
-        QObject::connect(w.data(), &Window::closed, &loop, &QEventLoop::quit);
-        QObject::connect(w.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-        if (w && w->isVisible())
-            loop.exec();
-    }
+    if (!windows::openModal<w_print_msg>())
+        gs_printchoice = QStringLiteral("00");
     return gs_printchoice;
 }
 
@@ -60,19 +55,19 @@ public:
     ~ClickScope()
     {
         if (m_waiting)
-            waitwindow::close();
+            uf_closemsg();
         if (!m_word.session().activePath().isEmpty())
             m_word.WDExitWord(false);
     }
     void showWait(const QString &text)
     {
-        waitwindow::show(text);
+        uf_showmsg(text);
         m_waiting = true;
     }
     void closeWait()
     {
         if (m_waiting)
-            waitwindow::close();
+            uf_closemsg();
         m_waiting = false;
     }
 

@@ -22,8 +22,7 @@ namespace printroad {
 QString templatePath(const QString &awardType);
 QString documentPath(const QString &awardType);
 
-// Asks the print options (the window w_print_msg, by class name) and waits
-// until the window has closed; answers gs_printchoice.
+// Asks the print options (w_print_msg, modal); answers gs_printchoice.
 QString askPrintChoice();
 
 } // namespace printroad

@@ -163,6 +163,17 @@ void w_ancestor::ue_position()
             b = line->BeginY();
             cc = line->EndX();
             d = line->EndY();
+        } else if (auto *button = qobject_cast<PictureButton *>(c)) {
+            a = button->X();
+            b = button->Y();
+            cc = button->Width();
+            d = button->Height();
+        } else if (auto *placed = dynamic_cast<buttons::UnitPlacement *>(c)) {
+            // Controls placed in units keep their exact values.
+            a = placed->X();
+            b = placed->Y();
+            cc = placed->Width();
+            d = placed->Height();
         } else {
             const QRect g = c->geometry();
             a = unitX(g.x());

@@ -1,0 +1,445 @@
+#include "platform/ui/driver.h"
+
+#include "platform/ui/messages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QHash>
+#include <functional>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+namespace ui::driver {
+
+namespace {
+
+QString iconName(Icon i)
+{
+    switch (i) {
+    case Icon::Information: return QStringLiteral("information");
+    case Icon::StopSign: return QStringLiteral("stop");
+    case Icon::Exclamation: return QStringLiteral("exclamation");
+    case Icon::Question: return QStringLiteral("question");
+    case Icon::None: break;
+    }
+    return QStringLiteral("none");
+}
+
+QString buttonsName(Buttons b)
+{
+    switch (b) {
+    case Buttons::OK: return QStringLiteral("ok");
+    case Buttons::OKCancel: return QStringLiteral("okcancel");
+    case Buttons::YesNo: return QStringLiteral("yesno");
+    case Buttons::YesNoCancel: return QStringLiteral("yesnocancel");
+    case Buttons::RetryCancel: return QStringLiteral("retrycancel");
+    case Buttons::AbortRetryIgnore: return QStringLiteral("abortretryignore");
+    }
+    return {};
+}
+
+QJsonObject boxJson(const ShownBox &b)
+{
+    return {{QStringLiteral("title"), b.title}, {QStringLiteral("text"), b.text},
+            {QStringLiteral("icon"), iconName(b.icon)}, {QStringLiteral("buttons"), buttonsName(b.buttons)},
+            {QStringLiteral("default"), b.defaultButton}, {QStringLiteral("answer"), b.answer}};
+}
+
+QString className(const QWidget *w)
+{
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+QWidget *findWindow(const QString &name)
+{
+    QWidget *hidden = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (className(w) != name && w->objectName() != name)
+            continue;
+        if (w->isVisible())
+            return w;
+        hidden = w;
+    }
+    return hidden;
+}
+
+QWidget *findControl(const QJsonObject &req, QString *error)
+{
+    const QString window = req.value(QStringLiteral("window")).toString();
+    QWidget *w = window.isEmpty() ? QApplication::activeWindow() : findWindow(window);
+    if (!w) {
+        *error = QStringLiteral("no window ") + window;
+        return nullptr;
+    }
+    const QString path = req.value(QStringLiteral("path")).toString();
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QWidget *child = w->findChild<QWidget *>(part);
+        if (!child) {
+            *error = QStringLiteral("no control %1 in %2").arg(path, window);
+            return nullptr;
+        }
+        w = child;
+    }
+    return w;
+}
+
+QWidget *keyTarget(const QJsonObject &req, QString *error)
+{
+    if (req.contains(QStringLiteral("path")) || req.contains(QStringLiteral("window"))) {
+        QWidget *w = findControl(req, error);
+        if (w && w->isWindow() && w->focusWidget())
+            return w->focusWidget();
+        return w;
+    }
+    if (QWidget *f = QApplication::focusWidget())
+        return f;
+    if (QWidget *a = QApplication::activeWindow())
+        return a;
+    *error = QStringLiteral("no focused control");
+    return nullptr;
+}
+
+int keyCode(const QString &name)
+{
+    static const QHash<QString, int> keys = {
+        {QStringLiteral("Return"), Qt::Key_Return}, {QStringLiteral("Enter"), Qt::Key_Enter},
+        {QStringLiteral("Tab"), Qt::Key_Tab}, {QStringLiteral("Backtab"), Qt::Key_Backtab},
+        {QStringLiteral("Escape"), Qt::Key_Escape}, {QStringLiteral("Up"), Qt::Key_Up},
+        {QStringLiteral("Down"), Qt::Key_Down}, {QStringLiteral("Left"), Qt::Key_Left},
+        {QStringLiteral("Right"), Qt::Key_Right}, {QStringLiteral("PageUp"), Qt::Key_PageUp},
+        {QStringLiteral("PageDown"), Qt::Key_PageDown}, {QStringLiteral("Home"), Qt::Key_Home},
+        {QStringLiteral("End"), Qt::Key_End}, {QStringLiteral("Delete"), Qt::Key_Delete},
+        {QStringLiteral("Backspace"), Qt::Key_Backspace}, {QStringLiteral("Space"), Qt::Key_Space},
+    };
+    if (keys.contains(name))
+        return keys.value(name);
+    if (name.size() >= 2 && name.at(0) == QLatin1Char('F')) {
+        bool ok = false;
+        const int n = name.mid(1).toInt(&ok);
+        if (ok && n >= 1 && n <= 12)
+            return Qt::Key_F1 + n - 1;
+    }
+    return 0;
+}
+
+void sendKey(QWidget *target, int key, const QString &text, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QPointer<QWidget> t(target);
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(t, &press);
+    if (!t)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(t, &release);
+}
+
+void mouseClick(QWidget *control)
+{
+    const QPoint centre = control->rect().center();
+    QWidget *target = control->childAt(centre);
+    if (!target)
+        target = control;
+    QPointer<QWidget> t(target);
+    const QPoint local = target->mapFrom(control, centre);
+    const QPointF global = target->mapToGlobal(QPointF(local));
+    QEnterEvent enter(local, local, global);
+    QApplication::sendEvent(t, &enter);
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        if (!t)
+            return;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent e(type, QPointF(local), QPointF(local), global, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(t, &e);
+    }
+}
+
+QJsonObject describe(QWidget *w)
+{
+    QJsonObject o{{QStringLiteral("class"), className(w)},
+                  {QStringLiteral("name"), w->objectName()},
+                  {QStringLiteral("title"), w->window()->windowTitle()},
+                  {QStringLiteral("enabled"), w->isEnabled()},
+                  {QStringLiteral("visible"), w->isVisible()},
+                  {QStringLiteral("focus"), w->hasFocus()}};
+    QString text;
+    if (auto *l = qobject_cast<QLabel *>(w))
+        text = l->text();
+    else if (auto *e = qobject_cast<QLineEdit *>(w))
+        text = e->text();
+    else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        text = b->text();
+        o.insert(QStringLiteral("checked"), b->isChecked());
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        text = c->currentText();
+        QJsonArray items;
+        for (int i = 0; i < c->count(); ++i)
+            items.append(c->itemText(i));
+        o.insert(QStringLiteral("items"), items);
+        o.insert(QStringLiteral("current"), c->currentIndex());
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        text = p->toPlainText();
+    else if (auto *t = qobject_cast<QTextEdit *>(w))
+        text = t->toPlainText();
+    else if (w->isWindow())
+        text = w->windowTitle();
+    o.insert(QStringLiteral("text"), text);
+    return o;
+}
+
+class Driver : public QObject
+{
+public:
+    explicit Driver(QLocalSocket *socket)
+        : m_socket(socket)
+    {
+        m_socket->setParent(this);
+        connect(m_socket, &QLocalSocket::readyRead, this, &Driver::readLines);
+        ui::script::onBox([this](const ShownBox &b) {
+            QJsonObject e = boxJson(b);
+            e.insert(QStringLiteral("event"), QStringLiteral("box"));
+            send(e);
+        });
+    }
+
+private:
+    void send(const QJsonObject &o)
+    {
+        if (m_socket->state() != QLocalSocket::ConnectedState)
+            return;
+        m_socket->write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
+        // Flushed at once: the program may end right after (a refused start).
+        m_socket->waitForBytesWritten(2000);
+    }
+
+    void reply(int id, bool ok, QJsonObject o = {}, const QString &error = {})
+    {
+        o.insert(QStringLiteral("id"), id);
+        o.insert(QStringLiteral("ok"), ok);
+        if (!error.isEmpty())
+            o.insert(QStringLiteral("error"), error);
+        send(o);
+    }
+
+    void readLines()
+    {
+        while (m_socket->canReadLine()) {
+            const QByteArray line = m_socket->readLine().trimmed();
+            if (line.isEmpty())
+                continue;
+            const QJsonObject req = QJsonDocument::fromJson(line).object();
+            handle(req);
+        }
+    }
+
+    // Runs an action after the reply has gone out.
+    void later(std::function<void()> f)
+    {
+        QTimer::singleShot(0, this, std::move(f));
+    }
+
+    void handle(const QJsonObject &req)
+    {
+        const int id = req.value(QStringLiteral("id")).toInt();
+        const QString cmd = req.value(QStringLiteral("cmd")).toString();
+        QString error;
+        if (cmd == QLatin1String("windows")) {
+            QJsonArray list;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                QJsonObject o = describe(w);
+                o.insert(QStringLiteral("active"), w == QApplication::activeWindow());
+                list.append(o);
+            }
+            reply(id, true, {{QStringLiteral("windows"), list}});
+        } else if (cmd == QLatin1String("wait_window")) {
+            waitWindow(id, req.value(QStringLiteral("window")).toString(),
+                       req.value(QStringLiteral("timeout")).toInt(10000), req.value(QStringLiteral("gone")).toBool());
+        } else if (cmd == QLatin1String("get")) {
+            if (QWidget *w = findControl(req, &error))
+                reply(id, true, describe(w));
+            else
+                reply(id, false, {}, error);
+        } else if (cmd == QLatin1String("click")) {
+            QWidget *w = findControl(req, &error);
+            if (!w)
+                return reply(id, false, {}, error);
+            if (!w->isEnabled() || !w->isVisible())
+                return reply(id, false, {}, QStringLiteral("control not enabled or not visible"));
+            reply(id, true);
+            QPointer<QWidget> p(w);
+            later([p] {
+                if (!p)
+                    return;
+                if (auto *b = qobject_cast<QAbstractButton *>(p.data()))
+                    b->click();
+                else
+                    mouseClick(p);
+            });
+        } else if (cmd == QLatin1String("select")) {
+            auto *c = qobject_cast<QComboBox *>(findControl(req, &error));
+            if (!c)
+                return reply(id, false, {}, error.isEmpty() ? QStringLiteral("not a list box") : error);
+            int index = req.contains(QStringLiteral("text")) ? c->findText(req.value(QStringLiteral("text")).toString())
+                                                              : req.value(QStringLiteral("index")).toInt(-1);
+            if (index < 0 || index >= c->count())
+                return reply(id, false, {}, QStringLiteral("no such item"));
+            reply(id, true);
+            QPointer<QComboBox> p(c);
+            later([p, index] {
+                if (!p)
+                    return;
+                p->setCurrentIndex(index);
+                Q_EMIT p->activated(index);
+                Q_EMIT p->textActivated(p->itemText(index));
+            });
+        } else if (cmd == QLatin1String("key") || cmd == QLatin1String("type")) {
+            QWidget *w = keyTarget(req, &error);
+            if (!w)
+                return reply(id, false, {}, error);
+            int key = 0;
+            if (cmd == QLatin1String("key") && !(key = keyCode(req.value(QStringLiteral("key")).toString())))
+                return reply(id, false, {}, QStringLiteral("unknown key"));
+            reply(id, true);
+            QPointer<QWidget> p(w);
+            const QString text = req.value(QStringLiteral("text")).toString();
+            later([p, key, text] {
+                if (!p)
+                    return;
+                if (key) {
+                    const QString t = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
+                                      : key == Qt::Key_Tab ? QStringLiteral("\t")
+                                      : key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+                    sendKey(p, key, t);
+                    return;
+                }
+                for (const QChar ch : text) {
+                    if (!p)
+                        return;
+                    sendKey(p, ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode()) : 0,
+                            QString(ch));
+                }
+            });
+        } else if (cmd == QLatin1String("close")) {
+            QWidget *w = findControl(req, &error);
+            if (!w)
+                return reply(id, false, {}, error);
+            reply(id, true);
+            QPointer<QWidget> p(w->window());
+            later([p] {
+                if (p)
+                    p->close();
+            });
+        } else if (cmd == QLatin1String("answer")) {
+            for (const QJsonValue v : req.value(QStringLiteral("buttons")).toArray())
+                ui::script::pushAnswer(v.toInt());
+            reply(id, true);
+        } else if (cmd == QLatin1String("paths")) {
+            for (const QJsonValue v : req.value(QStringLiteral("paths")).toArray())
+                ui::script::pushPath(v.toString());
+            reply(id, true);
+        } else if (cmd == QLatin1String("boxes")) {
+            QJsonArray list;
+            for (const ShownBox &b : ui::script::boxes())
+                list.append(boxJson(b));
+            reply(id, true, {{QStringLiteral("boxes"), list}});
+        } else if (cmd == QLatin1String("dialogs")) {
+            QJsonArray list;
+            for (const ShownDialog &d : ui::script::dialogs())
+                list.append(QJsonObject{{QStringLiteral("title"), d.title}, {QStringLiteral("filter"), d.filter},
+                                        {QStringLiteral("path"), d.path}, {QStringLiteral("answer"), d.answer}});
+            reply(id, true, {{QStringLiteral("dialogs"), list}});
+        } else if (cmd == QLatin1String("quit")) {
+            reply(id, true);
+            later([] { QCoreApplication::quit(); });
+        } else {
+            reply(id, false, {}, QStringLiteral("unknown command ") + cmd);
+        }
+    }
+
+    void waitWindow(int id, const QString &name, int timeoutMs, bool gone)
+    {
+        auto shown = [name] {
+            QWidget *w = findWindow(name);
+            return w && w->isVisible();
+        };
+        if (shown() != gone)
+            return reply(id, true);
+        m_waits.append({id, name, gone, QDeadlineTimer(timeoutMs)});
+        if (!m_poll) {
+            // Checked on every show and hide, and every 20 ms for time-outs.
+            m_poll = new QTimer(this);
+            connect(m_poll, &QTimer::timeout, this, &Driver::checkWaits);
+            qApp->installEventFilter(this);
+        }
+        m_poll->start(20);
+    }
+
+    void checkWaits()
+    {
+        for (int i = 0; i < m_waits.size();) {
+            const Wait w = m_waits.at(i);
+            QWidget *win = findWindow(w.name);
+            const bool done = (win && win->isVisible()) != w.gone;
+            if (done || w.deadline.hasExpired()) {
+                m_waits.removeAt(i);
+                reply(w.id, done, {}, done ? QString() : QStringLiteral("timed out waiting for ") + w.name);
+            } else {
+                ++i;
+            }
+        }
+        if (m_waits.isEmpty() && m_poll)
+            m_poll->stop();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_waits.isEmpty() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            QTimer::singleShot(0, this, &Driver::checkWaits);
+        return false;
+    }
+
+    struct Wait
+    {
+        int id;
+        QString name;
+        bool gone;
+        QDeadlineTimer deadline;
+    };
+    QList<Wait> m_waits;
+    QTimer *m_poll = nullptr;
+    QLocalSocket *m_socket;
+};
+
+} // namespace
+
+bool installFromEnvironment()
+{
+    const QString name = qEnvironmentVariable("TESSALY_DRIVER");
+    if (name.isEmpty())
+        return false;
+    auto *socket = new QLocalSocket;
+    socket->connectToServer(name);
+    if (!socket->waitForConnected(5000)) {
+        qWarning("TESSALY_DRIVER is set but its socket did not answer; running undriven");
+        delete socket;
+        return false;
+    }
+    ui::script::setEnabled(true);
+    new Driver(socket);   // lives for the rest of the run
+    return true;
+}
+
+} // namespace ui::driver

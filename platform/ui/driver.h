@@ -1,0 +1,46 @@
+#pragma once
+// The test driver: lets a test drive the real program through its windows.
+// Off unless the environment variable TESSALY_DRIVER names a local socket on
+// which a test listens; the program then connects to it at start, answers
+// message boxes and file dialogs by script (ui::script), and takes commands.
+//
+// Protocol: one JSON object per line, both ways.
+//   request  {"id": n, "cmd": "...", ...}
+//   reply    {"id": n, "ok": true|false, "error": "...", ...}
+//   event    {"event": "box", "title", "text", "icon", "buttons", "answer"}
+//            (sent as each box is answered, before the program goes on)
+//
+// A window is named by its class ("w_login") or its object name; a control by
+// the path of object names below it ("ole_quorind/cb_login"; "" = the window).
+//
+//   windows                          -> {"windows": [{class, name, title, visible, active}]}
+//   wait_window {window, timeout, gone?}  replies when it is shown (gone: when no
+//                                    such window is shown), else ok=false
+//   get {window, path}               -> {class, text, title, enabled, visible,
+//                                        checked, items, current, focus}
+//   click {window, path}             presses the control (buttons by click(),
+//                                    other controls by a mouse press and
+//                                    release at their centre, on the deepest child)
+//   select {window, path, index | text}   the user's choice in a list box
+//   key {window?, path?, key}        one key (Return, Tab, Escape, Up, Down,
+//                                    Left, Right, PageUp, PageDown, Home, End,
+//                                    Delete, Backspace, Space, F1..F12) to the
+//                                    control, else the focused control
+//   type {window?, path?, text}      the text, one key event per character
+//   close {window}                   the window's close box
+//   answer {buttons: [n, ...]}       answers for the next message boxes
+//   paths {paths: ["/x", ""]}        answers for the next file dialogs ("" cancels)
+//   boxes                            -> {"boxes": [...]} every box so far
+//   dialogs                          -> {"dialogs": [...]} every file dialog so far
+//   quit                             ends the event loop (the run ends normally)
+// Actions (click, select, key, type, close, quit) are acknowledged first and
+// run right after, so a control that opens a modal window does not hold up
+// the reply; follow them with wait_window or get.
+
+namespace ui::driver {
+
+// Connects when TESSALY_DRIVER is set. False when it is not set or the
+// connection failed (the program then runs undriven and says so on stderr).
+bool installFromEnvironment();
+
+} // namespace ui::driver

@@ -1,0 +1,145 @@
+#include "pubqeld/windows/waitmsg.h"
+
+#include "platform/ui/pointer.h"
+#include "platform/ui/winapi.h"
+#include "pubqeld/services/windowplacement.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+
+namespace {
+
+constexpr double kTopmostInterval = 0.5;
+
+void keepOnTop(QWidget *w)
+{
+    SetWindowPos(w, winapi::HWND_TOPMOST, 0, 0, 0, 0, winapi::SWP_NOSIZE | winapi::SWP_NOMOVE);
+}
+
+// The load windows start the page turner's timer over, as the main window
+// started it; before the main window has opened it there is none.
+void restartPageTurnerTimer()
+{
+    if (Window *turner = windows::find(QStringLiteral("w_loadon")))
+        turner->Timer(kTopmostInterval);
+}
+
+} // namespace
+
+w_msg_base::w_msg_base(const QString &message, Qt::WindowFlags flags)
+    : Window(nullptr, flags | Qt::FramelessWindowHint)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(380, 90);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(255, 251, 240));
+    setPalette(pal);
+
+    st_msg = new QLabel(message, this);
+    st_msg->setObjectName(QStringLiteral("st_msg"));
+    st_msg->setAlignment(Qt::AlignCenter);
+    st_msg->setWordWrap(true);
+    st_msg->setGeometry(16, 12, 348, 66);
+    QFont f = st_msg->font();
+    f.setPointSizeF(f.pointSizeF() + 1);
+    st_msg->setFont(f);
+
+    r_1 = new QFrame(this);
+    r_1->setObjectName(QStringLiteral("r_1"));
+    r_1->setFrameShape(QFrame::Box);
+    r_1->setStyleSheet(QStringLiteral("QFrame#r_1 { border: 2px solid #1f5f99; }"));
+    r_1->setGeometry(0, 0, 380, 90);
+    r_1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    r_1->lower();
+}
+
+void w_msg_base::paintNow()
+{
+    if (!isVisible())
+        return;
+    // Lets the window system map the window, then draws it synchronously; user
+    // input waits, so no click runs in the middle of the opener's work.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    repaint();
+}
+
+w_wait_msg::w_wait_msg(QWidget *parent)
+    : w_msg_base(QStringLiteral("正在处理，请稍候..."), Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("w_wait_msg"));
+    if (parent)
+        setParent(parent, windowFlags());
+}
+
+void w_wait_msg::onOpen()
+{
+    hide();
+    uf_movewndtocenter(this);
+    keepOnTop(this);
+    show();
+    Timer(kTopmostInterval);
+}
+
+void w_wait_msg::onTimer()
+{
+    keepOnTop(this);
+}
+
+w_load_msg::w_load_msg(QWidget *parent)
+    : w_msg_base(QStringLiteral("正在保存当前项目并打开所选项目，请稍候..."), Qt::Tool)
+{
+    setObjectName(QStringLiteral("w_load_msg"));
+    if (parent)
+        setParent(parent, windowFlags());
+}
+
+void w_load_msg::onOpen()
+{
+    hide();
+    uf_movewndtocenter(this);
+    restartPageTurnerTimer();
+    show();
+    paintNow();
+}
+
+w_loadsys::w_loadsys(QWidget *parent)
+    : w_msg_base(QStringLiteral("正在准备年度数据，请稍候..."), Qt::Tool)
+{
+    setObjectName(QStringLiteral("w_loadsys"));
+    if (parent)
+        setParent(parent, windowFlags());
+}
+
+void w_loadsys::onOpen()
+{
+    hide();
+    uf_movewndtocenter(this);
+    restartPageTurnerTimer();
+    show();
+    paintNow();
+}
+
+void uf_showmsg(const QString &text)
+{
+    QPointer<w_wait_msg> &v = windows::var<w_wait_msg>();
+    w_wait_msg *w = v && !v->isClosed() ? v.data() : nullptr;
+    if (w)
+        w->raise();   // in front again, but the focus stays where the user works
+    else
+        w = windows::open<w_wait_msg>();
+    w->st_msg->setText(text);
+    w->paintNow();
+    ui::setPointer(ui::Pointer::HourGlass);
+}
+
+void uf_closemsg()
+{
+    w_wait_msg *w = windows::var<w_wait_msg>().data();
+    if (w && !w->isClosed()) {
+        w->hide();
+        w->close();
+    }
+    ui::setPointer(ui::Pointer::Arrow);
+}

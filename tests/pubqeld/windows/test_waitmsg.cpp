@@ -1,0 +1,123 @@
+// The wait and load message windows and uf_showmsg / uf_closemsg.
+
+#include "support/fixture.h"
+
+#include "platform/ui/messages.h"
+#include "pubqeld/windows/waitmsg.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+
+using WaitMsgTest = TessalyTest;
+
+namespace {
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool hourglass()
+{
+    return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+// The page turner as the load windows see it: a window of that class name
+// whose timer they start over.
+class w_loadon : public Window
+{
+    Q_OBJECT
+public:
+};
+
+} // namespace
+
+TEST_F(WaitMsgTest, ShowTwiceKeepsOneWindowWithTheSecondTextNotCentredAgain)
+{
+    uf_showmsg(QStringLiteral("正在生成项目推荐书，请稍候..."));
+    w_wait_msg *w = windows::var<w_wait_msg>().data();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(hourglass());
+    EXPECT_EQ(w->st_msg->text(), QStringLiteral("正在生成项目推荐书，请稍候..."));
+    w->move(3, 4);
+    uf_showmsg(QStringLiteral("正在导入项目: 甲"));
+    EXPECT_EQ(windows::var<w_wait_msg>().data(), w);
+    EXPECT_EQ(w->st_msg->text(), QStringLiteral("正在导入项目: 甲"));
+    EXPECT_EQ(w->pos(), QPoint(3, 4));
+    uf_closemsg();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(hourglass());
+    flushDeletes();
+    EXPECT_TRUE(windows::var<w_wait_msg>().isNull());
+}
+
+TEST_F(WaitMsgTest, NullOrEmptyTextShowsNoMessageButTheHourglass)
+{
+    for (const QString &t : {QString(), QString(QStringLiteral(""))}) {
+        uf_showmsg(t);
+        EXPECT_TRUE(windows::var<w_wait_msg>()->st_msg->text().isEmpty());
+        EXPECT_TRUE(hourglass());
+        uf_closemsg();
+        flushDeletes();
+    }
+}
+
+TEST_F(WaitMsgTest, CloseWithoutWindowOnlySetsTheArrow)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    uf_closemsg();
+    EXPECT_FALSE(hourglass());
+    EXPECT_TRUE(ui::script::boxes().isEmpty());   // no runtime error reported
+}
+
+TEST_F(WaitMsgTest, ShowRightAfterCloseOpensAFreshWindow)
+{
+    uf_showmsg(QStringLiteral("一"));
+    w_wait_msg *first = windows::var<w_wait_msg>().data();
+    uf_closemsg();
+    uf_showmsg(QStringLiteral("二"));   // before the closed window is deleted
+    w_wait_msg *second = windows::var<w_wait_msg>().data();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->st_msg->text(), QStringLiteral("二"));
+    uf_closemsg();
+    flushDeletes();
+}
+
+TEST_F(WaitMsgTest, WaitWindowStaysOnTopWithoutTakingTheFocusAndReassertsEveryHalfSecond)
+{
+    uf_showmsg(QStringLiteral("请稍候"));
+    w_wait_msg *w = windows::var<w_wait_msg>().data();
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(w->timerIntervalMs(), 500);
+    uf_closemsg();
+    EXPECT_FALSE(w->timerActive());
+    flushDeletes();
+}
+
+TEST_F(WaitMsgTest, LoadWindowsAreCentredNotOnTopAndRestartThePageTurnerTimer)
+{
+    // Without a page turner: shown, nothing else.
+    w_loadsys *sys = windows::open<w_loadsys>();
+    EXPECT_TRUE(sys->isVisible());
+    EXPECT_FALSE(sys->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(sys->st_msg->text().isEmpty());
+    sys->close();
+
+    // With the page turner open (its timer stopped here), the load window
+    // starts it.
+    w_loadon *turner = windows::open<w_loadon>();
+    EXPECT_FALSE(turner->timerActive());
+    w_load_msg *load = windows::open<w_load_msg>();
+    EXPECT_TRUE(load->isVisible());
+    EXPECT_TRUE(turner->timerActive());
+    load->close();
+    turner->close();
+    flushDeletes();
+}
+
+#include "test_waitmsg.moc"

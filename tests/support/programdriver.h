@@ -1,0 +1,73 @@
+#pragma once
+// Drives the real program binary through its test driver (platform/ui/driver.h):
+// starts it with TESSALY_DRIVER pointing at a local socket of this test, then
+// sends commands and collects the boxes it reports.
+//
+//   ProgramDriver p;
+//   ASSERT_TRUE(p.start(env->installFolder()));
+//   ASSERT_TRUE(p.waitWindow("w_flash"));
+//   ASSERT_TRUE(p.click("w_flash", "ole_quorind/cb_login"));
+//   ...
+//   EXPECT_EQ(p.waitExit(), 0);
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QString>
+#include <functional>
+
+class ProgramDriver
+{
+public:
+    // The program binary of this build.
+    static QString defaultBinary();
+
+    ProgramDriver();
+    ~ProgramDriver();   // kills the program if it still runs
+
+    // Starts the program in the working folder with the current environment
+    // plus `extraEnv` ("NAME=value"), and waits for its driver to connect.
+    bool start(const QString &workingFolder, const QStringList &extraEnv = {},
+               const QString &binary = defaultBinary(), int timeoutMs = 15000);
+
+    // A command; the reply (with "ok" false and "error" on failure or time-out).
+    QJsonObject call(const QString &cmd, QJsonObject args = {}, int timeoutMs = 15000);
+
+    bool waitWindow(const QString &window, int timeoutMs = 10000);
+    bool waitGone(const QString &window, int timeoutMs = 10000);
+    QJsonObject get(const QString &window, const QString &path = {});
+    // get until cond holds (polled); the last answer, "ok" false on time-out.
+    QJsonObject waitGet(const QString &window, const QString &path,
+                        const std::function<bool(const QJsonObject &)> &cond, int timeoutMs = 10000);
+    bool click(const QString &window, const QString &path);
+    bool select(const QString &window, const QString &path, int index);
+    bool select(const QString &window, const QString &path, const QString &text);
+    bool key(const QString &key, const QString &window = {}, const QString &path = {});
+    bool type(const QString &text, const QString &window = {}, const QString &path = {});
+    bool closeWindow(const QString &window);
+    bool answer(const QList<int> &buttons);
+    bool paths(const QStringList &paths);
+    bool quit();
+
+    // Boxes the program reported so far (also those shown before it ended).
+    QList<QJsonObject> boxes();
+    // Waits for the program to end: its exit code, or -1 when it crashed or
+    // did not end in time (it is then killed).
+    int waitExit(int timeoutMs = 15000);
+    bool running() const;
+    QString errorOutput();
+
+private:
+    void readAvailable(int timeoutMs);
+    QLocalServer m_server;
+    QLocalSocket *m_socket = nullptr;
+    QProcess m_process;
+    QString m_name;
+    int m_nextId = 1;
+    QByteArray m_buffer;
+    QList<QJsonObject> m_events;
+    QList<QJsonObject> m_replies;
+};
