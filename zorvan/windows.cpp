@@ -2,6 +2,7 @@
 
 #include "platform/ui/window.h"
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/lists/register.h"
 #include "zorvan/sections/register.h"
 
 namespace zorvan {
@@ -11,6 +12,7 @@ void registerWindows()
     // Each area of the program adds its registration call here.
     registerMainWindow();
     sections::registerPages();
+    lists::registerPages();
 }
 
 }

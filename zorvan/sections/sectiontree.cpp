@@ -16,8 +16,10 @@ QWidget *mainWindow()
 {
     if (Window *w = windows::find(QStringLiteral("w_xm_main")))
         return w;
+    // While the main window is still being made, its tree opens the pages: it
+    // is neither registered nor named yet, but already of its class.
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"w_xm_main")
+        if (w->objectName() == u"w_xm_main" || w->inherits("w_xm_main"))
             return w;
     return nullptr;
 }
@@ -27,8 +29,13 @@ QWidget *mainWindow()
 uo_xm_dirtree *dirTree()
 {
     QWidget *main = requireObject(mainWindow(), "w_xm_main");
-    auto *content = requireObject(main->findChild<uo_dir_container *>(QStringLiteral("uo_content")), "uo_content");
-    return requireObject(content->tv_dir, "tv_dir");
+    auto *content = main->findChild<uo_dir_container *>(QStringLiteral("uo_content"));
+    if (!content)
+        content = main->findChild<uo_dir_container *>();   // the pane of a main window being made
+    requireObject(content, "uo_content");
+    // The tree builds itself, and opens the pages, before the pane holds it.
+    uo_xm_dirtree *tree = content->tv_dir ? content->tv_dir : content->findChild<uo_xm_dirtree *>(QStringLiteral("tv_dir"));
+    return requireObject(tree, "tv_dir");
 }
 
 QString dirTreeXmid()
