@@ -51,7 +51,7 @@ QString joinNames(const QStringList &names)
     for (const QString &n : names)
         if (!n.trimmed().isEmpty())
             kept << n;
-    return kept.join(QLatin1Char(','));
+    return kept.isEmpty() ? QString(QLatin1String("")) : kept.join(QLatin1Char(','));
 }
 
 Number wholeNumber(const std::optional<double> &value)

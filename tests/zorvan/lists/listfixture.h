@@ -46,6 +46,11 @@ protected:
     // The work database of kind with the year's tables; gtr_work; limits.
     void start(int kind)
     {
+        if (work) {
+            work->disconnect();
+            delete work;
+            work = nullptr;
+        }
         gs_awardtype = QString::number(kind);
         gs_year = QStringLiteral("2005");
         gs_guid = QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
@@ -71,6 +76,8 @@ protected:
     {
         main = qobject_cast<w_xm_main *>(windows::openByName(QStringLiteral("w_xm_main")));
         ASSERT_NE(main, nullptr);
+        // The main window opens outside edit mode; the lists are edited in it.
+        main->wf_seteditmode(true);
     }
     void closeMain()
     {
@@ -112,6 +119,44 @@ protected:
     {
         sql(QStringLiteral("INSERT INTO T_XM_BASEINFO%Y (XM_ID, XM_GUID, XM_NAME, XM_PNO, JZ_AWARDSORTCODE) VALUES (?, ?, ?, ?, ?)"),
             {id, id, name, pno, gs_awardtype});
+    }
+
+    // The rows the form needs besides the lists, so that the project check passes.
+    void fullProject(const QString &id, const QString &pno = QStringLiteral("1"))
+    {
+        addProject(id, QStringLiteral("项目") + id, pno);
+        if (gs_awardtype == u"2" || gs_awardtype == u"3" || gs_awardtype == u"4") {
+            sql(QStringLiteral("INSERT INTO T_XX_PARTICULAR%Y (XM_ID, XX_BRIEF, XX_ESTBKG) VALUES (?, '简介', '背景')"), {id});
+            sql(QStringLiteral("INSERT INTO T_YY_APPLICATION%Y (XM_ID, XX_INVENT) VALUES (?, '创新点')"), {id});
+        }
+    }
+    // A row of a list table: "T_RY_FINISHMAN", number column, name column.
+    void addRow(const char *table, const char *numberColumn, const char *nameColumn, const QString &id, int number,
+                const QVariant &name)
+    {
+        sql(QStringLiteral("INSERT INTO %1%Y (XM_ID, %2, %3) VALUES (?, ?, ?)")
+                .arg(QLatin1String(table), QLatin1String(numberColumn), QLatin1String(nameColumn)),
+            {id, number, name});
+    }
+    void addMan(const QString &id, int number, const QVariant &name)
+    {
+        addRow("T_RY_FINISHMAN", "RY_NO", "RY_NAME", id, number, name);
+    }
+    void addUnit(const QString &id, int number, const QVariant &name)
+    {
+        addRow("T_DW_FINISHUNIT", "DW_NO", "DW_NAME", id, number, name);
+    }
+    void addExpert(const QString &id, int number, const QVariant &name)
+    {
+        addRow("T_YJ_SPECADV", "ZJ_NO", "ZJ_NAME", id, number, name);
+    }
+    // The numbers of a list in row order.
+    static QList<int> numbersOf(dw::DataWindow *dw, const char *column)
+    {
+        QList<int> out;
+        for (int row = 1; row <= dw->rowCount(); ++row)
+            out << int(dw->getItemNumber(row, QLatin1String(column)).value_or(-999));
+        return out;
     }
 
     uo_xm_dirtree *tree() const { return main->uo_content->tv_dir; }
