@@ -83,6 +83,30 @@ long TreeView::insertItemLast(long parent, const TreeViewItem &item)
     return ok ? place(p, p->childCount(), item) : -1;
 }
 
+QList<long> TreeView::insertItemsLast(long parent, const QList<TreeViewItem> &items)
+{
+    bool ok;
+    QTreeWidgetItem *p = parentItem(parent, &ok);
+    if (!ok)
+        return {};
+    QList<long> handles;
+    QList<QTreeWidgetItem *> made;
+    handles.reserve(items.size());
+    made.reserve(items.size());
+    for (const TreeViewItem &item : items) {
+        const long handle = ++m_nextHandle;
+        QTreeWidgetItem *w = makeItem(handle, item);
+        m_items.insert(handle, w);
+        handles << handle;
+        made << w;
+    }
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    p->insertChildren(p->childCount(), made);
+    m_quiet = quiet;
+    return handles;
+}
+
 long TreeView::insertItemFirst(long parent, const TreeViewItem &item)
 {
     bool ok;

@@ -41,6 +41,9 @@ public:
     // As the last / first child of parent (0: the root level).
     long insertItemLast(long parent, const TreeViewItem &item);
     long insertItemFirst(long parent, const TreeViewItem &item);
+    // Many items as the last children of parent, in order, in one step (a
+    // list filled from a query); their handles, or an empty list.
+    QList<long> insertItemsLast(long parent, const QList<TreeViewItem> &items);
     // Under parent, directly after the sibling `after`.
     long insertItem(long parent, long after, const TreeViewItem &item);
     // Under parent, sorted by label among its children (before the first

@@ -7,6 +7,7 @@
 #include "zorvan/navigation/uo_xm_allxm.h"
 #include "zorvan/navigation/uo_xm_dirtree.h"
 
+#include <QApplication>
 #include <QLabel>
 
 namespace navigation {
@@ -49,7 +50,17 @@ dataentry::EntryDataWindow *entryControl(const QString &pageClass, const QString
 
 Window *mainWindow()
 {
-    return page(QStringLiteral("w_xm_main"));
+    if (Window *w = windows::find(QStringLiteral("w_xm_main")))
+        return w;
+    // While the main window is still being made (its panes' constructor
+    // events), it is not yet the open window of its class.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == u"w_xm_main") {
+            if (auto *win = qobject_cast<Window *>(w))
+                return win;
+        }
+    }
+    nullObject(QStringLiteral("w_xm_main"));
 }
 
 uo_xm_allxm *projectList()

@@ -6,7 +6,7 @@ namespace navigation {
 
 QString newProjectId()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 } // namespace navigation

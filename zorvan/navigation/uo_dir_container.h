@@ -24,6 +24,10 @@ public:
 
     navigation::Placement st_1Place, p_diPlace, tv_dirPlace;
 
+    // The constructor event of tv_dir (the section tree builds itself and
+    // opens the pages). The main window raises it once it exists.
+    void constructor() { tv_dir->constructor(); }
+
     // Brings gb_codehelp and the code-help popup in line with uo_helpcode.
     void of_showcodehelp();
     using uo_win_base::resize;

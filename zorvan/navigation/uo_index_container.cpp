@@ -39,15 +39,16 @@ uo_index_container::uo_index_container(QWidget *parent, uo_xm_allxm *tree)
     tv_allxmPlace.Move(9, 112);
     tv_allxmPlace.setWidth(900);
     tv_allxmPlace.setHeight(1000);
-
-    runtime::guarded([this] { constructor(); });
 }
 
 void uo_index_container::constructor()
 {
-    tv_allxm->of_show(true);
-    tv_allxm->setVisible(true);
-    st_xmnum->setText(QStringLiteral("项数:") + QString::number(uf_getxmnum(gs_year, gtr_work)));
+    tv_allxm->constructor();
+    runtime::guarded([this] {
+        tv_allxm->of_show(true);
+        tv_allxm->setVisible(true);
+        st_xmnum->setText(QStringLiteral("项数:") + QString::number(uf_getxmnum(gs_year, gtr_work)));
+    });
 }
 
 void uo_index_container::resize()

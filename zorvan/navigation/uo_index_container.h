@@ -26,10 +26,11 @@ public:
 
     void of_empty() {}
 
+    // The constructor events of the list and of the pane: the list filled and
+    // shown, the count written. The main window raises them once it exists.
+    void constructor();
+
     // The user event "resize": the pane's own layout in place of the panel's.
     using uo_win_base::resize;
     void resize() override;
-
-private:
-    void constructor();
 };

@@ -34,12 +34,11 @@ uo_xm_allxm::uo_xm_allxm(QWidget *parent)
     : TreeView(parent)
 {
     setObjectName(QStringLiteral("tv_allxm"));
-    runtime::guarded([this] { constructor(); });
 }
 
 void uo_xm_allxm::constructor()
 {
-    of_filllist(true);
+    runtime::guarded([this] { of_filllist(true); });
 }
 
 void uo_xm_allxm::of_show(bool show)
@@ -73,13 +72,19 @@ void uo_xm_allxm::of_filllist(bool rebuild)
     ds.setTransObject(gtr_work);
     uf_binddstoyear(&ds, {QStringLiteral("T_XM_BASEINFO")}, gs_year, gtr_work);
     const int rows = ds.retrieve();
+    QList<TreeViewItem> items;
+    items.reserve(qMax(0, rows));
+    const int idColumn = ds.columnIndex(QStringLiteral("XM_ID"));
+    const int nameColumn = ds.columnIndex(QStringLiteral("XM_NAME"));
     TreeViewItem item;
     for (int row = 1; row <= rows; ++row) {
-        item.data = ds.getItemString(row, QStringLiteral("XM_ID"));
-        const QString name = ds.getItemString(row, QStringLiteral("XM_NAME"));
+        item.data = ds.getItemString(row, idColumn);
+        const QString name = ds.getItemString(row, nameColumn);
         item.label = name.isNull() ? QString() : name.trimmed();
-        insertItemLast(0, item);
+        items << item;
     }
+    // One insertion for all, in the rows' order (each item added last).
+    insertItemsLast(0, items);
     setVisible(true);
     raise();
     if (navigation::findPage(QStringLiteral("w_baseinfo")))

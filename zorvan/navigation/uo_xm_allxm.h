@@ -22,9 +22,10 @@ public:
     // false: only shows the list.
     void of_filllist(bool rebuild);
 
-protected:
-    // The constructor event: the first fill.
+    // The constructor event: the first fill (raised by the pane).
     void constructor();
+
+protected:
     // The project switch.
     void selectionchanged(long oldhandle, long newhandle) override;
 };

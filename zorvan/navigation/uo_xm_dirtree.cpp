@@ -13,15 +13,16 @@ uo_xm_dirtree::uo_xm_dirtree(QWidget *parent)
     : TreeView(parent)
 {
     setObjectName(QStringLiteral("tv_dir"));
-    // The constructor event: a runtime error in a builder (a page class the
-    // program does not have) ends the event; what was built stays.
-    runtime::guarded([this] { constructor(); });
 }
 
 void uo_xm_dirtree::constructor()
 {
-    windows::open<w_guide>();
-    buildTree(gs_awardtype);
+    // A runtime error in a builder (a page class the program does not have)
+    // ends the event; what was built stays.
+    runtime::guarded([this] {
+        windows::open<w_guide>();
+        buildTree(gs_awardtype);
+    });
 }
 
 void uo_xm_dirtree::of_buildtree1() { buildTree(QStringLiteral("1")); }

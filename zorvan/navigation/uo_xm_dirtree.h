@@ -87,9 +87,12 @@ public:
     // shown before hidden; iw_current becomes the page.
     void showPage(Window *page);
 
-protected:
-    // The constructor event (guide, builder).
+    // The constructor event: the guide, then the builder of gs_awardtype.
+    // The pane raises it once the main window holding it exists (the pages
+    // the builder opens reach the tree through the main window).
     void constructor();
+
+protected:
     // The section selection.
     void selectionchanged(long oldhandle, long newhandle) override;
 

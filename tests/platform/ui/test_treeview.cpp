@@ -99,6 +99,20 @@ TEST_F(TreeViewTest, InsertFindAndRead)
     EXPECT_TRUE(back.children);
 }
 
+TEST_F(TreeViewTest, ManyItemsAtOnceKeepTheirOrderAndHandles)
+{
+    TreeView t;
+    const long first = t.insertItemLast(0, item(QStringLiteral("a")));
+    const QList<long> hs = t.insertItemsLast(0, {item(QStringLiteral("b"), QStringLiteral("1")), item(QString(), QStringLiteral("2"))});
+    ASSERT_EQ(hs.size(), 2);
+    EXPECT_EQ(t.childHandles(0), (QList<long>{first, hs[0], hs[1]}));
+    TreeView::TreeViewItem i;
+    ASSERT_EQ(t.getItem(hs[1], i), 1);
+    EXPECT_TRUE(i.label.isNull());
+    EXPECT_EQ(i.data.toString(), QStringLiteral("2"));
+    EXPECT_TRUE(t.insertItemsLast(999, {item(QStringLiteral("x"))}).isEmpty());
+}
+
 TEST_F(TreeViewTest, SortedInsertionByLabel)
 {
     TreeView t;

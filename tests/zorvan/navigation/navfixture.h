@@ -182,6 +182,8 @@ public:
         uo_container->setGeometry(0, 0, 240, 700);
         uo_content = new uo_dir_container(this);
         uo_content->setGeometry(240, 0, 260, 700);
+        uo_container->constructor();
+        uo_content->constructor();
     }
     uo_index_container *uo_container = nullptr;
     uo_dir_container *uo_content = nullptr;
@@ -277,6 +279,18 @@ class NavTest : public seeded::YearTest
 protected:
     void completeYear() override
     {
+        // The stand-ins' own rules, whatever the delivered dictionary says:
+        // nothing required, unique, ranged or cleaned up but the names below.
+        const QString tables = QStringLiteral(
+            "('T_XM_BASEINFO','T_XX_PARTICULAR','T_YY_APPLICATION','T_YJ_RECOMADV','T_FJ_PROVEFILE','T_XX_INVEST',"
+            "'T_XY_MILEAGE','T_SJ_GETAWARD','T_ZL_PATENT','T_RY_FINISHMAN','T_DW_FINISHUNIT','T_YJ_SPECADV')");
+        for (const QString &dictionary : {QStringLiteral("TB_LL_COLLIST2005"), QStringLiteral("TB_LL_COLLIST")})
+            ASSERT_EQ(work->execute(QStringLiteral("UPDATE %1 SET LL_NULLVAILD = 'N', LL_INQUEVAILD = 'N', LL_VALUERANGE = NULL,"
+                                                   " LL_ISNAME = 'N', LL_NOSPACE = 'N', LL_ONLYREAD = 'N', LL_TABORDER = '0'"
+                                                   " WHERE BL_TNAME IN %2")
+                                        .arg(dictionary, tables)),
+                      0)
+                << work->SQLErrText.toStdString();
         // Names are required, as the delivered dictionary has them.
         for (const auto &[table, column] : QList<QPair<QString, QString>>{
                  {QStringLiteral("T_XM_BASEINFO"), QStringLiteral("XM_NAME")},
@@ -347,8 +361,8 @@ protected:
         return into.value(0).toLongLong();
     }
 
-    uo_xm_dirtree *tree() { return main->uo_content->tv_dir; }
-    uo_xm_allxm *list() { return main->uo_container->tv_allxm; }
+    uo_xm_dirtree *tree() { return navigation::sectionTree(); }
+    uo_xm_allxm *list() { return navigation::projectList(); }
     dw::DataWindow *dwOf(const char *page, const char *control = "dw_work")
     {
         return navigation::control(QString::fromLatin1(page), QString::fromLatin1(control));

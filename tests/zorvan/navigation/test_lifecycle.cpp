@@ -174,6 +174,44 @@ TEST_F(LifecycleTest, ListDeleteSentBeforeAFailedSaveIsCommittedByTheNextGoodSav
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SJ_GETAWARD2005")), 2);
 }
 
+// A COMMIT the database refuses (another connection still reads) is told,
+// nothing is stored, every edit stays; the retry stores everything.
+TEST_F(LifecycleTest, FailedCommitIsToldAndTheRetryStoresAll)
+{
+    storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+    ASSERT_EQ(work->disconnect(), 0);
+    work->lockTimeoutMs = 200;
+    ASSERT_EQ(dbtest::connect(*work, QStringLiteral("QXWRK")), 0);
+    build(QStringLiteral("4"));
+    tree()->of_openxm(QStringLiteral("P1"));
+    dwOf("w_baseinfo")->setItem(1, "xm_name", QStringLiteral("甲改"));
+    dwOf("w_brief")->setItem(1, "xx_brief", QStringLiteral("新简介"));
+
+    Transaction reader;
+    reader.lockTimeoutMs = 200;
+    ASSERT_EQ(dbtest::connect(reader, QStringLiteral("QXWRK")), 0);
+    QVariantList into;
+    ASSERT_EQ(reader.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005"), {}, into), 0);
+
+    EXPECT_FALSE(tree()->of_savexm());
+    ASSERT_EQ(ui::script::boxes().size(), 1);
+    const ui::ShownBox box = ui::script::boxes().at(0);
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("项目数据保存失败，数据未写入："))) << box.text.toStdString();
+    EXPECT_GT(box.text.size(), QStringLiteral("项目数据保存失败，数据未写入：").size());
+    EXPECT_EQ(box.icon, ui::Icon::StopSign);
+    EXPECT_EQ(dwOf("w_baseinfo")->getItemString(1, "xm_name"), QStringLiteral("甲改"));
+    EXPECT_EQ(dwOf("w_brief")->getItemString(1, "xx_brief"), QStringLiteral("新简介"));
+
+    ASSERT_EQ(reader.rollback(), 0);
+    EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005")), QStringLiteral("甲"));
+    reader.disconnect();
+    ui::script::clear();
+    EXPECT_TRUE(tree()->of_savexm());
+    EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005")), QStringLiteral("甲改"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT XX_BRIEF FROM T_XX_PARTICULAR2005")), QStringLiteral("新简介"));
+}
+
 TEST_F(LifecycleTest, LimitsTestTheLargestNumberOfEachList)
 {
     struct Case
