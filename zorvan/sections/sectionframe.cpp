@@ -99,6 +99,11 @@ SectionPage::SectionPage(QWidget *parent) : w_datawindow_prompt(parent)
 {
     static const bool loaded = (initSectionResources(), true);
     Q_UNUSED(loaded);
+    // The pages are Chinese text: a CJK font first spares every character
+    // the search for a fallback font when long texts are laid out.
+    QFont f = font();
+    f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"), f.family()});
+    setFont(f);
     // The definition's place is the frame's, so the pages whose open does not
     // run the ancestor's keep the same rectangle.
     setGeometry(units::xToPixels(kX), units::yToPixels(kY), units::xToPixels(kWidth), units::yToPixels(kHeight));

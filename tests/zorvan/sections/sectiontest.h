@@ -43,6 +43,10 @@ protected:
     // The work database of kind, the year's tables, gtr_work, the tree.
     void start(int kind, const QString &year = QStringLiteral("2005"))
     {
+        // The stand-in's tree is made before the award kind is known, so that
+        // it builds no chapters and opens no pages: the tests open them.
+        gs_awardtype.clear();
+        tree = std::make_unique<TreeStandIn>();
         gs_awardtype = QString::number(kind);
         gs_year = year;
         gs_guid = QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
@@ -56,7 +60,6 @@ protected:
         ASSERT_TRUE(uf_inityeartable());
         ASSERT_EQ(work->commit(), 0);
         sections::registerPages();
-        tree = std::make_unique<TreeStandIn>();
     }
 
     // Runs a statement on the year's tables ("%Y" stands for the year).

@@ -16,6 +16,7 @@
 #include "zorvan/mainwindow/w_xm_main.h"
 #include "zorvan/sections/w_textpages.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QScopeGuard>
 #include <QInputMethodEvent>
@@ -130,11 +131,14 @@ protected:
                 QTest::keyClick(focus(), Qt::Key_F4);
                 QWidget *popup = QApplication::activePopupWidget();
                 ASSERT_NE(popup, nullptr) << name.toStdString();
-                QWidget *list = popup->focusWidget() ? popup->focusWidget() : popup;
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
+                auto *list = popup->findChild<QAbstractItemView *>();
+                ASSERT_NE(list, nullptr);
                 QTest::keyClick(list, Qt::Key_Down);
                 QTest::keyClick(list, Qt::Key_Return);
                 stored = dw->getText();
                 EXPECT_FALSE(stored.isEmpty()) << name.toStdString();
+                EXPECT_FALSE(popup->isVisible());
                 typed.append({pageName, dw, name, stored, stored});
             } else if (r.helpsle) {
                 text = someCode(r.fktable);
@@ -202,6 +206,12 @@ TEST_P(EndToEnd, FillEveryPageByKeyboardSaveAndReopen)
 {
     const int kind = GetParam();
     start(kind);
+    if (qEnvironmentVariableIsSet("TESSALY_SHOT_DIR")) {
+        // The pictures the build made, so that the pages look as installed.
+        const QDir made(QStringLiteral(TESSALY_BINARY_DIR "/installation/pic"));
+        for (const QString &f : made.entryList(QDir::Files))
+            QFile::copy(made.filePath(f), env->picFolder() + QLatin1Char('/') + f);
+    }
     addProject(QStringLiteral("P1"), QStringLiteral("旧的名称"), QStringLiteral("1"));
     tree->setXmid(QStringLiteral("P1"));
 

@@ -86,6 +86,22 @@ TEST_P(Grids, PaddingNumberingAndTheButtons)
     EXPECT_EQ(dw->getItemString(3, QString::fromLatin1(g.name)), QStringLiteral("第7项"));
     EXPECT_EQ(dw->getItemString(g.rows, QStringLiteral("xm_id")), QStringLiteral("Q"));
 
+    // The renumbered rows are saved although 7 becomes 3, a number still
+    // stored: blank rows dropped as the save drops them, then one update.
+    {
+        for (int r = dw->rowCount(); r >= 1; --r)
+            if (dw->getItemString(r, QString::fromLatin1(g.name)).isEmpty())
+                dw->deleteRow(r);
+        EXPECT_EQ(dw->update(), 1) << boxTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(work->commit(), 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(CAST(%1 AS INTEGER) || '=' || %2) FROM (SELECT * FROM %3%Y WHERE XM_ID = 'Q'"
+                                       " ORDER BY %1)")
+                            .arg(number.toUpper(), QString::fromLatin1(g.name).toUpper(), QLatin1String(g.table)))
+                      .toString(),
+                  QStringLiteral("1=第1项,2=第3项,3=第7项"));
+        dw->retrieve({QStringLiteral("Q")});
+    }
+
     // The add button: one row more, the next number, the current row kept.
     dw->setRow(2);
     page->findChild<QAbstractButton *>(g.page == std::string("w_award") ? QStringLiteral("cb_sjadd")

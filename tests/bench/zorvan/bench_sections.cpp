@@ -11,13 +11,13 @@
 #include "support/dbfiles.h"
 #include "support/fixture.h"
 #include "support/seeded.h"
-#include "zorvan/sections/tree.h"
 
 #include "platform/core/globals.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/db/transaction.h"
 #include "pubqeld/database/yeartables.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "zorvan/mainwindow/w_xm_main.h"
 #include "zorvan/sections/register.h"
 #include "zorvan/sections/w_textpages.h"
 
@@ -107,7 +107,9 @@ int main(int argc, char **argv)
     if (!fillProject(trans, id))
         return 1;
     sections::registerPages();
-    TreeStandIn tree;
+    // The main window, whose section tree holds the current project.
+    auto *main = new w_xm_main;
+    windows::remember(main);
 
     QList<Window *> pages;
     const auto openAll = [&] {
@@ -134,9 +136,11 @@ int main(int argc, char **argv)
     QList<dw::DataWindow *> controls;
     for (Window *w : pages)
         for (auto *dw : w->findChildren<dataentry::EntryDataWindow *>())
-            if (!dw->dataStore()->select().isEmpty() && dw != pages.first()->findChild<dw::DataWindow *>(QStringLiteral("dw_work")))
+            // The tree retrieves every page but the base information (one
+            // retrieve per year) and the background page (rows shared).
+            if (w != pages.at(0) && w != pages.at(2) && !dw->dataStore()->select().isEmpty())
                 controls.append(dw);
-    tree.setXmid(id);
+    main->uo_content->tv_dir->is_xmid = id;
     const double retrieve = medianMs(runs, [&] {
         for (dw::DataWindow *dw : controls)
             if (dw->retrieve({id}) < 1)
@@ -162,7 +166,13 @@ int main(int argc, char **argv)
             }
         }
     });
+    // Where the time goes, control by control.
+    for (dw::DataWindow *dw : controls) {
+        const double t = medianMs(runs, [&] { dw->retrieve({id}); });
+        printf("  %-16s %6.2f\n", qPrintable(dw->dataObject()), t);
+    }
     closeAll();
+    delete main;
     printf("median of %d runs, milliseconds\n", runs);
     printf("open the %d data pages of kind 4: %.1f\n", int(std::size(kPages)), open);
     printf("retrieve a full project into %d DataWindows: %.2f  bare Qt SQL %.2f  ratio %.2f\n", int(controls.size()),
