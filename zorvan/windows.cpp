@@ -1,8 +1,8 @@
 #include "zorvan/windows.h"
 
 #include "platform/ui/window.h"
-#include "zorvan/mainwindow/w_xm_main.h"
 #include "zorvan/lists/register.h"
+#include "zorvan/mainwindow/w_xm_main.h"
 #include "zorvan/sections/register.h"
 
 namespace zorvan {

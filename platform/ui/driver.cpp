@@ -1,5 +1,6 @@
 #include "platform/ui/driver.h"
 
+#include "platform/ui/capture.h"
 #include "platform/ui/messages.h"
 
 #include <QAbstractButton>
@@ -161,8 +162,19 @@ void mouseClick(QWidget *control)
             return;
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent e(type, QPointF(local), QPointF(local), global, button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(t, &e);
+        // While a widget holds the mouse capture, the mouse input goes to it,
+        // as the window system routes a real click. A holder elsewhere lets
+        // go on the move; the pointer's next move then reaches the target.
+        for (int attempt = 0; attempt < 2 && t; ++attempt) {
+            QWidget *holder = ui::MouseCapture::instance().holder();
+            QWidget *to = holder ? holder : t.data();
+            const QPointF at = to->mapFromGlobal(global);
+            QMouseEvent e(type, at, at, global, button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(to, &e);
+            if (type != QEvent::MouseMove || !holder || holder == control || control->isAncestorOf(holder)
+                || ui::MouseCapture::instance().holder() == holder)
+                break;
+        }
     }
 }
 

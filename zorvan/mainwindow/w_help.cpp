@@ -1,6 +1,7 @@
 #include "zorvan/mainwindow/w_help.h"
 
 #include "pubqeld/database/installfolder.h"
+#include "pubqeld/services/windowplacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,10 @@ QString w_help::folder()
 
 w_help *w_help::showTopic(const QString &page)
 {
+    const bool first = !windows::var<w_help>();
     w_help *w = windows::open<w_help>();
+    if (first)
+        uf_movewndtocenter(w);
     w->showPage(page);
     w->show();
     w->raise();

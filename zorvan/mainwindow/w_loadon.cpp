@@ -48,7 +48,6 @@ w_loadon::w_loadon(QWidget *owner)
     setFixedSize(140, 26);
     connect(uo_nextpage, &PictureButton::clicked, this, &w_loadon::ue_nextpage);
     connect(uo_priorpage, &PictureButton::clicked, this, &w_loadon::ue_priorpage);
-    connect(&m_timer, &QTimer::timeout, this, [this] { runtime::guarded([this] { timer(); }); });
 }
 
 QPoint w_loadon::offset()
@@ -63,15 +62,6 @@ void w_loadon::onOpen()
     else
         move(offset());
     keepOnTop();
-}
-
-void w_loadon::Timer(double seconds)
-{
-    if (seconds <= 0) {
-        m_timer.stop();
-        return;
-    }
-    m_timer.start(int(seconds * 1000));
 }
 
 bool w_loadon::ownerMinimised() const

@@ -8,7 +8,6 @@
 #include "pubqeld/buttons/picbtn.h"
 
 #include <QStringList>
-#include <QTimer>
 
 class w_loadon : public Window
 {
@@ -21,9 +20,7 @@ public:
     uo_bluepicbtn *const uo_priorpage;
     QList<QWidget *> Control() const { return {uo_nextpage, uo_priorpage}; }
 
-    // The runtime's Timer: the "timer" event every interval seconds (0 stops).
-    void Timer(double seconds);
-    // The "timer" event: visible again and on top.
+    // The "timer" event (Window::Timer starts it): visible again and on top.
     void timer();
 
     // Visible := true as other windows set it (edit mode, the save); the
@@ -48,6 +45,7 @@ public:
 
 protected:
     void onOpen() override;
+    void onTimer() override { timer(); }
 
 private:
     void turn(bool forward);
@@ -55,5 +53,4 @@ private:
     bool ownerMinimised() const;
 
     QPointer<QWidget> m_owner;
-    QTimer m_timer;
 };

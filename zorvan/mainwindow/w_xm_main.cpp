@@ -13,7 +13,9 @@
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_help.h"
 #include "zorvan/mainwindow/w_loadon.h"
+#include "zorvan/startup/w_about.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
@@ -89,7 +91,7 @@ w_xm_main::w_xm_main(Trees trees)
         uo_help->of_drawborder(0);
         TriggerEvent(QStringLiteral("ue_help"));
     });
-    connect(uo_about, &PictureButton::clicked, this, [] { windows::openByName(QStringLiteral("w_about")); });
+    connect(uo_about, &PictureButton::clicked, this, [] { windows::open<w_about>(); });
     connect(p_close, &ToolbarPicture::clicked, this, [this] { close(); });
     connect(p_min, &ToolbarPicture::clicked, this, [this] { setWindowState(windowState() | Qt::WindowMinimized); });
     connect(uo_gather, &PictureButton::clicked, this, &w_xm_main::gatherClicked);
@@ -155,41 +157,37 @@ void w_xm_main::layoutControls()
         b->Move(units::pixelsToX(x), units::pixelsToY(y));
         b->Resize(units::pixelsToX(w), units::pixelsToY(h));
     };
-    const int top = 4, bw = 76, bh = 60;
-    p_toolbarbk->setGeometry(1, 1, 1022, 70);
-    p_xmglxtfrm->setGeometry(1, 71, 1022, 670);
-    int x = 8;
-    auto next = [&](PictureButton *b) {
-        place(b, x, top, bw, bh);
-        x += bw + 2;
-    };
-    auto separator = [&](ToolbarPicture *p) {
-        p->setGeometry(x + 2, top + 4, 6, bh - 8);
-        x += 10;
-    };
-    next(uo_add);
-    next(uo_edit);
-    next(uo_save);
-    next(uo_delete);
-    separator(p_sperateline1);
-    next(uo_prior);
-    next(uo_next);
-    separator(p_sperateline2);
-    next(uo_printer);
-    next(uo_report);
-    separator(p_sperateline3);
-    next(uo_gather);
-    next(uo_scatter);
-    separator(p_sperateline4);
-    next(uo_help);
-    next(uo_about);
-    p_quorind->setGeometry(1024 - 120, 14, 44, 44);
-    p_min->setGeometry(1024 - 62, 6, 26, 24);
+    // Two rows above the pages, which stand from y 81: the project commands,
+    // then the documents, the exchange and the help. Each button is as wide as
+    // its picture and caption.
+    const QList<QList<PictureButton *>> rows = {{uo_add, uo_edit, uo_save, uo_delete, uo_prior, uo_next},
+                                                {uo_printer, uo_report, uo_gather, uo_scatter, uo_help, uo_about}};
+    const QList<PictureButton *> separatorAfter = {uo_delete, uo_report, uo_scatter, uo_prior};
+    const QList<ToolbarPicture *> separators = {p_sperateline1, p_sperateline3, p_sperateline4, p_sperateline2};
+    const int bh = 34, pictureAndMargins = 48, separator = 10;
+    const QFontMetrics fm(uo_add->st_name->font());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const int top = 4 + int(r) * (bh + 2);
+        int x = 8;
+        for (PictureButton *b : rows[r]) {
+            const int w = pictureAndMargins + fm.horizontalAdvance(b->of_gettext());
+            place(b, x, top, w, bh);
+            x += w;
+            if (const qsizetype at = separatorAfter.indexOf(b); at >= 0) {
+                separators[at]->setGeometry(x + 2, top + 4, 6, bh - 8);
+                x += separator;
+            }
+        }
+    }
+    p_toolbarbk->setGeometry(1, 1, 1022, 76);
+    p_xmglxtfrm->setGeometry(1, 77, 1022, 664);
+    p_quorind->setGeometry(1024 - 64, 36, 40, 40);
+    p_min->setGeometry(1024 - 60, 6, 26, 24);
     p_close->setGeometry(1024 - 32, 6, 26, 24);
-    uo_container->move(4, 76);
+    uo_container->move(4, 81);
     uo_container->Resize(units::pixelsToX(240), units::pixelsToY(250));
-    uo_content->move(4, 330);
-    uo_content->Resize(units::pixelsToX(240), units::pixelsToY(406));
+    uo_content->move(4, 335);
+    uo_content->Resize(units::pixelsToX(240), units::pixelsToY(402));
 }
 
 void w_xm_main::paintEvent(QPaintEvent *event)

@@ -5,6 +5,11 @@
 
 #include "pubqeld/services/nvo_tooltip.h"
 #include "zorvan/mainwindow/uo_printer.h"
+#include "zorvan/mainwindow/w_help.h"
+#include "zorvan/startup/w_about.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QTest>
 
@@ -570,6 +575,69 @@ TEST_F(MainWindow, NextProjectNumberFillsTheFirstGap)
         EXPECT_EQ(main->wf_nextxmno(&ds), QLatin1String(c.expected)) << c.ids.join(QLatin1Char(',')).toStdString();
     }
     EXPECT_EQ(main->wf_nextxmno(nullptr), QStringLiteral("2005001"));
+}
+
+TEST_F(MainWindow, WindowPicturesMinimiseAndClose)
+{
+    openMain(2);
+    main->show();
+    press(main->uo_edit);
+    // Minimise in edit mode too, without a question.
+    Q_EMIT main->p_min->clicked();
+    QApplication::processEvents();
+    EXPECT_TRUE(main->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(ui::script::boxes().isEmpty());
+    main->showNormal();
+    QApplication::processEvents();
+    // Close answered No (twice: save question, then exit question): all stays.
+    ui::script::pushAnswer(2);
+    ui::script::pushAnswer(2);
+    Q_EMIT main->p_close->clicked();
+    QApplication::processEvents();
+    ASSERT_FALSE(main.isNull());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(gb_editmode);
+    EXPECT_TRUE(on("uo_save"));
+    EXPECT_EQ(boxTexts(), QStringList({QStringLiteral("您没有保存最新数据，需要存盘吗?"), QStringLiteral("您确信不存盘退出本系统吗?")}));
+}
+
+TEST_F(MainWindow, HelpOpensItsPagesAndAboutOpensTheAboutWindow)
+{
+    openMain(1);
+    QDir().mkpath(env->installFolder() + QStringLiteral("/help"));
+    auto write = [](const QString &path, const QString &html) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(html.toUtf8());
+    };
+    write(env->installFolder() + QStringLiteral("/help/main.htm"),
+          QStringLiteral("<h1>主窗口</h1><a href=\"more.htm\">更多</a>"));
+    write(env->installFolder() + QStringLiteral("/help/more.htm"), QStringLiteral("<p>更多说明</p>"));
+    write(env->installFolder() + QStringLiteral("/secret.htm"), QStringLiteral("<p>外面的文件</p>"));
+
+    press(main->uo_help);
+    w_help *help = windows::var<w_help>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->isModal());
+    EXPECT_EQ(help->currentPage(), QStringLiteral("main.htm"));
+    EXPECT_TRUE(help->rte_page->toPlainText().contains(QStringLiteral("主窗口")));
+    Q_EMIT help->rte_page->anchorClicked(QUrl(QStringLiteral("more.htm")));
+    EXPECT_EQ(help->currentPage(), QStringLiteral("more.htm"));
+    // Links stay inside the help folder; a missing page is named.
+    for (const char *link : {"../secret.htm", "https://example.org/", "nothere.htm"}) {
+        Q_EMIT help->rte_page->anchorClicked(QUrl(QLatin1String(link)));
+        EXPECT_FALSE(help->rte_page->toPlainText().contains(QStringLiteral("外面的文件"))) << link;
+        EXPECT_TRUE(help->rte_page->toPlainText().startsWith(QStringLiteral("找不到帮助页："))) << link;
+    }
+    // One window: the help button brings it back to the main page.
+    press(main->uo_help);
+    EXPECT_EQ(windows::var<w_help>().data(), help);
+    EXPECT_EQ(help->currentPage(), QStringLiteral("main.htm"));
+
+    press(main->uo_about);
+    EXPECT_NE(windows::var<w_about>().data(), nullptr);
+    delete windows::var<w_about>().data();
 }
 
 #include "test_mainwindow.moc"

@@ -15,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
