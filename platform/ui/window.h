@@ -57,8 +57,8 @@ protected:
 private:
     bool m_opened = false;
     bool m_closed = false;
-    QString m_className;
     class QTimer *m_timer = nullptr;
+    QString m_className;
 };
 
 namespace windows {
@@ -72,8 +72,6 @@ QPointer<W> &var()
 }
 
 void remember(Window *w);
-// Forgets a window that closed.
-void forget(Window *w);
 // The open instance of a class, by name ("w_helptree_base"), or null.
 Window *find(const QString &className);
 

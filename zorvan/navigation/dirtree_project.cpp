@@ -5,6 +5,7 @@
 
 #include "platform/core/globals.h"
 #include "platform/core/paths.h"
+#include "platform/os/auxlib.h"
 #include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/ui/window.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/messages.h"
 #include "zorvan/mainwindow/nextxmno.h"
 #include "zorvan/navigation/pages.h"
-#include "zorvan/navigation/projectid.h"
 #include "zorvan/navigation/sections.h"
 #include "zorvan/navigation/uo_xm_allxm.h"
 #include "zorvan/navigation/waitscope.h"
@@ -178,7 +178,7 @@ void uo_xm_dirtree::of_newxm()
     } else {
         if (!of_savexm())
             return;
-        id = navigation::newProjectId();
+        id = GetGUID();
         row = base->insertRow(0);
     }
     const navigation::AwardKind *kind = currentKind();

@@ -23,7 +23,7 @@ public:
     void of_filllist(bool rebuild);
 
     // The constructor event: the first fill (raised by the pane).
-    void constructor();
+    virtual void constructor();
 
 protected:
     // The project switch.

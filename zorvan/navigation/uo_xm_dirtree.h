@@ -90,7 +90,7 @@ public:
     // The constructor event: the guide, then the builder of gs_awardtype.
     // The pane raises it once the main window holding it exists (the pages
     // the builder opens reach the tree through the main window).
-    void constructor();
+    virtual void constructor();
 
 protected:
     // The section selection.
