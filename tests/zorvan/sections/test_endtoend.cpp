@@ -277,11 +277,14 @@ TEST_P(EndToEnd, FillEveryPageByKeyboardSaveAndReopen)
                   {QStringLiteral("sj_name"), QStringLiteral("sj_xmname")});
     if (Window *w = windows::find(QStringLiteral("w_provpatent")))
         dropBlank(w->findChild<dw::DataWindow *>(QStringLiteral("dw_work")), {QStringLiteral("cq_name")});
-    for (Window *page : pages)
-        for (auto *dw : page->findChildren<dataentry::EntryDataWindow *>())
-            if (page->className() != u"w_estbkg")
-                EXPECT_EQ(dw->update(), 1) << page->className().toStdString() << " " << dw->dataObject().toStdString()
-                                           << " " << boxTexts().join(QLatin1Char('|')).toStdString();
+    for (Window *page : pages) {
+        if (page->className() == u"w_estbkg")
+            continue;   // its row is the brief's
+        for (auto *dw : page->findChildren<dataentry::EntryDataWindow *>()) {
+            EXPECT_EQ(dw->update(), 1) << page->className().toStdString() << " " << dw->dataObject().toStdString()
+                                       << " " << boxTexts().join(QLatin1Char('|')).toStdString();
+        }
+    }
     ASSERT_EQ(work->commit(), 0);
 
     // Reopened: every value is back.
