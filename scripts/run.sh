@@ -9,5 +9,8 @@ data="${XDG_DATA_HOME:-$HOME/.local/share}/tessaly"
 mkdir -p "$data"
 # cp -n: files the user already has are kept.
 cp -rn "$top/build/installation/." "$data/"
+# The templates of FRM belong to the program, not to the user: a newer build
+# replaces them. DAT, where the user's databases and documents live, is left.
+cp -r --update --preserve=timestamps "$top/build/installation/zorvan/FRM/." "$data/zorvan/FRM/"
 cd "$data/zorvan"
 exec "$top/build/zorvan/zorvan" "$@"

@@ -146,22 +146,25 @@ void sendKey(QWidget *target, int key, const QString &text, Qt::KeyboardModifier
     QApplication::sendEvent(t, &release);
 }
 
-void mouseClick(QWidget *control)
+void mouseClick(QWidget *control, const QPoint &at, bool twice)
 {
-    const QPoint centre = control->rect().center();
-    QWidget *target = control->childAt(centre);
+    QWidget *target = control->childAt(at);
     if (!target)
         target = control;
     QPointer<QWidget> t(target);
-    const QPoint local = target->mapFrom(control, centre);
+    const QPoint local = target->mapFrom(control, at);
     const QPointF global = target->mapToGlobal(QPointF(local));
     QEnterEvent enter(local, local, global);
     QApplication::sendEvent(t, &enter);
-    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QList<QEvent::Type> types = {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
+    if (twice)
+        types << QEvent::MouseButtonDblClick << QEvent::MouseButtonRelease;
+    for (QEvent::Type type : types) {
         if (!t)
             return;
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        const Qt::MouseButtons buttons =
+            type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ? Qt::LeftButton : Qt::NoButton;
         // While a widget holds the mouse capture, the mouse input goes to it,
         // as the window system routes a real click. A holder elsewhere lets
         // go on the move; the pointer's next move then reaches the target.
@@ -289,15 +292,24 @@ private:
                 return reply(id, false, {}, error);
             if (!w->isEnabled() || !w->isVisible())
                 return reply(id, false, {}, QStringLiteral("control not enabled or not visible"));
+            // A point inside the control ("x", "y") or a double click goes
+            // through the mouse; a plain click on a button through click().
+            const bool twice = req.value(QStringLiteral("double")).toBool();
+            const bool atPoint = req.contains(QStringLiteral("x")) && req.contains(QStringLiteral("y"));
+            const QPoint at = atPoint ? QPoint(req.value(QStringLiteral("x")).toInt(), req.value(QStringLiteral("y")).toInt())
+                                      : w->rect().center();
+            if (!w->rect().contains(at))
+                return reply(id, false, {}, QStringLiteral("point outside the control"));
             reply(id, true);
             QPointer<QWidget> p(w);
-            later([p] {
+            later([p, at, twice, atPoint] {
                 if (!p)
                     return;
-                if (auto *b = qobject_cast<QAbstractButton *>(p.data()))
+                auto *b = qobject_cast<QAbstractButton *>(p.data());
+                if (b && !twice && !atPoint)
                     b->click();
                 else
-                    mouseClick(p);
+                    mouseClick(p, at, twice);
             });
         } else if (cmd == QLatin1String("select")) {
             auto *c = qobject_cast<QComboBox *>(findControl(req, &error));

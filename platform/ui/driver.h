@@ -18,9 +18,11 @@
 //                                    such window is shown), else ok=false
 //   get {window, path}               -> {class, text, title, enabled, visible,
 //                                        checked, items, current, focus}
-//   click {window, path}             presses the control (buttons by click(),
-//                                    other controls by a mouse press and
-//                                    release at their centre, on the deepest child)
+//   click {window, path, x?, y?, double?}  presses the control: a button by
+//                                    click(); other controls, a point (x, y in
+//                                    the control) or a double click by mouse
+//                                    events at the centre or that point, sent
+//                                    to the deepest child there
 //   select {window, path, index | text}   the user's choice in a list box
 //   key {window?, path?, key}        one key (Return, Tab, Escape, Up, Down,
 //                                    Left, Right, PageUp, PageDown, Home, End,

@@ -411,7 +411,9 @@ void Document::setBookmarkText(const QString &name, const QString &text)
             c = c.parent();
         pugi::xml_node bS = xml::childHolding(c, s);
         pugi::xml_node bE = xml::childHolding(c, e);
-        for (pugi::xml_node n = bS.next_sibling(); n && n != bE;) {
+        // Only blocks strictly between the two ends go; when one block holds
+        // both, nothing after it belongs to the range.
+        for (pugi::xml_node n = bS == bE ? pugi::xml_node() : bS.next_sibling(); n && n != bE;) {
             pugi::xml_node next = n.next_sibling();
             if (n.type() != pugi::node_element || (!xml::isMarker(n) && !is(n, "w:sectPr")))
                 c.remove_child(n);

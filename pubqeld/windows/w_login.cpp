@@ -19,6 +19,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
+#include <QSqlQuery>
+#include <optional>
 
 namespace {
 
@@ -214,29 +217,16 @@ void w_login::cb_ok_clicked()
     ui::setPointer(ui::Pointer::HourGlass);
     windows::open<w_loadsys>();
 
-    if (isNew) {
-        Transaction *tr = gtr_work;
-        if (tr->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {year}) != 0) {
-            const QString why = tr->SQLErrText;
-            tr->rollback();
-            gs_year = previousYear;
-            failOk(QStringLiteral("%1年度未能建立，请重试或选择其他年度。").arg(year));
-            ui::messageBox(boxTitle(), QStringLiteral("无法记录%1年度：%2").arg(year, why), ui::Icon::StopSign);
-            return;
-        }
-        // uf_inityeartable rolls back, removes the year again and has said why.
-        if (!uf_inityeartable()) {
-            gs_year = previousYear;
-            failOk(QStringLiteral("%1年度的数据表未能建立，请重试或选择其他年度。").arg(year));
-            return;
-        }
+    // The window is hidden from here on: whatever goes wrong brings it back.
+    bool ready = false;
+    try {
+        ready = prepareYear(year, isNew);
+    } catch (const RuntimeError &e) {
+        runtime::reportRuntimeError(e);
     }
-    if (gtr_work->commit() != 0) {
-        const QString why = gtr_work->SQLErrText;
-        gtr_work->rollback();
+    if (!ready) {
         gs_year = previousYear;
-        failOk(QStringLiteral("%1年度未能保存，请重试或选择其他年度。").arg(year));
-        ui::messageBox(boxTitle(), QStringLiteral("保存%1年度时出错：%2").arg(year, why), ui::Icon::StopSign);
+        failOk(QStringLiteral("%1年度的数据未能准备好，请重试或选择其他年度。").arg(year));
         return;
     }
 
@@ -257,6 +247,76 @@ void w_login::cb_ok_clicked()
     if (main)
         main->setWindowTitle(gs_title);
     close();
+}
+
+namespace {
+
+// The tables whose names end in the year; null when they cannot be listed.
+std::optional<QSet<QString>> tablesOfYear(Transaction *tr, const QString &year)
+{
+    QSqlQuery q(tr->database());
+    q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, -4) = ?"));
+    q.addBindValue(year);
+    if (!q.exec())
+        return std::nullopt;
+    QSet<QString> names;
+    while (q.next())
+        names.insert(q.value(0).toString());
+    return names;
+}
+
+// A new year that could not be made whole leaves none of the tables this
+// attempt created (tables that existed before are left alone).
+void dropTablesMadeSince(Transaction *tr, const QString &year, const std::optional<QSet<QString>> &before)
+{
+    const auto after = tablesOfYear(tr, year);
+    if (!before || !after)
+        return;
+    bool dropped = false;
+    for (const QString &name : *after - *before) {
+        if (!schema::isPlainName(name))
+            continue;
+        dropped = tr->executeImmediate(QStringLiteral("DROP TABLE ") + name) == 0 || dropped;
+    }
+    if (dropped)
+        tr->commit();
+}
+
+} // namespace
+
+bool w_login::prepareYear(const QString &year, bool isNew)
+{
+    Transaction *tr = requireObject(gtr_work, "gtr_work");
+    if (isNew) {
+        const auto before = tablesOfYear(tr, year);
+        if (!createYear(year)) {
+            dropTablesMadeSince(tr, year, before);
+            return false;
+        }
+    }
+    if (tr->commit() == 0)
+        return true;
+    const QString why = tr->SQLErrText;
+    tr->rollback();
+    // A new year whose last tables did not reach the disk is not kept: the
+    // next OK makes it again instead of taking it for complete.
+    if (isNew && tr->execute(QStringLiteral("DELETE FROM TB_ND_YEAR WHERE ND_YEAR = ?"), {year}) == 0)
+        tr->commit();
+    ui::messageBox(boxTitle(), QStringLiteral("保存%1年度时出错：%2").arg(year, why), ui::Icon::StopSign);
+    return false;
+}
+
+bool w_login::createYear(const QString &year)
+{
+    Transaction *tr = gtr_work;
+    if (tr->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {year}) != 0) {
+        const QString why = tr->SQLErrText;
+        tr->rollback();
+        ui::messageBox(boxTitle(), QStringLiteral("无法记录%1年度：%2").arg(year, why), ui::Icon::StopSign);
+        return false;
+    }
+    // uf_inityeartable rolls back, removes the year again and has said why.
+    return uf_inityeartable();
 }
 
 void w_login::cb_cancle_clicked()

@@ -51,6 +51,11 @@ private:
     // after the box that says it could not be read.
     bool readYears(QStringList &years);
     void failOk(const QString &reason);
+    // Records a new year and creates its tables, then commits: true when the
+    // year is complete on disk; false after the box that says why.
+    bool prepareYear(const QString &year, bool isNew);
+    // Records the year and creates its tables (not committed at the end).
+    bool createYear(const QString &year);
 
     bool ib_found = false;
     QString is_curyear;

@@ -60,8 +60,9 @@ void w_msg_base::paintNow()
     if (!isVisible())
         return;
     // Lets the window system map the window, then draws it synchronously; user
-    // input waits, so no click runs in the middle of the opener's work.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // input (and anything arriving on sockets) waits, so nothing else runs in
+    // the middle of the opener's work.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     repaint();
 }
 

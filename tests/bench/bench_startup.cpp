@@ -59,8 +59,8 @@ int main(int argc, char **argv)
     TestEnvironment env;
     for (int kind = 1; kind <= 6; ++kind)
         seeded::copyTo(seeded::workDatabase(kind), env.installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(kind));
-    QFile::copy(QStringLiteral(TESSALY_SOURCE_DIR "/install/startup/zorvan.svg"),
-                env.installFolder() + QStringLiteral("/zorvan.svg"));
+    QFile::copy(QStringLiteral(TESSALY_BINARY_DIR "/installation/zorvan/zorvan.png"),
+                env.installFolder() + QStringLiteral("/zorvan.png"));
     const QString config = env.root() + QStringLiteral("/screen.json");
     QFile f(config);
     f.open(QIODevice::WriteOnly);

@@ -136,6 +136,15 @@ bool ProgramDriver::click(const QString &window, const QString &path)
     return ok(call(QStringLiteral("click"), {{QStringLiteral("window"), window}, {QStringLiteral("path"), path}}));
 }
 
+bool ProgramDriver::clickAt(const QString &window, const QString &path, const QPoint &at, bool twice)
+{
+    return ok(call(QStringLiteral("click"), {{QStringLiteral("window"), window},
+                                             {QStringLiteral("path"), path},
+                                             {QStringLiteral("x"), at.x()},
+                                             {QStringLiteral("y"), at.y()},
+                                             {QStringLiteral("double"), twice}}));
+}
+
 bool ProgramDriver::select(const QString &window, const QString &path, int index)
 {
     return ok(call(QStringLiteral("select"),
@@ -196,6 +205,20 @@ QList<QJsonObject> ProgramDriver::boxes()
     if (m_socket && m_socket->bytesAvailable() > 0)
         readAvailable(0);
     return m_events;
+}
+
+bool ProgramDriver::waitBox(const QString &text, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        for (const QJsonObject &e : std::as_const(m_events))
+            if (e.value(QStringLiteral("text")).toString() == text)
+                return true;
+        if (t.elapsed() >= timeoutMs || !m_socket || m_socket->state() != QLocalSocket::ConnectedState)
+            return false;
+        readAvailable(50);
+    }
 }
 
 int ProgramDriver::waitExit(int timeoutMs)

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <functional>
@@ -43,6 +44,8 @@ public:
     QJsonObject waitGet(const QString &window, const QString &path,
                         const std::function<bool(const QJsonObject &)> &cond, int timeoutMs = 10000);
     bool click(const QString &window, const QString &path);
+    // A click (or double click) at a point of the control, in its pixels.
+    bool clickAt(const QString &window, const QString &path, const QPoint &at, bool twice = false);
     bool select(const QString &window, const QString &path, int index);
     bool select(const QString &window, const QString &path, const QString &text);
     bool key(const QString &key, const QString &window = {}, const QString &path = {});
@@ -54,6 +57,8 @@ public:
 
     // Boxes the program reported so far (also those shown before it ended).
     QList<QJsonObject> boxes();
+    // Waits until a box with this text has been reported; false on time-out.
+    bool waitBox(const QString &text, int timeoutMs = 10000);
     // Waits for the program to end: its exit code, or -1 when it crashed or
     // did not end in time (it is then killed).
     int waitExit(int timeoutMs = 15000);

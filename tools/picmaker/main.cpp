@@ -2,6 +2,10 @@
 // icon, size, background, look) as 24-bit bitmaps into a folder.
 //
 //   tessaly_picmaker <table.csv> <icon theme folder> <output folder>
+//   tessaly_picmaker --render <picture.svg> <picture.png>
+//
+// The second form draws a vector picture of the installation (the start-up and
+// about pictures) at its own size, so that the program only reads a PNG.
 //
 // A source is an icon name of the theme, looked up among its full-colour icons
 // of the given size, or "draw:<shape>" for the few pictures no icon fits.
@@ -182,6 +186,21 @@ bool makePicture(const QStringList &f, const QString &theme, const QDir &out)
     return true;
 }
 
+int render(const QString &from, const QString &to)
+{
+    QImage img(from);
+    if (img.isNull()) {
+        fail(QStringLiteral("cannot read %1 (is the SVG image plugin installed?)").arg(from));
+        return 1;
+    }
+    QSaveFile file(to);
+    if (!file.open(QIODevice::WriteOnly) || !img.save(&file, "PNG") || !file.commit()) {
+        fail(QStringLiteral("cannot write %1").arg(to));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -190,6 +209,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--render"))
+        return render(args[2], args[3]);
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: tessaly_picmaker <table.csv> <icon theme folder> <output folder>\n");
         return 2;

@@ -1,19 +1,18 @@
 #include "vellisk/generators/generators.h"
 
-#include "pubqeld/services/nvo_word.h"
+#include "vellisk/generators/generation.h"
 
-// Until the generators fill the forms, each only closes its document.
-void uf_gengjzrkxbook(const QString &, nvo_word *word)
+void uf_gengjzrkxbook(const QString &xmId, nvo_word *word)
 {
-    word->WDInsText2BK(QStringLiteral("ending"), QStringLiteral("-"));
+    generators::Generation("uf_gengjzrkxbook", generators::Kind::Science, xmId, word).run();
 }
 
-void uf_gengjjsfmbook(const QString &, nvo_word *word)
+void uf_gengjjsfmbook(const QString &xmId, nvo_word *word)
 {
-    word->WDInsText2BK(QStringLiteral("ending"), QStringLiteral("-"));
+    generators::Generation("uf_gengjjsfmbook", generators::Kind::Invention, xmId, word).run();
 }
 
-void uf_gengjkjjbbook(const QString &, nvo_word *word)
+void uf_gengjkjjbbook(const QString &xmId, nvo_word *word)
 {
-    word->WDInsText2BK(QStringLiteral("ending"), QStringLiteral("-"));
+    generators::Generation("uf_gengjkjjbbook", generators::Kind::Progress, xmId, word).run();
 }

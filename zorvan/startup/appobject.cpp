@@ -74,7 +74,9 @@ namespace {
 // The run ends when the last of the program's windows has closed. Qt's own
 // rule (quit on the last window closed) would end it in the moment between
 // one window closing and the next opening (splash -> log-in -> main), so the
-// question is asked once the event that closed a window is over.
+// question is asked once the event that closed or hid a window is over. A
+// message box still open (an error reported as a window closed) holds the run
+// until it is answered.
 class LastWindowWatch : public QObject
 {
 public:
@@ -83,7 +85,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Close && watched->isWidgetType()
+        if ((event->type() == QEvent::Close || event->type() == QEvent::Hide) && watched->isWidgetType()
             && static_cast<QWidget *>(watched)->isWindow() && !m_pending) {
             m_pending = true;
             QTimer::singleShot(0, this, [this] {
@@ -98,6 +100,8 @@ protected:
 private:
     static bool anyWindowOpen()
     {
+        if (QApplication::activeModalWidget())
+            return true;
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *win = qobject_cast<Window *>(w);
             if (win && !win->isClosed() && win->isVisible())

@@ -15,7 +15,7 @@ w_about::w_about(QWidget *parent)
     p_about->setObjectName(QStringLiteral("p_about"));
     p_about->setGeometry(0, 0, 480, 300);
     p_about->setCursor(Qt::PointingHandCursor);
-    p_about->setPictureName(QDir::current().absoluteFilePath(QStringLiteral("../pic/aboutbox.svg")));
+    p_about->setPictureName(QDir::current().absoluteFilePath(QStringLiteral("../pic/aboutbox.png")));
     connect(p_about, &ui::PictureControl::clicked, this, [this] { close(); });
 }
 

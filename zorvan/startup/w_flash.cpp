@@ -26,7 +26,7 @@ w_flash::w_flash(QWidget *parent)
 
 QString w_flash::picturePath()
 {
-    return paths::join(uf_getsubpath(QStringLiteral("QELD")), QStringLiteral("\\zorvan.svg"));
+    return paths::join(uf_getsubpath(QStringLiteral("QELD")), QStringLiteral("\\zorvan.png"));
 }
 
 void w_flash::onOpen()

@@ -99,6 +99,30 @@ TEST_F(WordEngine, BookmarkAroundATableIsReplacedAsAWhole)
     EXPECT_EQ(s.document()->text(), QStringLiteral("上\n七下"));
 }
 
+// A bookmark that spans exactly one table (its end after the last row, where
+// Word puts it) takes that table and nothing after it.
+TEST_F(WordEngine, BookmarkSpanningExactlyATableLeavesWhatFollows)
+{
+    const QString first = table(2, 2, [](int r, int c) { return QStringLiteral("甲%1%2").arg(r).arg(c); });
+    const QString second = table(1, 2, [](int, int c) { return QStringLiteral("乙%1").arg(c); });
+    auto spanned = [](QString t, int id, const QString &name) {
+        const qsizetype at = t.indexOf(QStringLiteral("<w:p>"), t.indexOf(QStringLiteral("<w:tc>"))) + 5;
+        t.insert(at, bmStart(id, name));
+        return t.replace(QStringLiteral("</w:tr></w:tbl>"), QStringLiteral("</w:tr>") + bmEnd(id) + QStringLiteral("</w:tbl>"));
+    };
+    Builder b;
+    b.body = p(QStringLiteral("前")) + spanned(first, 1, QStringLiteral("award")) + p(QStringLiteral("中"))
+             + spanned(second, 2, QStringLiteral("award_null")) + p(QStringLiteral("后"));
+    ASSERT_TRUE(s.WDOpenDoc(make(QStringLiteral("t.docx"), b), QString()));
+    ASSERT_TRUE(s.WDInsText2BK(QStringLiteral("award"), QString()));
+    EXPECT_EQ(s.document()->tableCount(), 1);
+    EXPECT_EQ(s.document()->cellText(1, 1), QStringLiteral("乙1"));
+    EXPECT_TRUE(s.document()->hasBookmark(QStringLiteral("award_null")));
+    ASSERT_TRUE(s.WDInsText2BK(QStringLiteral("award_null"), QString()));
+    EXPECT_EQ(s.document()->tableCount(), 0);
+    EXPECT_EQ(s.document()->text(), QStringLiteral("前\n\n中\n\n后"));
+}
+
 // ---- tables and the cell cursor ----------------------------------------------
 
 TEST_F(WordEngine, CellCursorCountsTablesAndCellsAndGrowsTheTable)

@@ -192,7 +192,7 @@ TEST_F(YearTables, KeysRefuseNullAndDuplicates)
         {"INSERT INTO T_XY_MILEAGE2005 (XM_ID, XY_YEAR) VALUES (?, ?)", {"p1", "2002"}, true},
         {"INSERT INTO T_XY_MILEAGE2005 (XM_ID, XY_YEAR) VALUES (?, ?)", {"p1", "2002"}, false},
         {"INSERT INTO T_XK_MAJORCODE2005 (XK_GRPNO, XK_MAJORCODE1, XK_MAJORCODE2, XK_MAJORCODE3) VALUES (?, ?, ?, ?)",
-         {"101", "110", "17", "00"}, false},                                                   // a copied row
+         {"10100", "110", "17", "00"}, false},                                                   // a copied row
         {"INSERT INTO TB_LL_COLLIST2005 (BL_TNAME, LL_CNAME) VALUES (?, ?)", {"T_XM_BASEINFO", "XM_ID"}, false},
         {"INSERT INTO TB_BL_TABLELIST2005 (BL_TNO, BL_TNAME, BL_CTNAME) VALUES (?, ?, ?)", {"001", "T_NEW", "新表"}, true},
     };

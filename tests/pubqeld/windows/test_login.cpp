@@ -198,8 +198,16 @@ TEST_F(LoginTest, AYearWhoseCreationFailsIsNotKeptAndTheWindowStaysOpenSayingWhy
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(gs_year, QStringLiteral(""));
     EXPECT_EQ(yearRows(y(1)), 0);
-    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"),
-                  {QStringLiteral("T_XM_BASEINFO") + y(1)}).toInt(), 0);
+    // None of the tables this attempt made is left behind.
+    EXPECT_EQ(tablesOfYear(y(1)), 0);
+
+    // Tables of the year that were there before the attempt are not touched.
+    ASSERT_EQ(gtr_work->executeImmediate(QStringLiteral("CREATE TABLE T_KEEP") + y(1) + QStringLiteral(" (A INTEGER)")), 0);
+    ASSERT_EQ(gtr_work->commit(), 0);
+    w->cb_ok->click();
+    EXPECT_FALSE(w->isClosed());
+    EXPECT_EQ(tablesOfYear(y(1)), 1);
+    EXPECT_EQ(yearRows(y(1)), 0);
 }
 
 TEST_F(LoginTest, AnUnreadableYearListIsAnErrorNeverEveryYearNew)

@@ -64,6 +64,36 @@ TEST_F(WaitMsgTest, NullOrEmptyTextShowsNoMessageButTheHourglass)
     }
 }
 
+namespace {
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(WaitMsgTest, TheMessageIsPaintedBeforeTheCallReturns)
+{
+    // The caller's long work starts right after: the text must already be on
+    // the screen, not waiting for the next return to the event loop.
+    PaintCounter counter;
+    uf_showmsg(QStringLiteral("正在导入项目: 甲"));
+    w_wait_msg *w = windows::var<w_wait_msg>().data();
+    w->st_msg->installEventFilter(&counter);
+    uf_showmsg(QStringLiteral("正在导入项目: 乙"));
+    EXPECT_GE(counter.paints, 1);
+    w->st_msg->removeEventFilter(&counter);
+    uf_closemsg();
+    flushDeletes();
+}
+
 TEST_F(WaitMsgTest, CloseWithoutWindowOnlySetsTheArrow)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);

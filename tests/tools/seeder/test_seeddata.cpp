@@ -152,9 +152,9 @@ TEST(SeededDatabases, CodesThatTheProgramWritesOrTheGuidesListAreThere)
     // Each kind offers its own review groups; kinds 1, 5, 6 the one group
     // their new projects receive.
     EXPECT_EQ(two.column(QStringLiteral("SELECT ST_CODE FROM T_XK_MAJORGRP ORDER BY ST_CODE")),
-              QStringList({"101", "102", "103", "104", "105", "106", "107", "108", "109"}));
+              QStringList({"10100", "10200", "10300", "10400", "10500", "10600", "10700", "10800", "10900"}));
     EXPECT_EQ(four.one(QStringLiteral("SELECT COUNT(*) FROM T_XK_MAJORGRP")), QStringLiteral("33"));
-    EXPECT_EQ(four.one(QStringLiteral("SELECT ST_CHDESCR FROM T_XK_MAJORGRP WHERE ST_CODE = '236'")), QStringLiteral("预防医学"));
+    EXPECT_EQ(four.one(QStringLiteral("SELECT ST_CHDESCR FROM T_XK_MAJORGRP WHERE ST_CODE = '23600'")), QStringLiteral("预防医学"));
     for (auto [kind, group] : {std::pair{1, "30000"}, std::pair{5, "40000"}, std::pair{6, "50000"}}) {
         SeededFile f(seeded::workDatabase(kind));
         EXPECT_EQ(f.column(QStringLiteral("SELECT ST_CODE FROM T_XK_MAJORGRP")), QStringList({QString::fromLatin1(group)}));

@@ -50,8 +50,8 @@ TEST_F(AboutTest, AClickOnThePictureClosesAtOnceAndEndsTheTimer)
 
 TEST_F(AboutTest, ShowsTheAboutPicture)
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_SOURCE_DIR "/install/startup/aboutbox.svg"),
-                            env->picFolder() + QStringLiteral("/aboutbox.svg")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_BINARY_DIR "/installation/pic/aboutbox.png"),
+                            env->picFolder() + QStringLiteral("/aboutbox.png")));
     w_about *w = windows::open<w_about>();
     EXPECT_FALSE(w->p_about->pixmap().isNull());
     w->close();

@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QFile>
 #include <QJsonArray>
+#include <QElapsedTimer>
+#include <QThread>
 #include <sqlite3.h>
 
 namespace {
@@ -26,8 +28,8 @@ protected:
         for (int kind = 1; kind <= 6; ++kind)
             ASSERT_TRUE(seeded::copyTo(seeded::workDatabase(kind),
                                        env->installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(kind)));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_SOURCE_DIR "/install/startup/zorvan.svg"),
-                                env->installFolder() + QStringLiteral("/zorvan.svg")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_BINARY_DIR "/installation/zorvan/zorvan.png"),
+                                env->installFolder() + QStringLiteral("/zorvan.png")));
     }
 
     // The platform with a screen of the given size.
@@ -111,7 +113,8 @@ TEST_F(EndToEnd, SplashLoginNewYearMainWindow)
     EXPECT_EQ(registry::get(kQxstaKey, QStringLiteral("AWARD"), award), 1);
     EXPECT_EQ(award, QStringLiteral("4"));
 
-    ASSERT_TRUE(p.quit());
+    // Closing the last window ends the run.
+    ASSERT_TRUE(p.closeWindow(QStringLiteral("w_xm_main")));
     EXPECT_EQ(p.waitExit(), 0) << p.errorOutput().toStdString();
     // Quitting asks the main window's exit question. While the program has no
     // section pages, the section tree's builder stops at the first page class
@@ -143,7 +146,11 @@ TEST_F(EndToEnd, CancelAndQuitEndTheRunCleanlyAndFreeTheLock)
         ProgramDriver p;
         ASSERT_TRUE(start(p));
         ASSERT_TRUE(p.waitWindow(QStringLiteral("w_flash")));
-        ASSERT_TRUE(p.click(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_quit")));
+        // By the mouse this time: the point of the quit control on the picture.
+        EXPECT_FALSE(p.clickAt(QStringLiteral("w_flash"), QStringLiteral("ole_quorind"), QPoint(700, 10)));
+        const QJsonObject quit = p.get(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_quit"));
+        ASSERT_EQ(quit.value(QStringLiteral("text")).toString(), QStringLiteral("退出"));
+        ASSERT_TRUE(p.clickAt(QStringLiteral("w_flash"), QStringLiteral("ole_quorind"), QPoint(556, 360)));
         EXPECT_EQ(p.waitExit(), 0) << p.errorOutput().toStdString();
         EXPECT_TRUE(p.boxes().isEmpty());
     }
@@ -199,4 +206,51 @@ TEST_F(EndToEnd, ATooSmallScreenIsRefusedAndTheSettingsStay)
     EXPECT_EQ(boxes[0].value(QStringLiteral("title")).toString(), QStringLiteral("Ardelis"));
     EXPECT_TRUE(boxes[0].value(QStringLiteral("text")).toString().contains(QStringLiteral("分辨率:800*600或为大字体")));
     EXPECT_EQ(registryText(), before);
+}
+
+TEST_F(EndToEnd, DriverKeysBoxesAndClose)
+{
+    // Kind 3 has no database here: choosing it fails to link.
+    ASSERT_TRUE(QFile::remove(env->installFolder() + QStringLiteral("/DAT/VNWRK3.DB")));
+    registry::deleteValue(kQxstaKey, QStringLiteral("AWARD"));
+    ProgramDriver p;
+    ASSERT_TRUE(start(p));
+    ASSERT_TRUE(p.waitWindow(QStringLiteral("w_flash")));
+    ASSERT_TRUE(p.click(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_login")));
+    ASSERT_TRUE(p.waitWindow(QStringLiteral("w_login")));
+    EXPECT_EQ(p.get(QStringLiteral("w_login"), QStringLiteral("ddlb_jz")).value(QStringLiteral("current")).toInt(), 0);
+
+    // A key to a named control: the user's own choice, so the kind is linked.
+    ASSERT_TRUE(p.key(QStringLiteral("Down"), QStringLiteral("w_login"), QStringLiteral("ddlb_jz")));
+    ASSERT_TRUE(ok(p.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_jz"),
+                             [](const QJsonObject &r) { return r.value(QStringLiteral("current")).toInt() == 1; })));
+    // The link wrote the kind (the file is read directly: this process's
+    // settings cache does not see another process's writes at once).
+    QElapsedTimer t;
+    t.start();
+    while (!registryText().contains(QStringLiteral("AWARD=2")) && t.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_TRUE(registryText().contains(QStringLiteral("AWARD=2"))) << registryText().toStdString();
+
+    // Boxes are reported as they are answered.
+    ASSERT_TRUE(p.select(QStringLiteral("w_login"), QStringLiteral("ddlb_jz"), 2));
+    ASSERT_TRUE(p.answer({1}));
+    ASSERT_TRUE(p.click(QStringLiteral("w_login"), QStringLiteral("cb_ok")));
+    ASSERT_TRUE(p.waitBox(QStringLiteral("请选择奖种")));
+    const QList<QJsonObject> boxes = p.boxes();
+    ASSERT_GE(boxes.size(), 2);
+    EXPECT_EQ(boxes.last().value(QStringLiteral("title")).toString(), QStringLiteral("Tessaly"));
+    EXPECT_EQ(boxes.last().value(QStringLiteral("icon")).toString(), QStringLiteral("information"));
+    const QJsonArray shown = p.call(QStringLiteral("boxes")).value(QStringLiteral("boxes")).toArray();
+    EXPECT_EQ(shown.size(), boxes.size());
+
+    // Unknown names are refused, not guessed.
+    EXPECT_FALSE(p.click(QStringLiteral("w_login"), QStringLiteral("cb_nothing")));
+    EXPECT_FALSE(p.click(QStringLiteral("w_nothing"), QStringLiteral("cb_ok")));
+    EXPECT_FALSE(ok(p.call(QStringLiteral("nonsense"))));
+    EXPECT_FALSE(p.waitWindow(QStringLiteral("w_nothing"), 100));
+
+    // The window's close box ends the run like Cancel.
+    ASSERT_TRUE(p.closeWindow(QStringLiteral("w_login")));
+    EXPECT_EQ(p.waitExit(), 0);
 }
