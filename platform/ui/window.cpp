@@ -98,6 +98,11 @@ void remember(Window *w)
     byName().insert(w->className(), w);
 }
 
+void rememberAs(const QString &className, Window *w)
+{
+    byName().insert(className, w);
+}
+
 Window *find(const QString &className)
 {
     Window *w = byName().value(className).data();

@@ -1,4 +1,5 @@
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/exchange/projectstage.h"
 
 #include "platform/core/globals.h"
 #include "platform/core/runtime.h"
@@ -355,5 +356,10 @@ w_xm_main *mainWindow()
 
 void registerMainWindow()
 {
-    windows::registerFactory(QStringLiteral("w_xm_main"), [] { return new w_xm_main(); });
+    windows::registerFactory(QStringLiteral("w_xm_main"), [] {
+        // An import cut short in an earlier run is finished or dropped before
+        // the panes read the year's projects.
+        exchange::recoverPendingImports(gtr_work);
+        return new w_xm_main();
+    });
 }

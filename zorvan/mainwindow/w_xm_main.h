@@ -67,7 +67,7 @@ public:
     void wf_newxm();
     void wf_getcurxmid();
     void wf_enablesections(bool enabled);
-    void wf_setnavbuttons();
+    Q_INVOKABLE void wf_setnavbuttons();
     bool wf_savexm();
     int wf_deletexm();
     QString wf_nextxmno(const dw::DataStore *projects) const;

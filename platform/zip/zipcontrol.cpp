@@ -1,0 +1,558 @@
+#include "platform/zip/zipcontrol.h"
+
+#include "platform/core/logging.h"
+#include "platform/core/paths.h"
+#include "platform/os/drives.h"
+#include "platform/registry/settings.h"
+#include "platform/zip/spanset.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace zipctl {
+
+QString nameProblem(const QByteArray &raw)
+{
+    if (raw.isEmpty())
+        return QStringLiteral("empty member name");
+    if (raw.size() > 255)
+        return QStringLiteral("member name too long");
+    for (const char c : raw) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f)
+            return QStringLiteral("control character in a member name");
+        if (c == '/' || c == '\\' || c == ':')
+            return QStringLiteral("folder or drive in a member name");
+    }
+    if (raw.contains(".."))
+        return QStringLiteral("\"..\" in a member name");
+    return {};
+}
+
+} // namespace zipctl
+
+namespace {
+
+constexpr qint64 kChunk = 256 * 1024;
+
+// "A:\JB.DAT" -> letter A and the tail "JB.DAT"; false for any other path.
+bool splitDrivePath(const QString &path, QString &letter, QString &tail)
+{
+    static const QRegularExpression re(QStringLiteral("^([A-Za-z]):[\\\\/]+(.*)$"));
+    const auto m = re.match(path);
+    if (!m.hasMatch())
+        return false;
+    letter = m.captured(1).toUpper();
+    tail = m.captured(2);
+    return true;
+}
+
+bool syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A fresh empty file in folder with a name of our own; null when none can be made.
+QString makeTempIn(const QString &folder, const QString &stem)
+{
+    QByteArray templ = QFile::encodeName(folder + QStringLiteral("/.") + stem + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(templ.data());
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return QFile::decodeName(templ);
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+quint16 codeOfZipError(int ze, int sys)
+{
+    switch (ze) {
+    case ZIP_ER_NOENT: return zipctl::ArchiveNotFound;
+    case ZIP_ER_MEMORY: return zipctl::NotEnoughMemory;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_TMPOPEN: return zipctl::CannotCreate;
+    case ZIP_ER_READ: return zipctl::CannotRead;
+    case ZIP_ER_WRITE:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_RENAME: return sys == ENOSPC ? zipctl::DiskFull : zipctl::CannotWrite;
+    default: return zipctl::ArchiveDamaged;
+    }
+}
+
+// A member being unpacked: written under a name of our own beside its
+// target and renamed into place when whole. Not synced: extraction goes into
+// private folders from which the callers move or copy files on.
+class PartFile
+{
+public:
+    explicit PartFile(const QString &target) : m_target(target) {}
+    ~PartFile() { cancelWriting(); }
+    bool open()
+    {
+        const QFileInfo fi(m_target);
+        m_temp = makeTempIn(fi.absolutePath(), fi.fileName());
+        m_file.setFileName(m_temp);
+        return !m_temp.isEmpty() && m_file.open(QIODevice::WriteOnly);
+    }
+    qint64 write(const char *data, qint64 n) { return m_file.write(data, n); }
+    void cancelWriting()
+    {
+        if (m_temp.isEmpty())
+            return;
+        m_file.close();
+        QFile::remove(m_temp);
+        m_temp.clear();
+    }
+    bool commit()
+    {
+        m_file.close();
+        const bool ok = m_file.error() == QFileDevice::NoError && renameOver(m_temp, m_target);
+        if (ok)
+            m_temp.clear();
+        return ok;
+    }
+    QString fileName() const { return m_target; }
+
+private:
+    QString m_target, m_temp;
+    QFile m_file;
+};
+
+struct Callbacks
+{
+    ZipControl *control;
+    int lastPercent = -1;
+};
+
+} // namespace
+
+ZipControl::ZipControl(QObject *parent) : QObject(parent) {}
+ZipControl::~ZipControl() = default;
+
+int ZipControl::fail(quint16 code, const QString &description, bool raise)
+{
+    m_lastError = description;
+    qCWarning(lcZip) << "zip" << code << description;
+    if (raise)
+        Q_EMIT error(code, description);
+    return code;
+}
+
+qint64 ZipControl::mediumCapacity(const QString &letter, const QString &folder)
+{
+    const QString name = QStringLiteral("drives/%1_capacity").arg(letter);
+    const QByteArray key = name.toLatin1();
+    bool ok = false;
+    const qint64 set = settings::value(key.constData()).toLongLong(&ok);
+    const auto free = drives::freeBytes(folder);
+    qint64 cap = free ? qint64(*free) : 0;
+    if (ok && set > 0)
+        cap = free ? std::min(set, cap) : set;
+    return cap;
+}
+
+int ZipControl::add(int)
+{
+    abort = false;
+    m_lastError.clear();
+    const QString source = paths::native(filestoprocess);
+    const QFileInfo si(source);
+    if (!si.isFile()) {
+        fail(zipctl::CannotRead, QStringLiteral("cannot read %1").arg(source));
+        return 0;
+    }
+    QString letter, tail, targetFolder, targetName;
+    const bool onDrive = splitDrivePath(zipfilename, letter, tail);
+    if (onDrive) {
+        targetFolder = drives::folderOf(letter);
+        const QString sub = paths::native(QStringLiteral("/") + tail);
+        targetName = QFileInfo(sub).fileName();
+        if (targetFolder.isEmpty() || targetName.isEmpty()) {
+            fail(zipctl::DiskError, QStringLiteral("no drive %1:").arg(letter));
+            return 0;
+        }
+        targetFolder = QFileInfo(targetFolder + sub).absolutePath();
+    } else {
+        const QFileInfo ti(paths::native(zipfilename));
+        targetFolder = ti.absolutePath();
+        targetName = ti.fileName();
+    }
+    const bool spanned = onDrive && multidiskmode;
+
+    // The archive is built whole in a file of our own first: beside the
+    // target, or in a private folder when it is to be split over media.
+    QTemporaryDir work;
+    QString built;
+    if (spanned) {
+        if (!work.isValid()) {
+            fail(zipctl::CannotCreate, QStringLiteral("no temporary folder"));
+            return 0;
+        }
+        built = work.path() + QStringLiteral("/whole.zip");
+    } else {
+        if (!QFileInfo(targetFolder).isDir()) {
+            fail(zipctl::CannotCreate, QStringLiteral("no folder %1").arg(targetFolder));
+            return 0;
+        }
+        built = makeTempIn(targetFolder, targetName);
+        if (built.isEmpty()) {
+            fail(zipctl::CannotCreate, QStringLiteral("cannot create a file in %1").arg(targetFolder));
+            return 0;
+        }
+    }
+    auto discard = [&]() {
+        if (!spanned)
+            QFile::remove(built);
+    };
+
+    int zerr = 0;
+    zip_t *za = zip_open(QFile::encodeName(built).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+    if (!za) {
+        discard();
+        fail(codeOfZipError(zerr, errno), QStringLiteral("cannot create %1").arg(built));
+        return 0;
+    }
+    zip_source_t *src = zip_source_file(za, QFile::encodeName(source).constData(), 0, -1);
+    const QByteArray member = si.fileName().toUtf8();
+    const zip_int64_t idx = src ? zip_file_add(za, member.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+    if (idx < 0) {
+        if (src)
+            zip_source_free(src);
+        zip_discard(za);
+        discard();
+        fail(zipctl::CannotRead, QStringLiteral("cannot read %1").arg(source));
+        return 0;
+    }
+    Callbacks cb{this};
+    zip_register_progress_callback_with_state(
+        za, 0.01,
+        [](zip_t *, double p, void *ud) {
+            auto *c = static_cast<Callbacks *>(ud);
+            const int pct = int(p * 100);
+            if (pct != c->lastPercent) {
+                c->lastPercent = pct;
+                Q_EMIT c->control->progress(pct);
+            }
+        },
+        nullptr, &cb);
+    zip_register_cancel_callback_with_state(
+        za, [](zip_t *, void *ud) { return static_cast<Callbacks *>(ud)->control->abort ? 1 : 0; }, nullptr, &cb);
+    if (zip_close(za) != 0) {
+        zip_error_t *e = zip_get_error(za);
+        const int ze = zip_error_code_zip(e);
+        const int sys = zip_error_code_system(e);
+        const QString why = QString::fromLocal8Bit(zip_error_strerror(e));
+        zip_discard(za);
+        discard();
+        if (ze == ZIP_ER_CANCELLED) {
+            m_lastError = QStringLiteral("stopped");
+            return 0;
+        }
+        fail(codeOfZipError(ze, sys), why);
+        return 0;
+    }
+    if (spanned) {
+        if (!writeSpanned(built, letter, targetFolder, targetName))
+            return 0;
+        return 1;
+    }
+    const QString target = targetFolder + QLatin1Char('/') + targetName;
+    if (!syncFile(built) || !renameOver(built, target)) {
+        const int sys = errno;
+        QFile::remove(built);
+        fail(sys == ENOSPC ? zipctl::DiskFull : zipctl::CannotWrite, QStringLiteral("cannot write %1").arg(target));
+        return 0;
+    }
+    syncFolder(targetFolder);
+    Q_EMIT progress(100);
+    return 1;
+}
+
+int ZipControl::extract(int)
+{
+    abort = false;
+    m_lastError.clear();
+    QString letter, tail, archive;
+    QTemporaryDir joinDir;
+    if (splitDrivePath(zipfilename, letter, tail)) {
+        QString folder = drives::folderOf(letter);
+        if (folder.isEmpty())
+            return fail(zipctl::DiskError, QStringLiteral("no drive %1:").arg(letter));
+        const QString sub = paths::native(QStringLiteral("/") + tail);
+        folder = QFileInfo(folder + sub).absolutePath();
+        if (!joinDir.isValid())
+            return fail(zipctl::CannotCreate, QStringLiteral("no temporary folder"));
+        int code = 0;
+        archive = readSpanned(folder, QFileInfo(sub).fileName(), joinDir.path(), &code);
+        if (archive.isEmpty())
+            return code;
+    } else {
+        archive = paths::native(zipfilename);
+    }
+    const QFileInfo ai(archive);
+    if (!ai.isFile())
+        return fail(zipctl::ArchiveNotFound, QStringLiteral("no archive %1").arg(archive));
+    const qint64 archiveSize = ai.size();
+
+    int zerr = 0;
+    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    if (!za)
+        return fail(codeOfZipError(zerr, errno), QStringLiteral("cannot open the archive (libzip error %1)").arg(zerr));
+    struct Closer { zip_t *z; ~Closer() { zip_discard(z); } } closer{za};
+
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count < 0 || count > limits.maxEntries)
+        return fail(zipctl::ArchiveDamaged, QStringLiteral("archive with %1 entries").arg(count));
+
+    QSet<QByteArray> seen;
+    QHash<QString, zip_uint64_t> byName;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *n = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!n)
+            return fail(zipctl::ArchiveDamaged, QStringLiteral("unreadable member name"));
+        const QByteArray raw(n);
+        const QString problem = zipctl::nameProblem(raw);
+        if (!problem.isEmpty())
+            return fail(zipctl::ArchiveDamaged, problem);
+        if (seen.contains(raw.toUpper()))
+            return fail(zipctl::ArchiveDamaged, QStringLiteral("member name twice in the archive"));
+        seen.insert(raw.toUpper());
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attr = 0;
+        if (zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attr) == 0) {
+            if (opsys == ZIP_OPSYS_UNIX) {
+                const quint32 type = (attr >> 16) & 0170000;
+                if (type != 0 && type != 0100000)
+                    return fail(zipctl::ArchiveDamaged, QStringLiteral("link, device or folder entry"));
+            } else if (attr & 0x10) {
+                return fail(zipctl::ArchiveDamaged, QStringLiteral("folder entry"));
+            }
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0)
+            return fail(zipctl::ArchiveDamaged, QStringLiteral("unreadable entry"));
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            return fail(zipctl::ArchiveDamaged, QStringLiteral("encrypted entry"));
+        byName.insert(QString::fromLatin1(raw), zip_uint64_t(i));
+    }
+
+    if (exactmembers) {
+        for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+            if (!extractmembers.contains(it.key()))
+                return fail(zipctl::ArchiveDamaged, QStringLiteral("unexpected member %1").arg(it.key()));
+    }
+
+    const QString outDir = paths::native(extractdirectory);
+    if (!QFileInfo(outDir).isDir())
+        return fail(zipctl::CannotCreate, QStringLiteral("no folder %1").arg(outDir));
+
+    qint64 inflated = 0;
+    for (const QString &member : extractmembers) {
+        if (!zipctl::nameProblem(member.toUtf8()).isEmpty() || !byName.contains(member)) {
+            m_lastError = QStringLiteral("the archive holds no %1").arg(member);
+            return 140;
+        }
+        const zip_uint64_t idx = byName.value(member);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(za, idx, 0, &st);
+        const qint64 declared = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
+        const qint64 stored = std::max<qint64>(1, std::min<qint64>((st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : archiveSize, archiveSize));
+        zip_file_t *zf = zip_fopen_index(za, idx, 0);
+        if (!zf)
+            return fail(zipctl::ArchiveDamaged, QStringLiteral("cannot open member %1").arg(member));
+        struct FileCloser { zip_file_t *f; ~FileCloser() { zip_fclose(f); } } fcloser{zf};
+        PartFile out(outDir + QLatin1Char('/') + member);
+        if (!out.open())
+            return fail(zipctl::CannotCreate, QStringLiteral("cannot create %1").arg(out.fileName()));
+        QByteArray buf(int(kChunk), Qt::Uninitialized);
+        qint64 got = 0;
+        int lastPct = -1;
+        for (;;) {
+            if (abort) {
+                out.cancelWriting();
+                m_lastError = QStringLiteral("stopped");
+                return 1;
+            }
+            const zip_int64_t n = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
+            if (n < 0) {
+                out.cancelWriting();
+                const int ze = zip_error_code_zip(zip_file_get_error(zf));
+                return fail(ze == ZIP_ER_READ ? zipctl::CannotRead : zipctl::ArchiveDamaged,
+                            QStringLiteral("member %1 damaged").arg(member));
+            }
+            if (n == 0)
+                break;
+            got += n;
+            inflated += n;
+            if ((declared >= 0 && got > declared) || inflated > limits.maxBytes
+                || (got > (1 << 20) && double(got) / double(stored) > limits.maxRatio)) {
+                out.cancelWriting();
+                return fail(zipctl::ArchiveDamaged, QStringLiteral("member %1 larger than allowed").arg(member));
+            }
+            if (out.write(buf.constData(), n) != n) {
+                out.cancelWriting();
+                return fail(zipctl::CannotWrite, QStringLiteral("cannot write %1").arg(out.fileName()));
+            }
+            if (declared > 0) {
+                const int pct = int(got * 100 / declared);
+                if (pct != lastPct) {
+                    lastPct = pct;
+                    Q_EMIT progress(pct);
+                }
+            }
+        }
+        if (declared >= 0 && got != declared) {
+            out.cancelWriting();
+            return fail(zipctl::ArchiveDamaged, QStringLiteral("member %1 shorter than declared").arg(member));
+        }
+        if (!out.commit())
+            return fail(zipctl::CannotWrite, QStringLiteral("cannot write %1").arg(out.fileName()));
+    }
+    Q_EMIT progress(100);
+    return 0;
+}
+
+bool ZipControl::writeSpanned(const QString &whole, const QString &letter, const QString &folder,
+                              const QString &name)
+{
+    QFile in(whole);
+    if (!in.open(QIODevice::ReadOnly)) {
+        fail(zipctl::CannotRead, QStringLiteral("cannot read %1").arg(whole));
+        return false;
+    }
+    zipctl::span::Header head;
+    head.id = zipctl::span::newSetId();
+    head.size = in.size();
+    head.sha256 = zipctl::span::sha256Of(in);
+    in.seek(0);
+    qint64 written = 0;
+    for (head.part = 1;; ++head.part) {
+        // A medium that is missing, or still the one that took the last piece,
+        // is asked for again until the user stops.
+        for (;;) {
+            const QString f = drives::folderOf(letter).isEmpty() ? QString() : folder;
+            const bool present = !f.isEmpty() && QFileInfo(f).isDir();
+            const auto there = present ? zipctl::span::readHeader(f + QLatin1Char('/') + name + zipctl::span::kSuffix) : std::nullopt;
+            const bool sameMedium = there && there->id == head.id;
+            if (present && !sameMedium && mediumCapacity(letter, f) > zipctl::span::kReserve)
+                break;
+            Q_EMIT nextDisk(head.part);
+            if (abort) {
+                m_lastError = QStringLiteral("stopped");
+                return false;
+            }
+        }
+        const qint64 room = mediumCapacity(letter, folder) - zipctl::span::kReserve;
+        const qint64 piece = std::min(room, head.size - written);
+        head.last = written + piece == head.size;
+        QString problem;
+        if (!zipctl::span::writePiece(in, piece, folder, name, head, &problem)) {
+            fail(problem == QLatin1String("full") ? zipctl::DiskFull : zipctl::CannotWrite,
+                 QStringLiteral("cannot write to drive %1:").arg(letter));
+            return false;
+        }
+        written += piece;
+        Q_EMIT progress(int(written * 100 / std::max<qint64>(1, head.size)));
+        if (head.last)
+            return true;
+        Q_EMIT nextDisk(head.part + 1);
+        if (abort) {
+            m_lastError = QStringLiteral("stopped");
+            return false;
+        }
+    }
+}
+
+QString ZipControl::readSpanned(const QString &folder, const QString &name, const QString &workDir, int *code)
+{
+    const QString piecePath = folder + QLatin1Char('/') + name;
+    const QString headPath = piecePath + zipctl::span::kSuffix;
+    auto first = zipctl::span::readHeader(headPath);
+    if (!QFileInfo::exists(headPath))
+        return piecePath;                      // an ordinary archive on one medium
+    if (!first || first->part != 1 || first->size > limits.maxBytes) {
+        *code = fail(zipctl::ArchiveDamaged, QStringLiteral("not the first medium of a set"));
+        return {};
+    }
+    const zipctl::span::Header set = *first;
+    const QString joined = workDir + QStringLiteral("/joined.zip");
+    QFile out(joined);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *code = fail(zipctl::CannotCreate, QStringLiteral("cannot create %1").arg(joined));
+        return {};
+    }
+    for (int part = 1;; ++part) {
+        if (part > 1) {
+            for (;;) {
+                Q_EMIT nextDisk(part);
+                if (abort) {
+                    m_lastError = QStringLiteral("stopped");
+                    *code = 1;
+                    return {};
+                }
+                const auto h = zipctl::span::readHeader(headPath);
+                if (h && h->id == set.id && h->part == part)
+                    break;
+            }
+        }
+        const auto h = zipctl::span::readHeader(headPath);
+        if (!h || h->id != set.id || h->part != part) {
+            *code = fail(zipctl::ArchiveDamaged, QStringLiteral("medium out of order"));
+            return {};
+        }
+        QFile in(piecePath);
+        if (!in.open(QIODevice::ReadOnly) || out.size() + in.size() > set.size) {
+            *code = fail(zipctl::CannotRead, QStringLiteral("cannot read piece %1").arg(part));
+            return {};
+        }
+        while (!in.atEnd()) {
+            const QByteArray b = in.read(kChunk);
+            if (b.isEmpty() || out.write(b) != b.size()) {
+                *code = fail(zipctl::CannotRead, QStringLiteral("cannot read piece %1").arg(part));
+                return {};
+            }
+        }
+        Q_EMIT progress(int(out.size() * 100 / std::max<qint64>(1, set.size)));
+        if (h->last)
+            break;
+    }
+    out.close();
+    QFile check(joined);
+    if (!check.open(QIODevice::ReadOnly) || check.size() != set.size || zipctl::span::sha256Of(check) != set.sha256) {
+        *code = fail(zipctl::ArchiveDamaged, QStringLiteral("the media do not make one archive"));
+        return {};
+    }
+    return joined;
+}

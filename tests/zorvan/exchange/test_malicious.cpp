@@ -1,0 +1,209 @@
+// Packages from elsewhere that must be refused: archives that could write
+// outside their folder or grow without bound, transfer databases that are
+// damaged or not what they claim, ids that could leave a folder, and document
+// archives with members of their own. Each is refused with a message, nothing
+// is written outside the private unpacking folder, and the work database and
+// DAT folder stay byte for byte as they were.
+
+#include "exchangefixture.h"
+#include "support/rawzip.h"
+
+#include "zorvan/exchange/movcheck.h"
+#include "zorvan/exchange/w_import.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <zip.h>
+
+using namespace exchangetest;
+
+namespace {
+
+// A sound transfer database holding one project of kind 4, changed by script.
+QByteArray transferDatabase(const QString &folder, const char *script, const QByteArray &document = {})
+{
+    const QString file = folder + QStringLiteral("/mov.db");
+    QFile::remove(file);
+    if (!QFile::copy(seeded::transferDatabase(), file))
+        return {};
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray base =
+        "INSERT INTO T_XM_BASEINFO (XM_ID, XM_NAME, JZ_AWARDSORTCODE, XM_GRPRCVIP) VALUES ('2004009', '外来项目', '4', '');"
+        "INSERT INTO T_RY_FINISHMAN (XM_ID, RY_NO, RY_NAME) VALUES ('2004009', 1, '张三');";
+    if (!dbtest::makeDatabase(file, base.constData()) || !dbtest::makeDatabase(file, script))
+        return {};
+    if (!document.isEmpty()) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(file).constData(), &db);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO T_NR_STUDYCONT (XM_ID, NR_CONT) VALUES ('2004009', ?)", -1, &st, nullptr);
+        sqlite3_bind_blob(st, 1, document.constData(), int(document.size()), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    return readFile(file);
+}
+
+QByteArray package(const QByteArray &db)
+{
+    return rawzip::build({{"VNMOV.DB", db}});
+}
+
+QByteArray documentArchive(const QList<rawzip::Entry> &members)
+{
+    return rawzip::build(members);
+}
+
+struct Case
+{
+    const char *what;
+    std::function<QByteArray(const QString &folder)> make;
+    QString message;     // a box that must be shown
+    bool listed = false; // the package lists its project; the import refuses it
+};
+
+class MaliciousTest : public ExchangeTest
+{
+};
+
+TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
+{
+    const QString damaged = exchange::kDamagedPackageText;
+    const QString disk = QStringLiteral("磁盘错误！");
+    const QByteArray doc = documentArchive({{"NR.CPY", documentBytes(1)}});
+    const QList<Case> cases{
+        {"slip name", [&](const QString &f) { return rawzip::build({{"../VNMOV.DB", transferDatabase(f, "", doc)}}); }, disk},
+        {"absolute name", [&](const QString &f) { return rawzip::build({{"/tmp/VNMOV.DB", transferDatabase(f, "", doc)}}); }, disk},
+        {"backslash name", [&](const QString &f) { return rawzip::build({{"..\\DAT\\VNMOV.DB", "x"}, {"VNMOV.DB", transferDatabase(f, "", doc)}}); }, disk},
+        {"symbolic link", [&](const QString &) { return rawzip::build({{"VNMOV.DB", "../DAT/VNWRK4.DB", 0120777}}); }, disk},
+        {"duplicate names", [&](const QString &f) {
+             const QByteArray db = transferDatabase(f, "", doc);
+             return rawzip::build({{"VNMOV.DB", db}, {"VNMOV.DB", db}});
+         }, disk},
+        {"lying size", [&](const QString &f) { return rawzip::build({{"VNMOV.DB", transferDatabase(f, "", doc), 0100644, 100}}); }, disk},
+        {"compression bomb", [&](const QString &f) {
+             const QString p = f + QStringLiteral("/bomb.zip");
+             int err = 0;
+             zip_t *za = zip_open(QFile::encodeName(p).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+             const QByteArray zeros(200 << 20, '\0');
+             zip_file_add(za, "VNMOV.DB", zip_source_buffer(za, zeros.constData(), zip_uint64_t(zeros.size()), 0), 0);
+             zip_close(za);
+             return readFile(p);
+         }, disk},
+        {"100k entries", [&](const QString &f) {
+             const QString p = f + QStringLiteral("/many.zip");
+             int err = 0;
+             zip_t *za = zip_open(QFile::encodeName(p).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+             for (int i = 0; i < 100000; ++i)
+                 zip_file_add(za, QByteArray("E" + QByteArray::number(i)).constData(), zip_source_buffer(za, nullptr, 0, 0), 0);
+             const QByteArray db = transferDatabase(f, "", doc);
+             zip_file_add(za, "VNMOV.DB", zip_source_buffer(za, db.constData(), zip_uint64_t(db.size()), 0), 0);
+             zip_close(za);
+             return readFile(p);
+         }, disk},
+        {"not a zip", [&](const QString &) { return QByteArray("PK but not really an archive"); }, disk},
+        {"truncated zip", [&](const QString &f) { return package(transferDatabase(f, "", doc)).left(3000); }, disk},
+        {"no transfer database", [&](const QString &) { return rawzip::build({{"README.TXT", "hello"}}); }, disk},
+        {"corrupt database", [&](const QString &f) {
+             QByteArray db = transferDatabase(f, "", doc);
+             for (int i = 4096; i < std::min<int>(db.size(), 4096 * 6); i += 7)
+                 db[i] = char(0xA5);
+             return package(db);
+         }, damaged},
+        {"view in place of a table", [&](const QString &f) {
+             return package(transferDatabase(f, "DROP TABLE T_XX_INVEST; CREATE VIEW T_XX_INVEST AS SELECT XM_ID, 1 AS XX_INVESTGROSS,"
+                                                " 1 AS XX_REWARDTERM, '' AS XX_CALCBASE, '' AS XX_SOCIBENEFIT FROM T_XM_BASEINFO;", doc));
+         }, damaged},
+        {"trigger", [&](const QString &f) {
+             return package(transferDatabase(f, "CREATE TRIGGER T1 AFTER INSERT ON T_XX_INVEST BEGIN DELETE FROM T_XM_BASEINFO; END;", doc));
+         }, damaged},
+        {"missing table", [&](const QString &f) { return package(transferDatabase(f, "DROP TABLE T_ZL_PATENT;", doc)); }, damaged},
+        {"extra table", [&](const QString &f) { return package(transferDatabase(f, "CREATE TABLE TB_QX_GLOBAL (A TEXT);", doc)); }, damaged},
+        {"wrong column type", [&](const QString &f) {
+             return package(transferDatabase(f, "DROP TABLE T_XX_INVEST; CREATE TABLE T_XX_INVEST (XM_ID VARCHAR(40) NOT NULL PRIMARY KEY,"
+                                                " XX_INVESTGROSS TEXT, XX_REWARDTERM FLOAT, XX_CALCBASE VARCHAR(500), XX_SOCIBENEFIT VARCHAR(500));", doc));
+         }, damaged},
+        {"value of the wrong type", [&](const QString &f) {
+             return package(transferDatabase(f, "UPDATE T_RY_FINISHMAN SET RY_BIRTHDAY = x'00ff';", doc));
+         }, damaged},
+        {"id with ..", [&](const QString &f) {
+             return package(transferDatabase(f, "UPDATE T_XM_BASEINFO SET XM_ID = '..'; UPDATE T_RY_FINISHMAN SET XM_ID = '..';", doc));
+         }, damaged},
+        {"id with /", [&](const QString &f) {
+             return package(transferDatabase(f, "UPDATE T_XM_BASEINFO SET XM_ID = '../../DAT/VNWRK4';", doc));
+         }, damaged},
+        {"id with a quote", [&](const QString &f) {
+             return package(transferDatabase(f, "UPDATE T_XM_BASEINFO SET XM_ID = 'a''b';", doc));
+         }, damaged},
+        {"id with blanks", [&](const QString &f) {
+             return package(transferDatabase(f, "UPDATE T_RY_FINISHMAN SET XM_ID = ' 2004009';", doc));
+         }, damaged},
+        {"document archive with an extra member", [&](const QString &f) {
+             return package(transferDatabase(f, "", documentArchive({{"NR.CPY", documentBytes(1)}, {"VNWRK4.DB", "not a database"}})));
+         }, QStringLiteral("项目:外来项目\n 数据导入错误！"), true},
+        {"document archive with a slip name", [&](const QString &f) {
+             return package(transferDatabase(f, "", documentArchive({{"../NR.CPY", documentBytes(1)}})));
+         }, QStringLiteral("项目:外来项目\n 数据导入错误！"), true},
+        {"project without document", [&](const QString &f) { return package(transferDatabase(f, "")); },
+         QStringLiteral("项目:外来项目\n 数据导入错误！"), true},
+    };
+    const QString work = env->root() + QStringLiteral("/make");
+    QDir().mkpath(work);
+    const QString pkg = b.path(QStringLiteral("/EXP/JB.DAT"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFile(pkg, c.make(work)));
+        activate(b);
+        const auto before = hashTree(env->root());
+        ui::script::clear();
+        auto *w = windows::open<w_import>();
+        w->sle_expfile->setText(pkg);
+        w->wf_unpackfile();
+        EXPECT_EQ(w->dw_work->rowCount(), c.listed ? 1 : 0);
+        EXPECT_EQ(w->cb_import->isEnabled(), c.listed);
+        if (c.listed)
+            w->wf_importchecked(false);
+        delete w;
+        QStringList texts;
+        for (const ui::ShownBox &box : ui::script::boxes())
+            texts << box.text;
+        EXPECT_TRUE(texts.contains(c.message)) << texts.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("没有项目数据！")));
+        auto after = hashTree(env->root());
+        // The only change allowed: a listed package's transfer database in DAT,
+        // and the error log of a failed import.
+        if (c.listed)
+            after.remove(b.path(QStringLiteral("/DAT/VNMOV.DB")));
+        for (auto it = after.begin(); it != after.end();)
+            it = it.key().contains(QLatin1String("ErrorLog.log")) ? after.erase(it) : std::next(it);
+        auto expected = before;
+        if (c.listed)
+            expected.remove(b.path(QStringLiteral("/DAT/VNMOV.DB")));
+        for (auto it = expected.begin(); it != expected.end();)
+            it = it.key().contains(QLatin1String("ErrorLog.log")) ? expected.erase(it) : std::next(it);
+        EXPECT_EQ(after, expected);
+    }
+}
+
+TEST_F(MaliciousTest, ASoundTransferDatabasePassesTheChecks)
+{
+    const QString work = env->root() + QStringLiteral("/make");
+    QDir().mkpath(work);
+    ASSERT_FALSE(transferDatabase(work, "").isEmpty());
+    EXPECT_EQ(exchange::checkTransferDatabase(work + QStringLiteral("/mov.db")), QString());
+    EXPECT_EQ(exchange::checkTransferDatabase(seeded::transferDatabase()), QString());
+    EXPECT_FALSE(exchange::checkTransferDatabase(work + QStringLiteral("/none.db")).isEmpty());
+}
+
+TEST_F(MaliciousTest, ProjectIdsThatMayArrive)
+{
+    for (const char *ok : {"2004001", "{9A1C2F00-77B3}", "项目001", "a b"})
+        EXPECT_TRUE(exchange::isPackageProjectId(QString::fromUtf8(ok))) << ok;
+    for (const char *bad : {"", " 2004001", "2004001 ", "..", "a/b", "a\\b", "c:x", "a'b", "a\"b", "a\tb",
+                            "12345678901234567890123456789012345678901"})
+        EXPECT_FALSE(exchange::isPackageProjectId(QString::fromUtf8(bad))) << bad;
+    EXPECT_FALSE(exchange::isPackageProjectId(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
+}
+
+} // namespace

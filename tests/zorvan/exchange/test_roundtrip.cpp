@@ -1,0 +1,255 @@
+// Projects of kind 4 travel from installation A (year 2004) to installation
+// B (year 2005) through packages written and read by the two windows: every
+// row and the document arrive unchanged, and a second import over them
+// answers the overwrite question.
+
+#include "exchangefixture.h"
+
+#include "platform/registry/settings.h"
+#include "platform/zip/zipcontrol.h"
+#include "pubqeld/services/projectdoc.h"
+#include "zorvan/exchange/projectstage.h"
+#include "zorvan/exchange/w_export.h"
+#include "zorvan/exchange/w_import.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace exchangetest;
+
+namespace {
+
+class RoundTripTest : public ExchangeTest
+{
+protected:
+    // Exports one project of A into a package file; the boxes shown.
+    QList<ui::ShownBox> exportFrom(Installation &inst, const QString &id, const QString &package)
+    {
+        activate(inst);
+        ui::script::clear();
+        auto *w = windows::open<w_export>();
+        for (int r = 1; r <= w->dw_work->rowCount(); ++r)
+            w->dw_work->setItem(r, QStringLiteral("xm_checked"),
+                                w->dw_work->getItemString(r, QStringLiteral("xm_id")) == id ? QStringLiteral("1") : QStringLiteral("0"));
+        w->sle_expfile->setText(package);
+        w->wf_exportfile();
+        delete w;
+        return ui::script::boxes();
+    }
+    // Lists a package in B's import window and imports every listed project.
+    QList<ui::ShownBox> importInto(Installation &inst, const QString &package, QList<int> answers = {})
+    {
+        activate(inst);
+        ui::script::clear();
+        auto *w = windows::open<w_import>();
+        w->sle_expfile->setText(package);
+        w->wf_unpackfile();
+        listed = w->dw_work->rowCount();
+        w->checkAllClicked();
+        for (int a : answers)
+            ui::script::pushAnswer(a);
+        w->wf_importchecked(false);
+        received.clear();
+        for (int r = 1; r <= w->dw_work->rowCount(); ++r)
+            received << w->dw_work->getItemString(r, QStringLiteral("xm_recieved"));
+        delete w;
+        return ui::script::boxes();
+    }
+    QByteArray docOf(const Installation &inst, const QString &id) const
+    {
+        return readFile(inst.path(QStringLiteral("/DAT/NR") + id + QStringLiteral(".WRD")));
+    }
+    int listed = 0;
+    QStringList received;
+};
+
+TEST_F(RoundTripTest, TwoProjectsArriveUnchangedAndReimportAnswersTheQuestion)
+{
+    const QString p1 = QStringLiteral("2004001"), p2 = QStringLiteral("{9A1C2F00-77B3}");
+    seedProject(a, p1, QStringLiteral("项目'甲'\"一\""));
+    seedProject(a, p2, QStringLiteral("项目乙"));
+    const QString pkg1 = a.path(QStringLiteral("/EXP/JB1.DAT")), pkg2 = a.path(QStringLiteral("/EXP/JB2.DAT"));
+
+    QList<ui::ShownBox> boxes = exportFrom(a, p1, pkg1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("数据导出完成！请将项目数据输出文件:\n ") + pkg1 + QStringLiteral(" \n拷贝上报。"));
+    boxes = exportFrom(a, p2, pkg2);
+    ASSERT_EQ(boxes.size(), 1) << boxes[0].text.toStdString();
+
+    boxes = importInto(b, pkg1);
+    EXPECT_EQ(listed, 1);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("成功提取1个项目数据，请点击'导入数据'按钮导入数据！"));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("数据导入情况:1个项目成功导入，0个项目导入失败"));
+    boxes = importInto(b, pkg2);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(received, QStringList{QStringLiteral("1")});
+
+    for (const QString &id : {p1, p2}) {
+        SCOPED_TRACE(id.toStdString());
+        const QStringList rowsA = dumpProject(a.work.get(), a.year, id);
+        EXPECT_EQ(rowsA.size(), 19);
+        EXPECT_EQ(dumpProject(b.work.get(), b.year, id), rowsA);
+        EXPECT_EQ(docOf(b, id), docOf(a, id));
+    }
+    EXPECT_EQ(b.page->dw_work->rowCount(), 2);
+
+    // A changes project 1 and sends it again.
+    for (const QString &sql : exchange::deleteStatements(a.year))
+        ASSERT_EQ(a.work->execute(sql, {p1}), 0);
+    ASSERT_EQ(a.work->commit(), 0);
+    seedProject(a, p1, QStringLiteral("项目甲改"), 1);
+    exportFrom(a, p1, pkg1);
+    const QStringList before = dumpProject(b.work.get(), b.year, p1);
+    const QByteArray docBefore = docOf(b, p1);
+
+    // No: nothing changes and nothing is counted.
+    boxes = importInto(b, pkg1, {2});
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[1].title, QStringLiteral("数据导入"));
+    EXPECT_EQ(boxes[1].buttons, ui::Buttons::YesNoCancel);
+    EXPECT_EQ(boxes[1].text, QStringLiteral("数据库中已有项目:\n  项目'甲'\"一\"  \n"
+                                            "若要覆盖该项目,请选'是'键,若不覆盖该项目,请选'否'键,按'取消'中止汇总"));
+    EXPECT_EQ(boxes[2].text, QStringLiteral("数据导入情况:0个项目成功导入，0个项目导入失败"));
+    EXPECT_EQ(dumpProject(b.work.get(), b.year, p1), before);
+    EXPECT_EQ(docOf(b, p1), docBefore);
+
+    // Cancel: the same, and the run ends there.
+    boxes = importInto(b, pkg1, {3});
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(dumpProject(b.work.get(), b.year, p1), before);
+    EXPECT_EQ(docOf(b, p1), docBefore);
+
+    // Yes: the new rows and the new document replace the old.
+    boxes = importInto(b, pkg1, {1});
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[2].text, QStringLiteral("数据导入情况:1个项目成功导入，0个项目导入失败"));
+    EXPECT_EQ(dumpProject(b.work.get(), b.year, p1), dumpProject(a.work.get(), a.year, p1));
+    EXPECT_NE(dumpProject(b.work.get(), b.year, p1), before);
+    EXPECT_EQ(docOf(b, p1), docOf(a, p1));
+    // Project 2 is untouched by all of it.
+    EXPECT_EQ(dumpProject(b.work.get(), b.year, p2), dumpProject(a.work.get(), a.year, p2));
+    // Nothing of the work is left behind in DAT or IMP.
+    for (const QString &f : QDir(b.path(QStringLiteral("/DAT"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(f == QLatin1String("VNWRK4.DB") || f == QLatin1String("VNMOV.DB") || f.endsWith(QLatin1String(".WRD")))
+            << f.toStdString();
+    EXPECT_TRUE(QDir(b.path(QStringLiteral("/IMP"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(RoundTripTest, AFailedImportLeavesThePresentProjectWhole)
+{
+    const QString id = QStringLiteral("2004001");
+    seedProject(a, id, QStringLiteral("项目甲"));
+    const QString pkg = a.path(QStringLiteral("/EXP/JB.DAT"));
+    exportFrom(a, id, pkg);
+    importInto(b, pkg);
+    const QStringList before = dumpProject(b.work.get(), b.year, id);
+    const QByteArray docBefore = docOf(b, id);
+
+    // The next package's last table cannot be written in B (its table is gone).
+    for (const QString &sql : exchange::deleteStatements(a.year))
+        ASSERT_EQ(a.work->execute(sql, {id}), 0);
+    ASSERT_EQ(a.work->commit(), 0);
+    seedProject(a, id, QStringLiteral("项目甲改"), 1);
+    exportFrom(a, id, pkg);
+    activate(b);
+    ASSERT_EQ(b.work->execute(QStringLiteral("CREATE TRIGGER REFUSE BEFORE INSERT ON T_FJ_CATALOG2005 "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")), 0);
+    ASSERT_EQ(b.work->commit(), 0);
+    const QList<ui::ShownBox> boxes = importInto(b, pkg, {1});
+    ASSERT_GE(boxes.size(), 4);
+    EXPECT_EQ(boxes[2].title, QStringLiteral("数据转储错误"));
+    EXPECT_TRUE(boxes[2].text.startsWith(QStringLiteral("'T_FJ_CATALOG'")));
+    EXPECT_EQ(boxes[3].text, QStringLiteral("项目:项目甲改\n 数据导入错误！"));
+    ASSERT_EQ(b.work->execute(QStringLiteral("DROP TRIGGER REFUSE")), 0);
+    ASSERT_EQ(b.work->commit(), 0);
+    EXPECT_EQ(dumpProject(b.work.get(), b.year, id), before);
+    EXPECT_EQ(docOf(b, id), docBefore);
+}
+
+TEST_F(RoundTripTest, AFailedExportLeavesTheEarlierPackage)
+{
+    const QString id = QStringLiteral("2004001");
+    seedProject(a, id, QStringLiteral("项目甲"));
+    const QString pkg = a.path(QStringLiteral("/EXP/JB.DAT"));
+    ASSERT_TRUE(writeFile(pkg, "earlier package"));
+    // The project document is gone: the extraction fails, nothing is packed.
+    QFile::remove(a.path(QStringLiteral("/DAT/NR") + id + QStringLiteral(".WRD")));
+    const QList<ui::ShownBox> boxes = exportFrom(a, id, pkg);
+    EXPECT_EQ(readFile(pkg), QByteArray("earlier package"));
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("项目:项目甲\n'详细技术内容'\n导出失败，请关闭WORD或重新启动计算机，然后执行数据导出功能！"));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("数据提取情况:0个项目提取成功，1个项目提取失败"));
+    for (const ui::ShownBox &b : boxes)
+        EXPECT_FALSE(b.text.startsWith(QStringLiteral("数据导出完成")));
+}
+
+TEST_F(RoundTripTest, RefusesATargetInTheDataFolder)
+{
+    seedProject(a, QStringLiteral("2004001"), QStringLiteral("项目甲"));
+    const auto before = hashTree(a.path(QStringLiteral("/DAT")));
+    const QList<ui::ShownBox> boxes = exportFrom(a, QStringLiteral("2004001"), a.path(QStringLiteral("/DAT/VNWRK4.DB")));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("项目数据导出"));
+    EXPECT_EQ(hashTree(a.path(QStringLiteral("/DAT"))), before);
+}
+
+TEST_F(RoundTripTest, SpannedOverSmallMedia)
+{
+    const QString id = QStringLiteral("2004001");
+    seedProject(a, id, QStringLiteral("项目甲"));
+    // A larger document, so the package needs several 100 KB media.
+    ASSERT_TRUE(writeFile(a.path(QStringLiteral("/DAT/NR") + id + QStringLiteral(".WRD")), documentBytes(5, 260000)));
+    const QString drive = env->root() + QStringLiteral("/floppy");
+    QDir().mkpath(drive);
+    ASSERT_TRUE(settings::setValue(settings::RemovableMedia, drive));
+    ASSERT_TRUE(settings::setValue("drives/A_capacity", QStringLiteral("102400")));
+    auto diskFolder = [&](int n) { return env->root() + QStringLiteral("/disk%1").arg(n); };
+    int current = 1;
+    auto swapTo = [&](int n) {
+        QDir().mkpath(diskFolder(current));
+        for (const QString &f : QDir(drive).entryList(QDir::Files))
+            QFile::rename(drive + QLatin1Char('/') + f, diskFolder(current) + QLatin1Char('/') + f);
+        QDir().mkpath(diskFolder(n));
+        for (const QString &f : QDir(diskFolder(n)).entryList(QDir::Files))
+            QFile::rename(diskFolder(n) + QLatin1Char('/') + f, drive + QLatin1Char('/') + f);
+        current = n;
+    };
+    int asked = 0;
+    ui::script::onBox([&](const ui::ShownBox &box) {
+        if (box.text.startsWith(QStringLiteral("请插入第 ")) && box.text.endsWith(QStringLiteral(" 号软盘!"))) {
+            ++asked;
+            swapTo(box.text.mid(5, box.text.size() - 5 - 5).trimmed().toInt());
+        }
+    });
+
+    activate(a);
+    auto *w = windows::open<w_export>();
+    w->dw_work->setItem(1, QStringLiteral("xm_checked"), QStringLiteral("1"));
+    w->rb_adriver->setChecked(true);
+    w->driveClicked();
+    w->wf_exportfile();
+    delete w;
+    EXPECT_GE(asked, 2);
+    EXPECT_EQ(ui::script::boxes().last().text, QStringLiteral("数据导出完成！请在磁盘上标明推荐单位及项目名称上报。"));
+    const int disks = current;
+    swapTo(1);
+
+    asked = 0;
+    activate(b);
+    ui::script::clear();
+    auto *r = windows::open<w_import>();
+    r->rb_adriver->setChecked(true);
+    r->driveClicked();
+    r->wf_unpackfile();
+    EXPECT_EQ(asked, disks - 1);
+    ASSERT_EQ(r->dw_work->rowCount(), 1);
+    r->wf_importchecked(false);
+    delete r;
+    ui::script::onBox({});
+    EXPECT_EQ(dumpProject(b.work.get(), b.year, id), dumpProject(a.work.get(), a.year, id));
+    EXPECT_EQ(docOf(b, id), docOf(a, id));
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "zorvan/exchange/movcheck.h"
+
+#include "platform/db/hardening.h"
+#include "pubqeld/database/schema.h"
+#include "zorvan/exchange/transferformat.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <sqlite3.h>
+
+namespace exchange {
+
+namespace {
+
+class Db
+{
+public:
+    explicit Db(const QString &file)
+    {
+        db::installHardening();
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+    ~Db() { sqlite3_close(m_db); }
+    bool ok() const { return m_db; }
+
+    // Runs a query; each row's columns as texts (null as a null QString).
+    bool query(const QString &sql, QList<QStringList> &rows, int maxRows = 100000)
+    {
+        rows.clear();
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QStringList r;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+                r << (t ? QString::fromUtf8(t) : QString());
+            }
+            rows << r;
+            if (rows.size() > maxRows)
+                break;
+        }
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// The SQL condition a value of this column must meet.
+QString valueRule(const schema::Column &c)
+{
+    const QString n = c.name;
+    using T = schema::Type;
+    QString rule;
+    switch (c.type) {
+    case T::Varchar:
+    case T::Char:
+        rule = QStringLiteral("typeof(%1) = 'text' AND length(%1) <= %2").arg(n).arg(std::max(1, c.textWidth()));
+        break;
+    case T::Float:
+    case T::Numeric:
+        rule = QStringLiteral("typeof(%1) IN ('real', 'integer')").arg(n);
+        break;
+    case T::Integer:
+        rule = QStringLiteral("typeof(%1) = 'integer'").arg(n);
+        break;
+    case T::Date:
+        rule = QStringLiteral("typeof(%1) = 'text' AND %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'").arg(n);
+        break;
+    case T::DateTime:
+        rule = QStringLiteral("typeof(%1) = 'text' AND %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND length(%1) <= 26").arg(n);
+        break;
+    case T::Blob:
+        rule = QStringLiteral("typeof(%1) = 'blob'").arg(n);
+        break;
+    }
+    return c.isKey() ? rule : QStringLiteral("(%1 IS NULL OR (%2))").arg(n, rule);
+}
+
+} // namespace
+
+QString checkTransferDatabase(const QString &file)
+{
+    Db db(file);
+    if (!db.ok())
+        return QStringLiteral("cannot open the database");
+    QList<QStringList> rows;
+    if (!db.query(QStringLiteral("PRAGMA quick_check"), rows) || rows.size() != 1 || rows[0].value(0) != QLatin1String("ok"))
+        return QStringLiteral("quick_check failed");
+
+    const QList<schema::Table> expected = schema::Schema::builtin().tables(schema::TableSet::Project);
+    QHash<QString, const schema::Table *> byName;
+    for (const schema::Table &t : expected)
+        byName.insert(t.name.toUpper(), &t);
+
+    if (!db.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"), rows))
+        return QStringLiteral("cannot read the schema");
+    QSet<QString> present;
+    for (const QStringList &r : rows) {
+        const QString type = r.value(0), name = r.value(1).toUpper(), owner = r.value(2).toUpper();
+        if (type == QLatin1String("table")) {
+            if (!byName.contains(name))
+                return QStringLiteral("unexpected table %1").arg(r.value(1));
+            if (!r.value(3).trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
+                return QStringLiteral("%1 is no ordinary table").arg(r.value(1));
+            present.insert(name);
+        } else if (type == QLatin1String("index")) {
+            // Only the indexes SQLite makes for primary keys.
+            if (!r.value(3).isNull() || !name.startsWith(QLatin1String("SQLITE_AUTOINDEX_")) || !byName.contains(owner))
+                return QStringLiteral("unexpected index %1").arg(r.value(1));
+        } else {
+            return QStringLiteral("unexpected %1 %2").arg(type, r.value(1));
+        }
+    }
+    for (const schema::Table &t : expected) {
+        if (!present.contains(t.name.toUpper()))
+            return QStringLiteral("table %1 missing").arg(t.name);
+        if (!db.query(QStringLiteral("PRAGMA table_info(%1)").arg(t.name), rows))
+            return QStringLiteral("cannot read the columns of %1").arg(t.name);
+        if (rows.size() != t.columns.size())
+            return QStringLiteral("columns of %1 differ").arg(t.name);
+        for (const QStringList &r : rows) {
+            const schema::Column *c = t.column(r.value(1));
+            if (!c || r.value(2).compare(c->declaredType(), Qt::CaseInsensitive) != 0)
+                return QStringLiteral("column %1.%2 differs").arg(t.name, r.value(1));
+        }
+        QStringList rules;
+        for (const schema::Column &c : t.columns)
+            rules << valueRule(c);
+        if (!db.query(QStringLiteral("SELECT count(*) FROM %1 WHERE NOT ((%2))").arg(t.name, rules.join(QStringLiteral(") AND ("))), rows)
+            || rows.value(0).value(0) != QLatin1String("0"))
+            return QStringLiteral("values of %1 of the wrong type or width").arg(t.name);
+        if (!db.query(QStringLiteral("SELECT DISTINCT XM_ID FROM %1").arg(t.name), rows))
+            return QStringLiteral("cannot read the ids of %1").arg(t.name);
+        for (const QStringList &r : rows)
+            if (!isPackageProjectId(r.value(0)))
+                return QStringLiteral("project id not allowed in %1").arg(t.name);
+    }
+    return {};
+}
+
+} // namespace exchange

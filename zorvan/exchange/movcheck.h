@@ -1,0 +1,20 @@
+#pragma once
+// The checks on a transfer database that arrived in a package, before any of
+// it is listed or read: it is opened read-only, must pass quick_check, must
+// hold exactly the project tables of the transfer database as real tables
+// with their columns and declared types (no views, no triggers, no other
+// tables or indexes of its own), every value must be of its column's type and
+// width, and every project id must be one that may become a file name.
+
+#include <QString>
+
+namespace exchange {
+
+// An empty text when the file is a sound transfer database, else the reason
+// (for logs and tests; the user is told that the package is damaged).
+QString checkTransferDatabase(const QString &file);
+
+// The text the user sees for a package whose contents fail these checks.
+inline const QString kDamagedPackageText = QStringLiteral("项目数据文件已损坏或格式不正确，未导入任何数据！");
+
+} // namespace exchange

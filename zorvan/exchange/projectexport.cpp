@@ -1,0 +1,129 @@
+#include "zorvan/exchange/projectexport.h"
+
+#include "platform/core/globals.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/messages.h"
+#include "platform/zip/zipcontrol.h"
+#include "pubqeld/database/datasources.h"
+#include "pubqeld/database/schema.h"
+#include "pubqeld/services/blobfile.h"
+#include "pubqeld/services/messageroute.h"
+#include "pubqeld/services/nvo_public_function.h"
+#include "pubqeld/services/projectdoc.h"
+#include "zorvan/exchange/rowcopy.h"
+#include "zorvan/exchange/transferformat.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace exchange {
+
+namespace {
+
+struct DocumentKind
+{
+    QString label;
+    QString name;
+};
+
+DocumentKind documentKind(const QString &kind)
+{
+    if (kind == QLatin1String("1"))
+        return {QStringLiteral("特殊贡献奖:"), QStringLiteral("'推荐书'")};
+    if (kind == QLatin1String("5"))
+        return {QStringLiteral("国际合作奖:"), QStringLiteral("'推荐书'")};
+    if (kind == QLatin1String("6"))
+        return {QStringLiteral("团队创新奖:"), QStringLiteral("'推荐书'")};
+    return {QStringLiteral("项目:"), QStringLiteral("'详细技术内容'")};
+}
+
+} // namespace
+
+void clearMovProject(const QString &id)
+{
+    if (!gtr_mov)
+        return;
+    for (const schema::Table &t : schema::Schema::builtin().tables(schema::TableSet::Project))
+        gtr_mov->execute(QStringLiteral("DELETE FROM %1 WHERE XM_ID = ?").arg(t.name), {id});
+    gtr_mov->commit();
+}
+
+bool extractProject(const QString &id, const QString &name, ZipControl *nr, ZipControl *bj)
+{
+    bool ok = true;
+    clearMovProject(id);
+
+    const QString prefix = documentPrefix(gs_awardtype);
+    if (!prefix.isNull()) {
+        ZipControl *zip = prefix == QLatin1String("NR") ? nr : bj;
+        // The document copy and its archive are made in a private folder, so
+        // nothing of another run or another program can be taken for them.
+        QTemporaryDir work(installPath(QStringLiteral("\\DAT\\.export-XXXXXX")));
+        const QString copy = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".CPY");
+        const QString packed = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".TMP");
+        const QString doc = uf_projectdocpath(prefix, id);
+        const DocumentKind dk = documentKind(gs_awardtype);
+        QByteArray blob;
+        // A document that Word (or the word processor) holds locked is not taken.
+        if (work.isValid() && !doc.isNull() && gnv_pubfunc.of_canopen(doc) && QFile::copy(doc, copy)) {
+            zip->filestoprocess = copy;
+            zip->zipfilename = packed;
+            zip->multidiskmode = false;
+            if (zip->add(0) != 0)
+                uf_readblobfile(packed, blob);
+        }
+        if (blob.isEmpty()) {
+            uf_messagebox(dk.label + name + QLatin1Char('\n') + dk.name + QLatin1Char('\n')
+                          + QStringLiteral("导出失败，请关闭WORD或重新启动计算机，然后执行数据导出功能！"));
+            ok = false;
+        } else {
+            const QString table = documentTable(prefix);
+            if (gtr_mov->execute(QStringLiteral("INSERT INTO %1 (XM_ID, %2) VALUES (?, ?)").arg(table, kDocumentColumn),
+                                 {id, blob}) != 0) {
+                ui::messageBox(kTitleCopyError, QStringLiteral("'") + table + QStringLiteral("'Update错误！"),
+                               ui::Icon::StopSign, ui::Buttons::OK);
+                ok = false;
+            }
+        }
+    }
+
+    for (const MovTable &t : exportTables()) {
+        if (!ok)
+            break;
+        ok = uf_transdata(id, id, t.dataObject, {t.table}, gs_year, QString(), gtr_work, gtr_mov);
+    }
+    if (ok && gtr_mov->commit() != 0)
+        ok = false;
+    if (!ok) {
+        gtr_mov->rollback();
+        clearMovProject(id);
+    }
+    return ok;
+}
+
+bool freshTransferDatabase()
+{
+    const QString templ = installPath(QStringLiteral("\\FRM\\DB.ORG"));
+    const QString mov = installPath(QStringLiteral("\\DAT\\VNMOV.DB"));
+    // Nothing may hold the file open while it is replaced: a closed
+    // descriptor of an open SQLite file would drop that connection's locks.
+    if (gtr_mov)
+        uf_releasetrans(gtr_mov);
+    // A journal left by an interrupted run belongs to the old file; rolled
+    // into the fresh copy it would damage it.
+    QFile::remove(mov + QStringLiteral("-journal"));
+    gnv_pubfunc.of_deletefile(mov, false);
+    if (!gnv_pubfunc.of_copyfile(templ, mov, false)) {
+        ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("数据导出错误,请重新启动计算机后再导出数据！"),
+                       ui::Icon::StopSign, ui::Buttons::OK);
+        return false;
+    }
+    gtr_mov = new Transaction;
+    if (uf_connecttrans(gtr_mov, QStringLiteral("ODBC"), uf_dbparm(QStringLiteral("QXMOV"))) != 0) {
+        uf_releasetrans(gtr_mov);
+        return false;
+    }
+    return true;
+}
+
+} // namespace exchange

@@ -1,0 +1,97 @@
+#include "zorvan/exchange/projectimport.h"
+
+#include "platform/core/globals.h"
+#include "platform/db/transaction.h"
+#include "platform/zip/zipcontrol.h"
+#include "pubqeld/database/datasources.h"
+#include "pubqeld/services/blobfile.h"
+#include "pubqeld/services/messageroute.h"
+#include "zorvan/exchange/projectstage.h"
+#include "zorvan/exchange/rowcopy.h"
+#include "zorvan/exchange/transferformat.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace exchange {
+
+bool importProject(const QString &sourceId, const QString &targetId, const QString &name, ZipControl *nr, ZipControl *bj)
+{
+    const QString failText = QStringLiteral("项目:") + name + QStringLiteral("\n 数据导入错误！");
+    if (!isPackageProjectId(sourceId) || !isPackageProjectId(targetId) || !gtr_work) {
+        uf_messagebox(failText);
+        return false;
+    }
+    if (gtr_mov)
+        uf_releasetrans(gtr_mov);
+    gtr_mov = new Transaction;
+    if (uf_connecttrans(gtr_mov, QStringLiteral("ODBC"), uf_dbparm(QStringLiteral("QXMOV"))) != 0) {
+        uf_releasetrans(gtr_mov);
+        return false;
+    }
+
+    bool ok = true;
+    // 1. The document: read from the package and unpacked in a private folder.
+    const QString prefix = documentPrefix(gs_awardtype);
+    QTemporaryDir work(installPath(QStringLiteral("\\IMP\\.project-XXXXXX")));
+    QString restored;
+    if (!prefix.isNull()) {
+        QVariantList into;
+        gtr_mov->selectInto(QStringLiteral("SELECT %1 FROM %2 WHERE XM_ID = ?")
+                                .arg(kDocumentColumn, documentTable(prefix)),
+                            {sourceId}, into);
+        const QByteArray blob = into.value(0).toByteArray();
+        ZipControl *zip = prefix == QLatin1String("NR") ? nr : bj;
+        const QString packed = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".TMP");
+        QFile packedFile(packed);
+        // A private folder: written plainly, read back at once by the unpacking.
+        if (blob.isEmpty() || !work.isValid() || !packedFile.open(QIODevice::WriteOnly)
+            || packedFile.write(blob) != blob.size() || !packedFile.flush()) {
+            ok = false;
+        } else {
+            zip->extractdirectory = work.path();
+            zip->zipfilename = packed;
+            zip->extractmembers = {prefix + QStringLiteral(".CPY")};
+            zip->exactmembers = true;
+            if (zip->extract(0) == 0)
+                restored = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".CPY");
+            else
+                ok = false;
+        }
+    }
+
+    // 2. The rows: the present project out and the package's in, one transaction.
+    if (ok) {
+        for (const QString &sql : deleteStatements(gs_year)) {
+            if (gtr_work->execute(sql, {targetId}) != 0) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    for (const MovTable &t : importTables()) {
+        if (!ok)
+            break;
+        ok = uf_transdata(sourceId, targetId, t.dataObject, {t.table}, QString(), gs_year, gtr_mov, gtr_work);
+    }
+    // 3. The document waits beside the old one until the rows are committed.
+    if (ok && !restored.isEmpty())
+        ok = stageDocument(restored, prefix, targetId, gs_year, projectFingerprint(gtr_work, gs_year, targetId),
+                           gtr_work->databaseFile());
+    if (ok && gtr_work->commit() != 0)
+        ok = false;
+    if (ok) {
+        if (!restored.isEmpty())
+            finishDocument(prefix, targetId);
+    } else {
+        gtr_work->rollback();
+        if (!restored.isEmpty())
+            dropStagedDocument(prefix, targetId);
+    }
+    uf_releasetrans(gtr_mov);
+    if (!ok)
+        uf_messagebox(failText);
+    return ok;
+}
+
+} // namespace exchange

@@ -1,0 +1,211 @@
+#include "zorvan/exchange/projectstage.h"
+
+#include "platform/db/transaction.h"
+#include "pubqeld/database/schema.h"
+#include "pubqeld/services/projectdoc.h"
+#include "zorvan/exchange/transferformat.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace exchange {
+
+namespace {
+
+bool isYear(const QString &year)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]{4}$"));
+    return re.match(year).hasMatch();
+}
+
+QString stagedPath(const QString &prefix, const QString &id)
+{
+    const QString doc = uf_projectdocpath(prefix, id);
+    return doc.isNull() ? QString() : doc + QStringLiteral(".staged");
+}
+
+QString notePath(const QString &prefix, const QString &id)
+{
+    const QString doc = uf_projectdocpath(prefix, id);
+    return doc.isNull() ? QString() : doc + QStringLiteral(".pending");
+}
+
+void syncFolderOf(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+QStringList deleteStatements(const QString &year)
+{
+    QStringList out;
+    if (!isYear(year))
+        return out;
+    for (const MovTable &t : importTables())
+        out << QStringLiteral("DELETE FROM %1%2 WHERE XM_ID = ?").arg(t.table, year);
+    return out;
+}
+
+QByteArray projectFingerprint(Transaction *trans, const QString &year, const QString &id)
+{
+    if (!trans || !isYear(year))
+        return {};
+    QSqlDatabase db = trans->database();
+    if (!db.isValid())
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const MovTable &t : importTables()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        // Rows in key order, so the same rows always hash alike.
+        const schema::Table *def = schema::Schema::builtin().table(t.table);
+        if (!def)
+            return {};
+        if (!q.prepare(QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY %3")
+                           .arg(t.table, year, def->keyColumns().join(QStringLiteral(", ")))))
+            return {};
+        q.addBindValue(id);
+        if (!q.exec())
+            return {};
+        h.addData(t.table.toUtf8());
+        while (q.next()) {
+            h.addData(QByteArrayView("\x1eR"));
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i) {
+                const QVariant v = q.value(i);
+                h.addData(QByteArrayView("\x1f"));
+                if (v.isNull())
+                    h.addData(QByteArrayView("N"));
+                else if (v.typeId() == QMetaType::QByteArray)
+                    h.addData(QByteArray("B") + v.toByteArray().toHex());
+                else
+                    h.addData(QByteArray("V") + v.toString().toUtf8());
+            }
+        }
+    }
+    return h.result().toHex();
+}
+
+bool stageDocument(const QString &document, const QString &prefix, const QString &id, const QString &year,
+                   const QByteArray &fingerprint, const QString &database)
+{
+    const QString staged = stagedPath(prefix, id);
+    const QString note = notePath(prefix, id);
+    if (staged.isNull() || fingerprint.isEmpty())
+        return false;
+    // The unpacked document lies in a private folder, as a rule on the same
+    // file system: moved, it needs only its sync; else it is copied.
+    if (::rename(QFile::encodeName(document).constData(), QFile::encodeName(staged).constData()) == 0) {
+        const int fd = ::open(QFile::encodeName(staged).constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced) {
+            QFile::remove(staged);
+            return false;
+        }
+    } else {
+        QFile in(document);
+        QSaveFile out(staged);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            return false;
+        while (!in.atEnd()) {
+            const QByteArray b = in.read(1 << 20);
+            if (b.isEmpty() || out.write(b) != b.size()) {
+                out.cancelWriting();
+                return false;
+            }
+        }
+        if (!out.commit())
+            return false;
+    }
+    QSaveFile n(note);
+    const QByteArray text = prefix.toUtf8() + '\n' + id.toUtf8() + '\n' + year.toUtf8() + '\n' + fingerprint + '\n'
+        + database.toUtf8() + '\n';
+    if (!n.open(QIODevice::WriteOnly) || n.write(text) != text.size() || !n.commit()) {
+        QFile::remove(staged);
+        return false;
+    }
+    return true;
+}
+
+bool finishDocument(const QString &prefix, const QString &id)
+{
+    const QString staged = stagedPath(prefix, id);
+    const QString doc = uf_projectdocpath(prefix, id);
+    if (staged.isNull())
+        return false;
+    // Without the staged copy the move was made before an interruption and
+    // only the note is left to remove.
+    if (QFileInfo::exists(staged)
+        && ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(doc).constData()) != 0)
+        return false;
+    syncFolderOf(doc);
+    QFile::remove(notePath(prefix, id));
+    return true;
+}
+
+void dropStagedDocument(const QString &prefix, const QString &id)
+{
+    const QString staged = stagedPath(prefix, id);
+    if (staged.isNull())
+        return;
+    QFile::remove(notePath(prefix, id));
+    QFile::remove(staged);
+}
+
+void recoverPendingImports(Transaction *work)
+{
+    const QDir dat(installPath(QStringLiteral("\\DAT\\")));
+    for (const QString &name : dat.entryList({QStringLiteral("*.WRD.pending")}, QDir::Files)) {
+        QFile f(dat.filePath(name));
+        QList<QByteArray> lines;
+        if (f.size() < 4096 && f.open(QIODevice::ReadOnly))
+            lines = f.readAll().split('\n');
+        f.close();
+        const QString prefix = QString::fromUtf8(lines.value(0));
+        const QString id = QString::fromUtf8(lines.value(1));
+        const QString year = QString::fromUtf8(lines.value(2));
+        const QByteArray print = lines.value(3);
+        const QString database = QString::fromUtf8(lines.value(4));
+        if (!documentPrefixes().contains(prefix) || !isPackageProjectId(id)
+            || dat.filePath(name) != notePath(prefix, id)) {
+            QFile::remove(dat.filePath(name));
+            continue;
+        }
+        // The DAT folder is shared by the award kinds: a note is settled only
+        // against the work database it was written for, and only when its
+        // rows can be read.
+        if (!work || !work->isConnected() || work->databaseFile() != database)
+            continue;
+        const QByteArray now = projectFingerprint(work, year, id);
+        if (now.isEmpty())
+            continue;
+        if (now == print)
+            finishDocument(prefix, id);
+        else
+            dropStagedDocument(prefix, id);
+    }
+    // A staged copy without its note was never promised to any rows.
+    for (const QString &name : dat.entryList({QStringLiteral("*.WRD.staged")}, QDir::Files)) {
+        if (!QFileInfo::exists(dat.filePath(name.left(name.size() - 6) + QStringLiteral("pending"))))
+            QFile::remove(dat.filePath(name));
+    }
+}
+
+} // namespace exchange

@@ -1,0 +1,287 @@
+// Unpacking, listing and importing. A package is untrusted: it is unpacked
+// into a private folder, its transfer database is checked before it is put in
+// place, and each imported project replaces the present one in a single
+// transaction on the work database, its document following only after the
+// commit. A failure at any step leaves the present project as it was.
+
+#include "zorvan/exchange/w_import.h"
+
+#include "platform/core/globals.h"
+#include "platform/core/logging.h"
+#include "platform/datawindow/control/dwcontrol.h"
+#include "platform/datawindow/datastore.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/messages.h"
+#include "platform/zip/zipcontrol.h"
+#include "pubqeld/buttons/picbtn.h"
+#include "pubqeld/database/datasources.h"
+#include "pubqeld/database/yearbinding.h"
+#include "pubqeld/services/blobfile.h"
+#include "pubqeld/services/messageroute.h"
+#include "pubqeld/services/nvo_public_function.h"
+#include "pubqeld/services/projectdoc.h"
+#include "zorvan/exchange/baseinfolist.h"
+#include "zorvan/exchange/movcheck.h"
+#include "zorvan/exchange/projectimport.h"
+#include "zorvan/exchange/projectstage.h"
+#include "zorvan/exchange/rowcopy.h"
+#include "zorvan/exchange/transferformat.h"
+#include "zorvan/exchange/waitmessage.h"
+#include "zorvan/startup/stringhelpers.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// A copy of a checked file replaces the transfer database in one rename.
+bool placeTransferDatabase(const QString &source, const QString &target)
+{
+    // A journal beside the old file would be rolled into the new one.
+    QFile::remove(target + QStringLiteral("-journal"));
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0) {
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+        return true;
+    }
+    QFile in(source);
+    QSaveFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray b = in.read(1 << 20);
+        if (b.isEmpty() || out.write(b) != b.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    // A journal beside the old file would be rolled into the new one.
+    QFile::remove(target + QStringLiteral("-journal"));
+    if (!out.commit())
+        return false;
+    // The transfer database that came in a package is only read.
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    return true;
+}
+
+} // namespace
+
+void w_import::wf_unpackfile()
+{
+    for (int row = dw_work->rowCount(); row >= 1; --row)
+        dw_work->deleteRow(row);
+
+    if (rb_adriver->isChecked()) {
+        const QString tag = exchange::transferTag(gs_awardtype);
+        if (!tag.isNull())
+            ole_zip->zipfilename = QStringLiteral("A:\\") + tag + QStringLiteral(".DAT");
+    } else {
+        if (sle_expfile->text().trimmed().isEmpty()) {
+            ui::messageBox(exchange::kTitleExport, QStringLiteral("请指定输出文件！"), ui::Icon::StopSign);
+            return;
+        }
+        ole_zip->zipfilename = sle_expfile->text();
+    }
+
+    showProgress(QStringLiteral("项目数据提取进度:"));
+    wf_enablecheck(false);
+    // Every package is unpacked into a fresh folder of its own, so nothing of
+    // an earlier package can be taken for this one's.
+    QTemporaryDir unpack(exchange::installPath(QStringLiteral("\\IMP\\.package-XXXXXX")));
+    const QString keptDirectory = ole_zip->extractdirectory;
+    int result = 1;
+    if (unpack.isValid()) {
+        ole_zip->extractdirectory = unpack.path();
+        ole_zip->extractmembers = {QStringLiteral("VNMOV.DB")};
+        ole_zip->exactmembers = true;
+        result = ole_zip->extract(0);
+        ole_zip->extractdirectory = keptDirectory;
+    }
+    hideProgress();
+    wf_enablecheck(true);
+    if (result != 0) {
+        ui::messageBox(exchange::kTitleDataImport, QStringLiteral("磁盘错误！"), ui::Icon::Exclamation);
+        return;
+    }
+
+    const QString unpacked = unpack.path() + QStringLiteral("/VNMOV.DB");
+    const QString problem = exchange::checkTransferDatabase(unpacked);
+    if (!problem.isEmpty()) {
+        qCWarning(lcZip) << "transfer package refused:" << problem;
+        ui::messageBox(exchange::kTitleDataImport, exchange::kDamagedPackageText, ui::Icon::StopSign);
+        return;
+    }
+    if (gtr_mov)
+        uf_releasetrans(gtr_mov);
+    if (!placeTransferDatabase(unpacked, exchange::installPath(QStringLiteral("\\DAT\\VNMOV.DB")))) {
+        ui::messageBox(exchange::kTitleDataImport, QStringLiteral("数据导出错误,请重新启动计算机后再导入数据！"),
+                       ui::Icon::StopSign);
+        return;
+    }
+    wf_listmovprojects();
+    cb_import->setEnabled(dw_work->rowCount() > 0);
+}
+
+void w_import::wf_listmovprojects()
+{
+    if (gtr_mov)
+        uf_releasetrans(gtr_mov);
+    gtr_mov = new Transaction;
+    int count = 0;
+    bool damaged = false;
+    if (uf_connecttrans(gtr_mov, QStringLiteral("ODBC"), uf_dbparm(QStringLiteral("QXMOV"))) == 0) {
+        exchange::initResources();
+        dw::DataStore ds;
+        ds.setDataObject(QStringLiteral("ds_import"));
+        ds.setTransObject(gtr_mov);
+        QObject::connect(&ds, &dw::DataStore::dbError, [](dw::DbErrorEvent &e) { e.result = 1; });
+        count = ds.retrieve({gs_awardtype});
+        if (count < 0) {
+            damaged = true;
+            count = 0;
+        }
+        for (int i = 1; i <= count; ++i) {
+            const int row = dw_work->insertRow(0);
+            const QString rcvip = ds.getItemString(i, QStringLiteral("xm_grprcvip"));
+            dw_work->setItem(row, QStringLiteral("xm_id"), ds.getItemString(i, QStringLiteral("xm_id")));
+            dw_work->setItem(row, QStringLiteral("bm_deptcode"), ds.getItemString(i, QStringLiteral("bm_deptcode")));
+            dw_work->setItem(row, QStringLiteral("xm_name"), ds.getItemString(i, QStringLiteral("xm_name")));
+            dw_work->setItem(row, QStringLiteral("xm_askno"), ds.getItemString(i, QStringLiteral("xm_askno")));
+            dw_work->setItem(row, QStringLiteral("xm_checkcode"), ds.getItemString(i, QStringLiteral("xm_checkcode")));
+            if (!rcvip.isNull() && rcvip.isEmpty())
+                dw_work->setItem(row, QStringLiteral("xm_checked"), QStringLiteral("1"));
+            dw_work->setItem(row, QStringLiteral("xm_recieved"), QStringLiteral("0"));
+            dw_work->setItem(row, QStringLiteral("xm_grprcvip"), rcvip);
+        }
+    }
+    uf_releasetrans(gtr_mov);
+    if (count > 0)
+        ui::messageBox(exchange::kTitleDataImport,
+                       QStringLiteral("成功提取") + QString::number(count)
+                           + QStringLiteral("个项目数据，请点击'导入数据'按钮导入数据！"),
+                       ui::Icon::Exclamation);
+    else if (damaged)
+        ui::messageBox(exchange::kTitleDataImport, exchange::kDamagedPackageText, ui::Icon::StopSign);
+    else
+        ui::messageBox(exchange::kTitleDataImport, QStringLiteral("没有项目数据！"), ui::Icon::Exclamation);
+}
+
+void w_import::wf_deleteproject(const QString &id)
+{
+    if (!exchange::isPackageProjectId(id) || !gtr_work)
+        return;
+    for (const QString &sql : exchange::deleteStatements(gs_year))
+        gtr_work->execute(sql, {id});
+    gtr_work->commit();
+    const QString prefix = exchange::documentPrefix(gs_awardtype);
+    if (!prefix.isNull()) {
+        const QString doc = uf_projectdocpath(prefix, id);
+        if (!doc.isNull())
+            gnv_pubfunc.of_deletefile(doc, false);
+    }
+}
+
+bool w_import::wf_importproject(const QString &sourceId, const QString &targetId)
+{
+    return exchange::importProject(sourceId, targetId, is_xmname, ole_zipnr, ole_zipbj);
+}
+
+void w_import::wf_importchecked(bool)
+{
+    int chosen = 0;
+    for (int i = 1; i <= dw_work->rowCount(); ++i)
+        if (dw_work->getItemString(i, QStringLiteral("xm_checked")) == QLatin1String("1"))
+            ++chosen;
+    if (chosen == 0) {
+        ui::messageBox(exchange::kTitleImport, QStringLiteral("请选择要导入的项目!"), ui::Icon::StopSign);
+        return;
+    }
+    exchange::recoverPendingImports(gtr_work);
+    showProgress(QStringLiteral("项目数据导入进度:"));
+    wf_enablecheck(false);
+    int handled = 0;
+    dw_work->acceptText();
+    int imported = 0, failed = 0;
+    dw::DataWindow *base = exchange::baseInfoList();
+    for (int i = 1; i <= dw_work->rowCount(); ++i) {
+        QString checked = dw_work->getItemString(i, QStringLiteral("xm_checked"));
+        uf_normalstring(checked);
+        if (checked != QLatin1String("1"))
+            continue;
+        ++handled;
+        const QString counter = QString::number(handled) + QLatin1Char('/') + QString::number(chosen);
+        setProgress(int(100.0 * handled / chosen), counter);
+        const QString id = dw_work->getItemString(i, QStringLiteral("xm_id"));
+        const QString name = dw_work->getItemString(i, QStringLiteral("xm_name"));
+        const QString askno = dw_work->getItemString(i, QStringLiteral("xm_askno"));
+        is_xmname = name;
+
+        int answer = 0;
+        for (int r = base ? base->rowCount() : 0; r >= 1; --r) {
+            if (uf_nulltostr(base->getItemString(r, QStringLiteral("xm_id"))) != uf_nulltostr(id))
+                continue;
+            answer = ui::messageBox(exchange::kTitleDataImport,
+                                    QStringLiteral("数据库中已有项目:\n  ") + base->getItemString(r, QStringLiteral("xm_name"))
+                                        + QStringLiteral("  \n若要覆盖该项目,请选'是'键,若不覆盖该项目,请选'否'键,按'取消'中止汇总"),
+                                    ui::Icon::StopSign, ui::Buttons::YesNoCancel, 1);
+            break;
+        }
+        if (answer == 0 || answer == 1) {
+            if (answer == 0 && base) {
+                const int row = base->insertRow(0);
+                base->setItem(row, QStringLiteral("xm_id"), id);
+                base->setItem(row, QStringLiteral("xm_name"), name);
+                base->setItem(row, QStringLiteral("xm_askno"), askno);
+            }
+            exchange::showWaitMessage(QStringLiteral("正在导入项目: ") + counter);
+            if (wf_importproject(id, id)) {
+                dw_work->setItem(i, QStringLiteral("xm_recieved"), QStringLiteral("1"));
+                ++imported;
+            } else {
+                ++failed;
+            }
+            exchange::closeWaitMessage();
+        }
+        if (answer == 3)
+            break;
+    }
+    ui::messageBox(uf_getdwmessagetitle(),
+                   QStringLiteral("数据导入情况:") + QString::number(imported) + QStringLiteral("个项目成功导入，")
+                       + QString::number(failed) + QStringLiteral("个项目导入失败"),
+                   ui::Icon::Exclamation);
+    hideProgress();
+    wf_enablecheck(true);
+
+    // The main window shows the year's projects again.
+    setUpdatesEnabled(false);
+    qint64 rows = 0;
+    if (base)
+        rows = base->retrieve();
+    else
+        rows = uf_getxmnum(gs_year, gtr_work);
+    if (Window *main = windows::find(QStringLiteral("w_xm_main"))) {
+        QObject *list = main->findChild<QObject *>(QStringLiteral("tv_allxm"));
+        if (list)
+            QMetaObject::invokeMethod(list, "of_filllist", Q_ARG(bool, true));
+        if (QObject *tree = main->findChild<QObject *>(QStringLiteral("tv_dir"))) {
+            QString current;
+            if (QMetaObject::invokeMethod(tree, "of_getcurxmid", Q_RETURN_ARG(QString, current)))
+                QMetaObject::invokeMethod(tree, "of_openxm", Q_ARG(QString, current));
+        }
+        if (rows > 0) {
+            for (const char *name : {"uo_report", "uo_scatter", "uo_edit", "uo_delete"})
+                if (auto *b = main->findChild<PictureButton *>(QLatin1String(name)))
+                    b->of_enable(true);
+        }
+        if (QObject *count = main->findChild<QObject *>(QStringLiteral("st_xmnum")))
+            count->setProperty("text", QStringLiteral("项目数: ") + QString::number(rows));
+        QMetaObject::invokeMethod(main, "wf_setnavbuttons");
+    }
+    setVisible(true);
+    setUpdatesEnabled(true);
+}
