@@ -13,6 +13,7 @@
 
 #include "platform/core/units.h"
 #include "pubqeld/codehelp/uo_helpsle_base.h"
+#include "zorvan/lists/register.h"
 #include "zorvan/mainwindow/w_xm_main.h"
 #include "zorvan/sections/w_textpages.h"
 
@@ -217,6 +218,8 @@ TEST_P(EndToEnd, FillEveryPageByKeyboardSaveAndReopen)
 
     // The main window, its tree the section pages' door to the project; the
     // pages in the tree's order, shown one at a time.
+    // The tree of a kind with lists opens the list pages too.
+    lists::registerPages();
     std::unique_ptr<w_xm_main> owner(new w_xm_main);
     w_xm_main *main = owner.get();
     windows::var<w_xm_main>() = main;
@@ -227,6 +230,8 @@ TEST_P(EndToEnd, FillEveryPageByKeyboardSaveAndReopen)
         for (const QPointer<Window> &w : pages)
             delete w.data();
         delete windows::find(QStringLiteral("w_loadon"));
+        for (const char *list : {"w_finishman", "w_finishunit", "w_specadv"})
+            delete windows::find(QLatin1String(list));
     });
     for (const QString &name : pagesOf(kind)) {
         Window *w = windows::openByName(name);
@@ -238,9 +243,9 @@ TEST_P(EndToEnd, FillEveryPageByKeyboardSaveAndReopen)
     if (auto *brief = qobject_cast<w_brief *>(windows::find(QStringLiteral("w_brief"))))
         brief->dw_work->shareData(qobject_cast<w_estbkg *>(windows::find(QStringLiteral("w_estbkg")))->dw_work);
     main->openWindow();
-    // The main window's edit-mode switch reaches the list pages, which come
-    // with their own issue: under kinds with lists its box names the missing
-    // page. The section pages are enabled as they open.
+    // The main window opens outside edit mode, its pages disabled; the pages
+    // are filled in edit mode.
+    main->wf_seteditmode(true);
     ui::script::clear();
 
     const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR");
