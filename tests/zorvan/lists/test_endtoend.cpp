@@ -7,6 +7,8 @@
 #include "listfixture.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QScreen>
 #include <QTest>
@@ -83,6 +85,12 @@ TEST_P(EndToEnd, AddCheckClickDeleteSaveReopen)
 {
     const int kind = GetParam();
     start(kind);
+    if (qEnvironmentVariableIsSet("TESSALY_SHOT_DIR")) {
+        // The pictures the build made, so that the pages look as installed.
+        const QDir made(QStringLiteral(TESSALY_BINARY_DIR "/installation/pic"));
+        for (const QString &f : made.entryList(QDir::Files))
+            QFile::copy(made.filePath(f), env->picFolder() + QLatin1Char('/') + f);
+    }
     fullProject(QStringLiteral("P1"));
     openMain();
     ASSERT_FALSE(HasFatalFailure());
