@@ -13,8 +13,6 @@ void registerWindows()
 {
     // Each area of the program adds its registration call here.
     registerMainWindow();
-    sections::registerPages();
-    lists::registerPages();
     windows::registerFactory(QStringLiteral("w_export"), []() -> Window * {
         auto *w = new w_export;
         windows::var<w_export>() = w;
@@ -25,6 +23,8 @@ void registerWindows()
         windows::var<w_import>() = w;
         return w;
     });
+    sections::registerPages();
+    lists::registerPages();
 }
 
 }

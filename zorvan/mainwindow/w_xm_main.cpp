@@ -14,7 +14,6 @@
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_help.h"
 #include "zorvan/mainwindow/w_loadon.h"
-#include "zorvan/navigation/sections.h"
 #include "zorvan/startup/w_about.h"
 
 #include <QFontMetrics>
@@ -258,16 +257,6 @@ void w_xm_main::onOpen()
     w_loadon *turner = windows::open<w_loadon>(this);
     turner->Timer(0.5);
     uo_content->of_showcodehelp();
-}
-
-void w_xm_main::onClose()
-{
-    QStringList run{QStringLiteral("w_loadon"), QStringLiteral("w_help"), QStringLiteral("w_guide")};
-    if (const navigation::AwardKind *kind = navigation::awardKind(gs_awardtype))
-        run += kind->pagesOpened;
-    for (const QString &name : run)
-        if (Window *w = windows::find(name); w && w != this)
-            w->hide();
 }
 
 bool w_xm_main::closeQuery()

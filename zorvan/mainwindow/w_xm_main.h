@@ -97,10 +97,6 @@ public:
 
 protected:
     void onOpen() override;
-    // The windows shown for the main window's run (the section pages, the
-    // page turner, the guide, the help) go out of sight with it, so that the
-    // run ends with the main window.
-    void onClose() override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -18,16 +18,14 @@ QWidget *mainWindow()
 {
     if (Window *w = windows::find(QStringLiteral("w_xm_main")))
         return w;
-    // The real main window first: one being built beside a stand-in is the
-    // one whose tree opens the pages.
-    const QWidgetList all = QApplication::topLevelWidgets();
-    for (QWidget *w : all)
+    QWidget *named = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w->inherits("w_xm_main"))
             return w;
-    for (QWidget *w : all)
-        if (w->objectName() == u"w_xm_main")
-            return w;
-    return nullptr;
+        if (!named && w->objectName() == u"w_xm_main")
+            named = w;
+    }
+    return named;
 }
 
 } // namespace
