@@ -98,7 +98,13 @@ void uo_xm_dirtree::of_enablesections(bool enabled)
         for (const QString &p : kind->enabled)
             navigation::page(p)->setEnabled(enabled);
     }
-    requireObject(iw_current.data(), "iw_current")->setFocus();
+    Window *current = requireObject(iw_current.data(), "iw_current");
+    current->setFocus();
+    // Switching the edit mode is a click on the main window's toolbar, which
+    // the window manager answers by raising the main window: the page shown
+    // comes back on top of it.
+    if (current->isVisible())
+        current->raise();
 }
 
 bool uo_xm_dirtree::of_checkxm()
