@@ -13,16 +13,8 @@ void registerWindows()
 {
     // Each area of the program adds its registration call here.
     registerMainWindow();
-    windows::registerFactory(QStringLiteral("w_export"), []() -> Window * {
-        auto *w = new w_export;
-        windows::var<w_export>() = w;
-        return w;
-    });
-    windows::registerFactory(QStringLiteral("w_import"), []() -> Window * {
-        auto *w = new w_import;
-        windows::var<w_import>() = w;
-        return w;
-    });
+    windows::registerClass<w_export>("w_export");
+    windows::registerClass<w_import>("w_import");
     sections::registerPages();
     lists::registerPages();
 }

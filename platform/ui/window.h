@@ -113,6 +113,18 @@ void waitUntilClosed(QWidget *w);
 using Factory = std::function<Window *()>;
 void registerFactory(const QString &className, Factory factory);
 Window *openByName(const QString &className);
+
+// Registers class W under className: the factory makes a W and fills its
+// global window variable.
+template <class W>
+void registerClass(const char *className)
+{
+    registerFactory(QString::fromLatin1(className), [] {
+        W *w = new W;
+        var<W>() = w;
+        return static_cast<Window *>(w);
+    });
+}
 // True when a factory is registered under that name.
 bool hasFactory(const QString &className);
 

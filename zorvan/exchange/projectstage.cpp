@@ -10,7 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include "platform/os/files.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -120,24 +121,12 @@ bool stageDocument(const QString &document, const QString &prefix, const QString
             return false;
         }
     } else {
-        QFile in(document);
-        QSaveFile out(staged);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-            return false;
-        while (!in.atEnd()) {
-            const QByteArray b = in.read(1 << 20);
-            if (b.isEmpty() || out.write(b) != b.size()) {
-                out.cancelWriting();
-                return false;
-            }
-        }
-        if (!out.commit())
+        if (!osfiles::copyFile(document, staged, osfiles::Replace::Always))
             return false;
     }
-    QSaveFile n(note);
     const QByteArray text = prefix.toUtf8() + '\n' + id.toUtf8() + '\n' + year.toUtf8() + '\n' + fingerprint + '\n'
         + database.toUtf8() + '\n';
-    if (!n.open(QIODevice::WriteOnly) || n.write(text) != text.size() || !n.commit()) {
+    if (!osfiles::writeWholeFile(note, text)) {
         QFile::remove(staged);
         return false;
     }

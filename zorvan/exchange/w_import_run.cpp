@@ -33,7 +33,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
+#include "platform/os/files.h"
+
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -49,21 +50,11 @@ bool placeTransferDatabase(const QString &source, const QString &target)
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadUser);
         return true;
     }
-    QFile in(source);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    // Another file system: a whole copy (every write checked, synced) takes
+    // the target's place in one rename.
+    if (!osfiles::copyFile(source, target, osfiles::Replace::Always))
         return false;
-    while (!in.atEnd()) {
-        const QByteArray b = in.read(1 << 20);
-        if (b.isEmpty() || out.write(b) != b.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    // A journal beside the old file would be rolled into the new one.
     QFile::remove(target + QStringLiteral("-journal"));
-    if (!out.commit())
-        return false;
     // The transfer database that came in a package is only read.
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadUser);
     return true;

@@ -7,25 +7,11 @@
 
 namespace lists {
 
-namespace {
-
-template <class W>
-void add(const char *name)
-{
-    windows::registerFactory(QString::fromLatin1(name), [] {
-        W *w = new W;
-        windows::var<W>() = w;
-        return w;
-    });
-}
-
-} // namespace
-
 void registerPages()
 {
-    add<w_finishman>("w_finishman");
-    add<w_finishunit>("w_finishunit");
-    add<w_specadv>("w_specadv");
+    windows::registerClass<w_finishman>("w_finishman");
+    windows::registerClass<w_finishunit>("w_finishunit");
+    windows::registerClass<w_specadv>("w_specadv");
 }
 
 } // namespace lists

@@ -11,37 +11,23 @@
 
 namespace sections {
 
-namespace {
-
-template <class W>
-void add(const char *name)
-{
-    windows::registerFactory(QString::fromLatin1(name), [] {
-        W *w = new W;
-        windows::var<W>() = w;
-        return w;
-    });
-}
-
-} // namespace
-
 void registerPages()
 {
-    add<w_baseinfo>("w_baseinfo");
-    add<w_brief>("w_brief");
-    add<w_estbkg>("w_estbkg");
-    add<w_innovation>("w_innovation");
-    add<w_application>("w_application");
-    add<w_recomadv>("w_recomadv");
-    add<w_economy>("w_economy");
-    add<w_award>("w_award");
-    add<w_studycont>("w_studycont");
-    add<w_provfile>("w_provfile");
-    add<w_provfile1>("w_provfile1");
-    add<w_provpatent>("w_provpatent");
-    add<w_provappunit>("w_provappunit");
-    add<w_specbook>("w_specbook");
-    add<w_studycomp>("w_studycomp");
+    windows::registerClass<w_baseinfo>("w_baseinfo");
+    windows::registerClass<w_brief>("w_brief");
+    windows::registerClass<w_estbkg>("w_estbkg");
+    windows::registerClass<w_innovation>("w_innovation");
+    windows::registerClass<w_application>("w_application");
+    windows::registerClass<w_recomadv>("w_recomadv");
+    windows::registerClass<w_economy>("w_economy");
+    windows::registerClass<w_award>("w_award");
+    windows::registerClass<w_studycont>("w_studycont");
+    windows::registerClass<w_provfile>("w_provfile");
+    windows::registerClass<w_provfile1>("w_provfile1");
+    windows::registerClass<w_provpatent>("w_provpatent");
+    windows::registerClass<w_provappunit>("w_provappunit");
+    windows::registerClass<w_specbook>("w_specbook");
+    windows::registerClass<w_studycomp>("w_studycomp");
 }
 
 } // namespace sections
