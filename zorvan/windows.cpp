@@ -4,6 +4,7 @@
 #include "zorvan/exchange/w_export.h"
 #include "zorvan/exchange/w_import.h"
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/sections/register.h"
 
 namespace zorvan {
 
@@ -21,6 +22,7 @@ void registerWindows()
         windows::var<w_import>() = w;
         return w;
     });
+    sections::registerPages();
 }
 
 }

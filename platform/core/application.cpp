@@ -1,9 +1,11 @@
 #include "platform/core/application.h"
+#include "platform/core/memory.h"
 #include "platform/core/runtime.h"
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    memory::fixAllocatorThresholds();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -2,7 +2,6 @@
 
 Q_LOGGING_CATEGORY(lcCore, "tessaly.core")
 Q_LOGGING_CATEGORY(lcRegistry, "tessaly.registry")
-Q_LOGGING_CATEGORY(lcUi, "tessaly.ui")
 Q_LOGGING_CATEGORY(lcDb, "tessaly.db")
 Q_LOGGING_CATEGORY(lcDataWindow, "tessaly.datawindow")
 Q_LOGGING_CATEGORY(lcWord, "tessaly.word")

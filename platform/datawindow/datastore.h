@@ -170,7 +170,10 @@ public:
     int retrieve(const QVariantList &arguments = {});
 
     // Writes the deleted, new and changed rows (DELETE, INSERT, UPDATE keyed by
-    // the key columns; a changed key as DELETE then INSERT). Neither commits nor
+    // the key columns; a changed key as DELETE then INSERT). Every DELETE runs
+    // first (the delete buffer's rows, then the old keys of rows whose key
+    // changed), so that keys shifted or swapped among rows never meet a key
+    // still stored. Neither commits nor
     // rolls back unless the transaction is in AutoCommit mode, where the whole
     // update is one unit. acceptText runs the acceptText hook first (the
     // control's AcceptText); resetFlags clears the status on success.
@@ -304,6 +307,9 @@ private:
     bool checkConnected();
     int moveOrCopy(int first, int last, Buffer from, DataStore *target, int beforeRow,
                    Buffer to, bool move);
+    // The statements of an update in the order they run; nullopt (with the
+    // reason) when the update table or columns cannot be written.
+    std::optional<QList<PlannedStatement>> updatePlan(QString *error) const;
 };
 
 // The runtime's DataWindowChild: the DataStore behind a drop-down column.

@@ -34,16 +34,6 @@ QString columnPart(const QString &dbName)
     return dot < 0 ? dbName : dbName.mid(dot + 1);
 }
 
-enum class Kind { Delete, Insert, Update };
-
-struct Planned
-{
-    SqlStatement st;
-    Kind kind;
-    Buffer buffer;
-    int row;
-};
-
 } // namespace
 
 int DataStore::setTransObject(Transaction *trans)
@@ -170,9 +160,8 @@ int DataStore::retrieve(const QVariantList &arguments)
     return rowCount();
 }
 
-QList<SqlStatement> DataStore::updateStatements(QString *error) const
+std::optional<QList<PlannedStatement>> DataStore::updatePlan(QString *error) const
 {
-    QList<SqlStatement> out;
     QList<UpdateColumn> cols;
     for (int c = 1; c <= columnCount(); ++c) {
         const ColumnInfo info = column(c);
@@ -180,26 +169,43 @@ QList<SqlStatement> DataStore::updateStatements(QString *error) const
     }
     const UpdateSqlBuilder builder(updateTable(), cols);
     if (!builder.isValid(error))
-        return out;
+        return std::nullopt;
+    QList<PlannedStatement> deletes, writes;
     auto asUpdateRow = [](const Row &r) { return UpdateRow{r.values, r.original, r.modified}; };
-    for (const Row &r : m_rows->deleted)
+    for (int i = 0; i < m_rows->deleted.size(); ++i) {
+        const Row &r = m_rows->deleted.at(i);
         if (r.status != RowStatus::New && r.status != RowStatus::NewModified)
-            out.append(builder.deleteRow(asUpdateRow(r)));
-    for (const QList<Row> *b : {&m_rows->primary, &m_rows->filtered}) {
-        for (const Row &r : *b) {
+            deletes.append({builder.deleteRow(asUpdateRow(r)), UpdateKind::Delete, Buffer::Delete, i + 1});
+    }
+    // A changed key frees its old key before any row is written: rows whose
+    // keys were shifted (2002..2004 relabelled 2003..2005) or swapped would
+    // otherwise insert onto a key another row still holds.
+    for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
+        const QList<Row> &rows = m_rows->buffer(b);
+        for (int i = 0; i < rows.size(); ++i) {
+            const Row &r = rows.at(i);
             const UpdateRow ur = asUpdateRow(r);
             if (r.status == RowStatus::NewModified) {
-                out.append(builder.insertRow(ur));
+                writes.append({builder.insertRow(ur), UpdateKind::Insert, b, i + 1});
             } else if (r.status == RowStatus::DataModified) {
                 if (builder.keyChanged(ur)) {
-                    out.append(builder.deleteRow(ur));
-                    out.append(builder.insertRow(ur));
+                    deletes.append({builder.deleteRow(ur), UpdateKind::Delete, b, i + 1});
+                    writes.append({builder.insertRow(ur), UpdateKind::Insert, b, i + 1});
                 } else if (SqlStatement st = builder.updateRow(ur); !st.text.isEmpty()) {
-                    out.append(st);
+                    writes.append({st, UpdateKind::Update, b, i + 1});
                 }
             }
         }
     }
+    return deletes + writes;
+}
+
+QList<SqlStatement> DataStore::updateStatements(QString *error) const
+{
+    QList<SqlStatement> out;
+    if (const auto plan = updatePlan(error))
+        for (const PlannedStatement &p : *plan)
+            out.append(p.st);
     return out;
 }
 
@@ -217,43 +223,13 @@ int DataStore::update(bool acceptText, bool resetFlags)
     if (start.result != 0)
         return 0;
 
-    // The plan, with the buffer and row each statement writes (for dberror).
-    QList<UpdateColumn> cols;
-    for (int c = 1; c <= columnCount(); ++c) {
-        const ColumnInfo info = column(c);
-        cols.append({columnPart(info.dbName()), info.isKey(), info.isUpdatable()});
-    }
-    const UpdateSqlBuilder builder(updateTable(), cols);
     QString why;
-    if (!builder.isValid(&why)) {
+    const auto plan = updatePlan(&why);
+    if (!plan) {
         err.code = -1;
         err.text = why;
         raiseDbError(err);
         return -1;
-    }
-    QList<Planned> plan;
-    auto asUpdateRow = [](const Row &r) { return UpdateRow{r.values, r.original, r.modified}; };
-    for (int i = 0; i < m_rows->deleted.size(); ++i) {
-        const Row &r = m_rows->deleted.at(i);
-        if (r.status != RowStatus::New && r.status != RowStatus::NewModified)
-            plan.append({builder.deleteRow(asUpdateRow(r)), Kind::Delete, Buffer::Delete, i + 1});
-    }
-    for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
-        const QList<Row> &rows = m_rows->buffer(b);
-        for (int i = 0; i < rows.size(); ++i) {
-            const Row &r = rows.at(i);
-            const UpdateRow ur = asUpdateRow(r);
-            if (r.status == RowStatus::NewModified) {
-                plan.append({builder.insertRow(ur), Kind::Insert, b, i + 1});
-            } else if (r.status == RowStatus::DataModified) {
-                if (builder.keyChanged(ur)) {
-                    plan.append({builder.deleteRow(ur), Kind::Delete, b, i + 1});
-                    plan.append({builder.insertRow(ur), Kind::Insert, b, i + 1});
-                } else if (SqlStatement st = builder.updateRow(ur); !st.text.isEmpty()) {
-                    plan.append({st, Kind::Update, b, i + 1});
-                }
-            }
-        }
     }
 
     // In AutoCommit mode the update is one unit of its own; otherwise it runs
@@ -265,7 +241,7 @@ int DataStore::update(bool acceptText, bool resetFlags)
     QSqlDatabase db = m_trans->database();
     QHash<QString, QSqlQuery> prepared;
     int inserted = 0, updated = 0, deleted = 0;
-    for (const Planned &p : plan) {
+    for (const PlannedStatement &p : *plan) {
         auto it = prepared.find(p.st.text);
         if (it == prepared.end()) {
             QSqlQuery q(db);
@@ -293,15 +269,15 @@ int DataStore::update(bool acceptText, bool resetFlags)
         }
         // A row that is no longer there (changed or deleted by someone else
         // since it was read) must not pass as written.
-        if (p.kind != Kind::Insert && q.numRowsAffected() == 0) {
+        if (p.kind != UpdateKind::Insert && q.numRowsAffected() == 0) {
             err.code = -3;
             err.text = QStringLiteral("Row changed between retrieve and update.");
             raiseDbError(err);
             return -1;
         }
-        if (p.kind == Kind::Insert)
+        if (p.kind == UpdateKind::Insert)
             ++inserted;
-        else if (p.kind == Kind::Update)
+        else if (p.kind == UpdateKind::Update)
             ++updated;
         else
             ++deleted;

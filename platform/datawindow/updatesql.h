@@ -53,6 +53,18 @@ struct UpdateRow
 // "owner.table"). Names that reach statement text must pass it.
 bool isIdentifier(const QString &name);
 
+enum class UpdateKind { Delete, Insert, Update };
+
+// One statement of an update with the buffer and row (1-based) it writes, so
+// that a failure can name them.
+struct PlannedStatement
+{
+    SqlStatement st;
+    UpdateKind kind = UpdateKind::Update;
+    Buffer buffer = Buffer::Primary;
+    int row = 0;
+};
+
 class UpdateSqlBuilder
 {
 public:

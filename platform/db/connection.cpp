@@ -87,7 +87,7 @@ bool isSafeCredential(const QString &value)
 QString driverConnectString(const QString &databaseFile, int lockTimeoutMs)
 {
     return QStringLiteral("DRIVER=%1;Database=%2;NoCreat=1;SyncPragma=FULL;JournalMode=DELETE;"
-                          "BigInt=1;Timeout=%3")
+                          "BigInt=1;StepAPI=1;Timeout=%3")
         .arg(kDriverName, databaseFile)
         .arg(lockTimeoutMs > 0 ? lockTimeoutMs : kDefaultLockTimeoutMs);
 }

@@ -1,11 +1,13 @@
 #include "platform/os/files.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -81,7 +83,72 @@ bool renameNoReplace(const QByteArray &from, const QByteArray &to)
     return true;
 }
 
+// The mode a new file gets from open(2): 0666 less the umask, read from the
+// kernel's status because umask() can only be read by changing it.
+mode_t newFileMode()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(0666 & ~mask);
+            }
+    }
+    return 0644;
+}
+
 } // namespace
+
+bool writeWholeFile(const QString &path, const QByteArray &data, QString *error, unsigned mode)
+{
+    auto failed = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    auto sysError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    if (path.isEmpty())
+        return failed(QStringLiteral("no file name"));
+    const QFileInfo info(path);
+    const QByteArray dst = enc(info.absoluteFilePath());
+    struct stat old;
+    const bool replacing = ::stat(dst.constData(), &old) == 0;
+    if (replacing && S_ISDIR(old.st_mode))
+        return failed(QStringLiteral("%1 is a folder").arg(path));
+    const mode_t wanted = mode ? mode_t(mode) : replacing ? (old.st_mode & 07777) : newFileMode();
+
+    QByteArray tmp = enc(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failed(sysError());
+    // Each step must succeed before the next: a short or unflushed file is
+    // never renamed over the old one.
+    bool ok = ::fchmod(fd, wanted) == 0 && writeAll(fd, data.constData(), size_t(data.size()))
+              && ::fsync(fd) == 0;
+    QString why = ok ? QString() : sysError();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = sysError();
+    }
+    if (ok && ::rename(tmp.constData(), dst.constData()) != 0) {
+        ok = false;
+        why = sysError();
+    }
+    if (!ok) {
+        ::unlink(tmp.constData());
+        return failed(why);
+    }
+    // The rename itself reaches the disk with the folder's own flush.
+    const int dir = ::open(enc(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
 
 quint32 attributes(const QString &path)
 {

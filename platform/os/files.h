@@ -7,6 +7,7 @@
 // A). Where the file system stores no extended attributes those three read as
 // clear and cannot be set. Paths are native paths.
 
+#include <QByteArray>
 #include <QString>
 
 namespace osfiles {
@@ -40,5 +41,14 @@ bool copyFile(const QString &source, const QString &target, Replace replace);
 // replace is Always. Across file systems a file is copied as above and the
 // source removed afterwards.
 bool moveFile(const QString &source, const QString &target, Replace replace);
+
+// Writes data as the whole content of path: a temporary file beside it takes
+// every byte (each write checked), is flushed to the disk (fsync) and closed,
+// and only then replaces path by a rename. On any failure (a full disk, for
+// one) the temporary file is removed, path stays as it was, and error, when
+// given, tells why. The new file gets mode when given (0 = none given), else
+// the mode of the file it replaces, else the usual mode for new files.
+bool writeWholeFile(const QString &path, const QByteArray &data, QString *error = nullptr,
+                    unsigned mode = 0);
 
 } // namespace osfiles

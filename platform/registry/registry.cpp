@@ -1,12 +1,10 @@
 #include "platform/registry/registry.h"
 #include "platform/core/logging.h"
+#include "platform/registry/inifile.h"
 
 #include <QDir>
-#include <QSettings>
-#include <QStandardPaths>
 
 #include <functional>
-#include <optional>
 
 namespace registry {
 
@@ -16,50 +14,63 @@ QString group(const QString &key)
 {
     QString g = key.trimmed().toUpper();
     g.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (g.endsWith(QLatin1Char('/')))
-        g.chop(1);
-    return g;
+    return inifile::normalizedKey(g);
 }
 
 QString valueKey(const QString &key, const QString &valueName)
 {
-    return group(key) + QLatin1Char('/') + valueName.toUpper();
+    return inifile::normalizedKey(group(key) + QLatin1Char('/') + valueName.toUpper());
 }
 
 // Values live as "<key>/<NAME>"; a key exists when it holds a marker so that an
 // empty key (created, no values) can be told apart from a missing one.
 const QString kMarker = QStringLiteral(".KEY");
 
-std::unique_ptr<QSettings> store()
+inifile::Values load()
 {
-    auto s = std::make_unique<QSettings>(storePath(), QSettings::IniFormat);
-    return s;
+    inifile::Values v;
+    if (!inifile::read(storePath(), v))
+        qCWarning(lcRegistry) << "cannot read" << storePath();
+    return v;
 }
 
-// Applies change to the keys named in touched and writes the file. QSettings
-// keeps one cache of the file per process: keys changed through an object
-// whose write failed stay pending there, show up in every later read and reach
-// the disk with the next write that succeeds. So a failed write puts the
-// touched keys back as they were, and the caller learns of the failure.
-bool commit(QSettings &s, const QStringList &touched, const std::function<void()> &change)
+// Reads the store, applies change and writes the whole file. A file that
+// cannot be read is not written (that would lose what it holds); a failed
+// write leaves the old file whole.
+bool change(const std::function<bool(inifile::Values &)> &apply)
 {
-    QList<std::optional<QVariant>> before;
-    before.reserve(touched.size());
-    for (const QString &k : touched)
-        before.append(s.contains(k) ? std::optional<QVariant>(s.value(k)) : std::nullopt);
-    change();
-    s.sync();
-    if (s.status() == QSettings::NoError)
-        return true;
-    qCWarning(lcRegistry) << "cannot write" << s.fileName();
-    for (qsizetype i = 0; i < touched.size(); ++i) {
-        if (before[i])
-            s.setValue(touched[i], *before[i]);
-        else
-            s.remove(touched[i]);
+    inifile::Values v;
+    if (!inifile::read(storePath(), v)) {
+        qCWarning(lcRegistry) << "cannot read" << storePath();
+        return false;
     }
-    s.sync();
+    if (!apply(v))
+        return false;
+    QDir().mkpath(configFolder());
+    QString why;
+    if (inifile::write(storePath(), v, &why))
+        return true;
+    qCWarning(lcRegistry) << "cannot write" << storePath() << why;
     return false;
+}
+
+// The names directly below group g (values when groups is false, subkeys
+// when true), in order, once each.
+QStringList childrenOf(const inifile::Values &v, const QString &g, bool groups)
+{
+    const QString prefix = g.isEmpty() ? QString() : g + QLatin1Char('/');
+    QStringList out;
+    for (auto it = v.constBegin(); it != v.constEnd(); ++it) {
+        if (!it.key().startsWith(prefix))
+            continue;
+        const QString rest = it.key().mid(prefix.size());
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        if (groups && slash > 0 && !out.contains(rest.left(slash)))
+            out << rest.left(slash);
+        else if (!groups && slash < 0)
+            out << rest;
+    }
+    return out;
 }
 
 } // namespace
@@ -79,34 +90,25 @@ QString storePath()
 
 int get(const QString &key, const QString &valueName, QString &value)
 {
-    auto s = store();
-    const QString k = valueKey(key, valueName);
-    if (!s->contains(k))
+    const inifile::Values v = load();
+    const auto it = v.constFind(valueKey(key, valueName));
+    if (it == v.constEnd())
         return -1;
-    value = s->value(k).toString();
-    if (value.isNull())
-        value = QLatin1String("");
+    value = it->isNull() ? QString(QLatin1String("")) : *it;
     return 1;
 }
 
 int set(const QString &key, const QString &valueName, const QString &value)
 {
-    QDir().mkpath(configFolder());
-    auto s = store();
-    // Mark every key on the path as existing, as creating a key does.
-    const QStringList parts = group(key).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QStringList touched;
-    QString path;
-    for (const QString &p : parts) {
-        path += (path.isEmpty() ? QString() : QStringLiteral("/")) + p;
-        touched << path + QLatin1Char('/') + kMarker;
-    }
-    const QString k = valueKey(key, valueName);
-    touched << k;
-    return commit(*s, touched, [&] {
-        for (qsizetype i = 0; i + 1 < touched.size(); ++i)
-            s->setValue(touched[i], QString());
-        s->setValue(k, value.isNull() ? QString(QLatin1String("")) : value);
+    return change([&](inifile::Values &v) {
+        // Mark every key on the path as existing, as creating a key does.
+        QString path;
+        for (const QString &p : group(key).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            path += (path.isEmpty() ? QString() : QStringLiteral("/")) + p;
+            v.insert(path + QLatin1Char('/') + kMarker, QString(QLatin1String("")));
+        }
+        v.insert(valueKey(key, valueName), value.isNull() ? QString(QLatin1String("")) : value);
+        return true;
     }) ? 1 : -1;
 }
 
@@ -114,47 +116,43 @@ int deleteValue(const QString &key, const QString &valueName)
 {
     if (valueName.isEmpty())
         return deleteKey(key);
-    auto s = store();
     const QString k = valueKey(key, valueName);
-    if (!s->contains(k))
-        return -1;
-    return commit(*s, {k}, [&] { s->remove(k); }) ? 1 : -1;
+    return change([&](inifile::Values &v) { return v.remove(k) > 0; }) ? 1 : -1;
 }
 
 int deleteKey(const QString &key)
 {
-    auto s = store();
     const QString g = group(key);
-    s->beginGroup(g);
-    QStringList touched = s->allKeys();
-    s->endGroup();
-    if (touched.isEmpty())
-        return -1;
-    for (QString &k : touched)
-        k = g + QLatin1Char('/') + k;
-    return commit(*s, touched, [&] { s->remove(g); }) ? 1 : -1;
+    return change([&](inifile::Values &v) {
+        const QString prefix = g + QLatin1Char('/');
+        bool any = v.remove(g) > 0;
+        for (auto it = v.begin(); it != v.end();) {
+            if (it.key().startsWith(prefix)) {
+                it = v.erase(it);
+                any = true;
+            } else {
+                ++it;
+            }
+        }
+        return any;
+    }) ? 1 : -1;
 }
 
 bool keyExists(const QString &key)
 {
-    auto s = store();
-    return s->contains(group(key) + QLatin1Char('/') + kMarker);
+    return load().contains(group(key) + QLatin1Char('/') + kMarker);
 }
 
 QStringList valueNames(const QString &key)
 {
-    auto s = store();
-    s->beginGroup(group(key));
-    QStringList names = s->childKeys();
+    QStringList names = childrenOf(load(), group(key), false);
     names.removeAll(kMarker);
     return names;
 }
 
 QStringList subKeys(const QString &key)
 {
-    auto s = store();
-    s->beginGroup(group(key));
-    return s->childGroups();
+    return childrenOf(load(), group(key), true);
 }
 
 } // namespace registry

@@ -1,10 +1,8 @@
 #include "platform/registry/settings.h"
+#include "platform/registry/inifile.h"
 #include "platform/registry/registry.h"
 
 #include <QDir>
-#include <QFile>
-#include <QHash>
-#include <QSettings>
 
 namespace settings {
 
@@ -61,46 +59,22 @@ QString filePath()
 
 QString value(const char *name)
 {
-    QSettings s(filePath(), QSettings::IniFormat);
-    const QString key = QString::fromLatin1(name);
-    if (s.contains(key))
-        return s.value(key).toString();
-    return defaultValue(name);
+    inifile::Values v;
+    inifile::read(filePath(), v);
+    const auto it = v.constFind(inifile::normalizedKey(QString::fromLatin1(name)));
+    return it != v.constEnd() ? *it : defaultValue(name);
 }
 
 bool setValue(const char *name, const QString &value)
 {
+    inifile::Values v;
+    // A file that cannot be read is not replaced: that would lose the rest.
+    if (!inifile::read(filePath(), v))
+        return false;
+    v.insert(inifile::normalizedKey(QString::fromLatin1(name)), value.isNull() ? QString(QLatin1String("")) : value);
     QDir().mkpath(registry::configFolder());
-    // The file holds the database password. Made private while still empty:
-    // later writes replace it by a file with the same permissions.
-    if (!QFile::exists(filePath())) {
-        QFile f(filePath());
-        if (f.open(QIODevice::WriteOnly))
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    const QString key = QString::fromLatin1(name);
-    bool ok;
-    {
-        QSettings s(filePath(), QSettings::IniFormat);
-        const bool had = s.contains(key);
-        const QVariant before = s.value(key);
-        s.setValue(key, value);
-        s.sync();
-        ok = s.status() == QSettings::NoError;
-        if (!ok) {
-            // A value that did not reach the file must not linger in QSettings'
-            // per-process cache, where later reads would see it and the next
-            // successful write would store it after all.
-            if (had)
-                s.setValue(key, before);
-            else
-                s.remove(key);
-            s.sync();
-        }
-    }
     // The file holds the database password: readable by its owner only.
-    QFile::setPermissions(filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return ok;
+    return inifile::write(filePath(), v, nullptr, 0600);
 }
 
 } // namespace settings

@@ -213,6 +213,14 @@ std::vector<pugi::xml_node> Document::cells(pugi::xml_node table)
     return out;
 }
 
+pugi::xml_node Document::tableOfCell(pugi::xml_node cell)
+{
+    for (pugi::xml_node n = cell.parent(); n; n = n.parent())
+        if (is(n, "w:tbl"))
+            return n;
+    return {};
+}
+
 pugi::xml_node Document::table(int number) const
 {
     const auto all = tables();
@@ -366,6 +374,7 @@ QString Document::bookmarkText(const QString &name) const
 
 void Document::setBookmarkText(const QString &name, const QString &text)
 {
+    ++m_blockVersion;
     const Bookmark b = findBookmark(name);
     pugi::xml_node s = b.start, e = b.end;
 
@@ -456,6 +465,7 @@ void Document::setBookmarkText(const QString &name, const QString &text)
 
 void Document::typeAtBookmark(const QString &name, const QString &text)
 {
+    ++m_blockVersion;
     if (text.isEmpty())
         return;
     const Bookmark b = findBookmark(name);
@@ -553,6 +563,7 @@ void Document::insertBlocks(pugi::xml_node container, pugi::xml_node before,
 
 void Document::paste(const Fragment &fragment, const QString &bookmark)
 {
+    ++m_blockVersion;
     if (fragment.isEmpty())
         fail(QStringLiteral("没有可粘贴的内容（请先复制书签）"));
     const Bookmark b = findBookmark(bookmark);

@@ -38,11 +38,17 @@ public:
     Package &package() { return *m_package; }
     const Package &package() const { return *m_package; }
     bool modified() const { return m_modified; }
+    // Changes whenever a change may have removed or moved blocks of the body
+    // (bookmark writes, pastes, insertions). Writing into cells and adding rows
+    // keep it: a cell held since then is still in its table.
+    quint64 blockVersion() const { return m_blockVersion; }
 
     // Tables and cells.
     std::vector<pugi::xml_node> tables() const;
     int tableCount() const { return int(tables().size()); }
     static std::vector<pugi::xml_node> cells(pugi::xml_node table);
+    // The table a cell of cells() belongs to (null when none holds it).
+    static pugi::xml_node tableOfCell(pugi::xml_node cell);
     // The table (from 1) or throws.
     pugi::xml_node table(int number) const;
     // A copy of the table's last row with empty cells, added below it.
@@ -112,6 +118,7 @@ private:
     std::unique_ptr<Package> m_package;
     pugi::xml_document *m_xml = nullptr;
     bool m_modified = false;
+    quint64 m_blockVersion = 0;
 };
 
 } // namespace word

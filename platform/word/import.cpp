@@ -519,6 +519,7 @@ private:
 
 void Document::insertDocument(const QString &bookmark, const Document &other)
 {
+    ++m_blockVersion;
     Importer(*this, other).run(bookmark);
 }
 

@@ -1,14 +1,15 @@
 #include "platform/word/package.h"
 
 #include "platform/core/logging.h"
+#include "platform/os/files.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSaveFile>
 #include <QUrl>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace word {
@@ -99,6 +100,27 @@ bool isXmlType(const QString &contentType)
            || t == QLatin1String("text/xml");
 }
 
+// A part name as OPC allows it: relative to the package root, '/'-separated,
+// no empty, "." or ".." segment, no backslash, drive or control character.
+// Anything else could name a file outside a folder the package is unpacked
+// to, and would be written back on save as it came.
+bool isSafePartName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.contains(QChar::ReplacementCharacter))
+        return false;
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    const QStringList segments = name.split(QLatin1Char('/'));
+    if (segments.first().contains(QLatin1Char(':')))
+        return false;
+    for (const QString &s : segments)
+        if (s.isEmpty() || s == QLatin1String(".") || s == QLatin1String(".."))
+            return false;
+    return true;
+}
+
 struct ZipCloser
 {
     void operator()(zip_t *z) const { zip_discard(z); }
@@ -141,9 +163,17 @@ std::unique_ptr<Package> Package::open(const QString &path, const Limits &limits
         const char *rawName = zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!rawName)
             fail(QStringLiteral("文档 %1 已损坏").arg(shown));
-        const QString name = QString::fromUtf8(rawName);
-        if (name.endsWith(QLatin1Char('/')))
+        QString name = QString::fromUtf8(rawName);
+        if (name.endsWith(QLatin1Char('/')) && isSafePartName(name.chopped(1)))
             continue;
+        // Control characters as stored, before any conversion of the name's
+        // code page turns them into symbols (libzip itself makes a NUL a space).
+        const char *stored = zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        for (const char *c = stored; c && *c; ++c)
+            if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F)
+                name.clear();
+        if (!isSafePartName(name))
+            fail(QStringLiteral("文档 %1 含有不安全的部件名称，已拒绝").arg(shown));
         zip_file_t *zf = zip_fopen_index(za.get(), zip_uint64_t(i), 0);
         if (!zf)
             fail(QStringLiteral("文档 %1 已损坏或已加密").arg(shown));
@@ -241,11 +271,14 @@ void Package::check()
     const QString shown = QFileInfo(m_path).fileName();
     // A parsed tree takes many times the bytes of its text, so the XML has a
     // smaller budget of its own within the package's.
-    qint64 xmlBytes = 0;
+    qint64 xmlBytes = 0, xmlTags = 0;
     auto parse = [&](Entry &e) {
         xmlBytes += e.data.size();
         if (xmlBytes > m_limits.maxXmlBytes)
             fail(QStringLiteral("文档 %1 过大，已拒绝").arg(shown));
+        xmlTags += std::count(e.data.cbegin(), e.data.cend(), '<');
+        if (xmlTags > m_limits.maxXmlTags)
+            fail(QStringLiteral("文档 %1 的元素过多，已拒绝").arg(shown));
         parseXml(e);
     };
     for (auto &e : m_entries)
@@ -645,9 +678,11 @@ QByteArray Package::toBytes() const
 void Package::save(const QString &path) const
 {
     const QByteArray data = toBytes();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        fail(QStringLiteral("无法保存文档 %1：%2").arg(path, f.errorString()));
+    // Every write, the flush and the fsync are checked before the rename: on a
+    // full disk the old document stays whole and the save is told as failed.
+    QString why;
+    if (!osfiles::writeWholeFile(path, data, &why))
+        fail(QStringLiteral("无法保存文档 %1：%2").arg(path, why));
 }
 
 } // namespace word

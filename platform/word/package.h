@@ -24,6 +24,10 @@ struct Limits
     qint64 maxXmlBytes = qint64(32) << 20; // of those, the XML parts together (parsed, they take far more)
     int maxEntries = 10000;
     int maxDepth = 256;                    // element nesting of any XML part
+    // Tags ('<') of the XML parts together, counted before parsing: a few
+    // kilobytes of zip can hold millions of empty elements, each of which
+    // takes memory once parsed and again once copied into another document.
+    qint64 maxXmlTags = 1000000;
 };
 
 struct Relationship
@@ -95,7 +99,6 @@ private:
     const Entry *find(const QString &part) const;
     void check();
     void parseXml(Entry &e);
-    void loadContentTypes();
     pugi::xml_document &contentTypesXml();
 
     QString m_path;

@@ -102,6 +102,7 @@ void Document::insertPicture(pugi::xml_node paragraph, pugi::xml_node before, co
 
 void Document::pictureAtBookmark(const QString &name, const QString &imagePath)
 {
+    ++m_blockVersion;
     const Bookmark b = findBookmark(name);
     pugi::xml_node p = xml::closest(b.end, "w:p");
     if (!p)

@@ -3,6 +3,7 @@
 #include "platform/core/logging.h"
 #include "platform/word/office.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -85,17 +86,37 @@ void Session::saveIfChanged()
         m_doc->save(m_path);
 }
 
+void Session::setCell(pugi::xml_node cell)
+{
+    m_cursor = Cursor::Cell;
+    m_cell = cell;
+    m_cellVersion = m_doc ? m_doc->blockVersion() : 0;
+}
+
 qint64 Session::locateCell(pugi::xml_node &table, std::vector<pugi::xml_node> &cells)
 {
-    // The cell is looked for, not followed: a bookmark write may have removed
-    // it together with its table, and a removed node must not be touched.
     if (m_cursor != Cursor::Cell || !m_cell)
         fail(QStringLiteral("插入点不在表格中"));
-    for (pugi::xml_node t : doc().tables()) {
+    Document &d = doc();
+    // While no change could have removed blocks, the cell is where it was and
+    // only its own table is counted: fills write cell after cell, and looking
+    // through every table each time made them quadratic.
+    if (d.blockVersion() == m_cellVersion) {
+        table = Document::tableOfCell(m_cell);
+        cells = Document::cells(table);
+        const auto at = std::find(cells.begin(), cells.end(), m_cell);
+        if (at != cells.end())
+            return qint64(at - cells.begin());
+    }
+    // Otherwise the cell is looked for, not followed: a bookmark write may have
+    // removed it together with its table, and a removed node must not be
+    // touched.
+    for (pugi::xml_node t : d.tables()) {
         cells = Document::cells(t);
         const auto at = std::find(cells.begin(), cells.end(), m_cell);
         if (at != cells.end()) {
             table = t;
+            m_cellVersion = d.blockVersion();
             return qint64(at - cells.begin());
         }
     }
@@ -206,8 +227,7 @@ bool Session::WDGotoCell(int table, int cell)
         const auto cells = Document::cells(doc().table(table));
         if (cell < 1 || cell > int(cells.size()))
             fail(QStringLiteral("第 %1 个表格中没有第 %2 个单元格").arg(table).arg(cell));
-        m_cursor = Cursor::Cell;
-        m_cell = cells[size_t(cell - 1)];
+        setCell(cells[size_t(cell - 1)]);
     });
 }
 
@@ -233,7 +253,7 @@ bool Session::WDInsText2NextCell(int step, const QString &text)
             if (cells.size() <= before)
                 fail(QStringLiteral("表格无法添加行"));
         }
-        m_cell = cells[size_t(target)];
+        setCell(cells[size_t(target)]);
         if (!text.isEmpty())
             d.setCellText(m_cell, text);
     });
@@ -290,10 +310,19 @@ bool Session::WDInsText2BK(const QString &bookmark, const QString &text)
 
 QString Session::convertToDocx(const QString &path, const QString &dir)
 {
-    const QString copy = dir + QStringLiteral("/inserted.") + sniffExtension(path);
-    if (!QFile::copy(path, copy))
+    // The copy lies in a folder of its own: named like the output (a text
+    // file called .docx), it would be converted onto itself.
+    const QString in = dir + QStringLiteral("/in");
+    const QString copy = in + QStringLiteral("/source.") + sniffExtension(path);
+    if (!QDir().mkpath(in) || !QFile::copy(path, copy))
         fail(QStringLiteral("无法复制文档 %1").arg(path));
-    return office::convert(copy, QStringLiteral("docx"), dir);
+    try {
+        return office::convert(copy, QStringLiteral("docx"), dir);
+    } catch (const Failure &f) {
+        // Told with the user's file name, not our copy's.
+        QString text = f.text();
+        fail(text.replace(QFileInfo(copy).fileName(), QFileInfo(path).fileName()));
+    }
 }
 
 bool Session::WDInsFile2BK(const QString &bookmark, const QString &path)
@@ -304,6 +333,8 @@ bool Session::WDInsFile2BK(const QString &bookmark, const QString &path)
             fail(QStringLiteral("文档中没有书签“%1”").arg(bookmark));
         if (!QFileInfo(path).isFile())
             fail(QStringLiteral("文件不存在：%1").arg(path));
+        if (QFileInfo(path).size() == 0)
+            fail(QStringLiteral("文档 %1 是空文件，无法插入").arg(QFileInfo(path).fileName()));
         std::unique_ptr<Document> other;
         if (Package::isOoxml(path)) {
             other = Document::open(path, m_limits);

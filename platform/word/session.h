@@ -91,6 +91,7 @@ private:
     void saveIfChanged();
     // The index of the cursor's cell among its table's cells; throws when the
     // cursor is not in a cell of the document.
+    void setCell(pugi::xml_node cell);
     qint64 locateCell(pugi::xml_node &table, std::vector<pugi::xml_node> &cells);
     // A file of another format converted to .docx in dir.
     QString convertToDocx(const QString &path, const QString &dir);
@@ -104,6 +105,7 @@ private:
     Fragment m_clip;
     Cursor m_cursor = Cursor::None;
     pugi::xml_node m_cell;
+    quint64 m_cellVersion = 0;   // the document's block version when m_cell was last known good
     QString m_bookmark;
 };
 

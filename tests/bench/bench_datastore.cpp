@@ -1,6 +1,9 @@
 // Benchmark (run by hand, never by ctest): a DataStore retrieving 1,000 rows of
 // 20 columns and updating 100 changed rows in one transaction, each beside the
-// bare driver doing the same reads and writes through Qt SQL.
+// bare driver doing the same reads and writes through Qt SQL; then retrievals
+// of 1,000, 10,000 and 100,000 rows with the peak memory of each, every one
+// in a fresh process (the program runs itself with --child), through the
+// DataStore and bare with the driver's step-by-step reading on and off.
 //
 //   build/tests/bench_datastore [runs]
 
@@ -12,6 +15,9 @@
 #include "platform/db/transaction.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QPixmap>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -21,10 +27,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kRows = 1000;
+int kRows = 1000;
 constexpr int kColumns = 20;
 constexpr int kChanged = 100;
 
@@ -82,10 +90,81 @@ double medianMs(int runs, const std::function<void()> &f)
     return t[t.size() / 2];
 }
 
+long peakKiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+long currentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// One retrieval of the rows of file in this process: "rows ms peak before"
+// (KiB): the process's peak resident memory, and what it had just before the
+// read.
+int child(const QString &mode, const QString &file)
+{
+    long before = 0;
+    double ms = 0;
+    int rows = 0;
+    if (mode == QLatin1String("datastore")) {
+        dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
+        Transaction trans;
+        if (dbtest::connect(trans, QStringLiteral("QXWRK")) != 0)
+            return 1;
+        dw::DataStore ds;
+        ds.setDefinition(dw::Definition::fromJson(definition()));
+        ds.setTransObject(&trans);
+        before = currentKiB();
+        QElapsedTimer t;
+        t.start();
+        rows = ds.retrieve();
+        ms = t.nsecsElapsed() / 1e6;
+    } else {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bare"));
+        db.setDatabaseName(QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1;BigInt=1;StepAPI=%2")
+                               .arg(file, mode == QLatin1String("bare-step") ? QStringLiteral("1") : QStringLiteral("0")));
+        if (!db.open())
+            return 1;
+        QList<QVariantList> kept;
+        before = currentKiB();
+        QElapsedTimer t;
+        t.start();
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("SELECT * FROM T_B ORDER BY ID"));
+            while (q.next()) {
+                QVariantList r;
+                r.reserve(kColumns);
+                for (int c = 0; c < kColumns; ++c)
+                    r.append(q.value(c));
+                kept.append(r);
+            }
+        }
+        ms = t.nsecsElapsed() / 1e6;
+        rows = int(kept.size());
+    }
+    printf("%d %.1f %ld %ld\n", rows, ms, peakKiB(), before);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--child") == 0) {
+        QCoreApplication app(argc, argv);
+        TestEnvironment env;
+        return child(QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -169,5 +248,36 @@ int main(int argc, char **argv)
            kRows, kColumns, showRead, showRead / bareRead);
     printf("update %d changed rows, one transaction: DataStore %.2f  bare Qt SQL %.2f  ratio %.2f\n", kChanged,
            dsWrite, bareWrite, dsWrite / bareWrite);
+    trans.disconnect();
+
+    // Larger retrievals, each in a process of its own so that its peak is its own.
+    printf("\n| rows | reader | time (ms) | peak resident (MiB) | resident before the read (MiB) |\n|---:|---|---:|---:|---:|\n");
+    for (const int n : {1000, 10000, 100000}) {
+        kRows = n;
+        const QString big = env.root() + QStringLiteral("/bench%1.db").arg(n);
+        if (!dbtest::makeDatabase(big, script().c_str()))
+            return 1;
+        for (const char *mode : {"datastore", "bare-step", "bare-whole"}) {
+            std::vector<double> times;
+            QList<QByteArray> last;
+            for (int r = 0; r < (n >= 100000 ? 3 : 5); ++r) {
+                QProcess p;
+                p.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--child"), QString::fromLatin1(mode), big});
+                p.waitForFinished(600000);
+                last = p.readAllStandardOutput().trimmed().split(' ');
+                if (last.size() != 4 || last[0].toInt() != n) {
+                    fprintf(stderr, "child %s %d failed\n", mode, n);
+                    return 1;
+                }
+                times.push_back(last[1].toDouble());
+            }
+            std::sort(times.begin(), times.end());
+            printf("| %d | %s | %.1f | %.1f | %.1f |\n", n,
+                   qstrcmp(mode, "datastore") == 0 ? "DataStore (driver steps)"
+                   : qstrcmp(mode, "bare-step") == 0 ? "bare Qt SQL, driver steps" : "bare Qt SQL, driver reads whole result first",
+                   times[times.size() / 2], last[2].toLong() / 1024.0, last[3].toLong() / 1024.0);
+        }
+    }
     return 0;
 }

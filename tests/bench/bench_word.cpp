@@ -1,11 +1,17 @@
 // Timing of the Word engine on the jobs of one nomination document, side by
-// side with the floor (libzip: inflate every entry, deflate it again into a
-// new zip) and with LibreOffice loading and saving the same file. Run by
-// hand: build/tests/bench_word [runs]. Not a test: it asserts nothing.
+// side with two floors (libzip alone: every entry read and a zip built in
+// memory with the engine's own policy, XML deflated and pictures stored; and
+// every entry inflated and deflated again into a zip file) and with
+// LibreOffice loading and saving the same file. The jobs run in one process,
+// the insertion both first and after the other jobs, as a long-lived program
+// prints. Run by hand: build/tests/bench_word [runs]. Not a test: it asserts
+// nothing. TESSALY_BENCH_DEFAULT_MALLOC=1 leaves the allocator as glibc
+// starts it; TESSALY_BENCH_NO_OFFICE=1 skips LibreOffice.
 
 #include "platform/word/docxbuilder.h"
 #include "bench/benchdocs.h"
 
+#include "platform/core/memory.h"
 #include "platform/word/office.h"
 #include "platform/word/session.h"
 
@@ -83,6 +89,51 @@ void unzipRezip(const QString &in, const QString &out)
     zip_discard(src);
 }
 
+// The like-for-like floor: every entry read into memory and a zip built in
+// memory from them, XML deflated and pictures stored, as the engine writes.
+QByteArray likeForLike(const QString &in)
+{
+    int err = 0;
+    zip_t *src = zip_open(in.toUtf8().constData(), ZIP_RDONLY, &err);
+    std::vector<std::pair<std::string, QByteArray>> entries;
+    const zip_int64_t n = zip_get_num_entries(src, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_index(src, zip_uint64_t(i), 0, &st);
+        zip_file_t *f = zip_fopen_index(src, zip_uint64_t(i), 0);
+        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        entries.emplace_back(st.name, data);
+    }
+    zip_discard(src);
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t *buf = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    zip_t *dst = zip_open_from_source(buf, ZIP_TRUNCATE, &ze);
+    zip_source_keep(buf);
+    for (const auto &e : entries) {
+        zip_source_t *s = zip_source_buffer(dst, e.second.constData(), zip_uint64_t(e.second.size()), 0);
+        const zip_int64_t idx = zip_file_add(dst, e.first.c_str(), s, ZIP_FL_ENC_UTF_8);
+        const QString name = QString::fromStdString(e.first).toLower();
+        const bool packed = name.endsWith(QLatin1String(".jpeg")) || name.endsWith(QLatin1String(".jpg"))
+                            || name.endsWith(QLatin1String(".png")) || name.endsWith(QLatin1String(".gif"));
+        zip_set_file_compression(dst, zip_uint64_t(idx), packed ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    }
+    zip_close(dst);
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_source_open(buf) == 0) {
+        if (zip_source_stat(buf, &st) == 0) {
+            out.resize(qsizetype(st.size));
+            zip_source_read(buf, out.data(), st.size);
+        }
+        zip_source_close(buf);
+    }
+    zip_source_free(buf);
+    return out;
+}
+
 // LibreOffice loading and saving as .docx: count files in one process.
 double officeMs(const QString &file, int count, const QString &profile)
 {
@@ -108,6 +159,9 @@ double officeMs(const QString &file, int count, const QString &profile)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // As the program does at start-up (Application).
+    if (!qEnvironmentVariableIsSet("TESSALY_BENCH_DEFAULT_MALLOC"))
+        memory::fixAllocatorThresholds();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     QTemporaryDir tmp;
     dir = tmp.path();
@@ -128,9 +182,16 @@ int main(int argc, char **argv)
                  + QStringLiteral("<w:p>") + bmStart(4, QStringLiteral("NR")) + bmEnd(4) + QStringLiteral("</w:p>");
     const QString formFile = at(QStringLiteral("BK4.ORG"));
     form.write(formFile);
-    {
+    // A larger form: 80 tables of 5 x 5 cells.
+    Builder form80;
+    form80.styles = basicStyles();
+    for (int t = 0; t < 80; ++t)
+        form80.body += p(QStringLiteral("表%1").arg(t + 1)) + table(5, 5, [](int, int c) { return c == 1 ? QStringLiteral("项目") : QString(); });
+    const QString form80File = at(QStringLiteral("BK80.ORG"));
+    form80.write(form80File);
+    for (const QString &f : {formFile, form80File}) {
         word::Session s;
-        s.WDOpenDoc(formFile, QStringLiteral("qtv3827"));
+        s.WDOpenDoc(f, QStringLiteral("qtv3827"));
         s.WDExitWord(true);   // the shipped template carries its protection
     }
 
@@ -152,22 +213,42 @@ int main(int argc, char **argv)
     };
     std::vector<Row> rows;
 
-    auto fill = [&](bool toDisk) {
+    auto insert = [&](bool toDisk) {
         word::Session s;
         s.WDOpenDoc(doc, QStringLiteral("qtv3827"));
+        s.WDInsFile2BK(QStringLiteral("NR"), projectFile);
+        finish(s, toDisk);
+    };
+    // The insertion as the process's first job, before any other work.
+    const double insertFirst = timeMs(runs, fresh, [&] { insert(true); });
+    const double insertFirstInMemory = timeMs(runs, fresh, [&] { insert(false); });
+
+    auto fillTables = [&](const QString &file, int tables, bool toDisk) {
+        word::Session s;
+        s.WDOpenDoc(file, QStringLiteral("qtv3827"));
         s.WDInsText2BK(QStringLiteral("year"), QStringLiteral("2024"));
-        for (int t = 1; t <= 20; ++t) {
+        for (int t = 1; t <= tables; ++t) {
             s.WDGotoCell(t, 1);
             for (int c = 0; c < 25; ++c)
                 s.WDInsText2NextCell(1, QStringLiteral("值%1").arg(c));
         }
         finish(s, toDisk);
     };
+    auto fill = [&](bool toDisk) { fillTables(doc, 20, toDisk); };
     rows.push_back({"fill 20 tables, 500 cell writes", timeMs(runs, fresh, [&] { fill(true); }),
                     timeMs(runs, fresh, [&] { fill(false); }), doc});
     fill(true);
     const QString filled = at(QStringLiteral("filled.docx"));
     copyOver(doc, filled);
+
+    const QString doc80 = at(QStringLiteral("BK80.DOC"));
+    auto fresh80 = [&] { copyOver(form80File, doc80); };
+    rows.push_back({"fill 80 tables, 2,000 cell writes", timeMs(runs, fresh80, [&] { fillTables(doc80, 80, true); }),
+                    timeMs(runs, fresh80, [&] { fillTables(doc80, 80, false); }), doc80});
+    fresh80();
+    fillTables(doc80, 80, true);
+    const QString filled80 = at(QStringLiteral("filled80.docx"));
+    copyOver(doc80, filled80);
 
     auto copy = [&](bool toDisk) {
         word::Session s;
@@ -185,13 +266,7 @@ int main(int argc, char **argv)
     const QString copied = at(QStringLiteral("copied.docx"));
     copyOver(doc, copied);
 
-    auto insert = [&](bool toDisk) {
-        word::Session s;
-        s.WDOpenDoc(doc, QStringLiteral("qtv3827"));
-        s.WDInsFile2BK(QStringLiteral("NR"), projectFile);
-        finish(s, toDisk);
-    };
-    rows.push_back({"insert a 30-page document (10 pictures, lists)", timeMs(runs, fresh, [&] { insert(true); }),
+    rows.push_back({"insert a 30-page document (10 pictures, lists), after the jobs above", timeMs(runs, fresh, [&] { insert(true); }),
                     timeMs(runs, fresh, [&] { insert(false); }), doc});
     fresh();
     insert(true);
@@ -207,16 +282,17 @@ int main(int argc, char **argv)
         s.WDOpenDoc(doc, QString());
     });
 
-    std::printf("| job | engine, saved and synced (ms) | engine, built in memory (ms) | floor: unzip + rezip (ms) | LibreOffice kept running: load + save (ms) | LibreOffice started per file (ms) |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|\n");
+    std::printf("| job | engine, saved and synced (ms) | engine, built in memory (ms) | floor like for like (ms) | engine in memory / floor | floor: unzip + rezip to file (ms) | LibreOffice kept running: load + save (ms) | LibreOffice started per file (ms) |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
     const QString profile = at(QStringLiteral("lo-profile"));
-    const bool office = !word::office::officeProgram().isEmpty();
+    const bool office = !word::office::officeProgram().isEmpty() && !qEnvironmentVariableIsSet("TESSALY_BENCH_NO_OFFICE");
     if (office)
         officeMs(formFile, 1, profile);   // the profile is made once, outside the timings
-    const QString results[] = {filled, copied, inserted};
+    const QString results[] = {filled, filled80, copied, inserted};
     for (size_t i = 0; i < rows.size(); ++i) {
         const QString file = results[i];
         const double floor = timeMs(runs, [] {}, [&] { unzipRezip(file, at(QStringLiteral("rezip.docx"))); });
+        const double floorLike = timeMs(runs, [] {}, [&] { likeForLike(file); });
         double started = 0, kept = 0;
         if (office) {
             std::vector<double> ones;
@@ -231,9 +307,11 @@ int main(int argc, char **argv)
             py.waitForFinished(600000);
             kept = py.readAllStandardOutput().trimmed().toDouble();
         }
-        std::printf("| %s | %.1f | %.1f | %.1f | %.0f | %.0f |\n", rows[i].job, rows[i].engine, rows[i].inMemory,
-                    floor, kept, started);
+        std::printf("| %s | %.1f | %.1f | %.1f | %.1f | %.1f | %.0f | %.0f |\n", rows[i].job, rows[i].engine,
+                    rows[i].inMemory, floorLike, rows[i].inMemory / floorLike, floor, kept, started);
     }
+    std::printf("\ninsertion as the first job of the process: saved and synced %.1f ms, built in memory %.1f ms\n",
+                insertFirst, insertFirstInMemory);
     const double openProject = timeMs(runs, [] {}, [&] { word::Document::open(projectFile); });
     std::unique_ptr<word::Document> big = word::Document::open(inserted);
     const double saveBig = timeMs(runs, [] {}, [&] { big->package().toBytes(); });

@@ -1,10 +1,9 @@
 #include "support/fixture.h"
 
-#include "platform/core/globals.h"
+#include "support/start.h"
+
 #include "platform/core/runtime.h"
 #include "platform/ui/messages.h"
-#include "pubqeld/services/systemerror.h"
-#include "zorvan/startup/appobject.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +61,7 @@ QString TestEnvironment::readText(const QString &path)
 void TessalyTest::SetUp()
 {
     env = std::make_unique<TestEnvironment>();
-    zorvan::createEvent();
+    testsupport::startApplication();
     ui::script::setEnabled(true);
 }
 

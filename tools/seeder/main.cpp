@@ -197,7 +197,7 @@ public:
     {
         const QString name = table.name.toUpper();
         if (name == QLatin1String("TB_LL_COLLIST"))
-            return dictionaryRows();
+            return dictionaryRows(kind);
         if (name == QLatin1String("TB_BL_TABLELIST"))
             return tableListRows();
         QList<SeedRow> rows;
@@ -216,14 +216,17 @@ private:
     const Options &m_opt;
     const Schema &m_schema;
 
-    QList<SeedRow> dictionaryRows() const
+    // The dictionary of one award kind: the pages of the kinds show different
+    // columns of the same table (the base information above all), so a row of
+    // TB_LL_COLLIST.csv may name the kinds it describes in "@KINDS".
+    QList<SeedRow> dictionaryRows(int kind) const
     {
         const Table *dict = m_schema.table(QStringLiteral("TB_LL_COLLIST"));
         // Page attributes, keyed by table and column.
         QHash<QString, SeedRow> attributes;
         const QString csv = csvFor(QStringLiteral("TB_LL_COLLIST"));
         if (QFileInfo::exists(csv)) {
-            for (const SeedRow &r : csvRows(*dict, csv, 0)) {
+            for (const SeedRow &r : csvRows(*dict, csv, kind)) {
                 const QString t = r.values.value(QStringLiteral("BL_TNAME"));
                 const QString c = r.values.value(QStringLiteral("LL_CNAME"));
                 const Table *described = m_schema.table(t);
@@ -231,7 +234,7 @@ private:
                     fail(QStringLiteral("%1: %2.%3 is not a column of a year table").arg(r.source, t, c));
                 const QString key = t.toUpper() + QLatin1Char('.') + c.toUpper();
                 if (attributes.contains(key))
-                    fail(QStringLiteral("%1: %2.%3 is described twice").arg(r.source, t, c));
+                    fail(QStringLiteral("%1: %2.%3 is described twice for kind %4").arg(r.source, t, c).arg(kind));
                 attributes.insert(key, r);
             }
         }

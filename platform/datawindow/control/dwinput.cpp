@@ -234,7 +234,10 @@ bool DataWindow::event(QEvent *e)
 bool DataWindow::eventFilter(QObject *watched, QEvent *e)
 {
     auto *w = qobject_cast<QWidget *>(watched);
-    const bool onEditor = d->editor && w && contains(d->editor->widget(), w);
+    // The editor's own widgets; not the list a drop-down editor opens, which is
+    // a window of its own and takes its keys (Enter chooses the entry).
+    const bool onEditor = d->editor && w && contains(d->editor->widget(), w)
+                          && w->window() == d->editor->widget()->window();
     if (!onEditor)
         return QAbstractScrollArea::eventFilter(watched, e);
     switch (e->type()) {

@@ -175,6 +175,57 @@ TEST_F(DataStoreDb, KeyChangeIsWrittenAsDeleteThenInsert)
     EXPECT_EQ(ds.updateStatements().at(0).params.last(), QVariant::fromValue<qint64>(7));
 }
 
+// Keys renumbered among the rows (a list relabelled one up, two numbers
+// swapped, a row deleted while another takes its number) land on keys still
+// stored unless every old key is freed before the first row is written.
+TEST_F(DataStoreDb, RenumberedKeysNeverMeetAStoredKey)
+{
+    struct Case
+    {
+        const char *what;
+        QList<int> numbers;     // new RY_NO of rows 1..3 as retrieved (1, 2, 3)
+        int deleteRow;          // deleted before the renumbering (0: none)
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"shifted up", {2, 3, 4}, 0,
+         {"P1/2/张三", "P1/3/李四", "P1/4/O'Brien", "P2/1/王五"}},
+        {"shifted down", {0, 1, 2}, 0,
+         {"P1/0/张三", "P1/1/李四", "P1/2/O'Brien", "P2/1/王五"}},
+        {"swapped", {2, 1, 3}, 0,
+         {"P1/1/李四", "P1/2/张三", "P1/3/O'Brien", "P2/1/王五"}},
+        {"deleted, next takes its key", {2, 3}, 1,
+         {"P1/2/李四", "P1/3/O'Brien", "P2/1/王五"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DataStore ds;
+        open(ds);
+        ASSERT_EQ(ds.retrieve({QStringLiteral("P1")}), 3);
+        if (c.deleteRow) {
+            ASSERT_EQ(ds.deleteRow(c.deleteRow), 1);
+        }
+        for (int r = 1; r <= c.numbers.size(); ++r)
+            ASSERT_EQ(ds.setItem(r, QStringLiteral("ry_no"), c.numbers.at(r - 1)), 1);
+        // Every DELETE comes before the first INSERT.
+        const QList<dw::SqlStatement> st = ds.updateStatements();
+        bool inserting = false;
+        for (const dw::SqlStatement &s : st) {
+            const bool del = s.text.startsWith(QStringLiteral("DELETE"));
+            EXPECT_FALSE(del && inserting) << qPrintable(s.text);
+            inserting = inserting || !del;
+        }
+        ASSERT_EQ(ds.update(), 1) << c.what;
+        ASSERT_EQ(trans.commit(), 0);
+        EXPECT_EQ(tableRows(), c.expected);
+        // Put the three rows back for the next case.
+        ASSERT_EQ(trans.executeImmediate(QStringLiteral("DELETE FROM T_P WHERE XM_ID = 'P1'")), 0);
+        ASSERT_EQ(trans.executeImmediate(QStringLiteral(
+                      "INSERT INTO T_P (XM_ID, RY_NO, RY_NAME) VALUES ('P1', 1, '张三'), ('P1', 2, '李四'), ('P1', 3, 'O''Brien')")), 0);
+        ASSERT_EQ(trans.commit(), 0);
+    }
+}
+
 TEST_F(DataStoreDb, DatabaseErrorReachesDbErrorWithItsCodeAndCanSuppressTheBox)
 {
     DataStore ds;

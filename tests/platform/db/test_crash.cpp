@@ -98,8 +98,9 @@ protected:
         EXPECT_EQ(sa.open(), 0);
         for (; sa.fetch(row) == 0; ++b) {
             EXPECT_EQ(row.value(0).toLongLong(), g) << "table B";
-            if (g > 0)
+            if (g > 0) {
                 EXPECT_EQ(row.value(1).toByteArray(), payload(g));
+            }
         }
         sa.close();
         EXPECT_EQ(a, kRowsA);

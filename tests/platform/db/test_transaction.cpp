@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 
 using namespace dbtest;
 
@@ -86,7 +87,7 @@ TEST(ConnectionText, SafeDatabasePaths)
         EXPECT_EQ(db::isSafeDatabasePath(QString::fromUtf8(c.path)), c.safe) << c.path;
     EXPECT_EQ(db::driverConnectString(QStringLiteral("/d/x.DB"), 5000),
               QStringLiteral("DRIVER=SQLite3;Database=/d/x.DB;NoCreat=1;SyncPragma=FULL;"
-                             "JournalMode=DELETE;BigInt=1;Timeout=5000"));
+                             "JournalMode=DELETE;BigInt=1;StepAPI=1;Timeout=5000"));
 }
 
 TEST_F(TransactionTest, LiveConnectionIsHardened)
@@ -311,4 +312,58 @@ TEST_F(TransactionTest, ReachesAFileUnderAFolderWithBlanks)
     Transaction t;
     ASSERT_EQ(connect(t, QStringLiteral("QXZ")), 0) << t.SQLErrText.toStdString();
     EXPECT_EQ(one(t, QStringLiteral("SELECT K FROM Z")).toString(), QStringLiteral("z"));
+}
+
+// Statements open while a transaction writes and ends, and the locks that
+// reads leave behind: a cursor partly fetched reads on across a write and a
+// COMMIT or ROLLBACK on its own connection, and a finished read never keeps
+// another connection from writing.
+TEST_F(TransactionTest, OpenCursorsSurviveTheirTransactionAndReadsLeaveNoLock)
+{
+    QString script = QStringLiteral("CREATE TABLE R (ID INTEGER PRIMARY KEY, V VARCHAR(10));");
+    for (int i = 1; i <= 50; ++i)
+        script += QStringLiteral("INSERT INTO R VALUES (%1, 'v');").arg(i);
+    ASSERT_TRUE(makeDatabase(file, script.toUtf8().constData()));
+    Transaction a, b;
+    b.lockTimeoutMs = 300;
+    ASSERT_EQ(connect(a, QStringLiteral("QXT")), 0) << a.SQLErrText.toStdString();
+    ASSERT_EQ(connect(b, QStringLiteral("QXT")), 0) << b.SQLErrText.toStdString();
+
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        DynamicStagingArea sa;
+        ASSERT_EQ(sa.prepare(QStringLiteral("SELECT ID FROM R ORDER BY ID"), &a), 0);
+        ASSERT_EQ(sa.open(), 0) << a.SQLErrText.toStdString();
+        QVariantList row;
+        ASSERT_EQ(sa.fetch(row), 0);
+        EXPECT_EQ(row.value(0).toInt(), 1);
+        EXPECT_EQ(a.execute(QStringLiteral("UPDATE R SET V = ? WHERE ID = ?"), {QStringLiteral("w"), 50}), 0)
+            << a.SQLErrText.toStdString();
+        EXPECT_EQ(commit ? a.commit() : a.rollback(), 0) << a.SQLErrText.toStdString();
+        int fetched = 1;
+        while (sa.fetch(row) == 0)
+            ++fetched;
+        EXPECT_EQ(fetched, 50) << a.SQLErrText.toStdString();
+        EXPECT_EQ(a.SQLCode, 100);
+        sa.close();
+    }
+
+    // A read run to its end (as Retrieve reads) leaves no lock behind.
+    {
+        QSqlQuery q(a.database());
+        q.setForwardOnly(true);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID, V FROM R")));
+        int n = 0;
+        while (q.next())
+            ++n;
+        EXPECT_EQ(n, 50);
+        q.finish();
+    }
+    ASSERT_EQ(a.commit(), 0);
+    EXPECT_EQ(b.execute(QStringLiteral("UPDATE R SET V = ? WHERE ID = ?"), {QStringLiteral("b"), 2}), 0)
+        << b.SQLErrText.toStdString();
+    EXPECT_EQ(b.commit(), 0) << b.SQLErrText.toStdString();
+    EXPECT_EQ(one(a, QStringLiteral("SELECT V FROM R WHERE ID = 2")).toString(), QStringLiteral("b"));
+    a.disconnect();
+    b.disconnect();
 }

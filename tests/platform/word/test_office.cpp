@@ -123,4 +123,23 @@ TEST_F(WordOffice, OtherFormatsAreConvertedBeforeInsertion)
     EXPECT_EQ(s.document()->text(), QStringLiteral("Before\nText from an older word processor\n\nAfter"));
 }
 
+TEST_F(WordOffice, PlainTextNamedDocxIsConvertedNotMistakenForTheOutput)
+{
+    // Handed to LibreOffice under the output's own name, the copy was
+    // converted onto itself and the failure named our copy, not the file.
+    const QString text = path(QStringLiteral("NR0003.docx"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Plain text saved with the wrong name\n");
+    f.close();
+    Builder form;
+    form.body = QStringLiteral("<w:p>") + bmStart(1, QStringLiteral("NR")) + bmEnd(1) + QStringLiteral("</w:p>");
+    const QString formFile = path(QStringLiteral("BK2.DOC"));
+    ASSERT_TRUE(form.write(formFile));
+    word::Session s;
+    ASSERT_TRUE(s.WDOpenDoc(formFile, QString()));
+    ASSERT_TRUE(s.WDInsFile2BK(QStringLiteral("NR"), text)) << qPrintable(s.lastError());
+    EXPECT_TRUE(s.document()->text().contains(QStringLiteral("Plain text saved with the wrong name")));
+}
+
 } // namespace

@@ -137,12 +137,13 @@ protected:
         attributes(F, "XB_SEXCODE", A{{s("LL_TABORDER"), s("3")}, {s("LL_ARROWORDER"), s("3")}});
 
         // The grid of uo_datawindow_table reads the base dictionary; its
-        // year copy says something else, which must not apply.
+        // year copy says something else, which must not apply. The delivered
+        // dictionary makes the number read-only; these pages type it.
         const char *G = "T_SJ_GETAWARD";
         for (bool base : {true, false}) {
             attributes(G, "XM_ID", A{{s("LL_TABORDER"), s("0")}}, base);
             attributes(G, "SJ_ID", A{{s("LL_TABORDER"), base ? s("1") : s("0")}, {s("LL_ORATYPE"), s("FLOAT")},
-                                     {s("LL_NULLVAILD"), s("Y")}}, base);
+                                     {s("LL_NULLVAILD"), s("Y")}, {s("LL_ONLYREAD"), s("N")}}, base);
             attributes(G, "SJ_XMNAME", A{{s("LL_TABORDER"), s("2")}, {s("LL_ORATYPE"), s("VARCHAR2")},
                                          {s("LL_NULLVAILD"), base ? s("Y") : s("N")}}, base);
             attributes(G, "SJ_DATE", A{{s("LL_TABORDER"), s("3")}, {s("LL_PROMPT"), s("获奖的年月")}}, base);

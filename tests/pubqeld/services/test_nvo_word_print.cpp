@@ -149,8 +149,9 @@ TEST_F(WordPrintRoad, FilledDocumentFromTemplateToPaper)
         EXPECT_EQ(uf_copytable(5, 2, QStringLiteral("award"), QStringLiteral("awardnew"), &w), 1);
         ASSERT_EQ(w.WDGetTableCount(), 1 + 3 + 1);
         for (int a = 0; a < 5; ++a) {
-            if (a % 2 == 0)
+            if (a % 2 == 0) {
                 ASSERT_TRUE(w.WDGotoCell(2 + a / 2, 3));   // the last header cell: step 1 reaches row 2
+            }
             ASSERT_TRUE(w.WDInsText2NextCell(1, QStringLiteral("奖励%1").arg(a + 1)));
             ASSERT_TRUE(w.WDInsText2NextCell(1, QString::number(2019 + a)));
             ASSERT_TRUE(w.WDInsText2NextCell(1, QStringLiteral("一等")));

@@ -102,17 +102,19 @@ TEST(SeededDatabases, WorkDatabasesHoldTheBaseTablesWithRowsThatFit)
         ASSERT_EQ(f.tables(), sorted(expected));
         for (const Table &t : s.copiedTables() + s.tables(TableSet::Work)) {
             expectTableAsDefined(f, t);
-            if (t.set == TableSet::Code)
+            if (t.set == TableSet::Code) {
                 EXPECT_GT(f.one(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)).toInt(), 0) << t.name.toStdString();
+            }
             // Every delivered value fits its column as the program counts it.
             QStringList names;
             for (const Column &c : t.columns)
                 names.append(c.name);
             for (const QStringList &row : f.rows(QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), t.name)))
                 for (int i = 0; i < row.size(); ++i)
-                    if (!row.at(i).isNull() && t.columns.at(i).textWidth() > 0)
+                    if (!row.at(i).isNull() && t.columns.at(i).textWidth() > 0) {
                         EXPECT_LE(gbk::length(row.at(i)), t.columns.at(i).textWidth())
                             << t.name.toStdString() << "." << names.at(i).toStdString() << " " << row.at(i).toStdString();
+                    }
         }
         EXPECT_EQ(f.one(QStringLiteral("SELECT COUNT(*) FROM TB_ND_YEAR")), QStringLiteral("0"));
         EXPECT_EQ(f.one(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));

@@ -339,8 +339,9 @@ TEST_P(GuideTexts, FollowTheAwardOfficesLayout)
     ASSERT_GT(lines.size(), 2);
     EXPECT_EQ(lines.first(), "  ");
     EXPECT_EQ(lines.last(), guide.lastLine);
-    if (guide.lastLine != " ")
+    if (guide.lastLine != " ") {
         EXPECT_TRUE(guide.lastLine.endsWith(u'。'));
+    }
 
     for (int i = 0; i < lines.size(); ++i) {
         EXPECT_LE(gbk::length(lines[i]), 73) << "line " << i + 1 << ": " << lines[i].toStdString();

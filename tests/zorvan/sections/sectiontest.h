@@ -1,0 +1,121 @@
+#pragma once
+// Section pages on a copy of the seeded work database of one award kind, with
+// the year's tables created, gtr_work connected and a section tree to read
+// the current project from (tree.h). Pages are opened by class name, as the
+// section tree opens them.
+
+#include "support/dbfiles.h"
+#include "support/fixture.h"
+#include "support/seeded.h"
+#include "zorvan/sections/tree.h"
+
+#include "platform/core/globals.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window.h"
+#include "pubqeld/database/yeartables.h"
+#include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "zorvan/sections/register.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+namespace sectiontest {
+
+class SectionTest : public TessalyTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const QPointer<Window> &w : m_pages)
+            delete w.data();
+        m_pages.clear();
+        tree.reset();
+        if (work)
+            work->disconnect();
+        delete work;
+        work = nullptr;
+        gtr_work = nullptr;
+        TessalyTest::TearDown();
+    }
+
+    // The work database of kind, the year's tables, gtr_work, the tree.
+    void start(int kind, const QString &year = QStringLiteral("2005"))
+    {
+        // The stand-in's tree is made before the award kind is known, so that
+        // it builds no chapters and opens no pages: the tests open them.
+        gs_awardtype.clear();
+        tree = std::make_unique<TreeStandIn>();
+        gs_awardtype = QString::number(kind);
+        gs_year = year;
+        gs_guid = QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
+        const QString file = env->installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(kind);
+        ASSERT_TRUE(seeded::copyTo(seeded::workDatabase(kind), file));
+        dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
+        work = new Transaction;
+        gtr_work = work;
+        ASSERT_EQ(dbtest::connect(*work, QStringLiteral("QXWRK")), 0) << work->SQLErrText.toStdString();
+        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {gs_year}), 0);
+        ASSERT_TRUE(uf_inityeartable());
+        ASSERT_EQ(work->commit(), 0);
+        sections::registerPages();
+    }
+
+    // Runs a statement on the year's tables ("%Y" stands for the year).
+    void sql(const QString &statement, const QVariantList &params = {})
+    {
+        QString s = statement;
+        s.replace(QStringLiteral("%Y"), gs_year);
+        ASSERT_EQ(work->execute(s, params), 0) << s.toStdString() << ": " << work->SQLErrText.toStdString();
+    }
+    QVariant value(const QString &statement, const QVariantList &params = {})
+    {
+        QString s = statement;
+        s.replace(QStringLiteral("%Y"), gs_year);
+        QVariantList row;
+        DynamicStagingArea c;
+        if (c.prepare(s, work) != 0 || c.open(params) != 0 || c.fetch(row) != 0 || row.isEmpty())
+            return {};
+        c.close();
+        return row.first();
+    }
+    qint64 count(const QString &table, const QString &id)
+    {
+        return value(QStringLiteral("SELECT COUNT(*) FROM %1%Y WHERE XM_ID = ?").arg(table), {id}).toLongLong();
+    }
+    void addProject(const QString &id, const QString &name, const QString &pno = {})
+    {
+        sql(QStringLiteral("INSERT INTO T_XM_BASEINFO%Y (XM_ID, XM_GUID, XM_NAME, XM_PNO, JZ_AWARDSORTCODE)"
+                           " VALUES (?, ?, ?, ?, ?)"),
+            {id, id, name, pno.isNull() ? QVariant() : QVariant(pno), gs_awardtype});
+        ASSERT_EQ(work->commit(), 0);
+    }
+
+    // Opens a page by its class name, as the section tree does.
+    template <class W>
+    W *open(const char *className)
+    {
+        Window *w = windows::openByName(QString::fromLatin1(className));
+        m_pages.append(w);
+        auto *page = qobject_cast<W *>(w);
+        EXPECT_NE(page, nullptr) << className;
+        return page;
+    }
+
+    QStringList boxTexts() const
+    {
+        QStringList out;
+        for (const ui::ShownBox &b : ui::script::boxes())
+            out << b.text;
+        return out;
+    }
+
+    Transaction *work = nullptr;
+    std::unique_ptr<TreeStandIn> tree;
+
+private:
+    QList<QPointer<Window>> m_pages;
+};
+
+} // namespace sectiontest

@@ -1,0 +1,186 @@
+#include "zorvan/sections/w_provgrids.h"
+
+#include "platform/core/globals.h"
+#include "platform/core/runtime.h"
+#include "pubqeld/database/yearbinding.h"
+#include "pubqeld/dataentry/uo_datawindow_base.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace sections {
+
+namespace {
+
+constexpr int kGridTop = 190;
+
+} // namespace
+
+ProofGrid::ProofGrid() = default;
+
+void ProofGrid::build()
+{
+    p_1 = makePicture("p_1", "p1.bmp");
+    st_heading = makeHeading("st_heading", QString());
+    p_xmbook = makePicture("p_xmbook", "xmbook.bmp");
+    dw_work = makeWork<uo_datawindow_table>();
+    cb_zladd = makeButton("cb_zladd", QStringLiteral("增加"));
+    cb_zldelete = makeButton("cb_zldelete", QStringLiteral("删除"));
+    m_book = p_xmbook;
+    m_picture = p_1;
+    m_heading = st_heading;
+    m_body = dw_work;
+    m_bodyTop = kGridTop;
+    connect(dw_work, &dw::DataWindow::retrieveendEvent, this, [this](int, long &) {
+        const QString id = rowProjectId();
+        const Fill f = fill();
+        if (f == Fill::OneRow)
+            firstRow(dw_work, id);
+        if (f != Fill::Numbered)
+            return;
+        for (int i = dw_work->rowCount() + 1; i <= rows(); ++i)
+            dw_work->insertRow(0);
+        numberRows();
+    });
+    connect(cb_zladd, &QAbstractButton::clicked, this, [this] { runtime::guarded([this] { cb_zladd_clicked(); }); });
+    connect(cb_zldelete, &QAbstractButton::clicked, this,
+            [this] { runtime::guarded([this] { cb_zldelete_clicked(); }); });
+    layoutPage();
+}
+
+void ProofGrid::onOpen()
+{
+    // In place of the frame's open: the definition's place, no prompt strip.
+    const Kind k = kindLayout();
+    if (!k.heading.isNull()) {
+        st_heading->setText(k.heading);
+        m_bodyHeight = k.height;
+        layoutPage();
+    }
+    dw_work->setDataObject(stem() + gs_awardtype);
+    paintPage(dw_work);
+    const QString id = treeXmid();
+    uf_binddwtoyear(dw_work, {table()}, gs_year, gtr_work);
+    dw_work->of_initcolumns(this);
+    loadDropDowns(dw_work);
+    dw_work->retrieve({id});
+}
+
+void ProofGrid::numberRows()
+{
+    const QString id = rowProjectId();
+    const QVariant idValue = id.isNull() ? QVariant() : QVariant(id);
+    const QString number = numberColumn();
+    for (int i = 1; i <= dw_work->rowCount(); ++i) {
+        dw_work->setItem(i, QStringLiteral("xm_id"), idValue);
+        if (!number.isEmpty())
+            dw_work->setItem(i, number, i);
+    }
+}
+
+void ProofGrid::cb_zladd_clicked()
+{
+    dw_work->insertRow(0);
+    numberRows();
+}
+
+void ProofGrid::cb_zldelete_clicked()
+{
+    dw_work->deleteRow(0);
+}
+
+} // namespace sections
+
+// --- w_provpatent ----------------------------------------------------------------
+
+w_provpatent::w_provpatent()
+{
+    build();
+    st_heading->setText(QStringLiteral("主要知识产权证明目录"));
+}
+
+sections::ProofGrid::Kind w_provpatent::kindLayout() const
+{
+    if (gs_awardtype == u"3")
+        return {QStringLiteral("八、主要知识产权证明目录"), 2408};
+    if (gs_awardtype == u"4")
+        return {QStringLiteral("九、主要知识产权证明目录"), 2408};
+    return {QString(), 0};
+}
+
+QString w_provpatent::table() const
+{
+    return QStringLiteral("t_zl_patent");
+}
+
+QString w_provpatent::stem() const
+{
+    return QStringLiteral("d_provpatent");
+}
+
+sections::ProofGrid::Fill w_provpatent::fill() const
+{
+    // Under kind 2 the grid shows what was retrieved.
+    return gs_awardtype == u"2" ? Fill::AsRetrieved : Fill::Numbered;
+}
+
+QString w_provpatent::numberColumn() const
+{
+    return QStringLiteral("cq_id");
+}
+
+int w_provpatent::rows() const
+{
+    return 23;
+}
+
+// --- w_provappunit ---------------------------------------------------------------
+
+w_provappunit::w_provappunit()
+{
+    build();
+    st_heading->setText(QStringLiteral("主要证明目录"));
+}
+
+void w_provappunit::onOpen()
+{
+    // Kind 2's catalogue is one row per project: nothing to add.
+    cb_zladd->setVisible(gs_awardtype != u"2");
+    ProofGrid::onOpen();
+}
+
+sections::ProofGrid::Kind w_provappunit::kindLayout() const
+{
+    if (gs_awardtype == u"2")
+        return {QStringLiteral("八、主要证明目录"), 2004};
+    if (gs_awardtype == u"3")
+        return {QStringLiteral("八、主要证明目录"), 2408};
+    if (gs_awardtype == u"4")
+        return {QStringLiteral("九、主要证明目录"), 2408};
+    return {QString(), 0};
+}
+
+QString w_provappunit::table() const
+{
+    return gs_awardtype == u"2" ? QStringLiteral("t_fj_catalog") : QStringLiteral("t_fj_appunit");
+}
+
+QString w_provappunit::stem() const
+{
+    return QStringLiteral("d_provappunit");
+}
+
+sections::ProofGrid::Fill w_provappunit::fill() const
+{
+    return gs_awardtype == u"2" ? Fill::OneRow : Fill::Numbered;
+}
+
+QString w_provappunit::numberColumn() const
+{
+    return gs_awardtype == u"2" ? QString() : QStringLiteral("yy_id");
+}
+
+int w_provappunit::rows() const
+{
+    return 24;
+}
