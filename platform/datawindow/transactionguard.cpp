@@ -57,4 +57,68 @@ long long TransactionGuard::rollback()
     return m_trans->rollback();
 }
 
+namespace {
+QString nextSavepointName()
+{
+    static int serial = 0;
+    return QStringLiteral("tessaly_sp%1").arg(++serial);
+}
+} // namespace
+
+SavepointGuard::SavepointGuard(Transaction *trans)
+    : m_trans(trans)
+{
+    if (!trans || !trans->isConnected())
+        return;
+    if (trans->AutoCommit) {
+        m_whole = new TransactionGuard(trans);
+        m_active = m_whole->isActive();
+        return;
+    }
+    m_name = nextSavepointName();
+    m_active = trans->executeImmediate(QStringLiteral("SAVEPOINT ") + m_name) == 0;
+}
+
+SavepointGuard::~SavepointGuard()
+{
+    if (m_active)
+        rollback();
+    delete m_whole;
+}
+
+long long SavepointGuard::commit()
+{
+    if (!m_active)
+        return -1;
+    m_active = false;
+    if (m_whole)
+        return m_whole->commit();
+    if (m_trans->executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + m_name) != 0) {
+        // Keep the failure's text: the rollback of what the savepoint covered
+        // must not replace it.
+        const qint64 code = m_trans->SQLCode;
+        const qint64 dbCode = m_trans->SQLDBCode;
+        const QString text = m_trans->SQLErrText;
+        m_trans->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+        m_trans->SQLCode = code;
+        m_trans->SQLDBCode = dbCode;
+        m_trans->SQLErrText = text;
+        return code;
+    }
+    return m_trans->commit();
+}
+
+long long SavepointGuard::rollback()
+{
+    if (!m_active)
+        return -1;
+    m_active = false;
+    if (m_whole)
+        return m_whole->rollback();
+    const qint64 code = m_trans->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+    if (code != 0)
+        return code;
+    return m_trans->executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+}
+
 } // namespace dw

@@ -3,6 +3,8 @@
 // out of scope, commits only on commit(). Every early return of a save is then
 // safe.
 
+#include <QString>
+
 class Transaction;
 
 namespace dw {
@@ -26,6 +28,33 @@ private:
     Transaction *m_trans;
     bool m_active;
     bool m_own;   // the guard opened the unit itself (AutoCommit mode)
+};
+
+// The same as a savepoint inside the transaction's open unit of work: on
+// scope exit (or rollback()) only the statements run since the guard was made
+// are undone; work sent before it stays pending for the next COMMIT. commit()
+// releases the savepoint and commits the whole unit, earlier work included.
+// Needs AutoCommit off (the runtime's setting for the work transaction); with
+// AutoCommit on it behaves as TransactionGuard.
+class SavepointGuard
+{
+public:
+    explicit SavepointGuard(Transaction *trans);
+    ~SavepointGuard();
+    SavepointGuard(const SavepointGuard &) = delete;
+    SavepointGuard &operator=(const SavepointGuard &) = delete;
+
+    // Releases the savepoint and commits; the transaction's SQLCode.
+    long long commit();
+    // Undoes the statements since the savepoint; the SQLCode of the rollback.
+    long long rollback();
+    bool isActive() const { return m_active; }
+
+private:
+    Transaction *m_trans;
+    QString m_name;
+    bool m_active = false;
+    TransactionGuard *m_whole = nullptr;   // AutoCommit on
 };
 
 } // namespace dw

@@ -126,9 +126,15 @@ Window *openByName(const QString &className)
     if (!f)
         throw RuntimeError(RuntimeErrorCode::UnknownObjectType, QString(), className);
     Window *w = f();
+    w->setClassName(className);
     remember(w);
     w->openWindow();
     return w;
+}
+
+bool hasFactory(const QString &className)
+{
+    return static_cast<bool>(factories().value(className));
 }
 
 QWidget *findByTitle(const QString &title)

@@ -14,8 +14,14 @@ class Window : public QWidget
 public:
     explicit Window(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
 
-    // The class name, as the system names the window ("w_login").
-    QString className() const { return QString::fromLatin1(metaObject()->className()); }
+    // The class name, as the system names the window ("w_login"). A window
+    // made by a factory registered under a name carries that name, so one C++
+    // class may stand for several of the system's classes (test stand-ins).
+    QString className() const
+    {
+        return m_className.isEmpty() ? QString::fromLatin1(metaObject()->className()) : m_className;
+    }
+    void setClassName(const QString &name) { m_className = name; }
 
     // Runs the open event (once) and shows the window.
     void openWindow();
@@ -52,6 +58,7 @@ private:
     bool m_opened = false;
     bool m_closed = false;
     class QTimer *m_timer = nullptr;
+    QString m_className;
 };
 
 namespace windows {
@@ -106,6 +113,8 @@ void waitUntilClosed(QWidget *w);
 using Factory = std::function<Window *()>;
 void registerFactory(const QString &className, Factory factory);
 Window *openByName(const QString &className);
+// True when a factory is registered under that name.
+bool hasFactory(const QString &className);
 
 // A top-level window with this exact title, or null (the single-instance test).
 QWidget *findByTitle(const QString &title);

@@ -27,12 +27,9 @@ static void initCodeHelpResources()
 
 namespace {
 
-enum Role : int {
-    HandleRole = Qt::UserRole + 1,
-    DataRole,
-    ChildrenRole,
-    PopulatedRole,
-};
+// Whether an item's children have been read (the tree view's own roles lie
+// below this one).
+constexpr int PopulatedRole = Qt::UserRole + 16;
 
 const QString kDisciplineTable = QStringLiteral("T_XK_MAJORCODE");
 
@@ -64,7 +61,7 @@ std::unique_ptr<dw::DataStore> disciplineStore(const QString &object)
 } // namespace
 
 uo_helptree::uo_helptree(QWidget *parent)
-    : QTreeWidget(parent)
+    : TreeView(parent)
 {
     initCodeHelpResources();
     setHeaderHidden(true);
@@ -78,87 +75,6 @@ uo_helptree::uo_helptree(QWidget *parent)
 }
 
 uo_helptree::~uo_helptree() = default;
-
-// --- Tree-view operations ------------------------------------------------------------
-
-long uo_helptree::handleOf(const QTreeWidgetItem *item) const
-{
-    return item ? long(item->data(0, HandleRole).toLongLong()) : 0;
-}
-
-QTreeWidgetItem *uo_helptree::itemOf(long handle) const
-{
-    if (handle <= 0)
-        return nullptr;
-    QTreeWidgetItemIterator it(const_cast<uo_helptree *>(this));
-    for (; *it; ++it)
-        if (handleOf(*it) == handle)
-            return *it;
-    return nullptr;
-}
-
-long uo_helptree::insertItemLast(long parent, const TreeViewItem &item)
-{
-    QTreeWidgetItem *p = nullptr;
-    if (parent != 0) {
-        p = itemOf(parent);
-        if (!p)
-            return -1;
-    }
-    auto *node = new QTreeWidgetItem;
-    const long handle = ++m_nextHandle;
-    node->setData(0, HandleRole, qlonglong(handle));
-    if (p)
-        p->addChild(node);
-    else
-        addTopLevelItem(node);
-    setItem(handle, item);
-    return handle;
-}
-
-int uo_helptree::getItem(long handle, TreeViewItem &item) const
-{
-    const QTreeWidgetItem *node = itemOf(handle);
-    if (!node)
-        return -1;
-    item.label = node->text(0);
-    item.data = node->data(0, DataRole);
-    item.children = node->data(0, ChildrenRole).toBool();
-    item.expanded = node->isExpanded();
-    int level = 1;
-    for (const QTreeWidgetItem *p = node->parent(); p; p = p->parent())
-        ++level;
-    item.level = level;
-    return 1;
-}
-
-int uo_helptree::setItem(long handle, const TreeViewItem &item)
-{
-    QTreeWidgetItem *node = itemOf(handle);
-    if (!node)
-        return -1;
-    node->setText(0, item.label);
-    node->setData(0, DataRole, item.data);
-    node->setData(0, ChildrenRole, item.children);
-    node->setChildIndicatorPolicy(item.children || node->childCount() > 0
-                                      ? QTreeWidgetItem::ShowIndicator
-                                      : QTreeWidgetItem::DontShowIndicator);
-    return 1;
-}
-
-QList<long> uo_helptree::childHandles(long parent) const
-{
-    QList<long> out;
-    if (parent == 0) {
-        for (int i = 0; i < topLevelItemCount(); ++i)
-            out.append(handleOf(topLevelItem(i)));
-        return out;
-    }
-    if (const QTreeWidgetItem *p = itemOf(parent))
-        for (int i = 0; i < p->childCount(); ++i)
-            out.append(handleOf(p->child(i)));
-    return out;
-}
 
 // --- Filling ------------------------------------------------------------------------
 
@@ -281,17 +197,20 @@ long uo_helptree::doubleclicked(long handle)
 
 void uo_helptree::onItemExpanded(QTreeWidgetItem *node)
 {
-    if (!node || node->data(0, PopulatedRole).toBool() || !node->data(0, ChildrenRole).toBool())
+    if (!node || node->data(0, PopulatedRole).toBool())
+        return;
+    const long handle = handleOf(node);
+    TreeViewItem item;
+    if (getItem(handle, item) != 1 || !item.children)
         return;
     node->setData(0, PopulatedRole, true);
-    const long handle = handleOf(node);
     runtime::guarded([&] { itempopulate(handle); });
 }
 
 void uo_helptree::mouseDoubleClickEvent(QMouseEvent *e)
 {
     QTreeWidgetItem *node = itemAt(e->position().toPoint());
-    QTreeWidget::mouseDoubleClickEvent(e);
+    TreeView::mouseDoubleClickEvent(e);
     if (node) {
         const long handle = handleOf(node);
         runtime::guarded([&] { doubleclicked(handle); });
@@ -306,5 +225,5 @@ void uo_helptree::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
-    QTreeWidget::keyPressEvent(e);
+    TreeView::keyPressEvent(e);
 }

@@ -6,12 +6,13 @@
 // (or Enter) on an item writes its code into the host's current row and its
 // description into the edit.
 //
-// Items are addressed by handle (a long, > 0), as the runtime's tree view
-// addresses them.
+// Items are addressed by handle (a long, > 0) through the runtime's tree-view
+// operations of TreeView.
 
 #include <QPointer>
 #include <QString>
-#include <QTreeWidget>
+#include "platform/ui/treeview.h"
+
 #include <QVariant>
 
 namespace codehelp {
@@ -20,22 +21,12 @@ class CodeHelpHost;
 class Transaction;
 class uo_helpsle_base;
 
-class uo_helptree : public QTreeWidget
+class uo_helptree : public TreeView
 {
     Q_OBJECT
 public:
     explicit uo_helptree(QWidget *parent = nullptr);
     ~uo_helptree() override;
-
-    // The runtime's tree-view item.
-    struct TreeViewItem
-    {
-        QString label;
-        QVariant data;
-        bool children = false;
-        int level = 0;
-        bool expanded = false;
-    };
 
     // --- Instance variables (set by ue_dropdown before the fill) -----------------
     QPointer<uo_helpsle_base> iuo_edit;
@@ -52,22 +43,10 @@ public:
     // A pick: double click or Enter on the item.
     long doubleclicked(long handle);
 
-    // --- The runtime's tree-view operations -----------------------------------------
-    // Adds an item as the last child of parent (0: the root); its handle, or -1.
-    long insertItemLast(long parent, const TreeViewItem &item);
-    // Reads / writes an item by handle; 1, or -1 for an unknown handle.
-    int getItem(long handle, TreeViewItem &item) const;
-    int setItem(long handle, const TreeViewItem &item);
-    // Handles in display order (the children of parent, 0 for the root).
-    QList<long> childHandles(long parent = 0) const;
-    long handleOf(const QTreeWidgetItem *item) const;
-    QTreeWidgetItem *itemOf(long handle) const;
-
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
     void onItemExpanded(QTreeWidgetItem *item);
-    long m_nextHandle = 0;
 };

@@ -184,11 +184,15 @@ void w_xm_main::deleteClicked()
         uo_gather->of_enable(true);
         wf_seteditmode(false);
     }
-    QTreeWidget *list = uo_container->tv_allxm;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = list->topLevelItem(i);
-        if (item->data(0, Qt::UserRole).toString() == id) {
-            delete item;
+    // Through the list's own item operations: its handles stay true, and the
+    // selection leaving the deleted item switches to no other project.
+    uo_xm_allxm *list = uo_container->tv_allxm;
+    for (long h = list->findItem(TreeView::Navigation::RootTreeItem, 0); h != -1;
+         h = list->findItem(TreeView::Navigation::NextTreeItem, h)) {
+        TreeView::TreeViewItem item;
+        list->getItem(h, item);
+        if (item.data.toString() == id) {
+            list->deleteItem(h);
             break;
         }
     }

@@ -104,6 +104,12 @@ w_xm_main::w_xm_main(Trees trees)
     connect(uo_save, &PictureButton::clicked, this, &w_xm_main::saveClicked);
     connect(uo_next, &PictureButton::clicked, this, &w_xm_main::nextClicked);
     connect(uo_prior, &PictureButton::clicked, this, &w_xm_main::priorClicked);
+
+    // The panes' constructor events, now that the window the pages reach
+    // them through exists: the project list fills itself, the section tree
+    // builds itself and opens the pages.
+    uo_container->constructor();
+    uo_content->constructor();
 }
 
 w_xm_main::~w_xm_main()

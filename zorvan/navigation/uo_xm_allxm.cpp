@@ -1,9 +1,133 @@
 #include "zorvan/navigation/uo_xm_allxm.h"
 
-uo_xm_allxm::uo_xm_allxm(QWidget *parent) : QTreeWidget(parent)
+#include "platform/core/globals.h"
+#include "platform/core/runtime.h"
+#include "platform/datawindow/control/dwcontrol.h"
+#include "platform/datawindow/datastore.h"
+#include "platform/ui/window.h"
+#include "pubqeld/database/yearbinding.h"
+#include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/navigation/pages.h"
+#include "zorvan/navigation/uo_xm_dirtree.h"
+#include "zorvan/navigation/waitscope.h"
+
+
+static void initNavigationResources()
 {
-    setObjectName(QStringLiteral("tv_allxm"));
-    setHeaderHidden(true);
+    Q_INIT_RESOURCE(navigation);
 }
 
-void uo_xm_allxm::of_selectcurxm() {}
+namespace {
+// The main window's navigation refresh; it ends by selecting the current
+// project's item, which is all that is left of it while the main window
+// offers none.
+void setNavButtons()
+{
+    if (auto *main = qobject_cast<w_xm_main *>(navigation::mainWindow()))
+        main->wf_setnavbuttons();
+    else
+        navigation::projectList()->of_selectcurxm();
+}
+} // namespace
+
+uo_xm_allxm::uo_xm_allxm(QWidget *parent)
+    : TreeView(parent)
+{
+    setObjectName(QStringLiteral("tv_allxm"));
+}
+
+void uo_xm_allxm::constructor()
+{
+    runtime::guarded([this] { of_filllist(true); });
+}
+
+void uo_xm_allxm::of_show(bool show)
+{
+    if (show)
+        of_filllist(false);
+    else
+        setVisible(false);
+}
+
+void uo_xm_allxm::of_filllist(bool rebuild)
+{
+    if (!rebuild) {
+        setVisible(true);
+        raise();
+        return;
+    }
+    setRedraw(false);
+    struct Redraw
+    {
+        uo_xm_allxm *t;
+        ~Redraw() { t->setRedraw(true); }
+    } redraw{this};
+
+    while (findItem(Navigation::RootTreeItem, 0) != -1)
+        deleteItem(0);
+
+    initNavigationResources();
+    dw::DataStore ds;
+    ds.setDataObject(QStringLiteral("d_index_allxm"));
+    ds.setTransObject(gtr_work);
+    uf_binddstoyear(&ds, {QStringLiteral("T_XM_BASEINFO")}, gs_year, gtr_work);
+    const int rows = ds.retrieve();
+    QList<TreeViewItem> items;
+    items.reserve(qMax(0, rows));
+    const int idColumn = ds.columnIndex(QStringLiteral("XM_ID"));
+    const int nameColumn = ds.columnIndex(QStringLiteral("XM_NAME"));
+    TreeViewItem item;
+    for (int row = 1; row <= rows; ++row) {
+        item.data = ds.getItemString(row, idColumn);
+        const QString name = ds.getItemString(row, nameColumn);
+        item.label = name.isNull() ? QString() : name.trimmed();
+        items << item;
+    }
+    // One insertion for all, in the rows' order (each item added last).
+    insertItemsLast(0, items);
+    setVisible(true);
+    raise();
+    if (navigation::findPage(QStringLiteral("w_baseinfo")))
+        of_selectcurxm();
+}
+
+void uo_xm_allxm::of_selectcurxm()
+{
+    dw::DataWindow *base = navigation::control(QStringLiteral("w_baseinfo"));
+    if (base->rowCount() == 0)
+        return;
+    for (long h = findItem(Navigation::RootTreeItem, 0); h != -1; h = findItem(Navigation::NextTreeItem, h)) {
+        TreeViewItem item;
+        getItem(h, item);
+        const QString id = base->getItemString(base->getRow(), QStringLiteral("xm_id"));
+        const QString data = item.data.toString();
+        if (!id.isNull() && !data.isNull() && data == id) {
+            setFocus();
+            selectItem(h);
+            return;
+        }
+    }
+}
+
+void uo_xm_allxm::selectionchanged(long, long newhandle)
+{
+    TreeViewItem item;
+    if (getItem(newhandle, item) != 1)
+        return;   // the selected item was deleted: nothing chosen
+    const QString id = item.data.toString().trimmed();
+    uo_xm_dirtree *tree = navigation::sectionTree();
+
+    // The project already current: nothing to check, save or open (the
+    // reselection after a refused switch lands here, so each message shows once).
+    if (id == tree->is_xmid.trimmed()) {
+        setNavButtons();
+        return;
+    }
+    if (tree->of_checkxm()) {
+        navigation::WaitScope wait;
+        // A save that refuses keeps the current project, as a failed check does.
+        if (tree->of_savexm())
+            tree->of_openxm(id);
+    }
+    setNavButtons();
+}

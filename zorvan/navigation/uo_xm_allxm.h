@@ -1,16 +1,31 @@
 #pragma once
-// The project list: one root item per project of the year, labelled with the
-// project's name and carrying its id. The main window selects the current
-// project in it after every command that changes which project is current.
+// The project list (w_xm_main.uo_container.tv_allxm): one root item per
+// project of the year, its label the trimmed name, its data the id as stored,
+// in the order of d_index_allxm (XM_PNO, XM_ID, as the base-information page
+// sorts). Choosing an item switches projects: check, save, open; the main
+// window's navigation refresh ends every switch.
 
-#include <QTreeWidget>
+#include "platform/ui/treeview.h"
 
-class uo_xm_allxm : public QTreeWidget
+class uo_xm_allxm : public TreeView
 {
     Q_OBJECT
 public:
     explicit uo_xm_allxm(QWidget *parent = nullptr);
 
-    // Selects the item of the current project.
+    // True: shows the list (no rebuild); false: hides it.
+    void of_show(bool show);
+    void of_empty() {}
+    // Selects the current project's item (exact id) and takes the focus.
     virtual void of_selectcurxm();
+    // True: rebuilds from the database, shows, selects the current project;
+    // false: only shows the list.
+    void of_filllist(bool rebuild);
+
+    // The constructor event: the first fill (raised by the pane).
+    virtual void constructor();
+
+protected:
+    // The project switch.
+    void selectionchanged(long oldhandle, long newhandle) override;
 };

@@ -1,31 +1,123 @@
 #include "zorvan/navigation/uo_xm_dirtree.h"
 
-uo_xm_dirtree::uo_xm_dirtree(QWidget *parent) : QTreeWidget(parent)
+#include "platform/core/globals.h"
+#include "platform/core/runtime.h"
+#include "platform/datawindow/control/dwcontrol.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window.h"
+#include "zorvan/navigation/pages.h"
+#include "zorvan/navigation/sections.h"
+#include "zorvan/startup/w_guide.h"
+
+uo_xm_dirtree::uo_xm_dirtree(QWidget *parent)
+    : TreeView(parent)
 {
     setObjectName(QStringLiteral("tv_dir"));
-    setHeaderHidden(true);
 }
 
-QString uo_xm_dirtree::of_getcurxmid()
+void uo_xm_dirtree::constructor()
 {
-    return is_xmid;
+    // A runtime error in a builder (a page class the program does not have)
+    // ends the event; what was built stays.
+    runtime::guarded([this] {
+        windows::open<w_guide>();
+        buildTree(gs_awardtype);
+    });
 }
 
-void uo_xm_dirtree::of_openxm(const QString &xmId)
+void uo_xm_dirtree::of_buildtree1() { buildTree(QStringLiteral("1")); }
+void uo_xm_dirtree::of_buildtree2() { buildTree(QStringLiteral("2")); }
+void uo_xm_dirtree::of_buildtree3() { buildTree(QStringLiteral("3")); }
+void uo_xm_dirtree::of_buildtree4() { buildTree(QStringLiteral("4")); }
+void uo_xm_dirtree::of_buildtree5() { buildTree(QStringLiteral("5")); }
+void uo_xm_dirtree::of_buildtree6() { buildTree(QStringLiteral("6")); }
+
+void uo_xm_dirtree::buildTree(const QString &kindCode)
 {
-    is_xmid = xmId;
+    const navigation::AwardKind *kind = navigation::awardKind(kindCode);
+    if (!kind)
+        return;
+
+    // 1. The chapter items; children go under the item their row names.
+    QList<long> handles;
+    for (const navigation::ChapterItem &c : kind->items) {
+        TreeViewItem item;
+        item.label = QString::fromUtf8(c.label);
+        item.data = QString::fromLatin1(c.key);
+        const long h = insertItemLast(c.parent == 0 ? 0 : handles.value(c.parent - 1), item);
+        handles << h;
+        switch (c.slot) {
+        case navigation::HandleSlot::FinishMan: il_finishman = h; break;
+        case navigation::HandleSlot::FinishUnit: il_finishunit = h; break;
+        case navigation::HandleSlot::SpecAdv: il_specadv = h; break;
+        case navigation::HandleSlot::None: break;
+        }
+    }
+
+    // 2. The pages, in the order of opening; those that retrieve use is_xmid
+    // as it stands now.
+    for (const QString &page : kind->pagesOpened)
+        windows::openByName(page);
+
+    // 3.
+    iw_current = navigation::page(QStringLiteral("w_baseinfo"));
+
+    // 4. The background page shows the brief page's rows.
+    if (kind->shareBriefRows) {
+        dw::DataWindow *brief = navigation::control(QStringLiteral("w_brief"));
+        dw::DataWindow *estbkg = navigation::control(QStringLiteral("w_estbkg"));
+        if (brief->shareData(estbkg) != 1)
+            ui::messageBox(QStringLiteral("Sharedata error"), QStringLiteral("Error Sharing to w_estbkg"),
+                           ui::Icon::Exclamation, ui::Buttons::OK);
+    }
 }
 
-void uo_xm_dirtree::of_newxm() {}
-
-void uo_xm_dirtree::of_enablesections(bool) {}
-
-bool uo_xm_dirtree::of_savexm()
+void uo_xm_dirtree::showPage(Window *page)
 {
-    return true;
+    page->setVisible(true);
+    page->raise();
+    if (iw_current != page) {
+        if (iw_current)
+            iw_current->setVisible(false);
+        iw_current = page;
+    }
 }
 
-int uo_xm_dirtree::of_deletexm()
+void uo_xm_dirtree::selectionchanged(long, long newhandle)
 {
-    return 0;
+    TreeViewItem item;
+    // Deleting the selected item leaves none selected: no page to show.
+    if (getItem(newhandle, item) != 1)
+        return;
+    const QString key = item.data.toString().toLower();
+    const QString pageClass = navigation::pageOfKey(key);
+    if (pageClass.isNull())
+        return;
+
+    // A list entry: its row becomes current before the page shows.
+    const QString numberColumn = navigation::numberColumnOfKey(key);
+    if (!numberColumn.isNull()) {
+        const int number = navigation::leadingNumber(item.label);
+        if (number > 0) {
+            dw::DataWindow *dw = navigation::control(pageClass);
+            const int row = dw->find(numberColumn + QLatin1Char('=') + QString::number(number), 1, dw->rowCount());
+            dw->scrollToRow(row);
+        }
+    }
+
+    showPage(navigation::page(pageClass));
+    navigation::raisePageTurner();
+}
+
+void uo_xm_dirtree::of_locatexm(dw::DataWindow *dw, const QString &xmId)
+{
+    requireObject(dw, "of_locatexm");
+    dw->retrieve();
+    // The row is found by comparing ids, never through an expression made of one.
+    for (int row = 1; row <= dw->rowCount(); ++row) {
+        if (dw->getItemString(row, QStringLiteral("xm_id")) == xmId) {
+            dw->scrollToRow(row);
+            return;
+        }
+    }
 }

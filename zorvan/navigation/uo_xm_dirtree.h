@@ -1,36 +1,113 @@
 #pragma once
-// The section tree of the current project: it holds the current project's id
-// and the section page shown, and is the door through which the main window's
-// commands open, create, check, save and delete projects.
+// The section tree of the current project (w_xm_main.uo_content.tv_dir): the
+// table of contents of the award kind's nomination form, and the door through
+// which the main window's commands open, check, create, save and delete
+// projects.
+//
+// Its constructor opens the fill-in guide and builds the tree of gs_awardtype:
+// chapter items with their section keys, every section page of the kind (by
+// class name, through the window factory), iw_current = w_baseinfo, and for
+// kinds 2-4 the background page sharing the brief page's rows.
+//
+// State other objects read and assign directly:
+//   is_xmid      id of the current project; empty while none
+//   iw_current   the section page shown
+//   il_finishman, il_finishunit, il_specadv
+//                handles of the three list chapters (0 when the kind has none)
+//
+// For the list pages (they rebuild their chapter at each refresh):
+//   - A chapter item is replaced, not edited: find its previous sibling
+//     (findItem(PreviousTreeItem, h)), deleteItem(h), insertItem(0, previous,
+//     item), then store the new handle in il_finishman / il_finishunit /
+//     il_specadv. Row items go under it with insertItemSort; their data is the
+//     chapter's key in lower case, their label begins with the entry's number
+//     (leading blanks allowed, any number of digits), which the selection
+//     reads back to locate the row.
+//   - Handles die with their items: keep none across a refresh; read the
+//     chapter handle from the tree each time.
+//   - selectionchanged runs inside selectItem and deleteItem (deleting the
+//     selected item selects nothing and shows no page); selecting the item
+//     already selected runs nothing.
+
+#include "platform/ui/treeview.h"
 
 #include <QPointer>
 #include <QString>
-#include <QTreeWidget>
 
 class Window;
+namespace dw {
+class DataWindow;
+}
+namespace navigation {
+struct AwardKind;
+}
 
-class uo_xm_dirtree : public QTreeWidget
+class uo_xm_dirtree : public TreeView
 {
     Q_OBJECT
 public:
     explicit uo_xm_dirtree(QWidget *parent = nullptr);
 
-    // The current project's id; empty when no project is current.
-    QString is_xmid;
-    // The section page shown for the current project.
+    // --- Instance variables (public, as the system shares them) -----------------
+    long il_finishman = 0;
+    long il_finishunit = 0;
+    long il_specadv = 0;
     QPointer<Window> iw_current;
+    QString is_xmid;
 
-    // Takes the current project's id afresh from the base-information page.
+    // --- Routines ----------------------------------------------------------------
+    // Retrieves dw and makes the row of the project id current.
+    void of_locatexm(dw::DataWindow *dw, const QString &xmId);
+    void of_buildtree1();
+    void of_buildtree2();
+    void of_buildtree3();
+    void of_buildtree4();
+    void of_buildtree5();
+    void of_buildtree6();
+    // The project check: true when the caller may go on.
+    virtual bool of_checkxm();
+    // The current project's id, read afresh from w_baseinfo (trimmed).
     virtual QString of_getcurxmid();
-    // Makes the project with this id the current one.
-    virtual void of_openxm(const QString &xmId);
-    // Creates a new project and makes it current.
+    // Saves the current project and adds a new one (stored by the next save).
     virtual void of_newxm();
-    // Opens or closes every section page of the award kind for input.
-    virtual void of_enablesections(bool enabled);
-    // Checks and saves the current project; false when it did not pass.
+    // The year followed by the first free three-digit serial.
+    QString of_nextxmno();
+    // Makes the project current and retrieves the kind's pages with the id.
+    virtual void of_openxm(const QString &xmId);
+    // Writes the current project in one transaction; false when it refused or
+    // failed (every edit then stays pending).
     virtual bool of_savexm();
-    // Deletes the current project; the number of projects left, -1 when the
-    // delete was rolled back.
+    // Deletes the current project in one transaction: the number of projects
+    // left, or -1 when it failed and was rolled back.
     virtual int of_deletexm();
+    // Enabled of the kind's data pages; the focus back to the page shown.
+    virtual void of_enablesections(bool enabled);
+
+    // Shows a page as the selection does: visible and raised, then the page
+    // shown before hidden; iw_current becomes the page.
+    void showPage(Window *page);
+
+    // The constructor event: the guide, then the builder of gs_awardtype.
+    // The pane raises it once the main window holding it exists (the pages
+    // the builder opens reach the tree through the main window).
+    virtual void constructor();
+
+protected:
+    // The section selection.
+    void selectionchanged(long oldhandle, long newhandle) override;
+
+private:
+    void buildTree(const QString &kind);
+    // Brings the project list's item of the current project up to date.
+    void updateListItem();
+    // The save's limit test; false when a list breaks its limit (told).
+    bool passLimits(const navigation::AwardKind &kind);
+    // The save's writes under the savepoint; false when one failed.
+    bool writeProject(const navigation::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written);
+    // The delete's page clears and table DELETEs; false with the database's
+    // text in failure.
+    bool clearProject(const navigation::AwardKind *kind, const QString &id, QList<dw::DataWindow *> &written,
+                      QString &failure);
+    // The project document, after the COMMIT, unless another year holds the id.
+    void deleteDocument(const navigation::AwardKind *kind, const QString &id);
 };

@@ -311,6 +311,39 @@ TEST_F(DataStoreDb, TransactionGuardRollsBackUnlessCommitted)
     EXPECT_EQ(tableRows().size(), 3);
 }
 
+// A savepoint undoes only its own statements: work sent before it stays
+// pending and reaches the database with the next COMMIT.
+TEST_F(DataStoreDb, SavepointGuardUndoesOnlyItsOwnStatements)
+{
+    ASSERT_EQ(trans.execute(QStringLiteral("DELETE FROM T_P WHERE XM_ID = ?"), {QStringLiteral("P2")}), 0);
+    {
+        dw::SavepointGuard guard(&trans);
+        ASSERT_TRUE(guard.isActive());
+        trans.executeImmediate(QStringLiteral("DELETE FROM T_P"));
+    }
+    EXPECT_EQ(tableRows().size(), 3);   // P1's three rows back; P2's delete still pending
+    {
+        dw::SavepointGuard guard(&trans);
+        trans.execute(QStringLiteral("UPDATE T_P SET RY_NAME = ? WHERE RY_NO = 2"), {QStringLiteral("改")});
+        EXPECT_EQ(guard.commit(), 0);
+    }
+    ASSERT_EQ(trans.rollback(), 0);   // nothing left to undo: both reached the file
+    EXPECT_EQ(tableRows(), (QStringList{QStringLiteral("P1/1/张三"), QStringLiteral("P1/2/改"),
+                                        QStringLiteral("P1/3/O'Brien")}));
+    // Nested guards: the inner one's rollback keeps the outer one's work.
+    {
+        dw::SavepointGuard outer(&trans);
+        trans.execute(QStringLiteral("DELETE FROM T_P WHERE RY_NO = 1"));
+        {
+            dw::SavepointGuard inner(&trans);
+            trans.execute(QStringLiteral("DELETE FROM T_P"));
+            EXPECT_EQ(inner.rollback(), 0);
+        }
+        EXPECT_EQ(outer.commit(), 0);
+    }
+    EXPECT_EQ(tableRows().size(), 2);
+}
+
 TEST_F(DataStoreDb, ShareDataAmongThreeUsersOfOneBuffer)
 {
     DataStore a, b, c;

@@ -55,6 +55,8 @@ public:
     QStringList calls;
     std::function<dw::DataWindow *()> projects;
 
+    // Scripted: builds no tree and opens no page.
+    void constructor() override {}
     QString of_getcurxmid() override
     {
         calls << QStringLiteral("getcurxmid");
@@ -99,6 +101,8 @@ class ScriptedList : public uo_xm_allxm
 {
 public:
     int selections = 0;
+    // Scripted: the test puts its items in itself.
+    void constructor() override {}
     void of_selectcurxm() override { ++selections; }
 };
 

@@ -448,8 +448,10 @@ TEST_F(MainWindow, DeleteAsksWithTheProjectNameAndRemovesItsListItem)
 {
     openMain(3);
     for (int i = 1; i <= 3; ++i) {
-        auto *item = new QTreeWidgetItem(list, {QStringLiteral("项目%1").arg(i)});
-        item->setData(0, Qt::UserRole, QStringLiteral("P%1").arg(i));
+        TreeView::TreeViewItem item;
+        item.label = QStringLiteral("项目%1").arg(i);
+        item.data = QStringLiteral("P%1").arg(i);
+        list->insertItemLast(0, item);
     }
     base->dw_work->setRow(2);
     tree->deleteResult = 2;

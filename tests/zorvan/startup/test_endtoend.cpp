@@ -116,14 +116,15 @@ TEST_F(EndToEnd, SplashLoginNewYearMainWindow)
     // Closing the last window ends the run.
     ASSERT_TRUE(p.closeWindow(QStringLiteral("w_xm_main")));
     EXPECT_EQ(p.waitExit(), 0) << p.errorOutput().toStdString();
-    // Quitting asks the main window's exit question. The main window reaches
-    // the list pages of the kind as soon as it opens; while the section tree
-    // opens no pages, each missing page is the runtime's null-object error.
-    // Nothing else may be reported.
+    // Quitting asks the main window's exit question. While the program has no
+    // section pages, the section tree's builder stops at the first page class
+    // it cannot open (the runtime's unknown-object error) and the main window
+    // then finds no page (the null-object error). Nothing else may be reported.
     for (const QJsonObject &b : p.boxes()) {
         const QString text = b.value(QStringLiteral("text")).toString();
         EXPECT_TRUE(text == QStringLiteral("您确信要退出本系统吗?")
-                    || (text.startsWith(QStringLiteral("发生错误的对象：w_")) && text.contains(QStringLiteral("空对象引用"))))
+                    || (text.startsWith(QStringLiteral("发生错误的对象：w_"))
+                        && (text.contains(QStringLiteral("空对象引用")) || text.contains(QStringLiteral("不可知对象类型")))))
             << text.toStdString();
     }
 }

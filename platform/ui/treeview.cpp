@@ -1,0 +1,315 @@
+#include "platform/ui/treeview.h"
+
+#include "platform/core/runtime.h"
+
+#include <QHeaderView>
+
+namespace {
+constexpr int DataRole = Qt::UserRole;
+constexpr int LabelRole = Qt::UserRole + 1;   // the label as given (null kept)
+constexpr int HandleRole = Qt::UserRole + 2;
+} // namespace
+
+TreeView::TreeView(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setColumnCount(1);
+    header()->hide();
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current, QTreeWidgetItem *) { onCurrentChanged(current); });
+    // Items removed by Qt's own item API take their handles with them.
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &parent, int first, int last) {
+        for (int r = first; r <= last; ++r) {
+            if (QTreeWidgetItem *w = itemFromIndex(model()->index(r, 0, parent)))
+                forget(w);
+        }
+    });
+}
+
+TreeView::~TreeView()
+{
+    // Qt's own clean-up moves the current item: nothing of it is an event.
+    m_quiet = true;
+    disconnect(this, nullptr, this, nullptr);
+}
+
+QTreeWidgetItem *TreeView::makeItem(long handle, const TreeViewItem &item) const
+{
+    auto *w = new QTreeWidgetItem;
+    w->setData(0, HandleRole, QVariant::fromValue<qlonglong>(handle));
+    applyItem(w, item);
+    return w;
+}
+
+void TreeView::applyItem(QTreeWidgetItem *w, const TreeViewItem &item) const
+{
+    w->setData(0, LabelRole, item.label);
+    w->setText(0, item.label);
+    w->setData(0, DataRole, item.data);
+    w->setChildIndicatorPolicy(item.children ? QTreeWidgetItem::ShowIndicator
+                                             : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+QTreeWidgetItem *TreeView::parentItem(long parent, bool *ok) const
+{
+    *ok = true;
+    if (parent == 0)
+        return invisibleRootItem();
+    QTreeWidgetItem *p = m_items.value(parent);
+    if (!p)
+        *ok = false;
+    return p;
+}
+
+long TreeView::place(QTreeWidgetItem *parent, int index, const TreeViewItem &item)
+{
+    const long handle = ++m_nextHandle;
+    QTreeWidgetItem *w = makeItem(handle, item);
+    m_items.insert(handle, w);
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    parent->insertChild(index, w);
+    if (item.expanded)
+        w->setExpanded(true);
+    m_quiet = quiet;
+    return handle;
+}
+
+long TreeView::insertItemLast(long parent, const TreeViewItem &item)
+{
+    bool ok;
+    QTreeWidgetItem *p = parentItem(parent, &ok);
+    return ok ? place(p, p->childCount(), item) : -1;
+}
+
+QList<long> TreeView::insertItemsLast(long parent, const QList<TreeViewItem> &items)
+{
+    bool ok;
+    QTreeWidgetItem *p = parentItem(parent, &ok);
+    if (!ok)
+        return {};
+    QList<long> handles;
+    QList<QTreeWidgetItem *> made;
+    handles.reserve(items.size());
+    made.reserve(items.size());
+    for (const TreeViewItem &item : items) {
+        const long handle = ++m_nextHandle;
+        QTreeWidgetItem *w = makeItem(handle, item);
+        m_items.insert(handle, w);
+        handles << handle;
+        made << w;
+    }
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    p->insertChildren(p->childCount(), made);
+    m_quiet = quiet;
+    return handles;
+}
+
+long TreeView::insertItemFirst(long parent, const TreeViewItem &item)
+{
+    bool ok;
+    QTreeWidgetItem *p = parentItem(parent, &ok);
+    return ok ? place(p, 0, item) : -1;
+}
+
+long TreeView::insertItem(long parent, long after, const TreeViewItem &item)
+{
+    bool ok;
+    QTreeWidgetItem *p = parentItem(parent, &ok);
+    QTreeWidgetItem *a = m_items.value(after);
+    if (!ok || !a)
+        return -1;
+    const int index = p->indexOfChild(a);
+    if (index < 0)
+        return -1;
+    return place(p, index + 1, item);
+}
+
+long TreeView::insertItemSort(long parent, const TreeViewItem &item)
+{
+    bool ok;
+    QTreeWidgetItem *p = parentItem(parent, &ok);
+    if (!ok)
+        return -1;
+    int index = 0;
+    while (index < p->childCount()
+           && p->child(index)->data(0, LabelRole).toString().compare(item.label) <= 0)
+        ++index;
+    return place(p, index, item);
+}
+
+void TreeView::forget(QTreeWidgetItem *item)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        forget(item->child(i));
+    m_items.remove(handleOf(item));
+}
+
+int TreeView::deleteItem(long handle)
+{
+    QList<QTreeWidgetItem *> doomed;
+    if (handle == 0) {
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            doomed << topLevelItem(i);
+    } else {
+        QTreeWidgetItem *w = m_items.value(handle);
+        if (!w)
+            return -1;
+        doomed << w;
+    }
+    bool selectionGoes = false;
+    for (QTreeWidgetItem *w : doomed) {
+        for (QTreeWidgetItem *s = m_items.value(m_selected); s; s = s->parent())
+            selectionGoes = selectionGoes || s == w;
+        forget(w);
+    }
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    for (QTreeWidgetItem *w : doomed)
+        delete w;
+    if (selectionGoes) {
+        setCurrentItem(nullptr);
+        clearSelection();
+    }
+    m_quiet = quiet;
+    if (selectionGoes)
+        changeSelection(0);
+    return 1;
+}
+
+long TreeView::findItem(Navigation code, long handle) const
+{
+    const auto handleOr = [this](const QTreeWidgetItem *w) { return w ? handleOf(w) : -1L; };
+    if (code == Navigation::RootTreeItem)
+        return topLevelItemCount() > 0 ? handleOf(topLevelItem(0)) : -1;
+    if (code == Navigation::CurrentTreeItem)
+        return m_selected > 0 ? m_selected : -1;
+    QTreeWidgetItem *w = m_items.value(handle);
+    if (!w)
+        return -1;
+    QTreeWidgetItem *p = w->parent() ? w->parent() : invisibleRootItem();
+    const int index = p->indexOfChild(w);
+    switch (code) {
+    case Navigation::NextTreeItem:
+        return handleOr(p->child(index + 1));
+    case Navigation::PreviousTreeItem:
+        return index > 0 ? handleOr(p->child(index - 1)) : -1;
+    case Navigation::ParentTreeItem:
+        return handleOr(w->parent());
+    case Navigation::ChildTreeItem:
+        return handleOr(w->child(0));
+    default:
+        return -1;
+    }
+}
+
+int TreeView::getItem(long handle, TreeViewItem &item) const
+{
+    QTreeWidgetItem *w = m_items.value(handle);
+    if (!w)
+        return -1;
+    item.handle = handle;
+    item.label = w->data(0, LabelRole).toString();
+    item.data = w->data(0, DataRole);
+    item.children = w->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator || w->childCount() > 0;
+    int level = 1;
+    for (QTreeWidgetItem *p = w->parent(); p; p = p->parent())
+        ++level;
+    item.level = level;
+    item.expanded = w->isExpanded();
+    item.selected = handle == m_selected;
+    return 1;
+}
+
+int TreeView::setItem(long handle, const TreeViewItem &item)
+{
+    QTreeWidgetItem *w = m_items.value(handle);
+    if (!w)
+        return -1;
+    applyItem(w, item);
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    w->setExpanded(item.expanded);
+    m_quiet = quiet;
+    return 1;
+}
+
+int TreeView::selectItem(long handle)
+{
+    QTreeWidgetItem *w = m_items.value(handle);
+    if (!w)
+        return -1;
+    if (handle == m_selected)
+        return 1;
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    setCurrentItem(w);
+    m_quiet = quiet;
+    changeSelection(handle);
+    return 1;
+}
+
+int TreeView::expandItem(long handle)
+{
+    QTreeWidgetItem *w = m_items.value(handle);
+    if (!w)
+        return -1;
+    w->setExpanded(true);
+    return 1;
+}
+
+int TreeView::collapseItem(long handle)
+{
+    QTreeWidgetItem *w = m_items.value(handle);
+    if (!w)
+        return -1;
+    w->setExpanded(false);
+    return 1;
+}
+
+void TreeView::setRedraw(bool on)
+{
+    setUpdatesEnabled(on);
+}
+
+QList<long> TreeView::childHandles(long parent) const
+{
+    QList<long> out;
+    bool ok;
+    QTreeWidgetItem *p = parentItem(parent, &ok);
+    if (!ok)
+        return out;
+    for (int i = 0; i < p->childCount(); ++i)
+        out << handleOf(p->child(i));
+    return out;
+}
+
+long TreeView::handleOf(const QTreeWidgetItem *item) const
+{
+    return item ? static_cast<long>(item->data(0, HandleRole).toLongLong()) : 0;
+}
+
+QTreeWidgetItem *TreeView::itemOf(long handle) const
+{
+    return m_items.value(handle);
+}
+
+void TreeView::onCurrentChanged(QTreeWidgetItem *current)
+{
+    if (m_quiet)
+        return;
+    const long handle = handleOf(current);
+    if (handle != m_selected)
+        changeSelection(handle);
+}
+
+void TreeView::changeSelection(long handle)
+{
+    const long old = m_selected;
+    m_selected = handle;
+    // The event runs inside the caller (SelectItem, DeleteItem, a click); a
+    // runtime error in it ends the event, as the runtime's would, not the caller.
+    runtime::guarded([&] { selectionchanged(old, handle); });
+}

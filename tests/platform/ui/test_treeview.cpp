@@ -1,0 +1,182 @@
+// The tree-view stand-in: handles, item operations and when selectionchanged runs.
+
+#include "support/fixture.h"
+
+#include "platform/ui/treeview.h"
+
+#include <QTest>
+
+namespace {
+
+class RecordingTree : public TreeView
+{
+public:
+    QList<QPair<long, long>> events;
+    std::function<void(long)> onSelect;
+
+protected:
+    void selectionchanged(long oldhandle, long newhandle) override
+    {
+        events.append({oldhandle, newhandle});
+        if (onSelect)
+            onSelect(newhandle);
+    }
+};
+
+TreeView::TreeViewItem item(const QString &label, const QString &data = QString())
+{
+    TreeView::TreeViewItem i;
+    i.label = label;
+    i.data = data;
+    return i;
+}
+
+QStringList labels(const TreeView &t, long parent = 0)
+{
+    QStringList out;
+    for (long h : t.childHandles(parent)) {
+        TreeView::TreeViewItem i;
+        t.getItem(h, i);
+        out << i.label;
+    }
+    return out;
+}
+
+} // namespace
+
+using TreeViewTest = TessalyTest;
+
+TEST_F(TreeViewTest, InsertFindAndRead)
+{
+    RecordingTree t;
+    EXPECT_EQ(t.findItem(TreeView::Navigation::RootTreeItem, 0), -1);
+    const long a = t.insertItemLast(0, item(QStringLiteral("一、A"), QStringLiteral("BaseInfo")));
+    const long b = t.insertItemLast(0, item(QStringLiteral("二、B")));
+    const long b1 = t.insertItemLast(b, item(QStringLiteral("1. x")));
+    const long c = t.insertItem(0, a, item(QStringLiteral("插入")));
+    const long f = t.insertItemFirst(0, item(QStringLiteral("首")));
+    EXPECT_EQ(t.insertItemLast(999, item(QStringLiteral("x"))), -1);
+    EXPECT_EQ(t.insertItem(0, 999, item(QStringLiteral("x"))), -1);
+    for (long h : {a, b, b1, c, f})
+        EXPECT_GT(h, 0);
+    EXPECT_EQ(labels(t), (QStringList{QStringLiteral("首"), QStringLiteral("一、A"), QStringLiteral("插入"),
+                                      QStringLiteral("二、B")}));
+    EXPECT_EQ(t.findItem(TreeView::Navigation::RootTreeItem, 0), f);
+    EXPECT_EQ(t.findItem(TreeView::Navigation::NextTreeItem, a), c);
+    EXPECT_EQ(t.findItem(TreeView::Navigation::NextTreeItem, b), -1);
+    EXPECT_EQ(t.findItem(TreeView::Navigation::PreviousTreeItem, a), f);
+    EXPECT_EQ(t.findItem(TreeView::Navigation::PreviousTreeItem, f), -1);
+    EXPECT_EQ(t.findItem(TreeView::Navigation::ParentTreeItem, b1), b);
+    EXPECT_EQ(t.findItem(TreeView::Navigation::ChildTreeItem, b), b1);
+    EXPECT_EQ(t.findItem(TreeView::Navigation::CurrentTreeItem, 0), -1);
+
+    TreeView::TreeViewItem i;
+    ASSERT_EQ(t.getItem(a, i), 1);
+    EXPECT_EQ(i.data.toString(), QStringLiteral("BaseInfo"));
+    EXPECT_EQ(i.level, 1);
+    ASSERT_EQ(t.getItem(b1, i), 1);
+    EXPECT_EQ(i.level, 2);
+    EXPECT_EQ(t.getItem(12345, i), -1);
+
+    // A null label stays null, an empty one empty.
+    const long n = t.insertItemLast(0, item(QString()));
+    const long e = t.insertItemLast(0, item(QStringLiteral("")));
+    t.getItem(n, i);
+    EXPECT_TRUE(i.label.isNull());
+    t.getItem(e, i);
+    EXPECT_FALSE(i.label.isNull());
+    EXPECT_TRUE(i.label.isEmpty());
+
+    // SetItem writes label, data and the children flag.
+    i.label = QStringLiteral("新");
+    i.data = QStringLiteral("k");
+    i.children = true;
+    ASSERT_EQ(t.setItem(e, i), 1);
+    TreeView::TreeViewItem back;
+    t.getItem(e, back);
+    EXPECT_EQ(back.label, QStringLiteral("新"));
+    EXPECT_EQ(back.data.toString(), QStringLiteral("k"));
+    EXPECT_TRUE(back.children);
+}
+
+TEST_F(TreeViewTest, ManyItemsAtOnceKeepTheirOrderAndHandles)
+{
+    TreeView t;
+    const long first = t.insertItemLast(0, item(QStringLiteral("a")));
+    const QList<long> hs = t.insertItemsLast(0, {item(QStringLiteral("b"), QStringLiteral("1")), item(QString(), QStringLiteral("2"))});
+    ASSERT_EQ(hs.size(), 2);
+    EXPECT_EQ(t.childHandles(0), (QList<long>{first, hs[0], hs[1]}));
+    TreeView::TreeViewItem i;
+    ASSERT_EQ(t.getItem(hs[1], i), 1);
+    EXPECT_TRUE(i.label.isNull());
+    EXPECT_EQ(i.data.toString(), QStringLiteral("2"));
+    EXPECT_TRUE(t.insertItemsLast(999, {item(QStringLiteral("x"))}).isEmpty());
+}
+
+TEST_F(TreeViewTest, SortedInsertionByLabel)
+{
+    TreeView t;
+    const long chapter = t.insertItemLast(0, item(QStringLiteral("六、主要完成人情况")));
+    for (const char *l : {"12 王", " 3 张", "10 李", " 1 赵", " 9 钱"})
+        t.insertItemSort(chapter, item(QString::fromUtf8(l)));
+    EXPECT_EQ(labels(t, chapter), (QStringList{QStringLiteral(" 1 赵"), QStringLiteral(" 3 张"), QStringLiteral(" 9 钱"),
+                                               QStringLiteral("10 李"), QStringLiteral("12 王")}));
+}
+
+// The event runs on every change of the selected item, never for the item
+// already selected; deleting the selected item leaves none selected.
+TEST_F(TreeViewTest, SelectionChangedRules)
+{
+    RecordingTree t;
+    const long a = t.insertItemLast(0, item(QStringLiteral("a")));
+    const long b = t.insertItemLast(0, item(QStringLiteral("b")));
+    const long b1 = t.insertItemLast(b, item(QStringLiteral("b1")));
+    const long c = t.insertItemLast(0, item(QStringLiteral("c")));
+
+    EXPECT_EQ(t.selectItem(a), 1);
+    EXPECT_EQ(t.selectItem(a), 1);   // already selected: nothing
+    EXPECT_EQ(t.selectItem(b1), 1);
+    EXPECT_EQ(t.selectItem(777), -1);
+    EXPECT_EQ(t.events, (QList<QPair<long, long>>{{0, a}, {a, b1}}));
+    EXPECT_EQ(t.findItem(TreeView::Navigation::CurrentTreeItem, 0), b1);
+
+    // Deleting an item that is not selected (nor holds it): no event.
+    t.events.clear();
+    t.deleteItem(c);
+    EXPECT_TRUE(t.events.isEmpty());
+    // Deleting the parent of the selected item: one event, nothing selected.
+    t.deleteItem(b);
+    EXPECT_EQ(t.events, (QList<QPair<long, long>>{{b1, 0}}));
+    EXPECT_EQ(t.selectedHandle(), 0);
+    TreeView::TreeViewItem i;
+    EXPECT_EQ(t.getItem(b1, i), -1);   // dead handle
+
+    // A user's click raises it too.
+    t.events.clear();
+    QTreeWidgetItem *w = t.itemOf(a);
+    t.setCurrentItem(w);
+    EXPECT_EQ(t.events, (QList<QPair<long, long>>{{0, a}}));
+
+    // DeleteItem(0) removes everything; handles are never reused.
+    t.events.clear();
+    EXPECT_EQ(t.deleteItem(0), 1);
+    EXPECT_EQ(t.events, (QList<QPair<long, long>>{{a, 0}}));
+    EXPECT_EQ(t.findItem(TreeView::Navigation::RootTreeItem, 0), -1);
+    EXPECT_GT(t.insertItemLast(0, item(QStringLiteral("n"))), c);
+}
+
+// The handler may select again from inside the event (the project list does):
+// each change is one event, nested, and the last selection stands.
+TEST_F(TreeViewTest, NestedSelectionFromTheHandler)
+{
+    RecordingTree t;
+    const long a = t.insertItemLast(0, item(QStringLiteral("a")));
+    const long b = t.insertItemLast(0, item(QStringLiteral("b")));
+    t.onSelect = [&](long h) {
+        if (h == b)
+            t.selectItem(a);
+    };
+    t.selectItem(b);
+    EXPECT_EQ(t.events, (QList<QPair<long, long>>{{0, b}, {b, a}}));
+    EXPECT_EQ(t.selectedHandle(), a);
+}

@@ -1,0 +1,443 @@
+// The project life cycle on stand-in pages: save, new, delete, each one
+// transaction that stores wholly or leaves everything as it was.
+
+#include "navfixture.h"
+
+#include "pubqeld/database/yeartables.h"
+#include "pubqeld/services/projectdoc.h"
+#include "zorvan/navigation/sections.h"
+
+#include <QFileInfo>
+
+using namespace navtest;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+} // namespace
+
+class LifecycleTest : public NavTest
+{
+protected:
+    QString stored(const QString &sql, const QVariantList &params = {})
+    {
+        QVariantList into;
+        const qint64 code = work->selectInto(sql, params, into);
+        return code == 100 ? QStringLiteral("<none>") : into.value(0).toString();
+    }
+
+    // A project with a brief row (the required text filled) and its document.
+    void storedProject(const QString &id, const QString &name, const QString &pno)
+    {
+        addProject(id, name, pno);
+        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_XX_PARTICULAR2005 (XM_ID, XX_BRIEF) VALUES (?, ?)"),
+                                {id, QStringLiteral("简介") + name}),
+                  0);
+        ASSERT_EQ(work->commit(), 0);
+    }
+
+    QString docPath(const char *prefix, const QString &id)
+    {
+        return uf_projectdocpath(QString::fromLatin1(prefix), id);
+    }
+};
+
+// ---- save ---------------------------------------------------------------------------
+
+TEST_F(LifecycleTest, SaveStoresEveryPageAndPrunesTheGrids)
+{
+    storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+    build(QStringLiteral("4"));
+    tree()->of_openxm(QStringLiteral("P1"));
+
+    dwOf("w_baseinfo")->setItem(1, "xm_name", QStringLiteral("甲改"));
+    dwOf("w_innovation")->setItem(1, "xx_invent", QStringLiteral("创新"));
+    dw::DataWindow *awards = dwOf("w_award");
+    ASSERT_EQ(awards->rowCount(), 16);
+    awards->setItem(2, "sj_name", QStringLiteral("奖"));
+    awards->setItem(2, "sj_xmname", QStringLiteral("项目"));
+    awards->setItem(5, "sj_name", QStringLiteral(" "));     // blanks count as filled
+    awards->setItem(5, "sj_xmname", QStringLiteral(" "));
+    awards->setItem(7, "sj_name", QStringLiteral("只有奖名"));
+    dw::DataWindow *patents = dwOf("w_provpatent");
+    patents->setItem(3, "cq_name", QStringLiteral(" "));
+
+    EXPECT_TRUE(tree()->of_savexm());
+    EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005 WHERE XM_ID = 'P1'")), QStringLiteral("甲改"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT XX_INVENT FROM T_YY_APPLICATION2005 WHERE XM_ID = 'P1'")), QStringLiteral("创新"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SJ_GETAWARD2005")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ZL_PATENT2005")), 1);
+    // The single blank finisher and unit rows are not stored.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_RY_FINISHMAN2005")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DW_FINISHUNIT2005")), 0);
+    // Reopened: the project current again, the grids padded again.
+    EXPECT_EQ(tree()->is_xmid, QStringLiteral("P1"));
+    EXPECT_EQ(awards->rowCount(), 16);
+    EXPECT_EQ(awards->modifiedCount(), 14);   // the padding only
+    EXPECT_EQ(dwOf("w_baseinfo")->modifiedCount(), 0);
+}
+
+TEST_F(LifecycleTest, SaveOutsideEditModeOrWithoutProjectWritesNothing)
+{
+    build(QStringLiteral("4"));
+    EXPECT_TRUE(tree()->of_savexm());   // the placeholder row only
+    EXPECT_EQ(waitLog().opened, 0);
+    storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+    dwOf("w_baseinfo")->retrieve();
+    tree()->of_openxm(QStringLiteral("P1"));
+    dwOf("w_baseinfo")->setItem(1, "xm_name", QStringLiteral("改"));
+    gb_editmode = false;
+    EXPECT_TRUE(tree()->of_savexm());
+    EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005")), QStringLiteral("甲"));
+    EXPECT_EQ(dwOf("w_baseinfo")->modifiedCount(), 1);
+}
+
+// A row the database refuses on a later page leaves every table as it was and
+// every edit pending; the retry after the fix stores everything.
+TEST_F(LifecycleTest, RefusedRowLeavesNothingHalfSaved)
+{
+    storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+    build(QStringLiteral("4"));
+    tree()->of_openxm(QStringLiteral("P1"));
+    dwOf("w_baseinfo")->setItem(1, "xm_name", QStringLiteral("甲改"));
+    dwOf("w_brief")->setItem(1, "xx_brief", QStringLiteral("新简介"));
+    dw::DataWindow *awards = dwOf("w_award");
+    for (int row : {1, 2}) {
+        awards->setItem(row, "sj_name", QStringLiteral("奖%1").arg(row));
+        awards->setItem(row, "sj_xmname", QStringLiteral("项"));
+    }
+    awards->setItem(2, "sj_id", 1);   // the same key twice
+
+    EXPECT_FALSE(tree()->of_savexm());
+    EXPECT_EQ(ui::script::boxes().size(), 1);   // the page's database error
+    EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005")), QStringLiteral("甲"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT XX_BRIEF FROM T_XX_PARTICULAR2005")), QStringLiteral("简介甲"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SJ_GETAWARD2005")), 0);
+    // Nothing retrieved: the edits stay.
+    EXPECT_EQ(dwOf("w_baseinfo")->getItemString(1, "xm_name"), QStringLiteral("甲改"));
+    EXPECT_EQ(dwOf("w_brief")->getItemString(1, "xx_brief"), QStringLiteral("新简介"));
+    EXPECT_EQ(awards->getItemString(2, "sj_name"), QStringLiteral("奖2"));
+
+    awards->setItem(2, "sj_id", 2);
+    ui::script::clear();
+    EXPECT_TRUE(tree()->of_savexm());
+    EXPECT_TRUE(ui::script::boxes().isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005")), QStringLiteral("甲改"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT XX_BRIEF FROM T_XX_PARTICULAR2005")), QStringLiteral("新简介"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SJ_GETAWARD2005")), 2);
+}
+
+// A list page's delete is sent uncommitted; a failed save must not undo it,
+// and the next good save commits it.
+TEST_F(LifecycleTest, ListDeleteSentBeforeAFailedSaveIsCommittedByTheNextGoodSave)
+{
+    storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+    for (int n : {1, 2})
+        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES ('P1', ?, ?)"),
+                                {n, QStringLiteral("人%1").arg(n)}),
+                  0);
+    ASSERT_EQ(work->commit(), 0);
+    build(QStringLiteral("4"));
+    tree()->of_openxm(QStringLiteral("P1"));
+
+    // The finishers' page deletes its second row and sends it.
+    dw::DataWindow *men = dwOf("w_finishman");
+    ASSERT_EQ(men->rowCount(), 2);
+    men->deleteRow(2);
+    ASSERT_EQ(men->update(), 1);
+
+    dw::DataWindow *awards = dwOf("w_award");
+    for (int row : {1, 2}) {
+        awards->setItem(row, "sj_name", QStringLiteral("奖"));
+        awards->setItem(row, "sj_xmname", QStringLiteral("项"));
+    }
+    awards->setItem(2, "sj_id", 1);
+    EXPECT_FALSE(tree()->of_savexm());
+
+    awards->setItem(2, "sj_id", 2);
+    EXPECT_TRUE(tree()->of_savexm());
+    ASSERT_EQ(work->rollback(), 0);   // nothing may be left uncommitted
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_RY_FINISHMAN2005")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SJ_GETAWARD2005")), 2);
+}
+
+// A COMMIT the database refuses (another connection still reads) is told,
+// nothing is stored, every edit stays; the retry stores everything.
+TEST_F(LifecycleTest, FailedCommitIsToldAndTheRetryStoresAll)
+{
+    storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+    ASSERT_EQ(work->disconnect(), 0);
+    work->lockTimeoutMs = 200;
+    ASSERT_EQ(dbtest::connect(*work, QStringLiteral("QXWRK")), 0);
+    build(QStringLiteral("4"));
+    tree()->of_openxm(QStringLiteral("P1"));
+    dwOf("w_baseinfo")->setItem(1, "xm_name", QStringLiteral("甲改"));
+    dwOf("w_brief")->setItem(1, "xx_brief", QStringLiteral("新简介"));
+
+    Transaction reader;
+    reader.lockTimeoutMs = 200;
+    ASSERT_EQ(dbtest::connect(reader, QStringLiteral("QXWRK")), 0);
+    QVariantList into;
+    ASSERT_EQ(reader.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005"), {}, into), 0);
+
+    EXPECT_FALSE(tree()->of_savexm());
+    ASSERT_EQ(ui::script::boxes().size(), 1);
+    const ui::ShownBox box = ui::script::boxes().at(0);
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("项目数据保存失败，数据未写入："))) << box.text.toStdString();
+    EXPECT_GT(box.text.size(), QStringLiteral("项目数据保存失败，数据未写入：").size());
+    EXPECT_EQ(box.icon, ui::Icon::StopSign);
+    EXPECT_EQ(dwOf("w_baseinfo")->getItemString(1, "xm_name"), QStringLiteral("甲改"));
+    EXPECT_EQ(dwOf("w_brief")->getItemString(1, "xx_brief"), QStringLiteral("新简介"));
+
+    ASSERT_EQ(reader.rollback(), 0);
+    EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005")), QStringLiteral("甲"));
+    reader.disconnect();
+    ui::script::clear();
+    EXPECT_TRUE(tree()->of_savexm());
+    EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005")), QStringLiteral("甲改"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT XX_BRIEF FROM T_XX_PARTICULAR2005")), QStringLiteral("新简介"));
+}
+
+TEST_F(LifecycleTest, LimitsTestTheLargestNumberOfEachList)
+{
+    struct Case
+    {
+        const char *kind;
+        const char *table;
+        const char *numberColumn;
+        const char *nameColumn;
+        int limitNumber;
+        const char *message;
+        const char *page;
+    };
+    const QList<Case> cases = {
+        {"4", "T_RY_FINISHMAN2005", "RY_NO", "RY_NAME", 16, "完成人员不能超过15个!", "w_finishman"},
+        {"2", "T_RY_FINISHMAN2005", "RY_NO", "RY_NAME", 16, "完成人员不能超过15个!", "w_finishman"},
+        {"6", "T_DW_FINISHUNIT2005", "DW_NO", "DW_NAME", 11, "完成单位不能超过10个!", "w_finishunit"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+        for (int n : {1, c.limitNumber})
+            ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO %1 (XM_ID, %2, %3) VALUES ('P1', ?, '名')")
+                                        .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.numberColumn),
+                                             QString::fromLatin1(c.nameColumn)),
+                                    {n}),
+                      0);
+        ASSERT_EQ(work->commit(), 0);
+        build(QString::fromLatin1(c.kind));
+        tree()->of_openxm(QStringLiteral("P1"));
+        dwOf("w_baseinfo")->setItem(1, "xm_name", QStringLiteral("改"));
+        // The row over the limit is not the current row.
+        EXPECT_EQ(dwOf(c.page)->getRow(), 1);
+        EXPECT_FALSE(tree()->of_savexm());
+        EXPECT_EQ(boxTexts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(waitLog().opened, 0);   // the check did not run
+        EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005")), QStringLiteral("甲"));
+        TearDown();
+        SetUp();
+    }
+}
+
+// ---- new ------------------------------------------------------------------------------
+
+TEST_F(LifecycleTest, NewProjectsPerKind)
+{
+    struct Case
+    {
+        const char *kind;
+        const char *templateName;
+        const char *prefix;
+        QVariant awardCode;
+        QVariant groupNo;
+    };
+    const QList<Case> cases = {
+        {"1", "BK1.ORG", "ZG", QStringLiteral("5"), QStringLiteral("30000")},
+        {"5", "BK5.ORG", "GJ", QStringLiteral("8"), QStringLiteral("40000")},
+        {"6", "BK6.ORG", "CX", QStringLiteral("9"), QStringLiteral("50000")},
+        {"2", "NR2.ORG", "NR", QStringLiteral("6"), QVariant()},
+        {"4", "NR4.ORG", "NR", QVariant(), QVariant()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QByteArray bytes = QByteArray("template ") + c.kind + QByteArray(1, '\0') + QByteArray("\xff\xfe", 2);
+        writeFile(env->installFolder() + QStringLiteral("/FRM/") + QString::fromLatin1(c.templateName), bytes);
+        build(QString::fromLatin1(c.kind));
+        dw::DataWindow *base = dwOf("w_baseinfo");
+
+        // The year's first project takes the start-up id, in the placeholder row.
+        tree()->of_newxm();
+        ASSERT_EQ(base->rowCount(), 1);
+        EXPECT_EQ(base->getItemString(1, "xm_id"), gs_guid);
+        EXPECT_EQ(base->getItemString(1, "xm_guid"), gs_guid);
+        EXPECT_EQ(base->getItemString(1, "jz_awardsortcode"), QString::fromLatin1(c.kind));
+        EXPECT_EQ(base->getItem(1, "jb_awardcode"), c.awardCode);
+        EXPECT_EQ(base->getItem(1, "xk_grpno"), c.groupNo);
+        EXPECT_EQ(main->uo_container->st_xmnum->text(), QStringLiteral("项数:1"));
+        EXPECT_EQ(readFile(docPath(c.prefix, gs_guid)), bytes);
+        EXPECT_EQ(tree()->is_xmid, gs_guid);
+
+        // The second: the first is saved, a fresh id in a new row.
+        base->setItem(1, "xm_name", QStringLiteral("第一"));
+        if (c.kind[0] >= '2' && c.kind[0] <= '4')
+            dwOf("w_brief")->setItem(1, "xx_brief", QStringLiteral("简介"));
+        tree()->of_newxm();
+        EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005")), 1);
+        ASSERT_EQ(base->rowCount(), 2);
+        const QString id = tree()->is_xmid;
+        EXPECT_EQ(id.size(), 36);
+        EXPECT_NE(id, gs_guid);
+        EXPECT_EQ(base->getItemString(base->getRow(), "xm_id"), id);
+        EXPECT_EQ(readFile(docPath(c.prefix, id)), bytes);
+        EXPECT_EQ(main->uo_container->st_xmnum->text(), QStringLiteral("项数:2"));
+        EXPECT_EQ(tree()->iw_current.data(), pageOf("w_baseinfo"));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(LifecycleTest, NewProjectWithoutTemplateIsToldAndStillCreated)
+{
+    build(QStringLiteral("4"));
+    tree()->of_newxm();
+    ASSERT_EQ(ui::script::boxes().size(), 1);
+    const ui::ShownBox box = ui::script::boxes().at(0);
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("项目文档模板无法复制："))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral("NR4.ORG")));
+    EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+    EXPECT_EQ(dwOf("w_baseinfo")->getItemString(1, "xm_id"), gs_guid);
+}
+
+TEST_F(LifecycleTest, NewProjectStopsWhenTheSaveRefuses)
+{
+    storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+    build(QStringLiteral("4"));
+    tree()->of_openxm(QStringLiteral("P1"));
+    dwOf("w_brief")->setItem(1, "xx_brief", QString());   // the required text emptied
+    tree()->of_newxm();
+    EXPECT_EQ(dwOf("w_baseinfo")->rowCount(), 1);
+    EXPECT_EQ(tree()->is_xmid, QStringLiteral("P1"));
+    EXPECT_EQ(ui::script::boxes().size(), 1);
+}
+
+// ---- delete ---------------------------------------------------------------------------
+
+class DeleteTest : public LifecycleTest
+{
+protected:
+    void projectRows(const QString &id)
+    {
+        for (const auto &sql : {QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES (?, 1, '人')"),
+                                QStringLiteral("INSERT INTO T_FJ_CATALOG2005 (XM_ID) VALUES (?)"),
+                                QStringLiteral("INSERT INTO T_SJ_GETAWARD2005 (XM_ID, SJ_ID, SJ_NAME, SJ_XMNAME) VALUES (?, 1, 'a', 'b')")})
+            ASSERT_EQ(work->execute(sql, {id}), 0) << work->SQLErrText.toStdString();
+        ASSERT_EQ(work->commit(), 0);
+    }
+    qint64 rowsOf(const QString &id)
+    {
+        qint64 n = 0;
+        for (const QString &t : navigation::projectTables())
+            n += count(QStringLiteral("SELECT COUNT(*) FROM %1%2 WHERE TRIM(XM_ID) = ?").arg(t, QStringLiteral("2005")), {id.trimmed()});
+        return n;
+    }
+    void document(const QString &id)
+    {
+        writeFile(docPath("NR", id), QByteArray("doc"));
+    }
+};
+
+TEST_F(DeleteTest, DeletesEveryTableOfTheYearAndTheDocumentAfterwards)
+{
+    storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+    storedProject(QStringLiteral("O'X"), QStringLiteral("乙"), QStringLiteral("2005002"));
+    storedProject(QStringLiteral("P3"), QStringLiteral("丙"), QStringLiteral("2005003"));
+    for (const QString &id : {QStringLiteral("P1"), QStringLiteral("O'X"), QStringLiteral("P3")}) {
+        projectRows(id);
+        document(id);
+    }
+    // A padded copy of the id in one table is the same project.
+    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_YJ_RECOMADV2005 (XM_ID) VALUES (?)"), {QStringLiteral(" O'X  ")}), 0);
+    // Another year of the database holds the first project.
+    gs_year = QStringLiteral("2004");
+    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES ('2004')")), 0);
+    ASSERT_TRUE(uf_inityeartable());
+    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_XM_BASEINFO2004 (XM_ID, XM_NAME) VALUES ('P1', '旧')")), 0);
+    ASSERT_EQ(work->commit(), 0);
+    gs_year = QStringLiteral("2005");
+    build(QStringLiteral("4"));
+
+    // The middle project: the following one becomes current.
+    tree()->of_openxm(QStringLiteral("O'X"));
+    EXPECT_EQ(tree()->of_deletexm(), 2);
+    EXPECT_EQ(rowsOf(QStringLiteral("O'X")), 0);
+    EXPECT_GT(rowsOf(QStringLiteral("P1")), 0);
+    EXPECT_FALSE(QFileInfo::exists(docPath("NR", QStringLiteral("O'X"))));
+    EXPECT_EQ(tree()->is_xmid, QStringLiteral("P3"));
+    EXPECT_EQ(main->uo_container->st_xmnum->text(), QStringLiteral("项数:2"));
+
+    // The last row: the one before it becomes current.
+    EXPECT_EQ(tree()->of_deletexm(), 1);
+    EXPECT_EQ(tree()->is_xmid, QStringLiteral("P1"));
+
+    // The only one, which another year still holds: its document stays.
+    EXPECT_EQ(tree()->of_deletexm(), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("P1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2004")), 1);
+    EXPECT_TRUE(QFileInfo::exists(docPath("NR", QStringLiteral("P1"))));
+    EXPECT_EQ(main->uo_container->st_xmnum->text(), QStringLiteral("项数:0"));
+    EXPECT_EQ(dwOf("w_finishman")->getItemString(1, "xm_id"), gs_guid);   // pages opened with the start-up id
+    EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
+    ASSERT_EQ(work->rollback(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005")), 0);
+}
+
+TEST_F(DeleteTest, AFailingStatementRollsEverythingBack)
+{
+    storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+    storedProject(QStringLiteral("P2"), QStringLiteral("乙"), QStringLiteral("2005002"));
+    projectRows(QStringLiteral("P1"));
+    document(QStringLiteral("P1"));
+    ASSERT_EQ(work->executeImmediate(QStringLiteral("DROP TABLE T_XM_SPECBOOK2005")), 0);
+    ASSERT_EQ(work->commit(), 0);
+    build(QStringLiteral("4"));
+    tree()->of_openxm(QStringLiteral("P1"));
+    const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM T_RY_FINISHMAN2005"));
+
+    EXPECT_EQ(tree()->of_deletexm(), -1);
+    ASSERT_EQ(ui::script::boxes().size(), 1);
+    EXPECT_TRUE(ui::script::boxes().at(0).text.startsWith(QStringLiteral("删除项目失败，项目数据未作改动：")));
+    EXPECT_TRUE(ui::script::boxes().at(0).text.contains(QStringLiteral("T_XM_SPECBOOK2005"), Qt::CaseInsensitive));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_RY_FINISHMAN2005")), before);
+    EXPECT_TRUE(QFileInfo::exists(docPath("NR", QStringLiteral("P1"))));
+    // Reopened as stored.
+    EXPECT_EQ(tree()->is_xmid, QStringLiteral("P1"));
+    EXPECT_EQ(dwOf("w_baseinfo")->rowCount(), 2);
+    EXPECT_EQ(dwOf("w_finishman")->getItemString(1, "ry_name"), QStringLiteral("人"));
+}
+
+TEST_F(DeleteTest, ReadOnlyDocumentOfKindsTwoToFourStays)
+{
+    storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+    document(QStringLiteral("P1"));
+    QFile::setPermissions(docPath("NR", QStringLiteral("P1")), QFileDevice::ReadOwner);
+    build(QStringLiteral("3"));
+    EXPECT_EQ(tree()->of_deletexm(), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("P1")), 0);
+    EXPECT_TRUE(QFileInfo::exists(docPath("NR", QStringLiteral("P1"))));
+}

@@ -1,0 +1,139 @@
+// End to end in the real main window (toolbar commands, panes, page turner)
+// with the stand-in pages, kinds 1 and 5: in an empty year a new project,
+// edited and saved, a second one, switching by the list and by next/prior,
+// a delete, and a restart that shows the same projects.
+//
+// With TESSALY_SHOT_DIR set, the main window with both panes is saved there
+// as a picture (run under xvfb-run with QT_QPA_PLATFORM=xcb to look at it).
+
+#include "navfixture.h"
+
+#include "zorvan/mainwindow/w_loadon.h"
+#include "zorvan/mainwindow/w_xm_main.h"
+
+#include <QDir>
+#include <QScreen>
+
+using namespace navtest;
+
+class MainWindowTest : public NavTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void TearDown() override
+    {
+        closeMain();
+        NavTest::TearDown();
+    }
+
+    w_xm_main *openMain()
+    {
+        registerMainWindow();
+        gb_editmode = false;
+        auto *m = qobject_cast<w_xm_main *>(windows::openByName(QStringLiteral("w_xm_main")));
+        EXPECT_NE(m, nullptr);
+        return m;
+    }
+    // The end of a run: the main window and every page it opened go.
+    void closeMain()
+    {
+        delete windows::var<w_xm_main>().data();
+        for (const QString &page : pageClasses())
+            delete windows::find(page);
+        delete windows::var<w_guide>().data();
+        QCoreApplication::processEvents();
+    }
+    QStringList labels(w_xm_main *m)
+    {
+        QStringList out;
+        for (long h : m->uo_container->tv_allxm->childHandles(0)) {
+            TreeView::TreeViewItem i;
+            m->uo_container->tv_allxm->getItem(h, i);
+            out << i.label.trimmed();   // a positive number count puts the number (empty here) and a blank first
+        }
+        return out;
+    }
+    QString current(w_xm_main *m) { return m->uo_content->tv_dir->is_xmid; }
+    void shot(w_xm_main *m, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QCoreApplication::processEvents();
+        m->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+    }
+};
+
+TEST_P(MainWindowTest, NewEditSaveSwitchDeleteAndRestart)
+{
+    const QString kind = QString::fromLatin1(GetParam());
+    gs_awardtype = kind;
+    // The first project takes the start-up id; it sorts before any new one.
+    gs_guid = QStringLiteral("00000000-0000-0000-0000-000000000001");
+    {
+        QFile t(env->installFolder() + QStringLiteral("/FRM/BK%1.ORG").arg(kind));
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("template");
+    }
+    w_xm_main *m = openMain();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(labels(m).isEmpty());
+    EXPECT_EQ(m->uo_container->st_xmnum->text(), QStringLiteral("项数:0"));
+    EXPECT_EQ(m->uo_content->tv_dir->childHandles(0).size(), 2);
+    EXPECT_FALSE(m->uo_delete->ib_enabled());
+
+    // A new project in the empty year, named and saved.
+    m->addClicked();
+    EXPECT_TRUE(gb_editmode);
+    EXPECT_EQ(current(m), gs_guid);
+    dwOf("w_baseinfo")->setItem(1, "xm_name", QStringLiteral("第一个项目"));
+    m->saveClicked();
+    EXPECT_FALSE(gb_editmode);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005")), 1);
+    EXPECT_EQ(labels(m), QStringList{QStringLiteral("第一个项目")});
+
+    // A second one.
+    m->addClicked();
+    const QString second = current(m);
+    EXPECT_NE(second, gs_guid);
+    dwOf("w_baseinfo")->setItem(2, "xm_name", QStringLiteral("第二个项目"));
+    m->saveClicked();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005")), 2);
+    EXPECT_EQ(labels(m).size(), 2);
+    EXPECT_EQ(selectedListId(), second);
+    EXPECT_TRUE(m->uo_prior->ib_enabled());
+    EXPECT_FALSE(m->uo_next->ib_enabled());
+    shot(m, QStringLiteral("main-kind%1").arg(kind));
+
+    // Switch by the list, then by next and prior.
+    TreeView::TreeViewItem first;
+    list()->getItem(list()->childHandles(0).at(0), first);
+    list()->selectItem(list()->childHandles(0).at(0));
+    EXPECT_EQ(current(m), first.data.toString().trimmed());
+    m->nextClicked();
+    EXPECT_EQ(current(m), second);
+    EXPECT_EQ(selectedListId(), second);
+    m->priorClicked();
+    EXPECT_EQ(current(m), first.data.toString().trimmed());
+    EXPECT_EQ(selectedListId(), first.data.toString());
+
+    // Delete the first: the second is current, one item left.
+    ui::script::pushAnswer(1);
+    m->deleteClicked();
+    EXPECT_EQ(current(m), second);
+    EXPECT_EQ(labels(m), QStringList{QStringLiteral("第二个项目")});
+    EXPECT_EQ(m->uo_container->st_xmnum->text(), QStringLiteral("项数:1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005")), 1);
+    EXPECT_EQ(ui::script::boxes().size(), 1) << boxTexts().join(u'\n').toStdString();   // the warning only
+
+    // A restart shows the same projects.
+    closeMain();
+    m = openMain();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(labels(m), QStringList{QStringLiteral("第二个项目")});
+    EXPECT_EQ(m->uo_container->st_xmnum->text(), QStringLiteral("项数:1"));
+    EXPECT_EQ(current(m), second);
+    EXPECT_EQ(selectedListId(), second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MainWindowTest, ::testing::Values("1", "5"));

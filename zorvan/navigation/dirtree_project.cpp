@@ -1,0 +1,204 @@
+// The section tree's project routines that read and show: open, current id,
+// edit mode, check, new project, next number.
+
+#include "zorvan/navigation/uo_xm_dirtree.h"
+
+#include "platform/core/globals.h"
+#include "platform/core/paths.h"
+#include "platform/os/auxlib.h"
+#include "platform/core/runtime.h"
+#include "platform/datawindow/control/dwcontrol.h"
+#include "platform/ui/window.h"
+#include "pubqeld/database/installfolder.h"
+#include "pubqeld/database/yearbinding.h"
+#include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "pubqeld/services/nvo_public_function.h"
+#include "pubqeld/services/projectdoc.h"
+#include "pubqeld/services/messageroute.h"
+#include "platform/ui/messages.h"
+#include "zorvan/mainwindow/nextxmno.h"
+#include "zorvan/navigation/pages.h"
+#include "zorvan/navigation/sections.h"
+#include "zorvan/navigation/uo_xm_allxm.h"
+#include "zorvan/navigation/waitscope.h"
+
+#include <QLabel>
+
+namespace {
+const QString XM_ID = QStringLiteral("xm_id");
+
+dw::DataWindow *baseInfo()
+{
+    return navigation::control(QStringLiteral("w_baseinfo"));
+}
+
+bool blank(const QString &s)
+{
+    return s.trimmed().isEmpty();
+}
+
+// The row of a project in w_baseinfo (ids compared trimmed), or 0.
+int rowOfProject(dw::DataWindow *base, const QString &id)
+{
+    const QString wanted = id.trimmed();
+    for (int row = 1; row <= base->rowCount(); ++row) {
+        const QString v = base->getItemString(row, XM_ID);
+        if (!v.isNull() && v.trimmed() == wanted)
+            return row;
+    }
+    return 0;
+}
+
+const navigation::AwardKind *currentKind()
+{
+    return navigation::awardKind(gs_awardtype);
+}
+} // namespace
+
+void uo_xm_dirtree::of_openxm(const QString &xmId)
+{
+    if (xmId.isEmpty())
+        return;
+    setRedraw(false);
+    struct Redraw
+    {
+        uo_xm_dirtree *t;
+        ~Redraw() { t->setRedraw(true); }
+    } redraw{this};
+
+    dw::DataWindow *base = baseInfo();
+    const int row = rowOfProject(base, xmId);
+    if (row > 0) {
+        base->scrollToRow(row);
+        is_xmid = xmId;
+    }
+    // Retrieved with the id given, found or not (the last project's delete
+    // opens the start-up id, which no row has).
+    if (const navigation::AwardKind *kind = currentKind()) {
+        for (const navigation::PageControl &c : kind->retrieved)
+            navigation::control(QString::fromLatin1(c.page), QString::fromLatin1(c.control))->retrieve({xmId});
+    }
+    navigation::projectList()->of_selectcurxm();
+}
+
+QString uo_xm_dirtree::of_getcurxmid()
+{
+    is_xmid = QString(QLatin1String(""));
+    dw::DataWindow *base = baseInfo();
+    if (base->rowCount() > 0) {
+        const QString v = base->getItemString(base->getRow(), XM_ID);
+        is_xmid = v.isNull() ? QString() : v.trimmed();
+    }
+    return is_xmid;
+}
+
+void uo_xm_dirtree::of_enablesections(bool enabled)
+{
+    if (const navigation::AwardKind *kind = currentKind()) {
+        for (const QString &p : kind->enabled)
+            navigation::page(p)->setEnabled(enabled);
+    }
+    requireObject(iw_current.data(), "iw_current")->setFocus();
+}
+
+bool uo_xm_dirtree::of_checkxm()
+{
+    if (!gb_editmode)
+        return true;
+    navigation::WaitScope wait(QStringLiteral("正在整理和校验数据，请稍侯. . ."));
+
+    dw::DataWindow *base = baseInfo();
+    if (base->rowCount() == 1 && blank(base->getItemString(base->getRow(), XM_ID)))
+        return true;   // the placeholder row: no project
+
+    QList<navigation::CheckStep> checks{{{"w_baseinfo", "dw_work"}, nullptr}};
+    if (const navigation::AwardKind *kind = currentKind())
+        checks += kind->checks;
+    for (const navigation::CheckStep &c : checks) {
+        const QString pageClass = QString::fromLatin1(c.control.page);
+        dataentry::EntryDataWindow *dw = navigation::entryControl(pageClass, QString::fromLatin1(c.control.control));
+        if (c.skipColumn && dw->rowCount() == 1 && blank(dw->getItemString(1, QString::fromLatin1(c.skipColumn))))
+            continue;
+        if (dw->of_checkrows() == 1) {
+            showPage(navigation::page(pageClass));
+            return false;
+        }
+    }
+    updateListItem();
+    return true;
+}
+
+void uo_xm_dirtree::updateListItem()
+{
+    dw::DataWindow *base = baseInfo();
+    const int row = base->getRow();
+    if (row < 1)
+        return;
+    const QString id = base->getItemString(row, XM_ID).trimmed();
+    const QString pno = base->getItemString(row, QStringLiteral("xm_pno")).trimmed();
+    const QString name = base->getItemString(row, QStringLiteral("xm_name")).trimmed();
+    uo_xm_allxm *list = navigation::projectList();
+    const QString label = uf_getpnonum() > 0 ? pno.right(7) + QLatin1Char(' ') + name : name;
+
+    for (long h = list->findItem(TreeView::Navigation::RootTreeItem, 0); h != -1;
+         h = list->findItem(TreeView::Navigation::NextTreeItem, h)) {
+        TreeViewItem item;
+        list->getItem(h, item);
+        if (item.data.toString() == id) {
+            item.label = label;
+            list->setItem(h, item);
+            return;
+        }
+    }
+    TreeViewItem item;
+    item.label = label;
+    item.data = id;
+    list->insertItemLast(0, item);
+}
+
+QString uo_xm_dirtree::of_nextxmno()
+{
+    dw::DataWindow *base = baseInfo();
+    QStringList ids;
+    for (int row = 1; row <= base->rowCount(); ++row)
+        ids << base->getItemString(row, XM_ID);
+    return uf_nextxmno(ids, gs_year);
+}
+
+void uo_xm_dirtree::of_newxm()
+{
+    dw::DataWindow *base = baseInfo();
+    QString id;
+    int row = 1;
+    const QString first = base->rowCount() > 0 ? base->getItemString(1, XM_ID) : QString();
+    if (base->rowCount() > 0 && first.isEmpty()) {
+        // The year's first project takes the start-up id, under which the
+        // pages have already added their first rows.
+        id = gs_guid;
+    } else {
+        if (!of_savexm())
+            return;
+        id = GetGUID();
+        row = base->insertRow(0);
+    }
+    const navigation::AwardKind *kind = currentKind();
+    base->setItem(row, XM_ID, id);
+    base->setItem(row, QStringLiteral("xm_guid"), id);
+    base->setItem(row, QStringLiteral("jz_awardsortcode"), gs_awardtype);
+    if (kind && !kind->awardCode.isNull())
+        base->setItem(row, QStringLiteral("jb_awardcode"), kind->awardCode);
+    if (kind && !kind->groupNo.isNull())
+        base->setItem(row, QStringLiteral("xk_grpno"), kind->groupNo);
+
+    if (kind) {
+        const QString source = paths::join(uf_getsubpath(QStringLiteral("QELD")), kind->templatePath);
+        const QString target = uf_projectdocpath(kind->docPrefix, id);
+        if (target.isNull() || !gnv_pubfunc.of_copyfile(source, target, false))
+            ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("项目文档模板无法复制：") + source,
+                           ui::Icon::Exclamation, ui::Buttons::OK);
+    }
+
+    of_openxm(id);
+    navigation::countLabel()->setText(QStringLiteral("项数:") + QString::number(base->rowCount()));
+    showPage(navigation::page(QStringLiteral("w_baseinfo")));
+}

@@ -1,0 +1,295 @@
+// The section tree's project routines that write: save and delete. Each is
+// one transaction under a savepoint on gtr_work: a failure undoes only its own
+// statements (a list page's delete sent before stays pending for the next
+// COMMIT), every page keeps its edits pending (updates keep their flags, which
+// are reset only after the COMMIT), and the project document goes only after
+// the COMMIT.
+
+#include "zorvan/navigation/uo_xm_dirtree.h"
+
+#include "platform/core/globals.h"
+#include "platform/core/runtime.h"
+#include "platform/datawindow/control/dwcontrol.h"
+#include "platform/datawindow/transactionguard.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/messages.h"
+#include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "pubqeld/services/messageroute.h"
+#include "pubqeld/services/nvo_public_function.h"
+#include "pubqeld/services/projectdoc.h"
+#include "zorvan/navigation/pages.h"
+#include "zorvan/navigation/sections.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+const QString XM_ID = QStringLiteral("xm_id");
+
+dw::DataWindow *baseInfo()
+{
+    return navigation::control(QStringLiteral("w_baseinfo"));
+}
+
+bool blank(const QString &s)
+{
+    return s.trimmed().isEmpty();
+}
+
+bool isYear(const QString &year)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]{4}$"));
+    return re.match(year).hasMatch();
+}
+
+dw::DataWindow *controlOf(const navigation::PageControl &c)
+{
+    return navigation::control(QString::fromLatin1(c.page), QString::fromLatin1(c.control));
+}
+
+// Removes, from the last row up, the rows whose named columns are not all
+// filled (null or empty; blanks count as filled).
+void dropUnfilledRows(dw::DataWindow *dw, const QStringList &columns)
+{
+    for (int row = dw->rowCount(); row >= 1; --row) {
+        for (const QString &c : columns) {
+            if (dw->getItemString(row, c).isEmpty()) {
+                dw->deleteRow(row);
+                break;
+            }
+        }
+    }
+}
+
+QString databaseText()
+{
+    return gtr_work ? gtr_work->SQLErrText : QString();
+}
+} // namespace
+
+bool uo_xm_dirtree::passLimits(const navigation::AwardKind &kind)
+{
+    for (const navigation::LimitStep &l : kind.limits) {
+        dw::DataWindow *dw = controlOf(l.control);
+        if (dw->acceptText() != 1)
+            return false;
+        // The largest number of the list, not only the current row's: a row
+        // over the limit elsewhere in the list must not slip through.
+        std::optional<double> largest;
+        for (int row = 1; row <= dw->rowCount(); ++row) {
+            const std::optional<double> n = dw->getItemNumber(row, QString::fromLatin1(l.numberColumn));
+            if (n && (!largest || *n > *largest))
+                largest = n;
+        }
+        const bool units = l.limit == navigation::Limit::FinishUnit;
+        const int limit = units ? gi_maxfinishunit : gi_maxfinishman;
+        if (largest && static_cast<qint64>(*largest) > limit) {
+            ui::messageBox(uf_getdwmessagetitle(),
+                           (units ? QStringLiteral("完成单位不能超过") : QStringLiteral("完成人员不能超过"))
+                               + QString::number(limit) + QStringLiteral("个!"),
+                           ui::Icon::Exclamation, ui::Buttons::OK);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool uo_xm_dirtree::writeProject(const navigation::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written)
+{
+    dw::DataWindow *base = baseInfo();
+    if (base->acceptText() != 1 || base->update(true, false) != 1)
+        return false;
+    written << base;
+    id = base->getItemString(base->getRow(), XM_ID);
+    if (!kind)
+        return true;
+
+    using R = navigation::SaveRule;
+    for (const navigation::SaveStep &s : kind->saves) {
+        dw::DataWindow *dw = controlOf(s.control);
+        if (s.rule != R::Plain && s.rule != R::SingleRowAccepted && dw->acceptText() != 1)
+            return false;
+        if (s.rule == R::AwardsGrid)
+            dropUnfilledRows(dw, {QStringLiteral("sj_xmname"), QStringLiteral("sj_name")});
+        else if (s.rule == R::PatentGrid)
+            dropUnfilledRows(dw, {QStringLiteral("cq_name")});
+        else if ((s.rule == R::SingleRow || s.rule == R::SingleRowAccepted) && dw->rowCount() == 1
+                 && blank(dw->getItemString(1, QString::fromLatin1(s.nameColumn))))
+            continue;   // the blank first row of a new project is not stored
+        if (dw->update(s.rule != R::Plain, false) != 1)
+            return false;
+        written << dw;
+    }
+    return true;
+}
+
+bool uo_xm_dirtree::of_savexm()
+{
+    if (!gb_editmode)
+        return true;
+    dw::DataWindow *base = baseInfo();
+    if (base->rowCount() == 1 && base->getItemString(1, XM_ID).isEmpty())
+        return true;   // the year has no project yet
+
+    const navigation::AwardKind *kind = navigation::awardKind(gs_awardtype);
+    if (kind && !passLimits(*kind))
+        return false;
+    if (!of_checkxm()) {
+        navigation::showPageTurner();
+        return false;
+    }
+
+    QString id;
+    QList<dw::DataWindow *> written;
+    {
+        dw::SavepointGuard guard(gtr_work);
+        // An Update the database refuses was told by the page's own dberror.
+        if (!writeProject(kind, id, written))
+            return false;
+        if (guard.commit() != 0) {
+            ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("项目数据保存失败，数据未写入：") + databaseText(),
+                           ui::Icon::StopSign, ui::Buttons::OK);
+            return false;
+        }
+    }
+    for (dw::DataWindow *dw : written)
+        dw->resetUpdate();
+
+    base->retrieve();
+    of_openxm(id);
+    updateListItem();
+    navigation::showPageTurner();
+    return true;
+}
+
+bool uo_xm_dirtree::clearProject(const navigation::AwardKind *kind, const QString &id,
+                                 QList<dw::DataWindow *> &written, QString &failure)
+{
+    if (kind) {
+        for (const navigation::ClearStep &c : kind->clears) {
+            dw::DataWindow *dw = controlOf(c.control);
+            if (c.rule == navigation::ClearRule::CurrentRow) {
+                dw->deleteRow(0);
+            } else if (auto *entry = qobject_cast<dataentry::EntryDataWindow *>(dw)) {
+                entry->of_deleteallrows();
+            } else {
+                for (int row = dw->rowCount(); row >= 1; --row)
+                    dw->deleteRow(row);
+            }
+            if (dw->update(true, false) != 1) {
+                failure = databaseText();
+                return false;
+            }
+            written << dw;
+        }
+    }
+
+    // Every project table of the year, rows of this id however padded; the id
+    // is bound, never part of the statement.
+    if (!isYear(gs_year)) {
+        failure = QStringLiteral("gs_year: ") + gs_year;
+        return false;
+    }
+    for (const QString &table : navigation::projectTables()) {
+        if (requireObject(gtr_work, "gtr_work")
+                ->execute(QStringLiteral("DELETE FROM %1%2 WHERE TRIM(XM_ID) = ?").arg(table, gs_year), {id.trimmed()})
+            != 0) {
+            failure = databaseText();
+            return false;
+        }
+    }
+    return true;
+}
+
+void uo_xm_dirtree::deleteDocument(const navigation::AwardKind *kind, const QString &id)
+{
+    if (!kind)
+        return;
+    const QString file = uf_projectdocpath(kind->docPrefix, id);
+    if (file.isNull())
+        return;   // an id that names no plain file names no document
+    // Documents are named by id alone: another year of this database that
+    // still holds the project still needs its document.
+    QSqlQuery years(gtr_work->database());
+    if (years.exec(QStringLiteral("SELECT ND_YEAR FROM TB_ND_YEAR"))) {
+        QStringList others;
+        while (years.next()) {
+            const QString y = years.value(0).toString().trimmed();
+            if (y != gs_year && isYear(y))
+                others << y;
+        }
+        years.finish();
+        for (const QString &y : others) {
+            QSqlQuery q(gtr_work->database());
+            if (q.prepare(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO%1 WHERE TRIM(XM_ID) = ?").arg(y))) {
+                q.addBindValue(id.trimmed());
+                if (q.exec() && q.next() && q.value(0).toLongLong() > 0)
+                    return;
+            }
+        }
+    }
+    const QString kindCode = gs_awardtype;
+    if (kindCode == QLatin1String("2") || kindCode == QLatin1String("3") || kindCode == QLatin1String("4"))
+        gnv_pubfunc.of_delete(file);   // a read-only document stays
+    else
+        gnv_pubfunc.of_deletefile(file, false);
+}
+
+int uo_xm_dirtree::of_deletexm()
+{
+    dw::DataWindow *base = baseInfo();
+    const navigation::AwardKind *kind = navigation::awardKind(gs_awardtype);
+    const int row = base->getRow();
+    const QString id = base->getItemString(row, XM_ID);   // as stored
+
+    QString next;
+    int count = 0;
+    QString failure;
+    QList<dw::DataWindow *> written;
+    bool done = false;
+    {
+        dw::SavepointGuard guard(gtr_work);
+        if (base->rowCount() == 1) {
+            base->deleteRow(1);
+            next = gs_guid;
+            count = 0;
+        } else {
+            base->deleteRow(row);
+            next = of_getcurxmid();
+            count = base->rowCount();
+        }
+        if (base->update(true, false) != 1) {
+            failure = databaseText();
+        } else {
+            written << base;
+            if (clearProject(kind, id, written, failure)) {
+                if (guard.commit() == 0)
+                    done = true;
+                else
+                    failure = databaseText();
+            }
+        }
+    }
+
+    if (!done) {
+        ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("删除项目失败，项目数据未作改动：") + failure,
+                       ui::Icon::StopSign, ui::Buttons::OK);
+        // Back to the project as stored.
+        base->retrieve();
+        of_openxm(id.trimmed());
+        return -1;
+    }
+
+    for (dw::DataWindow *dw : written)
+        dw->resetUpdate();
+    base->retrieve();
+    deleteDocument(kind, id);
+    // No project left: none is current, so the pages' first rows take the
+    // start-up id the next new project will have, not the deleted one's.
+    if (count == 0)
+        is_xmid = QString(QLatin1String(""));
+    of_openxm(next);
+    navigation::countLabel()->setText(QStringLiteral("项数:") + QString::number(count));
+    return count;
+}
