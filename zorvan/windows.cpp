@@ -3,6 +3,7 @@
 #include "platform/ui/window.h"
 #include "zorvan/exchange/w_export.h"
 #include "zorvan/exchange/w_import.h"
+#include "zorvan/lists/register.h"
 #include "zorvan/mainwindow/w_xm_main.h"
 #include "zorvan/sections/register.h"
 
@@ -23,6 +24,7 @@ void registerWindows()
         return w;
     });
     sections::registerPages();
+    lists::registerPages();
 }
 
 }

@@ -6,6 +6,7 @@
 #include "platform/core/runtime.h"
 #include "platform/datawindow/rowset.h"
 #include "platform/datawindow/transactionguard.h"
+#include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
 
@@ -230,6 +231,33 @@ int DataStore::update(bool acceptText, bool resetFlags)
         err.text = why;
         raiseDbError(err);
         return -1;
+    }
+
+    // SQLite keeps text of any length: a value longer than its column is
+    // refused here, before anything is written, as the original engine
+    // refused it.
+    for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
+        const QList<Row> &rows = m_rows->buffer(b);
+        for (int i = 0; i < rows.size(); ++i) {
+            const Row &r = rows.at(i);
+            if (r.status != RowStatus::NewModified && r.status != RowStatus::DataModified)
+                continue;
+            for (int c = 1; c <= columnCount(); ++c) {
+                if (r.status == RowStatus::DataModified && !r.modified.value(c - 1))
+                    continue;
+                const ColumnInfo info = column(c);
+                const QVariant v = r.values.value(c - 1);
+                if (info.type() != ColumnType::String || !info.isUpdatable() || v.isNull()
+                    || !db::dialect::exceedsWidth(v.toString(), info.width()))
+                    continue;
+                err.code = db::dialect::kRightTruncationCode;
+                err.text = db::dialect::kRightTruncationText;
+                err.buffer = b;
+                err.row = i + 1;
+                raiseDbError(err);
+                return -1;
+            }
+        }
     }
 
     // In AutoCommit mode the update is one unit of its own; otherwise it runs

@@ -108,6 +108,25 @@ long long SavepointGuard::commit()
     return m_trans->commit();
 }
 
+long long SavepointGuard::release()
+{
+    if (!m_active)
+        return -1;
+    m_active = false;
+    if (m_whole)
+        return m_whole->commit();
+    const qint64 code = m_trans->executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    if (code != 0) {
+        const qint64 dbCode = m_trans->SQLDBCode;
+        const QString text = m_trans->SQLErrText;
+        m_trans->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+        m_trans->SQLCode = code;
+        m_trans->SQLDBCode = dbCode;
+        m_trans->SQLErrText = text;
+    }
+    return code;
+}
+
 long long SavepointGuard::rollback()
 {
     if (!m_active)

@@ -48,6 +48,10 @@ public:
     long long commit();
     // Undoes the statements since the savepoint; the SQLCode of the rollback.
     long long rollback();
+    // Releases the savepoint and keeps its statements pending in the open unit
+    // of work, for the transaction's next COMMIT; the SQLCode. With AutoCommit
+    // on there is no open unit to leave them in: it commits.
+    long long release();
     bool isActive() const { return m_active; }
 
 private:

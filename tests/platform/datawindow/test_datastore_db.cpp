@@ -441,3 +441,25 @@ TEST_F(DataStoreDb, RetrieveWithoutAConnectionFails)
     EXPECT_EQ(ds.retrieve({QStringLiteral("P1")}), -1);
     EXPECT_EQ(ds.update(), -1);
 }
+
+TEST_F(DataStoreDb, TextLongerThanItsColumnIsRefusedBeforeAnythingIsWritten)
+{
+    DataStore ds;
+    open(ds);
+    ASSERT_EQ(ds.retrieve({QStringLiteral("P1")}), 3);
+    dw::DbErrorEvent seen;
+    QObject::connect(&ds, &DataStore::dbError, [&](dw::DbErrorEvent &e) { seen = e; e.result = 1; });
+    ds.deleteRow(3);
+    // Twenty GBK bytes fit the column, twenty-one do not; an unchanged item
+    // is not checked again.
+    ds.setItem(1, QStringLiteral("ry_name"), QStringLiteral("一二三四五六七八九十"));
+    ASSERT_EQ(ds.update(), 1);
+    ds.setItem(2, QStringLiteral("ry_name"), QStringLiteral("一二三四五六七八九十a"));
+    EXPECT_EQ(ds.update(), -1);
+    EXPECT_EQ(seen.code, -638);
+    EXPECT_EQ(seen.row, 2);
+    EXPECT_EQ(ds.getItemStatus(2, 0), RowStatus::DataModified);
+    ASSERT_EQ(trans.commit(), 0);
+    EXPECT_EQ(tableRows(), (QStringList{QStringLiteral("P1/1/一二三四五六七八九十"), QStringLiteral("P1/2/李四"),
+                                        QStringLiteral("P2/1/王五")}));
+}

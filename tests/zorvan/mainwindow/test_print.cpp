@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
