@@ -18,10 +18,14 @@ QWidget *mainWindow()
 {
     if (Window *w = windows::find(QStringLiteral("w_xm_main")))
         return w;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->inherits("w_xm_main") || w->objectName() == u"w_xm_main")
+    QWidget *named = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->inherits("w_xm_main"))
             return w;
-    return nullptr;
+        if (!named && w->objectName() == u"w_xm_main")
+            named = w;
+    }
+    return named;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "sectiontest.h"
 
+#include "platform/core/runtime.h"
 #include "platform/core/units.h"
 #include "pubqeld/codehelp/uo_helpsle_base.h"
 #include "zorvan/mainwindow/w_xm_main.h"
@@ -213,10 +214,10 @@ TEST_P(EndToEnd, FillEveryPageByKeyboardSaveAndReopen)
             QFile::copy(made.filePath(f), env->picFolder() + QLatin1Char('/') + f);
     }
     addProject(QStringLiteral("P1"), QStringLiteral("旧的名称"), QStringLiteral("1"));
-    tree->setXmid(QStringLiteral("P1"));
 
     // The main window, its tree the section pages' door to the project; the
     // pages in the tree's order, shown one at a time.
+    tree.reset();   // the real main window holds the tree here
     std::unique_ptr<w_xm_main> owner(new w_xm_main);
     w_xm_main *main = owner.get();
     windows::var<w_xm_main>() = main;
@@ -238,9 +239,10 @@ TEST_P(EndToEnd, FillEveryPageByKeyboardSaveAndReopen)
     if (auto *brief = qobject_cast<w_brief *>(windows::find(QStringLiteral("w_brief"))))
         brief->dw_work->shareData(qobject_cast<w_estbkg *>(windows::find(QStringLiteral("w_estbkg")))->dw_work);
     main->openWindow();
-    // The main window's edit-mode switch reaches the list pages, which come
-    // with their own issue: under kinds with lists its box names the missing
-    // page. The section pages are enabled as they open.
+    // Edit mode, as the user switches it on. The switch reaches the list
+    // pages too, which come with their own issue: under kinds with lists it
+    // stops at the missing page with a box, after the section pages are on.
+    runtime::guarded([main] { main->wf_seteditmode(true); });
     ui::script::clear();
 
     const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR");
@@ -277,11 +279,14 @@ TEST_P(EndToEnd, FillEveryPageByKeyboardSaveAndReopen)
                   {QStringLiteral("sj_name"), QStringLiteral("sj_xmname")});
     if (Window *w = windows::find(QStringLiteral("w_provpatent")))
         dropBlank(w->findChild<dw::DataWindow *>(QStringLiteral("dw_work")), {QStringLiteral("cq_name")});
-    for (Window *page : pages)
-        for (auto *dw : page->findChildren<dataentry::EntryDataWindow *>())
-            if (page->className() != u"w_estbkg")
-                EXPECT_EQ(dw->update(), 1) << page->className().toStdString() << " " << dw->dataObject().toStdString()
-                                           << " " << boxTexts().join(QLatin1Char('|')).toStdString();
+    for (Window *page : pages) {
+        if (page->className() == u"w_estbkg")
+            continue;   // its row is the brief's
+        for (auto *dw : page->findChildren<dataentry::EntryDataWindow *>()) {
+            EXPECT_EQ(dw->update(), 1) << page->className().toStdString() << " " << dw->dataObject().toStdString()
+                                       << " " << boxTexts().join(QLatin1Char('|')).toStdString();
+        }
+    }
     ASSERT_EQ(work->commit(), 0);
 
     // Reopened: every value is back.

@@ -134,8 +134,9 @@ TEST_F(SectionTest, AttachmentCataloguesHeadingsPerKind)
         EXPECT_EQ(b->dw_work->rowCount(), c.rows);
         // The frame's open did not run: no prompt strip for the set-up.
         EXPECT_TRUE(a->idw_prompt.isNull());
-        if (c.rows)
+        if (c.rows) {
             EXPECT_EQ(a->dw_work->dataObject(), QStringLiteral("d_provfile%1").arg(c.kind));
+        }
         TearDown();
         SetUp();
     }

@@ -105,13 +105,16 @@ TEST_P(Objects, LoadRetrieveAndDictionary)
             const bool visible = c.properties.value(QStringLiteral("visible"), QStringLiteral("1")) != u"0";
             const bool typed = visible && c.properties.value(QStringLiteral("tabsequence")).toInt() > 0;
             const QString qualified = parts.join(QLatin1Char('.'));
-            if (typed)
+            if (typed) {
                 EXPECT_EQ(d.required == u"Y", required.contains(qualified) && !grid) << qualified.toStdString();
-            if (numbers.contains(parts.at(1)))
+            }
+            if (numbers.contains(parts.at(1))) {
                 EXPECT_EQ(d.readonly, QStringLiteral("Y")) << qualified.toStdString();
+            }
             if (!typed) {
-                if (visible)
+                if (visible) {
                     EXPECT_TRUE(d.taborder == u"0" || d.readonly == u"Y") << qualified.toStdString();
+                }
                 continue;
             }
             EXPECT_EQ(d.readonly, QStringLiteral("N")) << qualified.toStdString();
