@@ -14,13 +14,13 @@ public:
     explicit uo_xm_allxm(QWidget *parent = nullptr);
 
     // True: shows the list (no rebuild); false: hides it.
-    void of_show(bool show);
+    Q_INVOKABLE void of_show(bool show);
     void of_empty() {}
     // Selects the current project's item (exact id) and takes the focus.
-    virtual void of_selectcurxm();
+    Q_INVOKABLE virtual void of_selectcurxm();
     // True: rebuilds from the database, shows, selects the current project;
     // false: only shows the list.
-    void of_filllist(bool rebuild);
+    Q_INVOKABLE void of_filllist(bool rebuild);
 
     // The constructor event: the first fill (raised by the pane).
     virtual void constructor();

@@ -15,12 +15,20 @@ uo_xm_dirtree::uo_xm_dirtree(QWidget *parent)
     setObjectName(QStringLiteral("tv_dir"));
 }
 
+uo_xm_dirtree::~uo_xm_dirtree()
+{
+    for (const QPointer<Window> &w : std::as_const(m_opened)) {
+        if (w && !w->isClosed())
+            w->close();
+    }
+}
+
 void uo_xm_dirtree::constructor()
 {
     // A runtime error in a builder (a page class the program does not have)
     // ends the event; what was built stays.
     runtime::guarded([this] {
-        windows::open<w_guide>();
+        m_opened << windows::open<w_guide>();
         buildTree(gs_awardtype);
     });
 }
@@ -57,7 +65,7 @@ void uo_xm_dirtree::buildTree(const QString &kindCode)
     // 2. The pages, in the order of opening; those that retrieve use is_xmid
     // as it stands now.
     for (const QString &page : kind->pagesOpened)
-        windows::openByName(page);
+        m_opened << windows::openByName(page);
 
     // 3.
     iw_current = navigation::page(QStringLiteral("w_baseinfo"));

@@ -4,10 +4,11 @@
 // which the main window's commands open, check, create, save and delete
 // projects.
 //
-// Its constructor opens the fill-in guide and builds the tree of gs_awardtype:
-// chapter items with their section keys, every section page of the kind (by
-// class name, through the window factory), iw_current = w_baseinfo, and for
-// kinds 2-4 the background page sharing the brief page's rows.
+// Its constructor event (constructor(), raised by the main window once it
+// exists) opens the fill-in guide and builds the tree of gs_awardtype: chapter
+// items with their section keys, every section page of the kind (by class
+// name, through the window factory), iw_current = w_baseinfo, and for kinds
+// 2-4 the background page sharing the brief page's rows.
 //
 // State other objects read and assign directly:
 //   is_xmid      id of the current project; empty while none
@@ -25,6 +26,8 @@
 //     reads back to locate the row.
 //   - Handles die with their items: keep none across a refresh; read the
 //     chapter handle from the tree each time.
+//   - The project routines are Q_INVOKABLE: windows that must not include this
+//     header (the import) call them by name.
 //   - selectionchanged runs inside selectItem and deleteItem (deleting the
 //     selected item selects nothing and shows no page); selecting the item
 //     already selected runs nothing.
@@ -47,6 +50,9 @@ class uo_xm_dirtree : public TreeView
     Q_OBJECT
 public:
     explicit uo_xm_dirtree(QWidget *parent = nullptr);
+    // The pages and the guide the constructor event opened close with the
+    // tree (with the main window): they never outlive it.
+    ~uo_xm_dirtree() override;
 
     // --- Instance variables (public, as the system shares them) -----------------
     long il_finishman = 0;
@@ -65,23 +71,23 @@ public:
     void of_buildtree5();
     void of_buildtree6();
     // The project check: true when the caller may go on.
-    virtual bool of_checkxm();
+    Q_INVOKABLE virtual bool of_checkxm();
     // The current project's id, read afresh from w_baseinfo (trimmed).
-    virtual QString of_getcurxmid();
+    Q_INVOKABLE virtual QString of_getcurxmid();
     // Saves the current project and adds a new one (stored by the next save).
-    virtual void of_newxm();
+    Q_INVOKABLE virtual void of_newxm();
     // The year followed by the first free three-digit serial.
-    QString of_nextxmno();
+    Q_INVOKABLE QString of_nextxmno();
     // Makes the project current and retrieves the kind's pages with the id.
-    virtual void of_openxm(const QString &xmId);
+    Q_INVOKABLE virtual void of_openxm(const QString &xmId);
     // Writes the current project in one transaction; false when it refused or
     // failed (every edit then stays pending).
-    virtual bool of_savexm();
+    Q_INVOKABLE virtual bool of_savexm();
     // Deletes the current project in one transaction: the number of projects
     // left, or -1 when it failed and was rolled back.
-    virtual int of_deletexm();
+    Q_INVOKABLE virtual int of_deletexm();
     // Enabled of the kind's data pages; the focus back to the page shown.
-    virtual void of_enablesections(bool enabled);
+    Q_INVOKABLE virtual void of_enablesections(bool enabled);
 
     // Shows a page as the selection does: visible and raised, then the page
     // shown before hidden; iw_current becomes the page.
@@ -110,4 +116,6 @@ private:
                       QString &failure);
     // The project document, after the COMMIT, unless another year holds the id.
     void deleteDocument(const navigation::AwardKind *kind, const QString &id);
+
+    QList<QPointer<Window>> m_opened;   // by the constructor event
 };
