@@ -141,12 +141,8 @@ bool writeWholeFile(const QString &path, const QByteArray &data, QString *error,
         ::unlink(tmp.constData());
         return failed(why);
     }
-    // The rename itself reaches the disk with the folder's own flush.
-    const int dir = ::open(enc(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    // The folder is not flushed: after a crash the rename may be lost, which
+    // leaves the old file whole, and start-up writes the registry many times.
     return true;
 }
 

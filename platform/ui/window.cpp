@@ -36,7 +36,6 @@ void Window::closeEvent(QCloseEvent *event)
     m_closed = true;
     if (m_timer)
         m_timer->stop();
-    windows::forget(this);
     Q_EMIT closed();
     event->accept();
 }
@@ -102,13 +101,6 @@ void remember(Window *w)
 void rememberAs(const QString &className, Window *w)
 {
     byName().insert(className, w);
-}
-
-void forget(Window *w)
-{
-    const auto it = byName().constFind(w->className());
-    if (it != byName().constEnd() && it.value() == w)
-        byName().remove(w->className());
 }
 
 Window *find(const QString &className)

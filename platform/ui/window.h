@@ -75,8 +75,6 @@ void remember(Window *w);
 // Remembers w as the open instance of another class name (a stand-in for a
 // window of a part of the program that is not built in, such as in tests).
 void rememberAs(const QString &className, Window *w);
-// Drops a closing window from the open instances.
-void forget(Window *w);
 // The open instance of a class, by name ("w_helptree_base"), or null.
 Window *find(const QString &className);
 

@@ -78,6 +78,7 @@ public:
     // The active document; null when none is open or it is not an OOXML
     // document (such a document can be shown and printed, not changed).
     Document *document() const { return m_doc.get(); }
+    // The path of the open document; empty when none is open.
     QString activePath() const { return m_path; }
     void setLimits(const Limits &limits) { m_limits = limits; }
 

@@ -114,10 +114,15 @@ int child(const QString &mode, const QString &file)
     long before = 0;
     double ms = 0;
     int rows = 0;
-    if (mode == QLatin1String("datastore")) {
+    if (mode.startsWith(QLatin1String("datastore"))) {
         dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
+        // Inside a transaction the driver reads the whole result first even
+        // with StepAPI; with AutoCommit on it steps.
         Transaction trans;
-        if (dbtest::connect(trans, QStringLiteral("QXWRK")) != 0)
+        trans.DBMS = QStringLiteral("ODBC");
+        trans.AutoCommit = mode == QLatin1String("datastore-autocommit");
+        trans.DBParm = dbtest::connectString(QStringLiteral("QXWRK"));
+        if (trans.connect() != 0)
             return 1;
         dw::DataStore ds;
         ds.setDefinition(dw::Definition::fromJson(definition()));
@@ -251,13 +256,14 @@ int main(int argc, char **argv)
     trans.disconnect();
 
     // Larger retrievals, each in a process of its own so that its peak is its own.
+    printf("\n(StepAPI=1 on every connection; bare readers: the same SELECT through Qt SQL, AutoCommit on)\n");
     printf("\n| rows | reader | time (ms) | peak resident (MiB) | resident before the read (MiB) |\n|---:|---|---:|---:|---:|\n");
     for (const int n : {1000, 10000, 100000}) {
         kRows = n;
         const QString big = env.root() + QStringLiteral("/bench%1.db").arg(n);
         if (!dbtest::makeDatabase(big, script().c_str()))
             return 1;
-        for (const char *mode : {"datastore", "bare-step", "bare-whole"}) {
+        for (const char *mode : {"datastore", "datastore-autocommit", "bare-step", "bare-whole"}) {
             std::vector<double> times;
             QList<QByteArray> last;
             for (int r = 0; r < (n >= 100000 ? 3 : 5); ++r) {
@@ -274,7 +280,8 @@ int main(int argc, char **argv)
             }
             std::sort(times.begin(), times.end());
             printf("| %d | %s | %.1f | %.1f | %.1f |\n", n,
-                   qstrcmp(mode, "datastore") == 0 ? "DataStore (driver steps)"
+                   qstrcmp(mode, "datastore") == 0 ? "DataStore, in a transaction (AutoCommit off)"
+                   : qstrcmp(mode, "datastore-autocommit") == 0 ? "DataStore, AutoCommit on"
                    : qstrcmp(mode, "bare-step") == 0 ? "bare Qt SQL, driver steps" : "bare Qt SQL, driver reads whole result first",
                    times[times.size() / 2], last[2].toLong() / 1024.0, last[3].toLong() / 1024.0);
         }

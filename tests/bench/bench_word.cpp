@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 #include <zip.h>
 
 using namespace docx;
@@ -219,7 +220,20 @@ int main(int argc, char **argv)
         s.WDInsFile2BK(QStringLiteral("NR"), projectFile);
         finish(s, toDisk);
     };
+    // Minor page faults per insertion built in memory: unlike times, the
+    // load of the machine does not move them.
+    auto faultsPerInsertion = [&] {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        for (int i = 0; i < 5; ++i) {
+            fresh();
+            insert(false);
+        }
+        getrusage(RUSAGE_SELF, &after);
+        return (after.ru_minflt - before.ru_minflt) / 5;
+    };
     // The insertion as the process's first job, before any other work.
+    const long faultsFirst = faultsPerInsertion();
     const double insertFirst = timeMs(runs, fresh, [&] { insert(true); });
     const double insertFirstInMemory = timeMs(runs, fresh, [&] { insert(false); });
 
@@ -266,6 +280,7 @@ int main(int argc, char **argv)
     const QString copied = at(QStringLiteral("copied.docx"));
     copyOver(doc, copied);
 
+    const long faultsAfter = faultsPerInsertion();
     rows.push_back({"insert a 30-page document (10 pictures, lists), after the jobs above", timeMs(runs, fresh, [&] { insert(true); }),
                     timeMs(runs, fresh, [&] { insert(false); }), doc});
     fresh();
@@ -312,6 +327,8 @@ int main(int argc, char **argv)
     }
     std::printf("\ninsertion as the first job of the process: saved and synced %.1f ms, built in memory %.1f ms\n",
                 insertFirst, insertFirstInMemory);
+    std::printf("minor page faults per insertion built in memory: %ld as the first job, %ld after the other jobs\n",
+                faultsFirst, faultsAfter);
     const double openProject = timeMs(runs, [] {}, [&] { word::Document::open(projectFile); });
     std::unique_ptr<word::Document> big = word::Document::open(inserted);
     const double saveBig = timeMs(runs, [] {}, [&] { big->package().toBytes(); });

@@ -29,8 +29,9 @@ TEST_F(AuxLibTest, GuidIsNeverEmptyAndFitsAFileName)
 TEST_F(AuxLibTest, AddressesHaveTheirFormWhenPresent)
 {
     const QString mac = GetMac(0);
-    if (!mac.isEmpty())
+    if (!mac.isEmpty()) {
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^([0-9a-f]{2}:){5}[0-9a-f]{2}$")).match(mac).hasMatch()) << mac.toStdString();
+    }
     const QString ip = GetLastIP();
     if (!ip.isEmpty()) {
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$")).match(ip).hasMatch()) << ip.toStdString();
@@ -53,7 +54,7 @@ TEST_F(AuxLibTest, NoContextMenuOnTheControlNorItsWindow)
     MenuWatcher window;
     auto *control = new MenuWatcher;
     control->setParent(&window);
-    QContextMenuEvent before(QContextMenuEvent::Mouse, QPoint(1, 1));
+    QContextMenuEvent before(QContextMenuEvent::Mouse, QPoint(1, 1), QPoint(1, 1));
     QCoreApplication::sendEvent(control, &before);
     EXPECT_EQ(control->menus, 1);
 

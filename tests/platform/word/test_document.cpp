@@ -99,6 +99,29 @@ TEST_F(WordEngine, BookmarkAroundATableIsReplacedAsAWhole)
     EXPECT_EQ(s.document()->text(), QStringLiteral("上\n七下"));
 }
 
+TEST_F(WordEngine, CellCursorCarriesOnAfterWritesElsewhere)
+{
+    // Writes at bookmarks and pastes between the steps change the body: the
+    // cursor's cell is then looked for again, found, and the steps go on.
+    Builder b;
+    b.body = QStringLiteral("<w:p>") + bmStart(1, QStringLiteral("year")) + bmEnd(1) + QStringLiteral("</w:p>")
+             + emptyTable(2, 2) + p(QString()) + emptyTable(2, 3) + QStringLiteral("<w:p>")
+             + bmStart(2, QStringLiteral("end")) + bmEnd(2) + QStringLiteral("</w:p>");
+    ASSERT_TRUE(s.WDOpenDoc(make(QStringLiteral("steps.docx"), b), QString()));
+    ASSERT_TRUE(s.WDGotoCell(2, 1));
+    ASSERT_TRUE(s.WDInsText2NextCell(1, QStringLiteral("一")));
+    ASSERT_TRUE(s.WDInsText2BK(QStringLiteral("year"), QStringLiteral("2024\n第二行")));
+    ASSERT_TRUE(s.WDInsText2NextCell(1, QStringLiteral("二")));
+    ASSERT_TRUE(s.WDCopyTable(1));
+    ASSERT_TRUE(s.WDPaste2BK(QStringLiteral("end")));
+    ASSERT_TRUE(s.WDInsText2NextCell(2, QStringLiteral("三")));
+    ASSERT_TRUE(s.WDTypeText(QStringLiteral("续")));
+    EXPECT_EQ(s.WDGetTableCount(), 3);
+    EXPECT_EQ(s.document()->cellText(2, 2), QStringLiteral("一"));
+    EXPECT_EQ(s.document()->cellText(2, 3), QStringLiteral("二"));
+    EXPECT_EQ(s.document()->cellText(2, 5), QStringLiteral("三续"));
+}
+
 // A bookmark that spans exactly one table (its end after the last row, where
 // Word puts it) takes that table and nothing after it.
 TEST_F(WordEngine, BookmarkSpanningExactlyATableLeavesWhatFollows)

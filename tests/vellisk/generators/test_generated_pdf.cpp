@@ -143,8 +143,9 @@ TEST_F(GeneratedPdf, BlankFormsPrintTheirLabelsAndNoSources)
         const QString text = squeezed(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
         EXPECT_TRUE(text.contains(QStringLiteral("一、项目基本情况")));
         EXPECT_TRUE(text.contains(QStringLiteral("主要附件目录")));
-        if (k != 2)
+        if (k != 2) {
             EXPECT_EQ(text.count(QStringLiteral("获奖项目名称")), 1) << "the awards table once, the sources removed";
+        }
         expectTidyPdf(pdf);
     }
 }

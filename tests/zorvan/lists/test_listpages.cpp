@@ -6,7 +6,9 @@
 
 #include "pubqeld/services/messageroute.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QTest>
 
 using namespace listtest;
 
@@ -354,4 +356,27 @@ TEST_F(ListTest, RefreshUnderASelectedRowItemSelectsTheNewChapter)
     const QStringList once = chapter(tree()->il_finishunit);
     units()->wf_refreshtree();
     EXPECT_EQ(chapter(tree()->il_finishunit), once);
+}
+
+TEST_F(ListTest, FinishersListRunsTheFocusFollowUpTwice)
+{
+    start(4);
+    fullProject(QStringLiteral("P1"));
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    for (lists::ListPage *page : {static_cast<lists::ListPage *>(men()), static_cast<lists::ListPage *>(units())}) {
+        page->show();
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+        page->cb_add->setFocus();
+        QApplication::processEvents();
+        int followUps = 0;
+        const QMetaObject::Connection c = QObject::connect(page->dw_work, &dw::DataWindow::itemfocuschangedEvent, page,
+                                                           [&](int, const QString &, long &) { ++followUps; });
+        page->dw_work->setFocusToControl();
+        QApplication::processEvents();
+        QObject::disconnect(c);
+        EXPECT_EQ(followUps, page == men() ? 2 : 1) << page->className().toStdString();
+        page->hide();
+    }
 }

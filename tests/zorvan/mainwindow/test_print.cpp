@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
-#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
