@@ -1,6 +1,4 @@
 #include "zorvan/mainwindow/w_xm_main.h"
-
-#include <QApplication>
 #include "zorvan/exchange/projectstage.h"
 
 #include "platform/core/globals.h"
@@ -280,17 +278,6 @@ bool w_xm_main::closeQuery()
         return false;
     hide();
     return true;
-}
-
-void w_xm_main::onClose()
-{
-    // The section pages, the guide and the page turner live as long as the
-    // main window: they close with it, so that the run ends when it closes.
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *other = qobject_cast<Window *>(w);
-        if (other && other != this && !other->isClosed() && other->isVisible())
-            other->close();
-    }
 }
 
 // ---- Routines ---------------------------------------------------------------

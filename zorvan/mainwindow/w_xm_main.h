@@ -91,7 +91,6 @@ public:
 
     // The close questions; false keeps the window open.
     bool closeQuery() override;
-    void onClose() override;
 
     // The window's one form and place.
     static QRect fixedGeometry() { return QRect(0, 0, 1024, 742); }

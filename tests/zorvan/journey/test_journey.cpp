@@ -60,8 +60,12 @@ protected:
     // item current and the base page on the project.
     bool openProject(ProgramDriver &p, const QString &label, const QString &name)
     {
-        if (!p.clickItem(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"), label))
+        if (!p.clickItem(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"), label)) {
+            ADD_FAILURE() << "no item " << label.toStdString() << " in "
+                          << QJsonDocument(p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm")))
+                                 .toJson().toStdString();
             return false;
+        }
         return p.waitGet(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"), [&](const QJsonObject &r) {
                     return r.value(QStringLiteral("text")).toString() == label
                            && cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name")) == name;
@@ -88,6 +92,9 @@ void Journey::twoProjects(ProgramDriver &p)
     // A new project: its base page comes up for typing.
     ASSERT_TRUE(tool(p, "uo_add"));
     ASSERT_TRUE(p.waitWindow(QStringLiteral("w_baseinfo")));
+    ASSERT_TRUE(p.waitGet(QStringLiteral("w_baseinfo"), QStringLiteral("dw_work"), [](const QJsonObject &r) {
+                     return r.value(QStringLiteral("rows")).toInt() == 1;
+                 }).value(QStringLiteral("ok")).toBool());
     // Too long a number is refused with the column's own message and
     // corrected.
     ASSERT_TRUE(typeCell(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_pno"), QStringLiteral("1234567890123")));
@@ -98,8 +105,13 @@ void Journey::twoProjects(ProgramDriver &p)
     ASSERT_TRUE(QTest::qWaitFor([&] { return projects(QStringLiteral("项目甲乙")) == 1; }, 10000))
         << boxTexts(p).join(QLatin1Char('|')).toStdString();
 
-    // A second project, saved.
+    // A second project, saved; typing waits for its row to be the current one.
+    const QJsonObject before = p.get(QStringLiteral("w_baseinfo"), QStringLiteral("dw_work"));
     ASSERT_TRUE(tool(p, "uo_add"));
+    ASSERT_TRUE(p.waitGet(QStringLiteral("w_baseinfo"), QStringLiteral("dw_work"), [&](const QJsonObject &r) {
+                     return r.value(QStringLiteral("rows")).toInt() == before.value(QStringLiteral("rows")).toInt() + 1
+                            && cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name")).isEmpty();
+                 }).value(QStringLiteral("ok")).toBool());
     fillBase(p, second());
     ASSERT_TRUE(tool(p, "uo_save"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return projects(QStringLiteral("项目丙丁")) == 1; }, 10000))
@@ -146,9 +158,10 @@ TEST_P(Journey, TwoProjectsTypedSavedSwitchedAndKeptOverARestart)
     ASSERT_NO_FATAL_FAILURE(quit(again));
 }
 
-// Left disabled: deleting the current one of two projects now and then also
-// takes the other project's base row and leaves the deleted one's document
-// (about one run in three); kept here as the journey that shows it.
+// The second project deleted: its rows and document go, the first stays.
+// Left disabled: on a loaded machine (beside a full ctest run) the delete
+// now and then also takes the first project's base row; alone it passes.
+// The cause is not found yet.
 TEST_P(Journey, DISABLED_DeletingTheCurrentProjectKeepsTheOther)
 {
     ProgramDriver p;
@@ -157,6 +170,7 @@ TEST_P(Journey, DISABLED_DeletingTheCurrentProjectKeepsTheOther)
     ASSERT_FALSE(secondId.isEmpty());
     ASSERT_TRUE(openProject(p, QStringLiteral("A002 项目丙丁"), QStringLiteral("项目丙丁")));
     ASSERT_EQ(cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_id")), secondId);
+    ASSERT_EQ(projects(QStringLiteral("项目甲乙")), 1);
     ASSERT_TRUE(p.answer({1}));
     ASSERT_TRUE(tool(p, "uo_delete"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return projects(QStringLiteral("项目丙丁")) == 0; }, 10000))

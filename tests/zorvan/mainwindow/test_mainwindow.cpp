@@ -643,27 +643,3 @@ TEST_F(MainWindow, HelpOpensItsPagesAndAboutOpensTheAboutWindow)
 }
 
 #include "test_mainwindow.moc"
-
-TEST_F(MainWindow, TheSectionPagesCloseWithTheMainWindowSoTheRunEnds)
-{
-    openMain(1);
-    QList<QPointer<Window>> pages{base};
-    for (StandInPage *p : lists)
-        pages << p;
-    for (const QPointer<Window> &p : pages)
-        p->show();
-    main->show();
-
-    // Kept when the user says No.
-    ui::script::clear();
-    ui::script::pushAnswer(2);
-    EXPECT_FALSE(main->close());
-    for (const QPointer<Window> &p : pages)
-        EXPECT_TRUE(p && p->isVisible());
-
-    // Yes: no page is left open to keep the program running.
-    ui::script::pushAnswer(1);
-    EXPECT_TRUE(main->close());
-    for (const QPointer<Window> &p : pages)
-        EXPECT_TRUE(!p || !p->isVisible());
-}
