@@ -1,8 +1,8 @@
 // A nominating unit's season on the real program, per award kind, on a fresh
 // installation seeded as the launcher seeds it: log in to a new year, two
 // projects typed in through the base page's cells (a wrong entry refused with
-// the page's own message, then corrected), saved, switched between, the
-// program closed and started again.
+// the page's own message, then corrected), saved, switched between, one
+// deleted, the program closed and started again.
 
 #include "support/fixture.h"
 #include "support/journey.h"
@@ -159,10 +159,7 @@ TEST_P(Journey, TwoProjectsTypedSavedSwitchedAndKeptOverARestart)
 }
 
 // The second project deleted: its rows and document go, the first stays.
-// Left disabled: on a loaded machine (beside a full ctest run) the delete
-// now and then also takes the first project's base row; alone it passes.
-// The cause is not found yet.
-TEST_P(Journey, DISABLED_DeletingTheCurrentProjectKeepsTheOther)
+TEST_P(Journey, DeletingTheCurrentProjectKeepsTheOther)
 {
     ProgramDriver p;
     ASSERT_NO_FATAL_FAILURE(twoProjects(p));
@@ -175,9 +172,13 @@ TEST_P(Journey, DISABLED_DeletingTheCurrentProjectKeepsTheOther)
     ASSERT_TRUE(tool(p, "uo_delete"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return projects(QStringLiteral("项目丙丁")) == 0; }, 10000))
         << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    // The document goes after the rows are committed.
+    const QDir dat(env->installFolder() + QStringLiteral("/DAT"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !dat.entryList({QStringLiteral("*.WRD")}).join(QLatin1Char(' ')).contains(secondId);
+    }, 10000)) << dat.entryList({QStringLiteral("*.WRD")}).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(projects(QStringLiteral("项目甲乙")), 1) << boxTexts(p).join(QLatin1Char('|')).toStdString();
-    const QStringList documents = QDir(env->installFolder() + QStringLiteral("/DAT")).entryList({QStringLiteral("*.WRD")});
-    EXPECT_FALSE(documents.join(QLatin1Char(' ')).contains(secondId)) << documents.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(dat.entryList({QStringLiteral("*.WRD")}).size(), 1);
     ASSERT_NO_FATAL_FAILURE(quit(p));
 }
 
