@@ -13,6 +13,15 @@
 
 namespace journey {
 
+namespace {
+// A cell's editor has the window's focus (its class, as the driver names it).
+bool isEditor(const QString &focused)
+{
+    return focused.startsWith(QStringLiteral("QLineEdit")) || focused.startsWith(QStringLiteral("QPlainTextEdit"))
+           || focused.startsWith(QStringLiteral("QTextEdit"));
+}
+} // namespace
+
 bool seedInstallation(const TestEnvironment &env)
 {
     const QString from = QStringLiteral(TESSALY_BINARY_DIR "/installation");
@@ -98,15 +107,14 @@ bool typeCell(ProgramDriver &p, const QString &window, int row, const QString &c
     }
     // A page that is not the active window takes the first click to come to
     // the front; the second puts the cursor in the cell.
-    if (!p.get(window).value(QStringLiteral("focused")).toString().startsWith(QStringLiteral("QLineEdit"))
-        && !p.clickCell(window, path, row, column))
+    if (!isEditor(p.get(window).value(QStringLiteral("focused")).toString()) && !p.clickCell(window, path, row, column))
         return false;
     if (!p.clickCell(window, path, row, column))
         return false;
     // The click runs after its reply: keys go only once the cell has the cursor.
     const QJsonObject on = p.waitGet(window, path, [&](const QJsonObject &r) {
         return r.value(QStringLiteral("column")).toString() == column && r.value(QStringLiteral("row")).toInt() == row
-               && p.get(window).value(QStringLiteral("focused")).toString().startsWith(QStringLiteral("QLineEdit"));
+               && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
     });
     if (!on.value(QStringLiteral("ok")).toBool())
         return false;

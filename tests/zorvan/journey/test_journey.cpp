@@ -1,4 +1,5 @@
-// A nominating unit's season on the real program, per award kind, on a fresh
+// A nominating unit's season on the real program, per award kind (those
+// whose save asks for nothing beyond the base page), on a fresh
 // installation seeded as the launcher seeds it: log in to a new year, two
 // projects typed in through the base page's cells (a wrong entry refused with
 // the page's own message, then corrected), saved, switched between, one
@@ -183,5 +184,5 @@ TEST_P(Journey, DeletingTheCurrentProjectKeepsTheOther)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Journey,
-                         ::testing::Values(Kind{1}, Kind{5}),
+                         ::testing::Values(Kind{1}, Kind{5}, Kind{6}),
                          [](const ::testing::TestParamInfo<Kind> &i) { return "Kind" + std::to_string(i.param.kind); });
