@@ -1,5 +1,6 @@
 #include "platform/ui/driver.h"
 
+#include "platform/datawindow/control/dwcontrol.h"
 #include "platform/ui/capture.h"
 #include "platform/ui/messages.h"
 
@@ -20,6 +21,8 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWidget>
 
 namespace ui::driver {
@@ -146,8 +149,27 @@ void sendKey(QWidget *target, int key, const QString &text, Qt::KeyboardModifier
     QApplication::sendEvent(t, &release);
 }
 
+// Set while a click waits for its window to come to the front: the actions
+// queued behind it wait too, so that they run in the order they came.
+bool g_holding = false;
+
 void mouseClick(QWidget *control, const QPoint &at, bool twice)
 {
+    // A press on a window that is not the active one activates it first, as
+    // the window system does; the focus a click gives then reaches the keys.
+    if (QWidget *top = control->window(); !top->isActiveWindow() && !QApplication::activePopupWidget()) {
+        QPointer<QWidget> guard(control);
+        g_holding = true;
+        top->activateWindow();
+        QDeadlineTimer until(500);
+        while (!top->isActiveWindow() && !until.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The focus the activation restores comes before the click's own.
+        QApplication::processEvents();
+        g_holding = false;
+        if (!guard)
+            return;
+    }
     QWidget *target = control->childAt(at);
     if (!target)
         target = control;
@@ -171,6 +193,17 @@ void mouseClick(QWidget *control, const QPoint &at, bool twice)
         for (int attempt = 0; attempt < 2 && t; ++attempt) {
             QWidget *holder = ui::MouseCapture::instance().holder();
             QWidget *to = holder ? holder : t.data();
+            if (type == QEvent::MouseButtonPress && !holder) {
+                // The window system's press gives the focus by the widgets'
+                // focus policy before the widget hears it; a sent one does not.
+                for (QWidget *f = to; f; f = f->isWindow() ? nullptr : f->parentWidget())
+                    if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
+                        f->setFocus(Qt::MouseFocusReason);
+                        break;
+                    }
+                if (!t)
+                    return;
+            }
             const QPointF at = to->mapFromGlobal(global);
             QMouseEvent e(type, at, at, global, button, buttons, Qt::NoModifier);
             QApplication::sendEvent(to, &e);
@@ -179,6 +212,67 @@ void mouseClick(QWidget *control, const QPoint &at, bool twice)
                 break;
         }
     }
+}
+
+
+// The item of a tree with this label (depth first), or null.
+QTreeWidgetItem *treeItem(QTreeWidget *tree, const QString &label)
+{
+    QList<QTreeWidgetItem *> stack;
+    for (int i = tree->topLevelItemCount() - 1; i >= 0; --i)
+        stack.append(tree->topLevelItem(i));
+    while (!stack.isEmpty()) {
+        QTreeWidgetItem *it = stack.takeLast();
+        if (it->text(0) == label)
+            return it;
+        for (int i = it->childCount() - 1; i >= 0; --i)
+            stack.append(it->child(i));
+    }
+    return nullptr;
+}
+
+// The point of the control a request names beyond the control itself: a
+// tree item by its label ("item"), a data window's cell ("row", "column").
+// False with the reason when there is no such item or cell.
+bool pointOf(QWidget *w, const QJsonObject &req, QPoint *at, QString *error)
+{
+    if (req.contains(QStringLiteral("item"))) {
+        auto *tree = qobject_cast<QTreeWidget *>(w);
+        QTreeWidgetItem *it = tree ? treeItem(tree, req.value(QStringLiteral("item")).toString()) : nullptr;
+        if (!it) {
+            *error = QStringLiteral("no such item");
+            return false;
+        }
+        for (QTreeWidgetItem *p = it->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        tree->scrollToItem(it);
+        const QRect r = tree->visualItemRect(it);
+        *at = tree->viewport()->mapTo(tree, r.center());
+        return true;
+    }
+    if (req.contains(QStringLiteral("row"))) {
+        auto *dw = qobject_cast<dw::DataWindow *>(w);
+        if (!dw) {
+            *error = QStringLiteral("not a data window");
+            return false;
+        }
+        const int row = req.value(QStringLiteral("row")).toInt();
+        const QJsonValue c = req.value(QStringLiteral("column"));
+        const int column = c.isString() ? dw->dataStore()->columnIndex(c.toString()) : c.toInt();
+        if (row < 1 || row > dw->rowCount() || column < 1) {
+            *error = QStringLiteral("no such cell");
+            return false;
+        }
+        dw->scrollToRow(row);
+        const QRect r = dw->cellRect(row, column);
+        if (!r.isValid()) {
+            *error = QStringLiteral("cell not shown");
+            return false;
+        }
+        *at = dw->viewport()->mapTo(dw, r.center());
+        return true;
+    }
+    return false;
 }
 
 QJsonObject describe(QWidget *w)
@@ -208,8 +302,22 @@ QJsonObject describe(QWidget *w)
         text = p->toPlainText();
     else if (auto *t = qobject_cast<QTextEdit *>(w))
         text = t->toPlainText();
-    else if (w->isWindow())
+    else if (auto *t = qobject_cast<QTreeWidget *>(w)) {
+        QJsonArray items;
+        for (QTreeWidgetItemIterator it(t); *it; ++it)
+            items.append((*it)->text(0));
+        o.insert(QStringLiteral("items"), items);
+        if (t->currentItem())
+            text = t->currentItem()->text(0);
+    } else if (auto *d = qobject_cast<dw::DataWindow *>(w)) {
+        o.insert(QStringLiteral("rows"), d->rowCount());
+        o.insert(QStringLiteral("row"), d->getRow());
+        o.insert(QStringLiteral("column"), d->getColumnName());
+        text = d->getText();
+    } else if (w->isWindow())
         text = w->windowTitle();
+    if (w->isWindow() && w->focusWidget())
+        o.insert(QStringLiteral("focused"), className(w->focusWidget()) + QLatin1Char(' ') + w->focusWidget()->objectName());
     o.insert(QStringLiteral("text"), text);
     return o;
 }
@@ -262,7 +370,12 @@ private:
     // Runs an action after the reply has gone out.
     void later(std::function<void()> f)
     {
-        QTimer::singleShot(0, this, std::move(f));
+        QTimer::singleShot(0, this, [this, f = std::move(f)]() mutable {
+            if (g_holding)
+                later(std::move(f));
+            else
+                f();
+        });
     }
 
     void handle(const QJsonObject &req)
@@ -282,10 +395,20 @@ private:
             waitWindow(id, req.value(QStringLiteral("window")).toString(),
                        req.value(QStringLiteral("timeout")).toInt(10000), req.value(QStringLiteral("gone")).toBool());
         } else if (cmd == QLatin1String("get")) {
-            if (QWidget *w = findControl(req, &error))
-                reply(id, true, describe(w));
-            else
+            if (QWidget *w = findControl(req, &error)) {
+                QJsonObject o = describe(w);
+                auto *d = qobject_cast<dw::DataWindow *>(w);
+                if (d && req.contains(QStringLiteral("row"))) {
+                    // One cell's value as the data window holds it.
+                    const QJsonValue c = req.value(QStringLiteral("column"));
+                    const int row = req.value(QStringLiteral("row")).toInt();
+                    o.insert(QStringLiteral("text"), c.isString() ? d->getItemString(row, c.toString())
+                                                                  : d->getItemString(row, c.toInt()));
+                }
+                reply(id, true, o);
+            } else {
                 reply(id, false, {}, error);
+            }
         } else if (cmd == QLatin1String("click")) {
             QWidget *w = findControl(req, &error);
             if (!w)
@@ -295,9 +418,14 @@ private:
             // A point inside the control ("x", "y") or a double click goes
             // through the mouse; a plain click on a button through click().
             const bool twice = req.value(QStringLiteral("double")).toBool();
-            const bool atPoint = req.contains(QStringLiteral("x")) && req.contains(QStringLiteral("y"));
-            const QPoint at = atPoint ? QPoint(req.value(QStringLiteral("x")).toInt(), req.value(QStringLiteral("y")).toInt())
-                                      : w->rect().center();
+            bool atPoint = req.contains(QStringLiteral("x")) && req.contains(QStringLiteral("y"));
+            QPoint at = atPoint ? QPoint(req.value(QStringLiteral("x")).toInt(), req.value(QStringLiteral("y")).toInt())
+                                : w->rect().center();
+            if (req.contains(QStringLiteral("item")) || req.contains(QStringLiteral("row"))) {
+                if (!pointOf(w, req, &at, &error))
+                    return reply(id, false, {}, error);
+                atPoint = true;
+            }
             if (!w->rect().contains(at))
                 return reply(id, false, {}, QStringLiteral("point outside the control"));
             reply(id, true);

@@ -16,8 +16,12 @@
 //   windows                          -> {"windows": [{class, name, title, visible, active}]}
 //   wait_window {window, timeout, gone?}  replies when it is shown (gone: when no
 //                                    such window is shown), else ok=false
-//   get {window, path}               -> {class, text, title, enabled, visible,
+//   get {window, path}               -> {class, text, title, enabled, visible, focused (a window's focus widget),
 //                                        checked, items, current, focus}
+//   get {window, path, row, column}  a data window's cell: text is its value
+//                                    (column by name or number)
+//   click {window, path, item}       a tree's item by its label, by the mouse
+//   click {window, path, row, column}  a data window's cell, by the mouse
 //   click {window, path, x?, y?, double?}  presses the control: a button by
 //                                    click(); other controls, a point (x, y in
 //                                    the control) or a double click by mouse

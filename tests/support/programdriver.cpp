@@ -145,6 +145,30 @@ bool ProgramDriver::clickAt(const QString &window, const QString &path, const QP
                                              {QStringLiteral("double"), twice}}));
 }
 
+bool ProgramDriver::clickItem(const QString &window, const QString &path, const QString &label, bool twice)
+{
+    return ok(call(QStringLiteral("click"), {{QStringLiteral("window"), window},
+                                             {QStringLiteral("path"), path},
+                                             {QStringLiteral("item"), label},
+                                             {QStringLiteral("double"), twice}}));
+}
+
+bool ProgramDriver::clickCell(const QString &window, const QString &path, int row, const QString &column)
+{
+    return ok(call(QStringLiteral("click"), {{QStringLiteral("window"), window},
+                                             {QStringLiteral("path"), path},
+                                             {QStringLiteral("row"), row},
+                                             {QStringLiteral("column"), column}}));
+}
+
+QJsonObject ProgramDriver::cell(const QString &window, const QString &path, int row, const QString &column)
+{
+    return call(QStringLiteral("get"), {{QStringLiteral("window"), window},
+                                        {QStringLiteral("path"), path},
+                                        {QStringLiteral("row"), row},
+                                        {QStringLiteral("column"), column}});
+}
+
 bool ProgramDriver::select(const QString &window, const QString &path, int index)
 {
     return ok(call(QStringLiteral("select"),

@@ -46,6 +46,12 @@ public:
     bool click(const QString &window, const QString &path);
     // A click (or double click) at a point of the control, in its pixels.
     bool clickAt(const QString &window, const QString &path, const QPoint &at, bool twice = false);
+    // A tree's item by its label (its parents are expanded first).
+    bool clickItem(const QString &window, const QString &path, const QString &label, bool twice = false);
+    // A data window's cell, by the mouse at its centre.
+    bool clickCell(const QString &window, const QString &path, int row, const QString &column);
+    // A data window's cell: "text" is the value it holds.
+    QJsonObject cell(const QString &window, const QString &path, int row, const QString &column);
     bool select(const QString &window, const QString &path, int index);
     bool select(const QString &window, const QString &path, const QString &text);
     bool key(const QString &key, const QString &window = {}, const QString &path = {});

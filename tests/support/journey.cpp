@@ -1,0 +1,160 @@
+#include "support/journey.h"
+
+#include "support/fixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <sqlite3.h>
+
+namespace journey {
+
+namespace {
+// A cell's editor has the window's focus (its class, as the driver names it).
+bool isEditor(const QString &focused)
+{
+    return focused.startsWith(QStringLiteral("QLineEdit")) || focused.startsWith(QStringLiteral("QPlainTextEdit"))
+           || focused.startsWith(QStringLiteral("QTextEdit"));
+}
+} // namespace
+
+bool seedInstallation(const TestEnvironment &env)
+{
+    const QString from = QStringLiteral(TESSALY_BINARY_DIR "/installation");
+    const QString to = env.root() + QStringLiteral("/inst");
+    if (!QFileInfo(from + QStringLiteral("/zorvan")).isDir())
+        return false;
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        if (QFileInfo::exists(target))
+            continue;
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+QString screen(const TestEnvironment &env)
+{
+    const QString config = env.root() + QStringLiteral("/screen.json");
+    QFile f(config);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1024, \"height\": 768,"
+                " \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+    return QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + config;
+}
+
+bool logIn(ProgramDriver &p, const TestEnvironment &env, int kind, const QString &year)
+{
+    if (!p.start(env.installFolder(), {screen(env)}))
+        return false;
+    if (!p.waitWindow(QStringLiteral("w_flash")) || !p.click(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_login"))
+        || !p.waitWindow(QStringLiteral("w_login")))
+        return false;
+    const auto current = [&](const QString &path) {
+        return p.get(QStringLiteral("w_login"), path);
+    };
+    if (current(QStringLiteral("ddlb_jz")).value(QStringLiteral("current")).toInt() != kind - 1) {
+        if (!p.select(QStringLiteral("w_login"), QStringLiteral("ddlb_jz"), kind - 1))
+            return false;
+    }
+    // The year list is filled once the kind is linked; a year not yet in it
+    // is the next one, offered for a new year.
+    const QJsonObject years = p.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_year"), [&](const QJsonObject &r) {
+        return r.value(QStringLiteral("items")).toArray().contains(year);
+    });
+    if (!years.value(QStringLiteral("ok")).toBool())
+        return false;
+    if (!p.select(QStringLiteral("w_login"), QStringLiteral("ddlb_year"), year))
+        return false;
+    if (!p.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_year"), [&](const QJsonObject &r) {
+             return r.value(QStringLiteral("text")).toString() == year;
+         }).value(QStringLiteral("ok")).toBool())
+        return false;
+    return p.click(QStringLiteral("w_login"), QStringLiteral("cb_ok")) && p.waitWindow(QStringLiteral("w_xm_main"), 30000);
+}
+
+bool tool(ProgramDriver &p, const char *name)
+{
+    const QString path = QLatin1String(name);
+    if (!p.waitGet(QStringLiteral("w_xm_main"), path, [](const QJsonObject &r) {
+             return r.value(QStringLiteral("enabled")).toBool();
+         }).value(QStringLiteral("ok")).toBool())
+        return false;
+    return p.click(QStringLiteral("w_xm_main"), path);
+}
+
+bool section(ProgramDriver &p, const QString &label)
+{
+    return p.clickItem(QStringLiteral("w_xm_main"), QStringLiteral("uo_content/tv_dir"), label);
+}
+
+bool typeCell(ProgramDriver &p, const QString &window, int row, const QString &column, const QString &text,
+              const QString &path)
+{
+    if (row == 0) {
+        // The current row: the base page holds every project of the year.
+        row = p.get(window, path).value(QStringLiteral("row")).toInt();
+        if (row < 1)
+            return false;
+    }
+    // A page that is not the active window takes the first click to come to
+    // the front; the second puts the cursor in the cell.
+    if (!isEditor(p.get(window).value(QStringLiteral("focused")).toString()) && !p.clickCell(window, path, row, column))
+        return false;
+    if (!p.clickCell(window, path, row, column))
+        return false;
+    // The click runs after its reply: keys go only once the cell has the cursor.
+    const QJsonObject on = p.waitGet(window, path, [&](const QJsonObject &r) {
+        return r.value(QStringLiteral("column")).toString() == column && r.value(QStringLiteral("row")).toInt() == row
+               && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
+    });
+    if (!on.value(QStringLiteral("ok")).toBool())
+        return false;
+    if (!p.key(QStringLiteral("End")))
+        return false;
+    for (int i = 0; i < 40; ++i)
+        if (!p.key(QStringLiteral("Backspace")))
+            return false;
+    return p.type(text) && p.key(QStringLiteral("Tab"));
+}
+
+QString cellText(ProgramDriver &p, const QString &window, int row, const QString &column, const QString &path)
+{
+    if (row == 0)
+        row = p.get(window, path).value(QStringLiteral("row")).toInt();
+    return p.cell(window, path, row, column).value(QStringLiteral("text")).toString().trimmed();
+}
+
+QStringList boxTexts(ProgramDriver &p)
+{
+    QStringList out;
+    for (const QJsonObject &b : p.boxes())
+        out << b.value(QStringLiteral("text")).toString();
+    return out;
+}
+
+QVariant dbValue(const TestEnvironment &env, int kind, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray file = (env.installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(kind)).toUtf8();
+    QVariant out;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+} // namespace journey

@@ -1,0 +1,188 @@
+// A nominating unit's season on the real program, per award kind (those
+// whose save asks for nothing beyond the base page), on a fresh
+// installation seeded as the launcher seeds it: log in to a new year, two
+// projects typed in through the base page's cells (a wrong entry refused with
+// the page's own message, then corrected), saved, switched between, one
+// deleted, the program closed and started again.
+
+#include "support/fixture.h"
+#include "support/journey.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace journey;
+
+namespace {
+
+struct Kind
+{
+    int kind;
+};
+
+class Journey : public TessalyTest, public ::testing::WithParamInterface<Kind>
+{
+protected:
+    void SetUp() override
+    {
+        TessalyTest::SetUp();
+        ASSERT_TRUE(seedInstallation(*env));
+    }
+    static QString year() { return QString::number(QDate::currentDate().year() + 1); }
+    QString tableOf(const char *base) const { return QLatin1String(base) + year(); }
+    QVariant db(const QString &sql) { return dbValue(*env, GetParam().kind, sql); }
+    int projects(const QString &name)
+    {
+        return db(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE XM_NAME = '%2'").arg(tableOf("T_XM_BASEINFO"), name))
+            .toInt();
+    }
+    QString idOf(const QString &name)
+    {
+        return db(QStringLiteral("SELECT XM_ID FROM %1 WHERE XM_NAME = '%2'").arg(tableOf("T_XM_BASEINFO"), name))
+            .toString()
+            .trimmed();
+    }
+    static QList<QPair<QString, QString>> first()
+    {
+        return {{QStringLiteral("xm_pno"), QStringLiteral("A001")}, {QStringLiteral("xm_name"), QStringLiteral("项目甲乙")}};
+    }
+    static QList<QPair<QString, QString>> second()
+    {
+        return {{QStringLiteral("xm_pno"), QStringLiteral("A002")}, {QStringLiteral("xm_name"), QStringLiteral("项目丙丁")}};
+    }
+    void twoProjects(ProgramDriver &p);
+    void quit(ProgramDriver &p);
+    // Opens a project from the project list, as the user sees it: the list's
+    // item current and the base page on the project.
+    bool openProject(ProgramDriver &p, const QString &label, const QString &name)
+    {
+        if (!p.clickItem(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"), label)) {
+            ADD_FAILURE() << "no item " << label.toStdString() << " in "
+                          << QJsonDocument(p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm")))
+                                 .toJson().toStdString();
+            return false;
+        }
+        return p.waitGet(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"), [&](const QJsonObject &r) {
+                    return r.value(QStringLiteral("text")).toString() == label
+                           && cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name")) == name;
+                }).value(QStringLiteral("ok")).toBool();
+    }
+    // Types the base page's own columns of one project.
+    void fillBase(ProgramDriver &p, const QList<QPair<QString, QString>> &values)
+    {
+        for (const auto &v : values)
+            ASSERT_TRUE(typeCell(p, QStringLiteral("w_baseinfo"), 0, v.first, v.second)) << v.first.toStdString();
+        for (const auto &v : values)
+            EXPECT_EQ(cellText(p, QStringLiteral("w_baseinfo"), 0, v.first), v.second) << v.first.toStdString();
+    }
+};
+
+} // namespace
+
+// Two projects typed in through the pages' cells and saved; the first
+// opened again from the project list with every value as typed.
+void Journey::twoProjects(ProgramDriver &p)
+{
+    ASSERT_TRUE(logIn(p, *env, GetParam().kind, year())) << p.errorOutput().toStdString();
+
+    // A new project: its base page comes up for typing.
+    ASSERT_TRUE(tool(p, "uo_add"));
+    ASSERT_TRUE(p.waitWindow(QStringLiteral("w_baseinfo")));
+    ASSERT_TRUE(p.waitGet(QStringLiteral("w_baseinfo"), QStringLiteral("dw_work"), [](const QJsonObject &r) {
+                     return r.value(QStringLiteral("rows")).toInt() == 1;
+                 }).value(QStringLiteral("ok")).toBool());
+    // Too long a number is refused with the column's own message and
+    // corrected.
+    ASSERT_TRUE(typeCell(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_pno"), QStringLiteral("1234567890123")));
+    EXPECT_TRUE(p.waitBox(QStringLiteral("\"项目序号\"最多填写12个字节（6个汉字），请删减后再试。")))
+        << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    fillBase(p, first());
+    ASSERT_TRUE(tool(p, "uo_save"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return projects(QStringLiteral("项目甲乙")) == 1; }, 10000))
+        << boxTexts(p).join(QLatin1Char('|')).toStdString();
+
+    // A second project, saved; typing waits for its row to be the current one.
+    const QJsonObject before = p.get(QStringLiteral("w_baseinfo"), QStringLiteral("dw_work"));
+    ASSERT_TRUE(tool(p, "uo_add"));
+    ASSERT_TRUE(p.waitGet(QStringLiteral("w_baseinfo"), QStringLiteral("dw_work"), [&](const QJsonObject &r) {
+                     return r.value(QStringLiteral("rows")).toInt() == before.value(QStringLiteral("rows")).toInt() + 1
+                            && cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name")).isEmpty();
+                 }).value(QStringLiteral("ok")).toBool());
+    fillBase(p, second());
+    ASSERT_TRUE(tool(p, "uo_save"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return projects(QStringLiteral("项目丙丁")) == 1; }, 10000))
+        << boxTexts(p).join(QLatin1Char('|')).toStdString();
+
+    // Back to the first through the project list: every value as typed.
+    ASSERT_TRUE(openProject(p, QStringLiteral("A001 项目甲乙"), QStringLiteral("项目甲乙")));
+    for (const auto &v : first())
+        EXPECT_EQ(cellText(p, QStringLiteral("w_baseinfo"), 0, v.first), v.second) << v.first.toStdString();
+}
+
+void Journey::quit(ProgramDriver &p)
+{
+    ASSERT_TRUE(p.answer({1}));
+    ASSERT_TRUE(p.click(QStringLiteral("w_xm_main"), QStringLiteral("p_close")));
+    EXPECT_EQ(p.waitExit(30000), 0) << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxTexts(p).contains(QStringLiteral("您确信要退出本系统吗?")));
+    for (const QString &text : boxTexts(p))
+        EXPECT_FALSE(text.startsWith(QStringLiteral("发生错误的对象："))) << text.toStdString();
+}
+
+TEST_P(Journey, TwoProjectsTypedSavedSwitchedAndKeptOverARestart)
+{
+    {
+        ProgramDriver p;
+        ASSERT_NO_FATAL_FAILURE(twoProjects(p));
+        ASSERT_NO_FATAL_FAILURE(quit(p));
+    }
+    // Started again: both projects are there as typed.
+    ProgramDriver again;
+    ASSERT_TRUE(logIn(again, *env, GetParam().kind, year())) << again.errorOutput().toStdString();
+    const QJsonObject list = again.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"));
+    // A fresh list names projects by name alone; the number goes before it
+    // only on an item the project check has passed.
+    EXPECT_EQ(list.value(QStringLiteral("items")).toArray(),
+              (QJsonArray{QStringLiteral("项目甲乙"), QStringLiteral("项目丙丁")}))
+        << QJsonDocument(list).toJson().toStdString();
+    for (const auto &[label, values] : {std::pair{QStringLiteral("项目丙丁"), second()},
+                                        std::pair{QStringLiteral("项目甲乙"), first()}}) {
+        ASSERT_TRUE(openProject(again, label, label));
+        for (const auto &v : values)
+            EXPECT_EQ(cellText(again, QStringLiteral("w_baseinfo"), 0, v.first), v.second) << v.first.toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(quit(again));
+}
+
+// The second project deleted: its rows and document go, the first stays.
+TEST_P(Journey, DeletingTheCurrentProjectKeepsTheOther)
+{
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(twoProjects(p));
+    const QString secondId = idOf(QStringLiteral("项目丙丁"));
+    ASSERT_FALSE(secondId.isEmpty());
+    ASSERT_TRUE(openProject(p, QStringLiteral("A002 项目丙丁"), QStringLiteral("项目丙丁")));
+    ASSERT_EQ(cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_id")), secondId);
+    ASSERT_EQ(projects(QStringLiteral("项目甲乙")), 1);
+    ASSERT_TRUE(p.answer({1}));
+    ASSERT_TRUE(tool(p, "uo_delete"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return projects(QStringLiteral("项目丙丁")) == 0; }, 10000))
+        << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    // The document goes after the rows are committed.
+    const QDir dat(env->installFolder() + QStringLiteral("/DAT"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !dat.entryList({QStringLiteral("*.WRD")}).join(QLatin1Char(' ')).contains(secondId);
+    }, 10000)) << dat.entryList({QStringLiteral("*.WRD")}).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(projects(QStringLiteral("项目甲乙")), 1) << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dat.entryList({QStringLiteral("*.WRD")}).size(), 1);
+    ASSERT_NO_FATAL_FAILURE(quit(p));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Journey,
+                         ::testing::Values(Kind{1}, Kind{5}, Kind{6}),
+                         [](const ::testing::TestParamInfo<Kind> &i) { return "Kind" + std::to_string(i.param.kind); });
