@@ -154,15 +154,36 @@ void SectionPage::layoutPage()
     const int left = xToPixels(kMargin + kBookSize + 40);
     if (m_picture)
         m_picture->setGeometry(left, yToPixels(kHeadingY), yToPixels(kPictureSize), yToPixels(kPictureSize));
+    // The page turner, a window of the main window at X 3872, Y 408 of its
+    // client area (140 x 26 pixels), stands over the top right of a page
+    // placed at X 1143, Y 324. The command buttons must not hide under it:
+    // they go in a row below it where the body leaves room, else left of it.
+    const int turnerLeft = xToPixels(3872 - 1143);
+    const int turnerBottom = yToPixels(408 - 324) + 26;
     const int buttonsWidth = int(m_buttons.size()) * xToPixels(kButtonWidth + 20);
-    if (m_heading) {
-        const int x = left + (m_picture ? yToPixels(kPictureSize) + 8 : 0);
-        m_heading->setGeometry(x, yToPixels(kHeadingY - 8), qMax(0, width() - x - buttonsWidth - xToPixels(kMargin)),
-                               yToPixels(kHeadingHeight));
+    const int headingX = left + (m_picture ? yToPixels(kPictureSize) + 8 : 0);
+    const int rowGap = 2;
+    const bool below = yToPixels(m_bodyTop) - turnerBottom - 2 * rowGap >= 20;
+    int rowRight = width() - xToPixels(kMargin) + xToPixels(20);
+    int rowY = yToPixels(kHeadingY);
+    int rowHeight = yToPixels(kButtonHeight);
+    if (!m_buttons.isEmpty() && rowRight > turnerLeft) {
+        if (below) {
+            rowY = turnerBottom + rowGap;
+            rowHeight = qMin(rowHeight, yToPixels(m_bodyTop) - rowGap - rowY);
+        } else {
+            rowRight = turnerLeft - xToPixels(20);
+        }
     }
-    int x = width() - xToPixels(kMargin) - buttonsWidth + xToPixels(20);
+    if (m_heading) {
+        const int right = m_buttons.isEmpty() ? width() - xToPixels(kMargin)
+                          : below               ? turnerLeft - xToPixels(20)
+                                                : rowRight - buttonsWidth;
+        m_heading->setGeometry(headingX, yToPixels(kHeadingY - 8), qMax(0, right - headingX), yToPixels(kHeadingHeight));
+    }
+    int x = rowRight - buttonsWidth;
     for (QAbstractButton *b : m_buttons) {
-        b->setGeometry(x, yToPixels(kHeadingY), xToPixels(kButtonWidth), yToPixels(kButtonHeight));
+        b->setGeometry(x, rowY, xToPixels(kButtonWidth), rowHeight);
         x += xToPixels(kButtonWidth + 20);
     }
     if (m_body) {
