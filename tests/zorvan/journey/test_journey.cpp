@@ -285,3 +285,41 @@ TEST_P(JourneyPrint, TheFilledFormPrintsTheProjectDocumentAsWritten)
 INSTANTIATE_TEST_SUITE_P(Kinds, JourneyPrint,
                          ::testing::Values(Kind{1}, Kind{5}),
                          [](const ::testing::TestParamInfo<Kind> &i) { return "Kind" + std::to_string(i.param.kind); });
+
+namespace {
+using JourneyExport = Journey;
+} // namespace
+
+// The first project exported through the export window to the package file
+// it proposes.
+TEST_P(JourneyExport, OneProjectExportedToThePackageFile)
+{
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(twoProjects(p));
+    ASSERT_TRUE(tool(p, "uo_scatter"));
+    ASSERT_TRUE(p.waitWindow(QStringLiteral("w_export")));
+    const QString package = p.get(QStringLiteral("w_export"), QStringLiteral("sle_expfile")).value(QStringLiteral("text")).toString();
+    ASSERT_FALSE(package.isEmpty());
+    ASSERT_TRUE(p.click(QStringLiteral("w_export"), QStringLiteral("uo_checknone")));
+    // One project a run: the first one checked alone (the list's rows count from 1).
+    int row = -1;
+    for (int r = 1; r <= 2 && row < 0; ++r)
+        if (p.cell(QStringLiteral("w_export"), QStringLiteral("dw_work"), r, QStringLiteral("xm_name")).value(QStringLiteral("text")).toString().trimmed() == QStringLiteral("项目甲乙"))
+            row = r;
+    ASSERT_GE(row, 0) << QJsonDocument(p.get(QStringLiteral("w_export"), QStringLiteral("dw_work"))).toJson().toStdString();
+    ASSERT_TRUE(p.clickCell(QStringLiteral("w_export"), QStringLiteral("dw_work"), row, QStringLiteral("xm_checked")));
+    ASSERT_TRUE(p.waitGet(QStringLiteral("w_export"), QStringLiteral("dw_work"), [&](const QJsonObject &) {
+                     return p.cell(QStringLiteral("w_export"), QStringLiteral("dw_work"), row, QStringLiteral("xm_checked")).value(QStringLiteral("text")).toString() == QStringLiteral("1");
+                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(p.click(QStringLiteral("w_export"), QStringLiteral("cb_export")));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (const QString &t : boxTexts(p))
+            if (t.startsWith(QStringLiteral("数据导出完成！")))
+                return true;
+        return false;
+    }, 30000)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QFileInfo(package).isFile() || QFileInfo(QString(package).replace(QLatin1Char('\\'), QLatin1Char('/'))).isFile()) << package.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, JourneyExport, ::testing::Values(Kind{1}),
+                         [](const ::testing::TestParamInfo<Kind> &i) { return "Kind" + std::to_string(i.param.kind); });
