@@ -3,10 +3,15 @@
 // installation seeded as the launcher seeds it: log in to a new year, two
 // projects typed in through the base page's cells (a wrong entry refused with
 // the page's own message, then corrected), saved, switched between, one
-// deleted, the program closed and started again.
+// deleted, the program closed and started again; for the kinds whose form is
+// the project document, that document written into and printed to PDF.
 
 #include "support/fixture.h"
 #include "support/journey.h"
+
+#include "platform/registry/settings.h"
+#include "platform/word/office.h"
+#include "platform/word/package.h"
 
 #include <QDate>
 #include <QDir>
@@ -14,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace journey;
@@ -185,4 +192,134 @@ TEST_P(Journey, DeletingTheCurrentProjectKeepsTheOther)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Journey,
                          ::testing::Values(Kind{1}, Kind{5}, Kind{6}),
+                         [](const ::testing::TestParamInfo<Kind> &i) { return "Kind" + std::to_string(i.param.kind); });
+
+namespace {
+
+// Kinds whose printed form is the project document itself: the user's words
+// in it print as written.
+class JourneyPrint : public Journey
+{
+protected:
+    // The print command a recorder that keeps the PDF it is handed.
+    QString recordPrints()
+    {
+        const QString printed = env->root() + QStringLiteral("/printed.pdf");
+        QFile script(env->root() + QStringLiteral("/print.sh"));
+        if (!script.open(QIODevice::WriteOnly))
+            return {};
+        script.write(QStringLiteral("#!/bin/sh\ncp \"$1\" '%1.part' && mv '%1.part' '%1'\n").arg(printed).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return settings::setValue(settings::PrintCommand, script.fileName()) ? printed : QString();
+    }
+    // Writes a paragraph at the end of a project document, as the user's word
+    // processor would, in place.
+    static bool writeInto(const QString &path, const QString &text)
+    {
+        auto doc = word::Package::open(path);
+        if (!doc)
+            return false;
+        const QString part = doc->mainPart();
+        QByteArray xml = doc->bytes(part);
+        const QByteArray para = QStringLiteral("<w:p><w:r><w:t>%1</w:t></w:r></w:p>").arg(text).toUtf8();
+        const int at = xml.lastIndexOf("<w:sectPr") >= 0 ? xml.lastIndexOf("<w:sectPr") : xml.lastIndexOf("</w:body>");
+        if (at < 0)
+            return false;
+        xml.insert(at, para);
+        doc->putPart(part, xml, doc->contentType(part));
+        doc->save(path);
+        return true;
+    }
+    static QString pdfText(const QString &pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+} // namespace
+
+// The first project's document, written into, printed through the print
+// button with the filled form chosen: the PDF holds the form and the words.
+TEST_P(JourneyPrint, TheFilledFormPrintsTheProjectDocumentAsWritten)
+{
+    if (word::office::officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    const QString printed = recordPrints();
+    ASSERT_FALSE(printed.isEmpty());
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(twoProjects(p));
+    const QString id = idOf(QStringLiteral("项目甲乙"));
+    ASSERT_FALSE(id.isEmpty());
+    const QDir dat(env->installFolder() + QStringLiteral("/DAT"));
+    const QStringList docs = dat.entryList({QStringLiteral("*") + id + QStringLiteral(".WRD")});
+    ASSERT_EQ(docs.size(), 1) << dat.entryList().join(QLatin1Char(' ')).toStdString();
+    const QString words = QStringLiteral("推荐理由甲乙 A001");
+    ASSERT_TRUE(writeInto(dat.filePath(docs.first()), words));
+
+    ASSERT_TRUE(tool(p, "uo_printer"));
+    ASSERT_TRUE(p.waitWindow(QStringLiteral("w_print_msg")));
+    ASSERT_TRUE(p.click(QStringLiteral("w_print_msg"), QStringLiteral("rb_print")));
+    // The filled form: the blank-form box left clear.
+    if (p.get(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool())
+        ASSERT_TRUE(p.click(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")));
+    ASSERT_TRUE(p.waitGet(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable"), [](const QJsonObject &r) {
+                     return !r.value(QStringLiteral("checked")).toBool();
+                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(p.click(QStringLiteral("w_print_msg"), QStringLiteral("cb_ok")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 120000))
+        << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    const QString text = pdfText(printed);
+    const QString title = GetParam().kind == 1 ? QStringLiteral("国家最高科学技术奖推荐书")
+                                               : QStringLiteral("中华人民共和国国际科学技术合作奖推荐书");
+    EXPECT_TRUE(text.contains(title)) << text.toStdString();
+    EXPECT_TRUE(text.contains(words)) << text.toStdString();
+    for (const QString &box : boxTexts(p))
+        EXPECT_FALSE(box.startsWith(QStringLiteral("项目文档不存在"))) << box.toStdString();
+    ASSERT_NO_FATAL_FAILURE(quit(p));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, JourneyPrint,
+                         ::testing::Values(Kind{1}, Kind{5}),
+                         [](const ::testing::TestParamInfo<Kind> &i) { return "Kind" + std::to_string(i.param.kind); });
+
+namespace {
+using JourneyExport = Journey;
+} // namespace
+
+// The first project exported through the export window to the package file
+// it proposes.
+TEST_P(JourneyExport, OneProjectExportedToThePackageFile)
+{
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(twoProjects(p));
+    ASSERT_TRUE(tool(p, "uo_scatter"));
+    ASSERT_TRUE(p.waitWindow(QStringLiteral("w_export")));
+    const QString package = p.get(QStringLiteral("w_export"), QStringLiteral("sle_expfile")).value(QStringLiteral("text")).toString();
+    ASSERT_FALSE(package.isEmpty());
+    ASSERT_TRUE(p.click(QStringLiteral("w_export"), QStringLiteral("uo_checknone")));
+    // One project a run: the first one checked alone (the list's rows count from 1).
+    int row = -1;
+    for (int r = 1; r <= 2 && row < 0; ++r)
+        if (p.cell(QStringLiteral("w_export"), QStringLiteral("dw_work"), r, QStringLiteral("xm_name")).value(QStringLiteral("text")).toString().trimmed() == QStringLiteral("项目甲乙"))
+            row = r;
+    ASSERT_GE(row, 0) << QJsonDocument(p.get(QStringLiteral("w_export"), QStringLiteral("dw_work"))).toJson().toStdString();
+    ASSERT_TRUE(p.clickCell(QStringLiteral("w_export"), QStringLiteral("dw_work"), row, QStringLiteral("xm_checked")));
+    ASSERT_TRUE(p.waitGet(QStringLiteral("w_export"), QStringLiteral("dw_work"), [&](const QJsonObject &) {
+                     return p.cell(QStringLiteral("w_export"), QStringLiteral("dw_work"), row, QStringLiteral("xm_checked")).value(QStringLiteral("text")).toString() == QStringLiteral("1");
+                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(p.click(QStringLiteral("w_export"), QStringLiteral("cb_export")));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (const QString &t : boxTexts(p))
+            if (t.startsWith(QStringLiteral("数据导出完成！")))
+                return true;
+        return false;
+    }, 30000)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QFileInfo(package).isFile() || QFileInfo(QString(package).replace(QLatin1Char('\\'), QLatin1Char('/'))).isFile()) << package.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, JourneyExport, ::testing::Values(Kind{1}),
                          [](const ::testing::TestParamInfo<Kind> &i) { return "Kind" + std::to_string(i.param.kind); });
