@@ -67,6 +67,18 @@ void w_xm_main::closeExchange(const QString &className)
         w->close();
 }
 
+void w_xm_main::onClose()
+{
+    // The toggles come up first, so that the exchange window takes its plain
+    // close, not the road of its close button back into this window.
+    for (PictureButton *toggle : {static_cast<PictureButton *>(uo_gather), static_cast<PictureButton *>(uo_scatter)}) {
+        if (toggle->ib_down())
+            toggle->of_toggle();
+    }
+    closeExchange(kImport);
+    closeExchange(kExport);
+}
+
 void w_xm_main::wf_releasetoggle(PictureButton *toggle)
 {
     requireObject(toggle, "wf_releasetoggle");

@@ -97,6 +97,8 @@ public:
 
 protected:
     void onOpen() override;
+    // An exchange window open when the program ends closes with it.
+    void onClose() override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -432,6 +432,28 @@ TEST_F(MainWindow, AnyOtherCloseOfAnExchangeWindowReleasesItsToggle)
     EXPECT_TRUE(on("uo_printer"));
 }
 
+TEST_F(MainWindow, AnOpenExchangeWindowClosesWithTheMainWindow)
+{
+    // Left open, it kept the program running after the exit question.
+    for (const char *toggle : {"uo_gather", "uo_scatter"}) {
+        SCOPED_TRACE(toggle);
+        base->dw_work->reset();
+        ASSERT_EQ(work->execute(QStringLiteral("DELETE FROM T_XM_BASEINFO2005")), 0);
+        openMain(1);
+        press(b(toggle));
+        const QString cls = QLatin1String(toggle) == QLatin1String("uo_gather") ? QStringLiteral("w_import")
+                                                                                 : QStringLiteral("w_export");
+        ASSERT_TRUE(open(cls.toLatin1().constData()));
+        ui::script::clear();
+        ui::script::pushAnswer(1);
+        main->show();
+        EXPECT_TRUE(main->close());
+        QApplication::processEvents();
+        EXPECT_FALSE(open(cls.toLatin1().constData()));
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("您确信要退出本系统吗?")});
+    }
+}
+
 TEST_F(MainWindow, UnregisteredExchangeWindowIsNotOpenedAndTheCommandGoesOn)
 {
     openMain(2);
