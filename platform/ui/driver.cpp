@@ -402,6 +402,8 @@ private:
                     // One cell's value as the data window holds it.
                     const QJsonValue c = req.value(QStringLiteral("column"));
                     const int row = req.value(QStringLiteral("row")).toInt();
+                    if (row < 1 || row > d->rowCount())
+                        return reply(id, false, {}, QStringLiteral("no such row"));
                     o.insert(QStringLiteral("text"), c.isString() ? d->getItemString(row, c.toString())
                                                                   : d->getItemString(row, c.toInt()));
                 }
