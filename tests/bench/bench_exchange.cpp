@@ -5,7 +5,7 @@
 // Not a test: it asserts nothing.
 
 #include "zorvan/exchange/exchangefixture.h"
-#include "platform/word/docxbuilder.h"
+#include "bench/benchdocs.h"
 
 #include "zorvan/exchange/w_export.h"
 #include "zorvan/exchange/w_import.h"
@@ -41,45 +41,6 @@ double timeMs(int runs, const std::function<void()> &job)
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     return median(times);
-}
-
-QByteArray photo(int w, int h, int seed)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    QRandomGenerator rng{quint32(seed)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb(int(rng.bounded(256)), (x * 255) / w, (y * 255) / h));
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "JPEG", 85);
-    return out;
-}
-
-// About 30 pages: 10 headed sections of text and lists, 10 photos.
-void writeProjectDocument(const QString &file)
-{
-    using namespace docx;
-    const QString line = QStringLiteral("本项目针对关键技术难题开展系统研究，提出了新的理论方法和工程实现方案，取得显著成效。");
-    Builder project;
-    project.styles = basicStyles();
-    project.numbering = decimalList(0, 1);
-    for (int i = 0; i < 10; ++i) {
-        project.parts << Part{QStringLiteral("word/media/image%1.jpeg").arg(i + 1), photo(640, 480, i), QString()};
-        project.rels << Rel{QStringLiteral("rIdImg%1").arg(i), kRel + QStringLiteral("image"),
-                            QStringLiteral("media/image%1.jpeg").arg(i + 1)};
-    }
-    project.defaults << QStringLiteral("<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>");
-    for (int section = 0; section < 10; ++section) {
-        project.body += p(QStringLiteral("第%1部分").arg(section + 1), QStringLiteral("<w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>"));
-        for (int i = 0; i < 4; ++i)
-            project.body += listItem(line, 1);
-        for (int i = 0; i < 24; ++i)
-            project.body += p(line + line + line);
-        project.body += picture(QStringLiteral("rIdImg%1").arg(section), section + 1, 4000000, 3000000);
-    }
-    project.write(file);
 }
 
 void plainZip(const QStringList &files, const QString &archive)
@@ -128,7 +89,7 @@ int main(int argc, char **argv)
     activate(a);
     seedProject(a, id, QStringLiteral("基准项目"));
     const QString doc = a.path(QStringLiteral("/DAT/NR") + id + QStringLiteral(".WRD"));
-    writeProjectDocument(doc);
+    benchdocs::writeProjectDocument(doc);
     const QString pkg = a.path(QStringLiteral("/EXP/JB.DAT"));
 
     // Each series runs on its own installation, activated once as at start-up.

@@ -66,29 +66,6 @@ void copyOver(const QString &from, const QString &to)
     QFile::copy(from, to);
 }
 
-// The floor: every entry inflated and deflated again into a new zip.
-void unzipRezip(const QString &in, const QString &out)
-{
-    int err = 0;
-    zip_t *src = zip_open(in.toUtf8().constData(), ZIP_RDONLY, &err);
-    zip_t *dst = zip_open(out.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    std::vector<QByteArray> held;
-    const zip_int64_t n = zip_get_num_entries(src, 0);
-    held.reserve(size_t(n));
-    for (zip_int64_t i = 0; i < n; ++i) {
-        zip_stat_t st;
-        zip_stat_index(src, zip_uint64_t(i), 0, &st);
-        zip_file_t *f = zip_fopen_index(src, zip_uint64_t(i), 0);
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        held.push_back(data);
-        zip_source_t *s = zip_source_buffer(dst, held.back().constData(), zip_uint64_t(held.back().size()), 0);
-        zip_file_add(dst, st.name, s, ZIP_FL_ENC_UTF_8);
-    }
-    zip_close(dst);
-    zip_discard(src);
-}
 
 // The like-for-like floor: every entry read into memory and a zip built in
 // memory from them, XML deflated and pictures stored, as the engine writes.
@@ -306,7 +283,7 @@ int main(int argc, char **argv)
     const QString results[] = {filled, filled80, copied, inserted};
     for (size_t i = 0; i < rows.size(); ++i) {
         const QString file = results[i];
-        const double floor = timeMs(runs, [] {}, [&] { unzipRezip(file, at(QStringLiteral("rezip.docx"))); });
+        const double floor = timeMs(runs, [] {}, [&] { benchdocs::unzipRezip(file, at(QStringLiteral("rezip.docx"))); });
         const double floorLike = timeMs(runs, [] {}, [&] { likeForLike(file); });
         double started = 0, kept = 0;
         if (office) {

@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+#include <vector>
+#include <zip.h>
+
 namespace benchdocs {
 
 inline QByteArray photo(int w, int h, int seed)
@@ -49,6 +52,30 @@ inline bool writeProjectDocument(const QString &path)
         project.body += picture(QStringLiteral("rIdImg%1").arg(section), section + 1, 4000000, 3000000);
     }
     return project.write(path);
+}
+
+// The floor of a save: every entry inflated and deflated again into a new zip.
+inline void unzipRezip(const QString &in, const QString &out)
+{
+    int err = 0;
+    zip_t *src = zip_open(in.toUtf8().constData(), ZIP_RDONLY, &err);
+    zip_t *dst = zip_open(out.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    std::vector<QByteArray> held;
+    const zip_int64_t n = zip_get_num_entries(src, 0);
+    held.reserve(size_t(n));
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_index(src, zip_uint64_t(i), 0, &st);
+        zip_file_t *f = zip_fopen_index(src, zip_uint64_t(i), 0);
+        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        held.push_back(data);
+        zip_file_add(dst, st.name, zip_source_buffer(dst, held.back().constData(), zip_uint64_t(held.back().size()), 0),
+                     ZIP_FL_ENC_UTF_8);
+    }
+    zip_close(dst);
+    zip_discard(src);
 }
 
 } // namespace benchdocs
