@@ -90,22 +90,14 @@ long long SavepointGuard::commit()
 {
     if (!m_active)
         return -1;
-    m_active = false;
-    if (m_whole)
+    if (m_whole) {
+        m_active = false;
         return m_whole->commit();
-    if (m_trans->executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + m_name) != 0) {
-        // Keep the failure's text: the rollback of what the savepoint covered
-        // must not replace it.
-        const qint64 code = m_trans->SQLCode;
-        const qint64 dbCode = m_trans->SQLDBCode;
-        const QString text = m_trans->SQLErrText;
-        m_trans->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
-        m_trans->SQLCode = code;
-        m_trans->SQLDBCode = dbCode;
-        m_trans->SQLErrText = text;
-        return code;
     }
-    return m_trans->commit();
+    // A failed release has rolled back what the savepoint covered and kept
+    // the failure's text.
+    const long long code = release();
+    return code != 0 ? code : m_trans->commit();
 }
 
 long long SavepointGuard::release()
