@@ -488,6 +488,11 @@ long EntryDataWindow::of_keynavigate(int key, int keyflags)
         // Tab order 100 keeps the Enter key on the base variant.
         if (key == dwkeys::Enter && base && hasCurrent && order(istr_column[current].taborder) == 100)
             return 1;
+        // The key takes the typed text first, as leaving the column would:
+        // where the order comes back to the same column (a page with one typed
+        // column) nothing else would accept it.
+        if (acceptText() < 0)
+            return 1;
         const int target = codehelp::nextInTabOrder(orders, hasCurrent ? current : 0, backTab, base);
         if (target == 0)
             return 1;

@@ -82,6 +82,19 @@ TEST_F(Keys, EnterLeavesTheOnlyEditableColumnWhereItIs)
             d->istr_column[i].onlyread = QStringLiteral("Y");
     EXPECT_EQ(d->of_keynavigate(dwkeys::Enter, 0), 1);
     EXPECT_EQ(where(d), QStringLiteral("xm_name"));
+
+    // The text typed there is taken by Tab and Enter although the column
+    // stays the same.
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        const QString text = key == Qt::Key_Tab ? QStringLiteral("Project B") : QStringLiteral("Project C");
+        QTest::keyClick(focus(), Qt::Key_End);
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(focus(), Qt::Key_Backspace);
+        QTest::keyClicks(focus(), text);
+        press(key);
+        EXPECT_EQ(d->getItemString(1, QStringLiteral("xm_name")).trimmed(), text) << "key " << key;
+        EXPECT_EQ(where(d), QStringLiteral("xm_name"));
+    }
 }
 
 TEST_F(Keys, ArrowAndPageKeysFollowTheArrowOrderInFreeForm)
