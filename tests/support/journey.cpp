@@ -2,12 +2,18 @@
 
 #include "support/fixture.h"
 
+#include "platform/registry/settings.h"
+#include "platform/word/package.h"
+
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -155,6 +161,101 @@ QVariant dbValue(const TestEnvironment &env, int kind, const QString &sql)
     }
     sqlite3_close(db);
     return out;
+}
+
+// --- The journeys' fixture ------------------------------------------------------------------
+
+void JourneyTest::SetUp()
+{
+    TessalyTest::SetUp();
+    ASSERT_TRUE(seedInstallation(*env));
+}
+
+QString JourneyTest::year()
+{
+    return QString::number(QDate::currentDate().year() + 1);
+}
+
+int JourneyTest::projects(const QString &name) const
+{
+    return db(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE XM_NAME = '%2'").arg(tableOf("T_XM_BASEINFO"), name)).toInt();
+}
+
+QString JourneyTest::idOf(const QString &name) const
+{
+    return db(QStringLiteral("SELECT XM_ID FROM %1 WHERE XM_NAME = '%2'").arg(tableOf("T_XM_BASEINFO"), name))
+        .toString()
+        .trimmed();
+}
+
+bool JourneyTest::openProject(ProgramDriver &p, const QString &label, const QString &name)
+{
+    if (!p.clickItem(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"), label)) {
+        ADD_FAILURE() << "no item " << label.toStdString() << " in "
+                      << QJsonDocument(p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm")))
+                             .toJson()
+                             .toStdString();
+        return false;
+    }
+    return p.waitGet(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"), [&](const QJsonObject &r) {
+                return r.value(QStringLiteral("text")).toString() == label
+                       && cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name")) == name;
+            }).value(QStringLiteral("ok")).toBool();
+}
+
+void JourneyTest::fillBase(ProgramDriver &p, const QList<QPair<QString, QString>> &values)
+{
+    for (const auto &v : values)
+        ASSERT_TRUE(typeCell(p, QStringLiteral("w_baseinfo"), 0, v.first, v.second)) << v.first.toStdString();
+    for (const auto &v : values)
+        EXPECT_EQ(cellText(p, QStringLiteral("w_baseinfo"), 0, v.first), v.second) << v.first.toStdString();
+}
+
+void JourneyTest::quit(ProgramDriver &p)
+{
+    ASSERT_TRUE(p.answer({1}));
+    ASSERT_TRUE(p.click(QStringLiteral("w_xm_main"), QStringLiteral("p_close")));
+    EXPECT_EQ(p.waitExit(30000), 0) << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxTexts(p).contains(QStringLiteral("您确信要退出本系统吗?")));
+    for (const QString &text : boxTexts(p))
+        EXPECT_FALSE(text.startsWith(QStringLiteral("发生错误的对象："))) << text.toStdString();
+}
+
+QString JourneyTest::recordPrints()
+{
+    const QString printed = env->root() + QStringLiteral("/printed.pdf");
+    QFile script(env->root() + QStringLiteral("/print.sh"));
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write(QStringLiteral("#!/bin/sh\ncp \"$1\" '%1.part' && mv '%1.part' '%1'\n").arg(printed).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return settings::setValue(settings::PrintCommand, script.fileName()) ? printed : QString();
+}
+
+bool JourneyTest::writeInto(const QString &path, const QString &text)
+{
+    auto doc = word::Package::open(path);
+    if (!doc)
+        return false;
+    const QString part = doc->mainPart();
+    QByteArray xml = doc->bytes(part);
+    const QByteArray para = QStringLiteral("<w:p><w:r><w:t>%1</w:t></w:r></w:p>").arg(text).toUtf8();
+    const int at = xml.lastIndexOf("<w:sectPr") >= 0 ? xml.lastIndexOf("<w:sectPr") : xml.lastIndexOf("</w:body>");
+    if (at < 0)
+        return false;
+    xml.insert(at, para);
+    doc->putPart(part, xml, doc->contentType(part));
+    doc->save(path);
+    return true;
+}
+
+QString JourneyTest::pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace journey

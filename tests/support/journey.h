@@ -5,13 +5,15 @@
 // the offscreen platform, and the steps every journey shares (log in, the
 // toolbar, the section tree, typing into a page's cells).
 
+#include "support/fixture.h"
 #include "support/programdriver.h"
+
+#include <QList>
+#include <QPair>
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-class TestEnvironment;
 
 namespace journey {
 
@@ -46,5 +48,45 @@ QStringList boxTexts(ProgramDriver &p);
 
 // One value read from the work database of a kind (null when there is none).
 QVariant dbValue(const TestEnvironment &env, int kind, const QString &sql);
+
+// The fixture of a journey: a fresh installation seeded as the launcher
+// seeds it, for one award kind, and the reads and steps the journeys share.
+class JourneyTest : public TessalyTest
+{
+protected:
+    explicit JourneyTest(int kind = 1) : m_kind(kind) {}
+    void SetUp() override;
+    void setKind(int kind) { m_kind = kind; }
+    int kind() const { return m_kind; }
+
+    // The year a journey logs in to: next year, new on a fresh installation.
+    static QString year();
+    QString tableOf(const char *base) const { return QLatin1String(base) + year(); }
+    QVariant db(const QString &sql) const { return dbValue(*env, m_kind, sql); }
+    // Projects of the year named so, and the key of the one named so.
+    int projects(const QString &name) const;
+    QString idOf(const QString &name) const;
+
+    // Opens a project from the project list, as the user sees it: the list's
+    // item current and the base page on the project.
+    bool openProject(ProgramDriver &p, const QString &label, const QString &name);
+    // Types the base page's own columns of the current project and checks them.
+    void fillBase(ProgramDriver &p, const QList<QPair<QString, QString>> &values);
+    // Closes the main window, answering Yes to the exit question: the run ends
+    // without an error box.
+    void quit(ProgramDriver &p);
+
+    // The print command a recorder that keeps the PDF it is handed; the PDF's
+    // path (empty when the setting could not be written).
+    QString recordPrints();
+    // Writes a paragraph at the end of a Word document, as the user's word
+    // processor would, in place.
+    static bool writeInto(const QString &path, const QString &text);
+    // The text of a PDF, laid out (pdftotext -layout).
+    static QString pdfText(const QString &pdf);
+
+private:
+    int m_kind;
+};
 
 } // namespace journey

@@ -32,27 +32,13 @@ struct Kind
     int kind;
 };
 
-class Journey : public TessalyTest, public ::testing::WithParamInterface<Kind>
+class Journey : public JourneyTest, public ::testing::WithParamInterface<Kind>
 {
 protected:
     void SetUp() override
     {
-        TessalyTest::SetUp();
-        ASSERT_TRUE(seedInstallation(*env));
-    }
-    static QString year() { return QString::number(QDate::currentDate().year() + 1); }
-    QString tableOf(const char *base) const { return QLatin1String(base) + year(); }
-    QVariant db(const QString &sql) { return dbValue(*env, GetParam().kind, sql); }
-    int projects(const QString &name)
-    {
-        return db(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE XM_NAME = '%2'").arg(tableOf("T_XM_BASEINFO"), name))
-            .toInt();
-    }
-    QString idOf(const QString &name)
-    {
-        return db(QStringLiteral("SELECT XM_ID FROM %1 WHERE XM_NAME = '%2'").arg(tableOf("T_XM_BASEINFO"), name))
-            .toString()
-            .trimmed();
+        setKind(GetParam().kind);
+        JourneyTest::SetUp();
     }
     static QList<QPair<QString, QString>> first()
     {
@@ -63,30 +49,6 @@ protected:
         return {{QStringLiteral("xm_pno"), QStringLiteral("A002")}, {QStringLiteral("xm_name"), QStringLiteral("项目丙丁")}};
     }
     void twoProjects(ProgramDriver &p);
-    void quit(ProgramDriver &p);
-    // Opens a project from the project list, as the user sees it: the list's
-    // item current and the base page on the project.
-    bool openProject(ProgramDriver &p, const QString &label, const QString &name)
-    {
-        if (!p.clickItem(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"), label)) {
-            ADD_FAILURE() << "no item " << label.toStdString() << " in "
-                          << QJsonDocument(p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm")))
-                                 .toJson().toStdString();
-            return false;
-        }
-        return p.waitGet(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"), [&](const QJsonObject &r) {
-                    return r.value(QStringLiteral("text")).toString() == label
-                           && cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name")) == name;
-                }).value(QStringLiteral("ok")).toBool();
-    }
-    // Types the base page's own columns of one project.
-    void fillBase(ProgramDriver &p, const QList<QPair<QString, QString>> &values)
-    {
-        for (const auto &v : values)
-            ASSERT_TRUE(typeCell(p, QStringLiteral("w_baseinfo"), 0, v.first, v.second)) << v.first.toStdString();
-        for (const auto &v : values)
-            EXPECT_EQ(cellText(p, QStringLiteral("w_baseinfo"), 0, v.first), v.second) << v.first.toStdString();
-    }
 };
 
 } // namespace
@@ -95,7 +57,7 @@ protected:
 // opened again from the project list with every value as typed.
 void Journey::twoProjects(ProgramDriver &p)
 {
-    ASSERT_TRUE(logIn(p, *env, GetParam().kind, year())) << p.errorOutput().toStdString();
+    ASSERT_TRUE(logIn(p, *env, kind(), year())) << p.errorOutput().toStdString();
 
     // A new project: its base page comes up for typing.
     ASSERT_TRUE(tool(p, "uo_add"));
@@ -131,16 +93,6 @@ void Journey::twoProjects(ProgramDriver &p)
         EXPECT_EQ(cellText(p, QStringLiteral("w_baseinfo"), 0, v.first), v.second) << v.first.toStdString();
 }
 
-void Journey::quit(ProgramDriver &p)
-{
-    ASSERT_TRUE(p.answer({1}));
-    ASSERT_TRUE(p.click(QStringLiteral("w_xm_main"), QStringLiteral("p_close")));
-    EXPECT_EQ(p.waitExit(30000), 0) << boxTexts(p).join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(boxTexts(p).contains(QStringLiteral("您确信要退出本系统吗?")));
-    for (const QString &text : boxTexts(p))
-        EXPECT_FALSE(text.startsWith(QStringLiteral("发生错误的对象："))) << text.toStdString();
-}
-
 TEST_P(Journey, TwoProjectsTypedSavedSwitchedAndKeptOverARestart)
 {
     {
@@ -150,7 +102,7 @@ TEST_P(Journey, TwoProjectsTypedSavedSwitchedAndKeptOverARestart)
     }
     // Started again: both projects are there as typed.
     ProgramDriver again;
-    ASSERT_TRUE(logIn(again, *env, GetParam().kind, year())) << again.errorOutput().toStdString();
+    ASSERT_TRUE(logIn(again, *env, kind(), year())) << again.errorOutput().toStdString();
     const QJsonObject list = again.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"));
     // A fresh list names projects by name alone; the number goes before it
     // only on an item the project check has passed.
@@ -198,47 +150,7 @@ namespace {
 
 // Kinds whose printed form is the project document itself: the user's words
 // in it print as written.
-class JourneyPrint : public Journey
-{
-protected:
-    // The print command a recorder that keeps the PDF it is handed.
-    QString recordPrints()
-    {
-        const QString printed = env->root() + QStringLiteral("/printed.pdf");
-        QFile script(env->root() + QStringLiteral("/print.sh"));
-        if (!script.open(QIODevice::WriteOnly))
-            return {};
-        script.write(QStringLiteral("#!/bin/sh\ncp \"$1\" '%1.part' && mv '%1.part' '%1'\n").arg(printed).toUtf8());
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return settings::setValue(settings::PrintCommand, script.fileName()) ? printed : QString();
-    }
-    // Writes a paragraph at the end of a project document, as the user's word
-    // processor would, in place.
-    static bool writeInto(const QString &path, const QString &text)
-    {
-        auto doc = word::Package::open(path);
-        if (!doc)
-            return false;
-        const QString part = doc->mainPart();
-        QByteArray xml = doc->bytes(part);
-        const QByteArray para = QStringLiteral("<w:p><w:r><w:t>%1</w:t></w:r></w:p>").arg(text).toUtf8();
-        const int at = xml.lastIndexOf("<w:sectPr") >= 0 ? xml.lastIndexOf("<w:sectPr") : xml.lastIndexOf("</w:body>");
-        if (at < 0)
-            return false;
-        xml.insert(at, para);
-        doc->putPart(part, xml, doc->contentType(part));
-        doc->save(path);
-        return true;
-    }
-    static QString pdfText(const QString &pdf)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-};
+using JourneyPrint = Journey;
 
 } // namespace
 
@@ -264,8 +176,9 @@ TEST_P(JourneyPrint, TheFilledFormPrintsTheProjectDocumentAsWritten)
     ASSERT_TRUE(p.waitWindow(QStringLiteral("w_print_msg")));
     ASSERT_TRUE(p.click(QStringLiteral("w_print_msg"), QStringLiteral("rb_print")));
     // The filled form: the blank-form box left clear.
-    if (p.get(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool())
+    if (p.get(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool()) {
         ASSERT_TRUE(p.click(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")));
+    }
     ASSERT_TRUE(p.waitGet(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable"), [](const QJsonObject &r) {
                      return !r.value(QStringLiteral("checked")).toBool();
                  }).value(QStringLiteral("ok")).toBool());
@@ -273,8 +186,9 @@ TEST_P(JourneyPrint, TheFilledFormPrintsTheProjectDocumentAsWritten)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 120000))
         << boxTexts(p).join(QLatin1Char('|')).toStdString();
     const QString text = pdfText(printed);
-    const QString title = GetParam().kind == 1 ? QStringLiteral("国家最高科学技术奖推荐书")
-                                               : QStringLiteral("中华人民共和国国际科学技术合作奖推荐书");
+    const QString title = kind() == 1   ? QStringLiteral("国家最高科学技术奖推荐书")
+                          : kind() == 5 ? QStringLiteral("中华人民共和国国际科学技术合作奖推荐书")
+                                        : QStringLiteral("突出贡献奖（集体）推荐书");
     EXPECT_TRUE(text.contains(title)) << text.toStdString();
     EXPECT_TRUE(text.contains(words)) << text.toStdString();
     for (const QString &box : boxTexts(p))
@@ -283,7 +197,7 @@ TEST_P(JourneyPrint, TheFilledFormPrintsTheProjectDocumentAsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, JourneyPrint,
-                         ::testing::Values(Kind{1}, Kind{5}),
+                         ::testing::Values(Kind{1}, Kind{5}, Kind{6}),
                          [](const ::testing::TestParamInfo<Kind> &i) { return "Kind" + std::to_string(i.param.kind); });
 
 namespace {
