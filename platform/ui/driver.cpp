@@ -406,6 +406,10 @@ private:
                         return reply(id, false, {}, QStringLiteral("no such row"));
                     o.insert(QStringLiteral("text"), c.isString() ? d->getItemString(row, c.toString())
                                                                   : d->getItemString(row, c.toInt()));
+                    // And as the cell shows it (dates in their display format).
+                    const int ci = c.isString() ? d->dataStore()->columnIndex(c.toString()) : c.toInt();
+                    if (ci >= 1)
+                        o.insert(QStringLiteral("shown"), d->dataStore()->displayText(row, ci));
                 }
                 reply(id, true, o);
             } else {

@@ -388,9 +388,12 @@ qint64 PictureButton::mousemove(quint32 flags, int x, int y)
         if (!isDownToggle())
             of_drawborder(1);
     } else if (outside(x, y, m_width, m_height)) {
-        // The pointer has left.
+        // The pointer has left: it is over neither child any more, so that a
+        // pointer coming back straight onto one of them is handed over again.
         setBackground(v.il_backcolor);
         v.ib_overbutton = false;
+        v.ib_overpicture = false;
+        v.ib_overcaption = false;
         releaseCapture();
         if (!isDownToggle())
             of_drawborder(0);

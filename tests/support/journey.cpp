@@ -259,3 +259,141 @@ QString JourneyTest::pdfText(const QString &pdf)
 }
 
 } // namespace journey
+
+// --- The base page and its code helpers (base) ----------------------------------------------
+
+namespace journey {
+
+namespace {
+bool hasFocus(ProgramDriver &p, const QString &window, const QString &path)
+{
+    return p.waitGet(window, path, [](const QJsonObject &r) {
+                return r.value(QStringLiteral("focus")).toBool();
+            }).value(QStringLiteral("ok")).toBool();
+}
+} // namespace
+
+bool focusHelper(ProgramDriver &p, const QString &window, const QString &column)
+{
+    const QString path = helperOf(column);
+    return p.click(window, path) && hasFocus(p, window, path);
+}
+
+bool typeCode(ProgramDriver &p, const QString &window, const QString &column, const QString &text)
+{
+    if (!focusHelper(p, window, column))
+        return false;
+    // A click into an edit that had the focus already selects nothing: the
+    // old text goes key by key from its end.
+    const qsizetype held = p.get(window, helperOf(column)).value(QStringLiteral("text")).toString().size();
+    if (held > 0 && !p.key(QStringLiteral("End")))
+        return false;
+    for (qsizetype i = 0; i < held; ++i)
+        if (!p.key(QStringLiteral("Backspace")))
+            return false;
+    return p.type(text) && p.key(QStringLiteral("Tab"));
+}
+
+bool toggleCodeHelp(ProgramDriver &p)
+{
+    return p.click(QStringLiteral("w_xm_main"), QStringLiteral("uo_content/uo_helpcode"));
+}
+
+bool pickCode(ProgramDriver &p, const QString &window, const QString &column, const QStringList &labels)
+{
+    if (labels.isEmpty() || !focusHelper(p, window, column))
+        return false;
+    const QString popup = QStringLiteral("w_helptree_base");
+    if (!p.waitWindow(popup))
+        return false;
+    // The popup holds one tree per edit; the edit's is the one shown.
+    QString tree;
+    QTest::qWaitFor([&] {
+        for (int i = 1; i <= 120 && tree.isEmpty(); ++i) {
+            const QString path = QStringLiteral("tv_%1").arg(i);
+            const QJsonObject r = p.get(popup, path);
+            if (r.value(QStringLiteral("ok")).toBool() && r.value(QStringLiteral("visible")).toBool()
+                && r.value(QStringLiteral("items")).toArray().contains(labels.first()))
+                tree = path;
+        }
+        return !tree.isEmpty();
+    }, 5000);
+    if (tree.isEmpty())
+        return false;
+    for (const QString &label : labels) {
+        // A parent's children come when it opens: wait for the label.
+        if (!p.waitGet(popup, tree, [&](const QJsonObject &r) {
+                 return r.value(QStringLiteral("items")).toArray().contains(label);
+             }).value(QStringLiteral("ok")).toBool())
+            return false;
+        if (!p.clickItem(popup, tree, label, true))
+            return false;
+    }
+    return true;
+}
+
+bool enterCell(ProgramDriver &p, const QString &window, const QString &column, const QString &text,
+               const QString &path, int extra)
+{
+    const int row = p.get(window, path).value(QStringLiteral("row")).toInt();
+    if (row < 1)
+        return false;
+    if (!isEditor(p.get(window).value(QStringLiteral("focused")).toString()) && !p.clickCell(window, path, row, column))
+        return false;
+    if (!p.clickCell(window, path, row, column))
+        return false;
+    const QJsonObject on = p.waitGet(window, path, [&](const QJsonObject &r) {
+        return r.value(QStringLiteral("column")).toString() == column && r.value(QStringLiteral("row")).toInt() == row
+               && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
+    });
+    if (!on.value(QStringLiteral("ok")).toBool())
+        return false;
+    const QJsonObject cell = p.cell(window, path, row, column);
+    const qsizetype held = qMax(cell.value(QStringLiteral("text")).toString().size(),
+                                cell.value(QStringLiteral("shown")).toString().size())
+                           + extra;
+    if (held > 0 && !p.key(QStringLiteral("End")))
+        return false;
+    for (qsizetype i = 0; i < held; ++i)
+        if (!p.key(QStringLiteral("Backspace")))
+            return false;
+    return p.type(text) && p.key(QStringLiteral("Tab"));
+}
+
+QString cellShown(ProgramDriver &p, const QString &window, const QString &column, const QString &path)
+{
+    const int row = p.get(window, path).value(QStringLiteral("row")).toInt();
+    return p.cell(window, path, row, column).value(QStringLiteral("shown")).toString().trimmed();
+}
+
+QString helperText(ProgramDriver &p, const QString &window, const QString &column)
+{
+    return p.get(window, helperOf(column)).value(QStringLiteral("text")).toString();
+}
+
+bool printFilledForm(ProgramDriver &p)
+{
+    const QString options = QStringLiteral("w_print_msg");
+    if (!tool(p, "uo_printer") || !p.waitWindow(options) || !p.click(options, QStringLiteral("rb_print")))
+        return false;
+    if (p.get(options, QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool()
+        && !p.click(options, QStringLiteral("cbx_bktable")))
+        return false;
+    return p.waitGet(options, QStringLiteral("cbx_bktable"), [](const QJsonObject &r) {
+                return !r.value(QStringLiteral("checked")).toBool();
+            }).value(QStringLiteral("ok")).toBool()
+           && p.click(options, QStringLiteral("cb_ok"));
+}
+
+bool recordWordProcessor(const TestEnvironment &env, const QString &noted)
+{
+    QFile script(env.root() + QStringLiteral("/wordprocessor.sh"));
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(noted).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return settings::setValue(settings::WordProcessorCommand, script.fileName());
+}
+
+} // namespace journey

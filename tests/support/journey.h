@@ -90,3 +90,50 @@ private:
 };
 
 } // namespace journey
+
+// --- The base page and its code helpers (base) ----------------------------------------------
+
+namespace journey {
+
+// The code-entry edit a page lays over a coded column.
+inline QString helperOf(const QString &column) { return QStringLiteral("sel_") + column; }
+
+// Clicks a coded column's code-entry edit and waits until it has the focus
+// (the click selects its whole text).
+bool focusHelper(ProgramDriver &p, const QString &window, const QString &column);
+
+// Types into a coded column as the user does: the edit clicked, its old text
+// taken away key by key, the text typed key by key, Tab to leave it.
+bool typeCode(ProgramDriver &p, const QString &window, const QString &column, const QString &text);
+
+// The main window's code-help toggle ("代码" of the section pane) clicked:
+// the code-help popup comes beside the code-entry edits, or goes.
+bool toggleCodeHelp(ProgramDriver &p);
+
+// Picks a code in the code tree of a coded column, as the user does with the
+// code help on: the edit clicked (the popup shows its tree), then each label
+// double-clicked in turn (a parent opens, the last one is picked).
+bool pickCode(ProgramDriver &p, const QString &window, const QString &column, const QStringList &labels);
+
+// Types into a plain cell of a page's current row: the cell clicked, as many
+// Backspaces as it holds characters (and `extra` more, for a refused entry
+// still in its editor), the text typed, Tab.
+bool enterCell(ProgramDriver &p, const QString &window, const QString &column, const QString &text,
+               const QString &path = QStringLiteral("dw_work"), int extra = 0);
+
+// A cell of a page's current row as the page shows it (dates in their format).
+QString cellShown(ProgramDriver &p, const QString &window, const QString &column,
+                  const QString &path = QStringLiteral("dw_work"));
+
+// The text a coded column's code-entry edit shows.
+QString helperText(ProgramDriver &p, const QString &window, const QString &column);
+
+// Prints the current project's filled form: the print button, "print" and
+// the blank-form box left clear in the print options, OK.
+bool printFilledForm(ProgramDriver &p);
+
+// Makes the word processor a stand-in that notes the file it is handed in
+// `noted` (one line) and ends; false when the setting could not be written.
+bool recordWordProcessor(const TestEnvironment &env, const QString &noted);
+
+} // namespace journey

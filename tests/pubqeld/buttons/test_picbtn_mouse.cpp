@@ -255,3 +255,27 @@ TEST_F(PicBtnMouse, HolderRelaysMovesToTheTooltip)
     QTest::mouseMove(win(), away());
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
 }
+
+// A quick pointer lands straight on the caption, clicks, leaves in one move
+// and lands on the caption again: the second click counts as the first did
+// (the button used to remember the pointer over its caption after it had
+// left, and the caption then kept the second press to itself).
+TEST_F(PicBtnMouse, ClickingAgainAfterLeavingStraightFromTheCaption)
+{
+    for (bool onCaption : {true, false}) {
+        clicks = 0;
+        SCOPED_TRACE(onCaption ? "caption" : "picture");
+        auto *b = place<uo_picbtn>();
+        const QPoint at = onCaption ? caption(b) : picture(b);
+        for (int round = 1; round <= 2; ++round) {
+            QTest::mouseMove(win(), at);
+            click(at);
+            flush();
+            EXPECT_EQ(clicks, round);
+            QTest::mouseMove(win(), away());
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+            EXPECT_EQ(border(*b), 0);
+        }
+        delete b;
+    }
+}
