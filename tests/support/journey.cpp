@@ -308,7 +308,7 @@ bool pickCode(ProgramDriver &p, const QString &window, const QString &column, co
         return false;
     // The popup holds one tree per edit; the edit's is the one shown.
     QString tree;
-    QTest::qWaitFor([&] {
+    const bool shown = QTest::qWaitFor([&] {
         for (int i = 1; i <= 120 && tree.isEmpty(); ++i) {
             const QString path = QStringLiteral("tv_%1").arg(i);
             const QJsonObject r = p.get(popup, path);
@@ -318,7 +318,7 @@ bool pickCode(ProgramDriver &p, const QString &window, const QString &column, co
         }
         return !tree.isEmpty();
     }, 5000);
-    if (tree.isEmpty())
+    if (!shown)
         return false;
     for (const QString &label : labels) {
         // A parent's children come when it opens: wait for the label.
