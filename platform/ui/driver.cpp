@@ -459,29 +459,31 @@ private:
                 Q_EMIT p->textActivated(p->itemText(index));
             });
         } else if (cmd == QLatin1String("key") || cmd == QLatin1String("type")) {
-            QWidget *w = keyTarget(req, &error);
-            if (!w)
+            if (!keyTarget(req, &error))
                 return reply(id, false, {}, error);
             int key = 0;
             if (cmd == QLatin1String("key") && !(key = keyCode(req.value(QStringLiteral("key")).toString())))
                 return reply(id, false, {}, QStringLiteral("unknown key"));
             reply(id, true);
-            QPointer<QWidget> p(w);
             const QString text = req.value(QStringLiteral("text")).toString();
-            later([p, key, text] {
-                if (!p)
-                    return;
+            // Each key goes where the focus is when it is handled, as the
+            // keyboard's do: a click queued before it may have moved the focus
+            // or replaced the editor.
+            later([req, key, text] {
+                QString ignored;
                 if (key) {
                     const QString t = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
                                       : key == Qt::Key_Tab ? QStringLiteral("\t")
                                       : key == Qt::Key_Space ? QStringLiteral(" ") : QString();
-                    sendKey(p, key, t);
+                    if (QWidget *w = keyTarget(req, &ignored))
+                        sendKey(w, key, t);
                     return;
                 }
                 for (const QChar ch : text) {
-                    if (!p)
+                    QWidget *w = keyTarget(req, &ignored);
+                    if (!w)
                         return;
-                    sendKey(p, ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode()) : 0,
+                    sendKey(w, ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode()) : 0,
                             QString(ch));
                 }
             });
