@@ -119,19 +119,17 @@ protected:
             << cellText(p, window, 0, column).toStdString();
     }
     // Shows a page through the section tree. One click brings it to the
-    // front with the cursor in the cell typed first, before any key goes.
+    // front with the cursor in the cell typed first, and the keys wait until
+    // the page's data window has them: on the economy page, keys sent right
+    // after the click could still reach the table of the years.
     void page(ProgramDriver &p, const QString &part, const QString &window, const QString &column)
     {
         ASSERT_TRUE(sectionOf(p, part)) << part.toStdString();
         ASSERT_TRUE(p.waitWindow(window)) << window.toStdString();
         ASSERT_TRUE(p.clickCell(window, QStringLiteral("dw_work"), 1, column)) << window.toStdString();
-        ASSERT_TRUE(p.waitGet(window, QString(), [&](const QJsonObject &r) {
-                         const QString focused = r.value(QStringLiteral("focused")).toString();
-                         return (focused.startsWith(QStringLiteral("QLineEdit"))
-                                 || focused.startsWith(QStringLiteral("QPlainTextEdit"))
-                                 || focused.startsWith(QStringLiteral("QTextEdit")))
-                                && p.get(window, QStringLiteral("dw_work")).value(QStringLiteral("column")).toString()
-                                       == column;
+        ASSERT_TRUE(p.waitGet(window, QStringLiteral("dw_work"), [&](const QJsonObject &r) {
+                         return r.value(QStringLiteral("editing")).toBool()
+                                && r.value(QStringLiteral("column")).toString() == column;
                      }).value(QStringLiteral("ok")).toBool())
             << window.toStdString();
     }
