@@ -259,6 +259,69 @@ QString JourneyTest::pdfText(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// --- Export and import: packages carried between installations -------------------------------
+
+QString recordPrintsIn(const TestEnvironment &env)
+{
+    const QString printed = env.root() + QStringLiteral("/printed.pdf");
+    QFile script(env.root() + QStringLiteral("/print.sh"));
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write(QStringLiteral("#!/bin/sh\ncp \"$1\" '%1.part' && mv '%1.part' '%1'\n").arg(printed).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return settings::setValue(settings::PrintCommand, script.fileName()) ? printed : QString();
+}
+
+bool printFilledForm(ProgramDriver &p, const QString &printed, const QString &keepAs)
+{
+    QFile::remove(printed);
+    if (!tool(p, "uo_printer") || !p.waitWindow(QStringLiteral("w_print_msg"))
+        || !p.click(QStringLiteral("w_print_msg"), QStringLiteral("rb_print")))
+        return false;
+    if (p.get(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool()
+        && !p.click(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")))
+        return false;
+    if (!p.waitGet(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable"), [](const QJsonObject &r) {
+             return !r.value(QStringLiteral("checked")).toBool();
+         }).value(QStringLiteral("ok")).toBool())
+        return false;
+    if (!p.click(QStringLiteral("w_print_msg"), QStringLiteral("cb_ok")))
+        return false;
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 120000))
+        return false;
+    QFile::remove(keepAs);
+    return QFile::rename(printed, keepAs);
+}
+
+bool retype(ProgramDriver &p, const QString &window, const QString &path, const QString &text)
+{
+    if (!p.click(window, path))
+        return false;
+    const int old = p.get(window, path).value(QStringLiteral("text")).toString().size();
+    if (!p.key(QStringLiteral("End"), window, path))
+        return false;
+    for (int i = 0; i < old; ++i)
+        if (!p.key(QStringLiteral("Backspace"), window, path))
+            return false;
+    if (!p.type(text, window, path))
+        return false;
+    return p.waitGet(window, path, [&](const QJsonObject &r) {
+                return r.value(QStringLiteral("text")).toString() == text;
+            }).value(QStringLiteral("ok")).toBool();
+}
+
+bool waitNewBox(ProgramDriver &p, int seen, const QString &start, int timeoutMs)
+{
+    return QTest::qWaitFor([&] {
+        const QStringList texts = boxTexts(p);
+        for (int i = seen; i < texts.size(); ++i)
+            if (texts.at(i).startsWith(start))
+                return true;
+        return false;
+    }, timeoutMs);
+}
+
 } // namespace journey
 
 // --- Printing the generated forms (kinds 2 to 4) ----------------------------------------------

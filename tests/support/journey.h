@@ -89,6 +89,24 @@ private:
     int m_kind;
 };
 
+// --- Export and import: packages carried between installations -------------------------------
+
+// The print command of the installation `env` a recorder that keeps the PDF it
+// is handed at <root>/printed.pdf; that path (empty when the setting could not
+// be written). The settings written are those of the environment in force.
+QString recordPrintsIn(const TestEnvironment &env);
+
+// Prints the current project's filled form through the print button (the
+// blank-form box left clear) and moves the recorded PDF to keepAs.
+bool printFilledForm(ProgramDriver &p, const QString &printed, const QString &keepAs);
+
+// Replaces the text of a line edit as a user does: a click into it, the old
+// text erased key by key, the new one typed.
+bool retype(ProgramDriver &p, const QString &window, const QString &path, const QString &text);
+
+// Waits for a box, reported after the first `seen` ones, whose text starts so.
+bool waitNewBox(ProgramDriver &p, int seen, const QString &start, int timeoutMs = 30000);
+
 } // namespace journey
 
 // --- Printing the generated forms (kinds 2 to 4) ----------------------------------------------
