@@ -313,6 +313,10 @@ QJsonObject describe(QWidget *w)
         o.insert(QStringLiteral("rows"), d->rowCount());
         o.insert(QStringLiteral("row"), d->getRow());
         o.insert(QStringLiteral("column"), d->getColumnName());
+        // Whether the keys go to it now (to itself or its cell's editor): a
+        // page with two data windows tells them apart by it.
+        QWidget *f = QApplication::focusWidget();
+        o.insert(QStringLiteral("editing"), f && (f == d || d->isAncestorOf(f)));
         text = d->getText();
     } else if (w->isWindow())
         text = w->windowTitle();

@@ -119,21 +119,27 @@ protected:
             << cellText(p, window, 0, column).toStdString();
     }
     // Shows a page through the section tree. One click brings it to the
-    // front with the cursor in the cell typed first, before any key goes.
+    // front with the cursor in the cell typed first, and the keys wait until
+    // the page's data window has them: on the economy page, keys sent right
+    // after the click could still reach the table of the years.
     void page(ProgramDriver &p, const QString &part, const QString &window, const QString &column)
     {
         ASSERT_TRUE(sectionOf(p, part)) << part.toStdString();
         ASSERT_TRUE(p.waitWindow(window)) << window.toStdString();
         ASSERT_TRUE(p.clickCell(window, QStringLiteral("dw_work"), 1, column)) << window.toStdString();
-        ASSERT_TRUE(p.waitGet(window, QString(), [&](const QJsonObject &r) {
-                         const QString focused = r.value(QStringLiteral("focused")).toString();
-                         return (focused.startsWith(QStringLiteral("QLineEdit"))
-                                 || focused.startsWith(QStringLiteral("QPlainTextEdit"))
-                                 || focused.startsWith(QStringLiteral("QTextEdit")))
-                                && p.get(window, QStringLiteral("dw_work")).value(QStringLiteral("column")).toString()
-                                       == column;
+        ASSERT_TRUE(p.waitGet(window, QStringLiteral("dw_work"), [&](const QJsonObject &r) {
+                         return r.value(QStringLiteral("editing")).toBool()
+                                && r.value(QStringLiteral("column")).toString() == column;
                      }).value(QStringLiteral("ok")).toBool())
             << window.toStdString();
+    }
+
+    // The page shown and its first value typed.
+    void typePage(ProgramDriver &p, const QString &part, const QString &window, const QString &column,
+                  const QString &text)
+    {
+        ASSERT_NO_FATAL_FAILURE(page(p, part, window, column));
+        ASSERT_NO_FATAL_FAILURE(typeOn(p, window, 1, column, text));
     }
 
     void typeProject(ProgramDriver &p);
@@ -187,36 +193,36 @@ void JourneyGenerated::typeProject(ProgramDriver &p)
     ASSERT_NO_FATAL_FAILURE(typeOn(p, base, 0, QStringLiteral("xm_startdate"), QStringLiteral("2001.03"), false));
     ASSERT_NO_FATAL_FAILURE(typeOn(p, base, 0, QStringLiteral("xm_finishdate"), QStringLiteral("2004.07"), false));
 
-    ASSERT_NO_FATAL_FAILURE(page(p, QStringLiteral("二、项目简介"), QStringLiteral("w_brief"), QStringLiteral("xx_brief")));
-    ASSERT_NO_FATAL_FAILURE(typeOn(p, QStringLiteral("w_brief"), 1, QStringLiteral("xx_brief"), kBrief));
-    ASSERT_NO_FATAL_FAILURE(page(p, QStringLiteral("三、"), QStringLiteral("w_innovation"), QStringLiteral("xx_invent")));
-    ASSERT_NO_FATAL_FAILURE(typeOn(p, QStringLiteral("w_innovation"), 1, QStringLiteral("xx_invent"), kInvent));
-    ASSERT_NO_FATAL_FAILURE(page(p, QStringLiteral("1. 立项背景"), QStringLiteral("w_estbkg"), QStringLiteral("xx_estbkg")));
-    ASSERT_NO_FATAL_FAILURE(typeOn(p, QStringLiteral("w_estbkg"), 1, QStringLiteral("xx_estbkg"), kBackground));
+    ASSERT_NO_FATAL_FAILURE(
+        typePage(p, QStringLiteral("二、项目简介"), QStringLiteral("w_brief"), QStringLiteral("xx_brief"), kBrief));
+    ASSERT_NO_FATAL_FAILURE(
+        typePage(p, QStringLiteral("三、"), QStringLiteral("w_innovation"), QStringLiteral("xx_invent"), kInvent));
+    ASSERT_NO_FATAL_FAILURE(
+        typePage(p, QStringLiteral("1. 立项背景"), QStringLiteral("w_estbkg"), QStringLiteral("xx_estbkg"), kBackground));
     if (economic()) {
-        ASSERT_NO_FATAL_FAILURE(page(p, QStringLiteral("3. 经济效益"), QStringLiteral("w_economy"), QStringLiteral("xx_investgross")));
-        ASSERT_NO_FATAL_FAILURE(typeOn(p, QStringLiteral("w_economy"), 1, QStringLiteral("xx_investgross"),
-                                       QStringLiteral("1234.5")));
-        ASSERT_NO_FATAL_FAILURE(page(p, QStringLiteral("曾获科技奖励"), QStringLiteral("w_award"), QStringLiteral("sj_xmname")));
-        ASSERT_NO_FATAL_FAILURE(typeOn(p, QStringLiteral("w_award"), 1, QStringLiteral("sj_xmname"), kAwardName));
+        ASSERT_NO_FATAL_FAILURE(typePage(p, QStringLiteral("3. 经济效益"), QStringLiteral("w_economy"),
+                                         QStringLiteral("xx_investgross"), QStringLiteral("1234.5")));
+        ASSERT_NO_FATAL_FAILURE(
+            typePage(p, QStringLiteral("曾获科技奖励"), QStringLiteral("w_award"), QStringLiteral("sj_xmname"), kAwardName));
         ASSERT_NO_FATAL_FAILURE(typeOn(p, QStringLiteral("w_award"), 1, QStringLiteral("sj_name"), kAwardTitle));
     }
-    ASSERT_NO_FATAL_FAILURE(page(p, QStringLiteral("主要完成人"), QStringLiteral("w_finishman"), QStringLiteral("ry_name")));
-    ASSERT_NO_FATAL_FAILURE(typeOn(p, QStringLiteral("w_finishman"), 1, QStringLiteral("ry_name"), kPerson));
-    ASSERT_NO_FATAL_FAILURE(codeOn(p, QStringLiteral("w_finishman"), QStringLiteral("xb_sexcode"), QStringLiteral("1")));
+    ASSERT_NO_FATAL_FAILURE(
+        typePage(p, QStringLiteral("主要完成人"), QStringLiteral("w_finishman"), QStringLiteral("ry_name"), kPerson));
+    ASSERT_NO_FATAL_FAILURE(
+        codeOn(p, QStringLiteral("w_finishman"), QStringLiteral("xb_sexcode"), QStringLiteral("1")));
     if (progress()) {
-        ASSERT_NO_FATAL_FAILURE(page(p, QStringLiteral("主要完成单位"), QStringLiteral("w_finishunit"), QStringLiteral("dw_name")));
-        ASSERT_NO_FATAL_FAILURE(typeOn(p, QStringLiteral("w_finishunit"), 1, QStringLiteral("dw_name"), kUnit));
+        ASSERT_NO_FATAL_FAILURE(
+            typePage(p, QStringLiteral("主要完成单位"), QStringLiteral("w_finishunit"), QStringLiteral("dw_name"), kUnit));
     }
-    ASSERT_NO_FATAL_FAILURE(page(p, QStringLiteral("推荐单位意见"), QStringLiteral("w_recomadv"), QStringLiteral("xx_recomadv")));
-    ASSERT_NO_FATAL_FAILURE(typeOn(p, QStringLiteral("w_recomadv"), 1, QStringLiteral("xx_recomadv"), kAdvice));
+    ASSERT_NO_FATAL_FAILURE(
+        typePage(p, QStringLiteral("推荐单位意见"), QStringLiteral("w_recomadv"), QStringLiteral("xx_recomadv"), kAdvice));
     if (economic()) {
-        ASSERT_NO_FATAL_FAILURE(page(p, QStringLiteral("知识产权证明目录"), QStringLiteral("w_provpatent"), QStringLiteral("cq_name")));
-        ASSERT_NO_FATAL_FAILURE(typeOn(p, QStringLiteral("w_provpatent"), 1, QStringLiteral("cq_name"), kPatent));
+        ASSERT_NO_FATAL_FAILURE(typePage(p, QStringLiteral("知识产权证明目录"), QStringLiteral("w_provpatent"),
+                                         QStringLiteral("cq_name"), kPatent));
         ASSERT_NO_FATAL_FAILURE(typeOn(p, QStringLiteral("w_provpatent"), 1, QStringLiteral("cq_appno"), kPatentNo));
     }
-    ASSERT_NO_FATAL_FAILURE(page(p, QStringLiteral("主要附件目录"), QStringLiteral("w_provfile"), QStringLiteral("fj_cont")));
-    ASSERT_NO_FATAL_FAILURE(typeOn(p, QStringLiteral("w_provfile"), 1, QStringLiteral("fj_cont"), kFiles));
+    ASSERT_NO_FATAL_FAILURE(
+        typePage(p, QStringLiteral("主要附件目录"), QStringLiteral("w_provfile"), QStringLiteral("fj_cont"), kFiles));
 
     ASSERT_TRUE(tool(p, "uo_save"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
