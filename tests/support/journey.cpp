@@ -120,7 +120,10 @@ bool typeCell(ProgramDriver &p, const QString &window, int row, const QString &c
         return false;
     // The click runs after its reply: keys go only once the cell has the cursor.
     const QJsonObject on = p.waitGet(window, path, [&](const QJsonObject &r) {
+        // The keys must reach this data window's editor: a page with two data
+        // windows may still have the other's.
         return r.value(QStringLiteral("column")).toString() == column && r.value(QStringLiteral("row")).toInt() == row
+               && r.value(QStringLiteral("editing")).toBool()
                && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
     });
     if (!on.value(QStringLiteral("ok")).toBool())
