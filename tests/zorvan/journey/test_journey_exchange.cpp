@@ -290,7 +290,8 @@ TEST_P(JourneyExchange, ProjectsExportedAndImportedIntoAnotherInstallationPrintT
         EXPECT_EQ(countB(*pr), 1) << pr->name.toStdString();
     const QJsonArray items =
         p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm")).value(QStringLiteral("items")).toArray();
-    EXPECT_EQ(items.size(), 2) << QJsonDocument(items).toJson().toStdString();
+    // A rebuilt list names projects by name alone.
+    EXPECT_EQ(items, (QJsonArray{kFirst.name, kSecond.name})) << QJsonDocument(items).toJson().toStdString();
 
     for (int i = 0; i < 2; ++i) {
         ASSERT_NO_FATAL_FAILURE(openListed(p, *both[i]));
