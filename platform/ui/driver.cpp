@@ -406,6 +406,10 @@ private:
                         return reply(id, false, {}, QStringLiteral("no such row"));
                     o.insert(QStringLiteral("text"), c.isString() ? d->getItemString(row, c.toString())
                                                                   : d->getItemString(row, c.toInt()));
+                } else if (d && req.contains(QStringLiteral("object"))) {
+                    // What a text object of the data window shows.
+                    o.insert(QStringLiteral("text"),
+                             d->dataStore()->property(req.value(QStringLiteral("object")).toString(), QStringLiteral("text")));
                 }
                 reply(id, true, o);
             } else {
