@@ -290,10 +290,8 @@ void JourneyLists::typeList(ProgramDriver &p, const ListUse &l)
     EXPECT_EQ(boxTexts(p).size(), shown + 1) << boxes(p).toStdString();
 
     // Checked, every entry has its item under the chapter (the experts'
-    // check, refused, rebuilt the chapter before it refused).
-    if (l.refusedAtAdd) {
-        ASSERT_TRUE(p.click(page, QStringLiteral("cb_save")));
-    }
+    // check rebuilds it before it refuses again).
+    ASSERT_TRUE(p.click(page, QStringLiteral("cb_save")));
     QStringList all;
     for (int i = 0; i < l.entries; ++i)
         all << nameOf(l, i);
