@@ -348,7 +348,19 @@ private:
             return;
         m_socket->write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
         // Flushed at once: the program may end right after (a refused start).
-        m_socket->waitForBytesWritten(2000);
+        // Commands that come in meanwhile wait for the event loop: handled
+        // inside the wait, their replies were written under it, the wait saw
+        // no write of its own and held the program for its whole time-out.
+        const bool outer = !m_sending;
+        m_sending = true;
+        while (m_socket->bytesToWrite() > 0 && m_socket->waitForBytesWritten(2000)) {
+        }
+        if (outer) {
+            m_sending = false;
+            // Lines read in during the wait raise no readyRead of their own.
+            if (m_socket->canReadLine())
+                QTimer::singleShot(0, this, &Driver::readLines);
+        }
     }
 
     void reply(int id, bool ok, QJsonObject o = {}, const QString &error = {})
@@ -362,6 +374,8 @@ private:
 
     void readLines()
     {
+        if (m_sending)
+            return;   // taken up again once the send is done
         while (m_socket->canReadLine()) {
             const QByteArray line = m_socket->readLine().trimmed();
             if (line.isEmpty())
@@ -410,6 +424,10 @@ private:
                         return reply(id, false, {}, QStringLiteral("no such row"));
                     o.insert(QStringLiteral("text"), c.isString() ? d->getItemString(row, c.toString())
                                                                   : d->getItemString(row, c.toInt()));
+                } else if (d && req.contains(QStringLiteral("object"))) {
+                    // What a text object of the data window shows.
+                    o.insert(QStringLiteral("text"),
+                             d->dataStore()->property(req.value(QStringLiteral("object")).toString(), QStringLiteral("text")));
                 }
                 reply(id, true, o);
             } else {
@@ -581,6 +599,7 @@ private:
     QList<Wait> m_waits;
     QTimer *m_poll = nullptr;
     QLocalSocket *m_socket;
+    bool m_sending = false;   // a send waits for its bytes to be written
 };
 
 } // namespace

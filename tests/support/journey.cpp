@@ -467,3 +467,45 @@ bool placed(const QStringList &lines, const QString &label, const QString &value
 }
 
 } // namespace journey
+
+// --- Lists (finishers, units, experts) ------------------------------------------------------
+
+namespace journey {
+
+QString chapterLabel(ProgramDriver &p, const QString &plain)
+{
+    const QJsonArray items = p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_content/tv_dir"))
+                                 .value(QStringLiteral("items"))
+                                 .toArray();
+    for (const QJsonValue &v : items) {
+        const QString label = v.toString();
+        if (label == plain || (label.startsWith(plain + QLatin1Char('(')) && label.endsWith(QLatin1Char(')'))))
+            return label;
+    }
+    return {};
+}
+
+bool typeNewCell(ProgramDriver &p, const QString &window, int row, const QString &column, const QString &text,
+                 const QString &path)
+{
+    if (!isEditor(p.get(window).value(QStringLiteral("focused")).toString()) && !p.clickCell(window, path, row, column))
+        return false;
+    if (!p.clickCell(window, path, row, column))
+        return false;
+    const QJsonObject on = p.waitGet(window, path, [&](const QJsonObject &r) {
+        return r.value(QStringLiteral("column")).toString() == column && r.value(QStringLiteral("row")).toInt() == row
+               && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
+    });
+    return on.value(QStringLiteral("ok")).toBool() && p.type(text) && p.key(QStringLiteral("Tab"));
+}
+
+QString textObject(ProgramDriver &p, const QString &window, const QString &object, const QString &path)
+{
+    return p.call(QStringLiteral("get"), {{QStringLiteral("window"), window},
+                                          {QStringLiteral("path"), path},
+                                          {QStringLiteral("object"), object}})
+        .value(QStringLiteral("text"))
+        .toString();
+}
+
+} // namespace journey

@@ -153,3 +153,24 @@ QStringList squeezedLines(const QString &layout);
 bool placed(const QStringList &lines, const QString &label, const QString &value, int below = 1);
 
 } // namespace journey
+
+// --- Lists (finishers, units, experts) ------------------------------------------------------
+
+namespace journey {
+
+// The section tree's item whose label is `plain` or `plain` followed by a
+// count in brackets ("五、主要完成人情况(3)"), as the list pages relabel their
+// chapters; empty when there is none.
+QString chapterLabel(ProgramDriver &p, const QString &plain);
+
+// Types text into an empty cell of a page's data window: a click on the cell
+// (a second one when the page was not the active window), the text typed key
+// by key, Tab to leave it.
+bool typeNewCell(ProgramDriver &p, const QString &window, int row, const QString &column, const QString &text,
+                 const QString &path = QStringLiteral("dw_work"));
+
+// What a text object of a page's data window shows.
+QString textObject(ProgramDriver &p, const QString &window, const QString &object,
+                   const QString &path = QStringLiteral("dw_work"));
+
+} // namespace journey
