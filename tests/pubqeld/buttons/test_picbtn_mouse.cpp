@@ -146,6 +146,30 @@ TEST_F(PicBtnMouse, ArrivingStraightOnThePictureOrCaption)
     }
 }
 
+// A click right where the pointer arrived (no move on the button between),
+// the pointer off the button in one jump and straight back onto the same
+// child: the child hands the pointer over again and the second click counts.
+TEST_F(PicBtnMouse, ClickedWhereItArrivedThenLeftAndBackOnTheSameChild)
+{
+    for (bool onCaption : {true, false}) {
+        clicks = 0;
+        SCOPED_TRACE(onCaption ? "caption" : "picture");
+        auto *b = place<uo_picbtn>();
+        const QPoint at = onCaption ? caption(b) : picture(b);
+        for (int round = 1; round <= 2; ++round) {
+            QTest::mouseMove(win(), at);
+            EXPECT_EQ(QWidget::mouseGrabber(), b) << round;
+            click(at);
+            flush();
+            EXPECT_EQ(clicks, round);
+            QTest::mouseMove(win(), away());
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << round;
+            EXPECT_EQ(border(*b), 0) << round;
+        }
+        delete b;
+    }
+}
+
 // The blue variant used to stop reacting to clicks on its picture after the
 // first hover.
 TEST_F(PicBtnMouse, BlueButtonClicksOnItsPictureEveryTime)
@@ -254,28 +278,4 @@ TEST_F(PicBtnMouse, HolderRelaysMovesToTheTooltip)
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("保存项目数据")));
     QTest::mouseMove(win(), away());
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
-}
-
-// A quick pointer lands straight on the caption, clicks, leaves in one move
-// and lands on the caption again: the second click counts as the first did
-// (the button used to remember the pointer over its caption after it had
-// left, and the caption then kept the second press to itself).
-TEST_F(PicBtnMouse, ClickingAgainAfterLeavingStraightFromTheCaption)
-{
-    for (bool onCaption : {true, false}) {
-        clicks = 0;
-        SCOPED_TRACE(onCaption ? "caption" : "picture");
-        auto *b = place<uo_picbtn>();
-        const QPoint at = onCaption ? caption(b) : picture(b);
-        for (int round = 1; round <= 2; ++round) {
-            QTest::mouseMove(win(), at);
-            click(at);
-            flush();
-            EXPECT_EQ(clicks, round);
-            QTest::mouseMove(win(), away());
-            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-            EXPECT_EQ(border(*b), 0);
-        }
-        delete b;
-    }
 }
