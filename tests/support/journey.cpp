@@ -227,14 +227,7 @@ void JourneyTest::quit(ProgramDriver &p)
 
 QString JourneyTest::recordPrints()
 {
-    const QString printed = env->root() + QStringLiteral("/printed.pdf");
-    QFile script(env->root() + QStringLiteral("/print.sh"));
-    if (!script.open(QIODevice::WriteOnly))
-        return {};
-    script.write(QStringLiteral("#!/bin/sh\ncp \"$1\" '%1.part' && mv '%1.part' '%1'\n").arg(printed).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return settings::setValue(settings::PrintCommand, script.fileName()) ? printed : QString();
+    return recordPrintsIn(*env);
 }
 
 bool JourneyTest::writeInto(const QString &path, const QString &text)
@@ -264,34 +257,35 @@ QString JourneyTest::pdfText(const QString &pdf)
 
 // --- Export and import: packages carried between installations -------------------------------
 
+namespace {
+// Writes an executable shell script <root>/<name> and names it in a command
+// setting of the environment in force.
+bool recordingCommand(const TestEnvironment &env, const QString &name, const QString &body, const char *setting)
+{
+    QFile script(env.root() + QLatin1Char('/') + name);
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write(QByteArray("#!/bin/sh\n") + body.toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return settings::setValue(setting, script.fileName());
+}
+} // namespace
+
 QString recordPrintsIn(const TestEnvironment &env)
 {
     const QString printed = env.root() + QStringLiteral("/printed.pdf");
-    QFile script(env.root() + QStringLiteral("/print.sh"));
-    if (!script.open(QIODevice::WriteOnly))
-        return {};
-    script.write(QStringLiteral("#!/bin/sh\ncp \"$1\" '%1.part' && mv '%1.part' '%1'\n").arg(printed).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return settings::setValue(settings::PrintCommand, script.fileName()) ? printed : QString();
+    return recordingCommand(env, QStringLiteral("print.sh"),
+                            QStringLiteral("cp \"$1\" '%1.part' && mv '%1.part' '%1'\n").arg(printed),
+                            settings::PrintCommand)
+               ? printed
+               : QString();
 }
 
 bool printFilledForm(ProgramDriver &p, const QString &printed, const QString &keepAs)
 {
     QFile::remove(printed);
-    if (!tool(p, "uo_printer") || !p.waitWindow(QStringLiteral("w_print_msg"))
-        || !p.click(QStringLiteral("w_print_msg"), QStringLiteral("rb_print")))
-        return false;
-    if (p.get(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool()
-        && !p.click(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")))
-        return false;
-    if (!p.waitGet(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable"), [](const QJsonObject &r) {
-             return !r.value(QStringLiteral("checked")).toBool();
-         }).value(QStringLiteral("ok")).toBool())
-        return false;
-    if (!p.click(QStringLiteral("w_print_msg"), QStringLiteral("cb_ok")))
-        return false;
-    if (!QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 120000))
+    if (!printFilledForm(p) || !QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 120000))
         return false;
     QFile::remove(keepAs);
     return QFile::rename(printed, keepAs);
@@ -417,17 +411,14 @@ bool choosePrint(ProgramDriver &p, bool show, bool blank)
 QString recordShows(const TestEnvironment &env)
 {
     const QString shown = env.root() + QStringLiteral("/shown.docx");
-    QFile script(env.root() + QStringLiteral("/show.sh"));
-    if (!script.open(QIODevice::WriteOnly))
-        return {};
     // The path first, the copy last: the copy's arrival says both are there.
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1/shown.txt'\n"
-                                "cp \"$1\" '%2.part' && mv '%2.part' '%2'\n")
-                     .arg(env.root(), shown)
-                     .toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return settings::setValue(settings::WordProcessorCommand, script.fileName()) ? shown : QString();
+    return recordingCommand(env, QStringLiteral("show.sh"),
+                            QStringLiteral("printf '%s' \"$1\" > '%1/shown.txt'\n"
+                                           "cp \"$1\" '%2.part' && mv '%2.part' '%2'\n")
+                                .arg(env.root(), shown),
+                            settings::WordProcessorCommand)
+               ? shown
+               : QString();
 }
 
 QString documentText(const QString &path)
@@ -608,27 +599,14 @@ QString helperText(ProgramDriver &p, const QString &window, const QString &colum
 
 bool printFilledForm(ProgramDriver &p)
 {
-    const QString options = QStringLiteral("w_print_msg");
-    if (!tool(p, "uo_printer") || !p.waitWindow(options) || !p.click(options, QStringLiteral("rb_print")))
-        return false;
-    if (p.get(options, QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool()
-        && !p.click(options, QStringLiteral("cbx_bktable")))
-        return false;
-    return p.waitGet(options, QStringLiteral("cbx_bktable"), [](const QJsonObject &r) {
-                return !r.value(QStringLiteral("checked")).toBool();
-            }).value(QStringLiteral("ok")).toBool()
-           && p.click(options, QStringLiteral("cb_ok"));
+    return tool(p, "uo_printer") && choosePrint(p, false, false);
 }
 
 bool recordWordProcessor(const TestEnvironment &env, const QString &noted)
 {
-    QFile script(env.root() + QStringLiteral("/wordprocessor.sh"));
-    if (!script.open(QIODevice::WriteOnly))
-        return false;
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(noted).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return settings::setValue(settings::WordProcessorCommand, script.fileName());
+    return recordingCommand(env, QStringLiteral("wordprocessor.sh"),
+                            QStringLiteral("printf '%s\\n' \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(noted),
+                            settings::WordProcessorCommand);
 }
 
 } // namespace journey

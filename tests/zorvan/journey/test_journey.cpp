@@ -172,17 +172,8 @@ TEST_P(JourneyPrint, TheFilledFormPrintsTheProjectDocumentAsWritten)
     const QString words = QStringLiteral("推荐理由甲乙 A001");
     ASSERT_TRUE(writeInto(dat.filePath(docs.first()), words));
 
-    ASSERT_TRUE(tool(p, "uo_printer"));
-    ASSERT_TRUE(p.waitWindow(QStringLiteral("w_print_msg")));
-    ASSERT_TRUE(p.click(QStringLiteral("w_print_msg"), QStringLiteral("rb_print")));
-    // The filled form: the blank-form box left clear.
-    if (p.get(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool()) {
-        ASSERT_TRUE(p.click(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")));
-    }
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable"), [](const QJsonObject &r) {
-                     return !r.value(QStringLiteral("checked")).toBool();
-                 }).value(QStringLiteral("ok")).toBool());
-    ASSERT_TRUE(p.click(QStringLiteral("w_print_msg"), QStringLiteral("cb_ok")));
+    // The filled form: "print", the blank-form box left clear.
+    ASSERT_TRUE(printFilledForm(p));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 120000))
         << boxTexts(p).join(QLatin1Char('|')).toStdString();
     const QString text = pdfText(printed);
