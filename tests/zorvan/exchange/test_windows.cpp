@@ -11,6 +11,7 @@
 #include "zorvan/exchange/w_export.h"
 #include "zorvan/exchange/w_import.h"
 #include "zorvan/exchange/waitmessage.h"
+#include "zorvan/mainwindow/w_loadon.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -439,3 +440,21 @@ TEST_F(WindowsTest, ImportRunShowsProgressAndMarksTheImportedRows)
 } // namespace
 
 #include "test_windows.moc"
+
+// Both windows lie at the page area, where the page turner stands over the
+// top right: their buttons must not be under it.
+TEST_F(WindowsTest, ButtonsStandClearOfThePageTurner)
+{
+    const QRect turner(w_loadon::offset(), QSize(140, 26));
+    const QList<ExchangeWindow *> opened = {windows::open<w_import>(), windows::open<w_export>()};
+    for (ExchangeWindow *w : opened) {
+        for (QPushButton *b : w->findChildren<QPushButton *>()) {
+            if (b->isHidden())
+                continue;
+            const QRect inMain = QRect(b->mapTo(w, QPoint()), b->size()).translated(w->geometry().topLeft());
+            EXPECT_FALSE(inMain.intersects(turner)) << w->metaObject()->className() << " "
+                                                    << b->objectName().toStdString();
+        }
+        delete w;
+    }
+}
