@@ -116,7 +116,7 @@ ExchangeWindow::ExchangeWindow(const QString &markColumn, const QString &toggle,
     // Geometry in pixels of the window's standard size (3493 x 2608 units).
     resize(units::xToPixels(3493), units::yToPixels(2608));
     p_xmbook->setGeometry(12, 8, 48, 48);
-    st_1->setGeometry(70, 14, 210, 36);
+    st_1->setGeometry(70, 14, 400, 36);
     gb_1->setGeometry(10, 62, 744, 70);
     rb_dir->setGeometry(22, 78, 80, 22);
     rb_adriver->setGeometry(22, 102, 110, 22);
@@ -132,9 +132,23 @@ ExchangeWindow::ExchangeWindow(const QString &markColumn, const QString &toggle,
     ln_1->setGeometry(0, 530, 764, 2);
     dw_prompt->setGeometry(0, 534, 764, 118);
     ln_2->setGeometry(0, 650, 764, 2);
-    // The command buttons end left of the page turner, which the main window
-    // keeps over the top right of the page area, this window's place.
-    cb_close->setGeometry(490, 14, 90, 30);
+    placeCommandButtons({cb_close});
+}
+
+void ExchangeWindow::placeCommandButtons(const QList<QPushButton *> &buttons)
+{
+    // The page turner stands at X 3872, Y 408 of the main window's client
+    // area, over the top right of this window placed at X 1143, Y 324, and its
+    // timer shows it again while this window is open: a button under it would
+    // take a click meant for "下一页".
+    const int right = units::xToPixels(3872) - units::xToPixels(1143) - 10;
+    const int width = 90, gap = 10;
+    int x = right - int(buttons.size()) * (width + gap) + gap;
+    st_1->setGeometry(70, 14, qMax(0, x - 10 - 70), 36);
+    for (QPushButton *b : buttons) {
+        b->setGeometry(x, 14, width, 30);
+        x += width + gap;
+    }
 }
 
 void ExchangeWindow::wf_enablecheck(bool flag)

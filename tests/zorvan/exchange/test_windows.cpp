@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace exchangetest;
@@ -441,20 +442,31 @@ TEST_F(WindowsTest, ImportRunShowsProgressAndMarksTheImportedRows)
 
 #include "test_windows.moc"
 
-// Both windows lie at the page area, where the page turner stands over the
-// top right: their buttons must not be under it.
-TEST_F(WindowsTest, ButtonsStandClearOfThePageTurner)
+// The page turner of the main window stands over the top right of the
+// exchange windows too (its timer shows it again while they are open): no
+// command button may lie under it, or a click on the button turns the page.
+TEST_F(WindowsTest, CommandButtonsStayClearOfThePageTurner)
 {
-    const QRect turner(w_loadon::offset(), QSize(140, 26));
-    const QList<ExchangeWindow *> opened = {windows::open<w_import>(), windows::open<w_export>()};
-    for (ExchangeWindow *w : opened) {
-        for (QPushButton *b : w->findChildren<QPushButton *>()) {
-            if (b->isHidden())
-                continue;
-            const QRect inMain = QRect(b->mapTo(w, QPoint()), b->size()).translated(w->geometry().topLeft());
-            EXPECT_FALSE(inMain.intersects(turner)) << w->metaObject()->className() << " "
-                                                    << b->objectName().toStdString();
+    auto check = [](Window *w) {
+        // A window manager's title bar moves the window's client area down,
+        // and with it the turner up relative to the buttons.
+        QRect turner = QRect(w_loadon::offset(), QSize(140, 26)).translated(-w->geometry().topLeft());
+        turner.setTop(turner.top() - 40);
+        const QList<QPushButton *> buttons = w->findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^cb_")));
+        EXPECT_GE(buttons.size(), 2);
+        for (QPushButton *b : buttons) {
+            EXPECT_FALSE(b->geometry().intersects(turner)) << b->objectName().toStdString();
+            EXPECT_TRUE(w->rect().contains(b->geometry())) << b->objectName().toStdString();
         }
-        delete w;
-    }
+        // The heading ends before the first button.
+        auto *heading = w->findChild<QLabel *>(QStringLiteral("st_1"));
+        for (QPushButton *b : buttons)
+            EXPECT_FALSE(heading->geometry().intersects(b->geometry())) << b->objectName().toStdString();
+    };
+    auto *ex = windows::open<w_export>();
+    check(ex);
+    delete ex;
+    auto *im = windows::open<w_import>();
+    check(im);
+    delete im;
 }
