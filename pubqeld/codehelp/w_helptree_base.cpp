@@ -10,8 +10,10 @@
 #include <QScreen>
 
 w_helptree_base::w_helptree_base(QWidget *parent)
-    : Window(parent, Qt::Tool)
+    : Window(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
+    // Above the pages too: they are the main window's own windows, which a
+    // window manager keeps over every other window of the program.
     // The popup never takes the activation from the page: the edit keeps the focus.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("代码"));
@@ -61,6 +63,10 @@ void w_helptree_base::of_showcodehelp(bool show)
     if (!w || !w->iuo_curtree)
         return;
     w->iuo_curtree->setVisible(show);
+    // Turned on while a field has the cursor: against that field, as its
+    // focus would have placed it.
+    if (show && w->iuo_curtree->iuo_edit)
+        w->placeBeside(w->iuo_curtree->iuo_edit);
     w->setVisible(show);
 }
 

@@ -44,6 +44,7 @@ void ListPage::onOpen()
     const QString id = sections::treeXmid();
     headingBeforeBinding();
     sections::setUpWork(dw_work, QString::fromLatin1(m_spec.stem), {QString::fromLatin1(m_spec.table)}, this);
+    oneRowAtATime();
     dw_work->retrieve({id});
     headingAfterRetrieve();
 }

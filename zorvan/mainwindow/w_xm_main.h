@@ -102,6 +102,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -114,6 +115,7 @@ private:
     void stepProject(bool next);
 
     bool m_keepingForm = false;
+    bool m_shown = false;
 };
 
 // The global window variable of w_xm_main.

@@ -54,11 +54,9 @@ uo_dir_container::uo_dir_container(QWidget *parent, uo_xm_dirtree *tree)
 void uo_dir_container::of_showcodehelp()
 {
     gb_codehelp = uo_helpcode->ib_down();
-    w_helptree_base *popup = windows::var<w_helptree_base>().data();
-    if (!popup || !popup->iuo_curtree)
-        return;
-    popup->iuo_curtree->setVisible(gb_codehelp);
-    popup->setVisible(gb_codehelp);
+    // The popup's current tree and the popup follow the switch; turned on,
+    // it comes up against the field in use.
+    w_helptree_base::of_showcodehelp(gb_codehelp);
 }
 
 bool uo_dir_container::eventFilter(QObject *watched, QEvent *event)

@@ -28,7 +28,10 @@ void uo_xm_dirtree::constructor()
     // A runtime error in a builder (a page class the program does not have)
     // ends the event; what was built stays.
     runtime::guarded([this] {
-        m_opened << windows::open<w_guide>();
+        // The guide is a page like the others: it lies in the page area.
+        Window *guide = windows::open<w_guide>();
+        keepInPageArea(guide);
+        m_opened << guide;
         buildTree(gs_awardtype);
     });
 }

@@ -192,6 +192,33 @@ void SectionPage::layoutPage()
         const int h = m_bodyHeight > 0 ? yToPixels(m_bodyHeight) : qMax(0, stripTop - top);
         m_body->setGeometry(xToPixels(kMargin), top, width() - 2 * xToPixels(kMargin), h);
     }
+    if (m_oneRow)
+        fitRowToBody();
+}
+
+void SectionPage::oneRowAtATime()
+{
+    m_oneRow = true;
+    fitRowToBody();
+}
+
+void SectionPage::fitRowToBody()
+{
+    auto *dw = qobject_cast<dw::DataWindow *>(m_body);
+    if (!dw || dw->dataObject().isEmpty())
+        return;
+    int bottom = 0;
+    const QStringList objects = dw->describe(QStringLiteral("datawindow.objects")).split(u'\t', Qt::SkipEmptyParts);
+    for (const QString &name : objects) {
+        const QString band = dw->describe(name + QStringLiteral(".band")).trimmed().toLower();
+        if (band != QLatin1String("detail") && band != QLatin1String("!"))
+            continue;
+        bottom = qMax(bottom, dw->describe(name + QStringLiteral(".y")).toInt()
+                                  + dw->describe(name + QStringLiteral(".height")).toInt());
+    }
+    const QString height = QString::number(qMax(bottom + 8, units::pixelsToY(dw->contentsRect().height())));
+    if (dw->describe(QStringLiteral("datawindow.detail.height")) != height)
+        dw->modify(QStringLiteral("DataWindow.Detail.Height=") + height);
 }
 
 } // namespace sections

@@ -43,6 +43,7 @@ void setUpWork(dataentry::EntryDataWindow *dw, const QString &stem, const QStrin
 void paintPage(dw::DataWindow *dw);
 // The first-row rule: when dw holds no row, one new row whose xm_id is id.
 void firstRow(dw::DataWindow *dw, const QString &id);
+
 // Binds every drop-down list column of dw to the year's code table and loads it.
 void loadDropDowns(dw::DataWindow *dw);
 
@@ -81,8 +82,19 @@ protected:
     int m_bodyHeight = 0;
     QList<QAbstractButton *> m_buttons;
 
+    // A free-form body that holds several rows (the base page's projects, a
+    // list's persons or units) shows one row at a time: its row is made at
+    // least as tall as the body, so the neighbouring rows' fields never show
+    // (and are never typed into) beside the current one's. Called once the
+    // DataWindow object is set; the layout keeps it so.
+    void oneRowAtATime();
+
     void resizeEvent(QResizeEvent *e) override;
     virtual void layoutPage();
+
+private:
+    void fitRowToBody();
+    bool m_oneRow = false;
 };
 
 } // namespace sections

@@ -35,5 +35,7 @@ void w_baseinfo::onOpen()
     if (gs_awardtype == u"5")
         st_xm1->setText(QStringLiteral("一、被推荐人或组织基本情况"));
     sections::setUpWork(dw_work, QStringLiteral("d_baseinfo"), {QStringLiteral("t_xm_baseinfo")}, this);
+    // One project at a time: the list holds every project of the year.
+    oneRowAtATime();
     dw_work->retrieve();
 }

@@ -57,6 +57,13 @@ void ProofGrid::onOpen()
         m_bodyHeight = k.height;
         layoutPage();
     }
+    // The grid reaches over the strip, which shows no prompts here: its
+    // lines would stick out at both ends of the grid.
+    if (dw_prompt && dw_work->geometry().intersects(dw_prompt->geometry())) {
+        dw_prompt->hide();
+        ln_1->hide();
+        ln_2->hide();
+    }
     dw_work->setDataObject(stem() + gs_awardtype);
     paintPage(dw_work);
     const QString id = treeXmid();

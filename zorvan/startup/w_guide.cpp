@@ -17,7 +17,6 @@ static void initGuideWindowResources()
 namespace {
 
 // Design-time geometry in layout units.
-constexpr int kWidth = 3493, kHeight = 2608;
 constexpr int kBookX = 14, kBookY = 8, kBookSize = 220;
 constexpr int kHeadingX = 260, kHeadingY = 40, kHeadingWidth = 1600, kHeadingHeight = 80;
 constexpr int kWorkX = 1900, kWorkY = 20, kWorkWidth = 1560, kWorkHeight = 90;
@@ -73,6 +72,9 @@ w_guide::w_guide(QWidget *parent)
     mono.setStyleHint(QFont::TypeWriter);
     mle_help->setFont(mono);
 
+    // Its open does not place it: it is designed at the pages' place, the
+    // page area of the main window, where the section tree keeps it.
+    move(units::xToPixels(kX), units::yToPixels(kY));
     resize(units::xToPixels(kWidth), units::yToPixels(kHeight));
 }
 

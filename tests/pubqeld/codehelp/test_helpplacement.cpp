@@ -151,6 +151,32 @@ TEST_F(HelpPage, ThePopupFollowsTheHelperInUse)
         QTest::qWait(ms);
 }
 
+// The code switch turned on while a field has the cursor: the popup comes up
+// against that field, not where it was last (or at the screen's corner over
+// the main window's toolbar), and above the pages, which are the main
+// window's own windows.
+TEST_F(HelpPage, TheSwitchShowsThePopupBesideTheFieldInUse)
+{
+    addPerson(1, QStringLiteral("张三"), {QStringLiteral("1"), QStringLiteral("01")});
+    open("d_help_finishman", "T_RY_FINISHMAN");
+    uo_helpsle_base *nation = edit("mz_nationcode");
+    gb_codehelp = false;
+    ASSERT_TRUE(focusOn(nation));
+    ASSERT_NE(popup(), nullptr);
+    ASSERT_FALSE(popup()->isVisible());
+
+    gb_codehelp = true;
+    w_helptree_base::of_showcodehelp(true);
+    settle();
+    ASSERT_TRUE(popup()->isVisible());
+    const QRect at = popup()->frameGeometry();
+    const QRect field = onScreen(nation);
+    EXPECT_FALSE(at.intersects(field));
+    EXPECT_TRUE(at.top() == field.bottom() + 1 || at.bottom() + 1 == field.top())
+        << at.top() << " " << at.bottom() << " field " << field.top() << " " << field.bottom();
+    EXPECT_TRUE(popup()->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
 TEST_F(HelpPage, HelpersAreAsTallAsTheirFontNeedsAndReadOnlyOnesLookReadOnly)
 {
     gb_codehelp = false;   // the page alone, without the popup

@@ -4,6 +4,7 @@
 
 #include "listfixture.h"
 
+#include "platform/datawindow/datastore.h"
 #include "pubqeld/services/messageroute.h"
 
 #include <QAbstractButton>
@@ -157,6 +158,36 @@ TEST_F(ListTest, UnitLimitAndExpertsWithoutLimit)
     experts()->cb_add_clicked();
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(experts()->dw_work->getItemNumber(21, "zj_no"), 21.0);
+}
+
+// Each page shows one person or unit: the neighbouring rows lie outside the
+// body, whichever row is current.
+TEST_F(ListTest, PagesShowOneRowAtATime)
+{
+    start(4);
+    fullProject(QStringLiteral("P1"));
+    for (int n = 1; n <= 3; ++n) {
+        addMan(QStringLiteral("P1"), n, QStringLiteral("人员%1").arg(n));
+        addUnit(QStringLiteral("P1"), n, QStringLiteral("单位%1").arg(n));
+    }
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    for (dw::DataWindow *dw : {static_cast<dw::DataWindow *>(page<w_finishman>()->dw_work),
+                               static_cast<dw::DataWindow *>(units()->dw_work)}) {
+        ASSERT_EQ(dw->rowCount(), 3);
+        dw->window()->show();
+        dw->scrollToRow(2);
+        QCoreApplication::processEvents();
+        const QRect body = dw->viewport()->rect();
+        for (int c = 1; c <= dw->dataStore()->columnCount(); ++c) {
+            for (int row : {1, 3}) {
+                const QRect cell = dw->cellRect(row, c);
+                if (cell.isValid())
+                    EXPECT_FALSE(body.intersects(cell)) << dw->window()->metaObject()->className() << " " << row << " " << c;
+            }
+        }
+    }
+    closeMain();
 }
 
 TEST_F(ListTest, AddStopsOnARowThatFailsItsCheck)

@@ -136,4 +136,24 @@ TEST_P(MainWindowTest, NewEditSaveSwitchDeleteAndRestart)
     EXPECT_EQ(selectedListId(), second);
 }
 
+// The guide, opened by the section tree before the pages, lies in the page
+// area as they do: owned by the main window, without a frame, at their place
+// (it lay under the main window, at the screen's corner, never seen).
+TEST_P(MainWindowTest, TheGuideLiesInThePageAreaLikeThePages)
+{
+    gs_awardtype = QString::fromLatin1(GetParam());
+    w_xm_main *m = openMain();
+    ASSERT_NE(m, nullptr);
+    Window *guide = windows::var<w_guide>();
+    ASSERT_NE(guide, nullptr);
+    Window *base = windows::find(QStringLiteral("w_baseinfo"));
+    ASSERT_NE(base, nullptr);
+    for (Window *w : {guide, base}) {
+        EXPECT_EQ(w->parentWidget(), m);
+        EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(w->windowType(), Qt::Tool);
+    }
+    EXPECT_EQ(guide->geometry(), base->geometry());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, MainWindowTest, ::testing::Values("1", "5"));

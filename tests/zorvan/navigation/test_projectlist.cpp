@@ -2,6 +2,8 @@
 
 #include "navfixture.h"
 
+#include "pubqeld/codehelp/uo_helpsle_base.h"
+#include "pubqeld/codehelp/uo_helptree.h"
 #include "pubqeld/codehelp/w_helptree_base.h"
 
 using namespace navtest;
@@ -188,4 +190,39 @@ TEST_F(ProjectListTest, CodeHelpFollowsTheButton)
     button->of_enable(false);
     EXPECT_FALSE(button->ib_down());
     EXPECT_FALSE(gb_codehelp);
+}
+
+// Turned on while a field has the cursor, the popup comes up against that
+// field (it came up wherever the window system put it: over the toolbar).
+TEST_F(ProjectListTest, CodeHelpButtonShowsThePopupBesideTheField)
+{
+    build(QStringLiteral("1"));
+    QWidget page;
+    page.setGeometry(250, 81, 764, 652);
+    auto *field = new uo_helpsle_base(&page);
+    field->setGeometry(150, 110, 220, 24);
+    page.show();
+    QCoreApplication::processEvents();
+    // The cursor came to the field while the switch was off; the field has
+    // moved since (another row, another page).
+    field->move(150, 300);
+    w_helptree_base *popup = w_helptree_base::of_open();
+    auto *tree = new uo_helptree(popup);
+    tree->iuo_edit = field;
+    popup->iuo_curtree = tree;
+
+    uo_picbtn *button = main->uo_content->uo_helpcode;
+    button->of_enable(true);
+    button->of_toggle();
+    emit button->clicked();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(popup->isVisible());
+    const QRect at = popup->frameGeometry();
+    const QRect onScreen(field->mapToGlobal(QPoint()), field->size());
+    EXPECT_FALSE(at.intersects(onScreen));
+    EXPECT_TRUE(at.top() == onScreen.bottom() + 1 || at.bottom() + 1 == onScreen.top())
+        << at.top() << " " << at.bottom() << " field " << onScreen.top() << " " << onScreen.bottom();
+    button->of_enable(false);
+    EXPECT_FALSE(popup->isVisible());
+    delete popup;
 }

@@ -4,6 +4,7 @@
 
 #include "sectiontest.h"
 
+#include "platform/datawindow/datastore.h"
 #include "zorvan/sections/w_baseinfo.h"
 
 #include <QLabel>
@@ -56,6 +57,26 @@ TEST_P(BaseInfo, HeadingOfTheKind)
     EXPECT_EQ(page->st_xm1->text(), heading);
     // The frame's open ran: the standard place and the prompt strip.
     EXPECT_EQ(page->idw_prompt.data(), page->dw_prompt);
+}
+
+// The page shows one project: the next project's row lies below the body,
+// however far the current one's fields reach.
+TEST_P(BaseInfo, ShowsOneProjectAtATime)
+{
+    const int kind = GetParam();
+    start(kind);
+    addProject(QStringLiteral("A"), QStringLiteral("甲"), QStringLiteral("001"));
+    addProject(QStringLiteral("B"), QStringLiteral("乙"), QStringLiteral("002"));
+    auto *page = open<w_baseinfo>("w_baseinfo");
+    ASSERT_EQ(page->dw_work->rowCount(), 2);
+    page->show();
+    QCoreApplication::processEvents();
+    const QRect body = page->dw_work->viewport()->rect();
+    for (int c = 1; c <= page->dw_work->dataStore()->columnCount(); ++c) {
+        const QRect second = page->dw_work->cellRect(2, c);
+        if (second.isValid())
+            EXPECT_FALSE(body.intersects(second)) << c;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BaseInfo, ::testing::Values(1, 2, 3, 4, 5, 6));

@@ -219,6 +219,17 @@ TEST_F(SectionTest, ProofGridHeadingsAndHeights)
         EXPECT_EQ(patent->dw_work->height(), units::yToPixels(2408));
         EXPECT_EQ(appunit->dw_work->height(), units::yToPixels(2408));
         EXPECT_TRUE(patent->idw_prompt.isNull());
+        // The grids reach over the empty prompt strip: nothing of the
+        // strip shows across them (its lines stuck out at both ends).
+        for (QWidget *page : {static_cast<QWidget *>(patent), static_cast<QWidget *>(appunit)}) {
+            auto *grid = page->findChild<QWidget *>(QStringLiteral("dw_work"), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(grid, nullptr);
+            for (const char *name : {"dw_prompt", "ln_1", "ln_2"}) {
+                auto *w = page->findChild<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+                ASSERT_NE(w, nullptr);
+                EXPECT_TRUE(w->isHidden() || !w->geometry().intersects(grid->geometry())) << name;
+            }
+        }
         // The codes are drop-down lists on the year's code tables.
         dw::DataStore *child = patent->dw_work->getChild(QStringLiteral("cq_sortcode"));
         ASSERT_NE(child, nullptr);

@@ -4,6 +4,7 @@
 #include "support/fixture.h"
 
 #include "platform/core/globals.h"
+#include "platform/core/units.h"
 #include "platform/ui/window.h"
 #include "pubqeld/codehelp/w_helptree_base.h"
 #include "zorvan/startup/guidetexts.h"
@@ -55,6 +56,15 @@ TEST_F(GuideWindow, ShowsTheTextOfTheAwardKind)
         }
         delete w;
     }
+}
+
+// Its own open does not place it: it is made at the pages' place and size.
+TEST_F(GuideWindow, LiesAtThePagesPlace)
+{
+    gs_awardtype = QStringLiteral("2");
+    w_guide *w = windows::open<w_guide>();
+    EXPECT_EQ(w->pos(), QPoint(units::xToPixels(w_datawindow_prompt::kX), units::yToPixels(w_datawindow_prompt::kY)));
+    EXPECT_EQ(w->size(), QSize(units::xToPixels(w_datawindow_prompt::kWidth), units::yToPixels(w_datawindow_prompt::kHeight)));
 }
 
 TEST_F(GuideWindow, OtherKindsShowNoText)
