@@ -7,15 +7,19 @@
 // code helpers, list rows through the lists' add button), the save button.
 // Then a project is opened by clicking it in the project list, the way a
 // user switches, every page retrieved and the events handled, in a year of
-// 10 and one of 1,000 projects. Last, a full project of the large year is
-// printed: the click with the document shown instead of printed (everything
-// but the LibreOffice conversion), the click printing, and one bare
-// conversion of the same document.
+// 10 and one of 1,000 projects; the save clicks of the last tenth of the
+// projects made are timed too. Last, a full project of the large year (its
+// project document 200 paragraphs long) is printed: the click with the form
+// shown instead of printed (everything but the LibreOffice conversion), the
+// click printing, split into the conversion (timed by a wrapper put first in
+// the PATH) and the rest, and the same conversion alone.
 //
 //   build/tests/bench_yearofwork [runs] [projects ...]    (default 21 runs; 10 and 1000 projects)
+//   build/tests/bench_yearofwork --year <projects> <runs> [--print]   (one year, in this process)
 //
 // Each year runs in a process of its own (the tool starts itself with
 // --year), so that one year's caches and memory do not reach the other's.
+// TESSALY_BENCH_WINDOWS=1 lists the windows shown before the switches.
 
 #include "support/dbfiles.h"
 #include "support/fixture.h"
@@ -42,6 +46,7 @@
 #include "zorvan/lists/listpage.h"
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/navigation/sections.h"
 #include "zorvan/navigation/uo_xm_allxm.h"
 #include "zorvan/windows.h"
 
@@ -56,6 +61,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -74,10 +80,14 @@ double percentile(QList<double> v, double p)
     return v.at(qMin(v.size() - 1, int(p * (v.size() - 1) + 0.5)));
 }
 
+// What going back to the event loop does between two user actions: the
+// posted events handled, the objects left for deletion deleted (no plain
+// processEvents() outside the loop deletes them).
 void settle()
 {
     QCoreApplication::sendPostedEvents();
     QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The year's work database and the main window over it.
@@ -376,6 +386,58 @@ bool generate(Year &y, int projects)
     return true;
 }
 
+// For profiling only (TESSALY_BENCH_CLONE=1): the first project made through
+// the windows, the others copies of its rows made by SQL, then the base page
+// and the list read again as a save does. Not the measured year.
+bool cloneYear(Year &y, int projects)
+{
+    if (!generate(y, 1))
+        return false;
+    const QString first = y.main->uo_content->tv_dir->is_xmid.trimmed();
+    QSqlDatabase db = y.work.database();
+    for (const QString &base : navigation::projectTables()) {
+        const QString table = base + gs_year;
+        QSqlQuery info(db);
+        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+            return false;
+        QStringList columns, values;
+        while (info.next()) {
+            const QString c = info.value(1).toString();
+            columns << c;
+            const QString u = c.toUpper();
+            values << (u == u"XM_ID" || u == u"XM_GUID" ? QStringLiteral(":id")
+                       : u == u"XM_NAME"                ? QStringLiteral(":name")
+                       : u == u"XM_PNO"                 ? QStringLiteral(":pno")
+                                                        : c);
+        }
+        QSqlQuery q(db);
+        if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE XM_ID = :first")
+                           .arg(table, columns.join(u','), values.join(u','))))
+            return false;
+        for (int i = 2; i <= projects; ++i) {
+            const QString id = QStringLiteral("CLONE-%1").arg(i, 5, 10, QLatin1Char('0'));
+            if (values.contains(QStringLiteral(":id")))
+                q.bindValue(QStringLiteral(":id"), id);
+            if (values.contains(QStringLiteral(":name")))
+                q.bindValue(QStringLiteral(":name"), QStringLiteral("复制项目%1").arg(i));
+            if (values.contains(QStringLiteral(":pno")))
+                q.bindValue(QStringLiteral(":pno"), QString::number(i));
+            q.bindValue(QStringLiteral(":first"), first);
+            if (!q.exec()) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(table), qPrintable(q.lastError().text()));
+                return false;
+            }
+        }
+    }
+    if (y.work.commit() != 0)
+        return false;
+    y.control("w_baseinfo")->retrieve();
+    y.main->uo_container->tv_allxm->of_filllist(true);
+    y.main->uo_content->tv_dir->of_openxm(first);
+    settle();
+    return true;
+}
+
 // Clicks the project's item in the project list; the time from the click to
 // the events it caused handled.
 double switchTo(Year &y, long handle)
@@ -480,6 +542,7 @@ void printFigures(Year &y, int runs)
         t.start();
         y.main->uo_printer->ue_print();
         shown << t.nsecsElapsed() / 1e6;
+        settle();
 
         QFile::remove(printed);
         QFile::remove(log);
@@ -487,6 +550,7 @@ void printFigures(Year &y, int runs)
         t.restart();
         y.main->uo_printer->ue_print();
         const double ms = t.nsecsElapsed() / 1e6;
+        settle();
         const QList<double> converted = readDurations(log);
         if (!QFileInfo::exists(printed) || converted.size() != 1) {
             std::printf("print: no PDF reached the print command (%s)\n", qPrintable(boxTexts().join(QStringLiteral(" | "))));
@@ -528,7 +592,7 @@ int runYear(int projects, int runs, bool print)
         return 1;
     QElapsedTimer made;
     made.start();
-    if (!generate(y, projects))
+    if (qEnvironmentVariableIsSet("TESSALY_BENCH_CLONE") ? !cloneYear(y, projects) : !generate(y, projects))
         return 1;
     const double generation = made.elapsed() / 1000.0;
     uo_xm_allxm *list = y.main->uo_container->tv_allxm;
@@ -547,6 +611,18 @@ int runYear(int projects, int runs, bool print)
         return 1;
     }
     if (qEnvironmentVariableIsSet("TESSALY_BENCH_WINDOWS")) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            const QList<QObject *> below = w->findChildren<QObject *>();
+            QMap<QString, int> kinds;
+            for (QObject *o : below)
+                ++kinds[QString::fromLatin1(o->metaObject()->className()) + QLatin1Char('/') + o->objectName()];
+            QStringList most;
+            for (auto it = kinds.begin(); it != kinds.end(); ++it)
+                if (it.value() > 20)
+                    most << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+            std::fprintf(stderr, "window: %s %s, %lld objects below it %s\n", w->metaObject()->className(),
+                         qPrintable(w->objectName()), qlonglong(below.size()), qPrintable(most.join(QStringLiteral(", "))));
+        }
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible())
                 std::fprintf(stderr, "visible: %s %s %dx%d\n", w->metaObject()->className(), qPrintable(w->objectName()),
