@@ -326,8 +326,10 @@ QString DataStore::describe(const QString &paths) const
     }
     if (!hasDataObject())
         return QStringLiteral("!");
+    // Compiled once: a describe runs at every layout and paint of a control.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     QStringList answers;
-    for (const QString &p : paths.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    for (const QString &p : paths.split(blanks, Qt::SkipEmptyParts))
         answers.append(m_props.describe(p));
     return answers.join(u'\n');
 }

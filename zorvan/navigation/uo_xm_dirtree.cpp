@@ -85,14 +85,22 @@ void uo_xm_dirtree::buildTree(const QString &kindCode)
 
     // 2. The pages, in the order of opening; those that retrieve use is_xmid
     // as it stands now.
+    QList<Window *> pages;
     for (const QString &page : kind->pagesOpened) {
         Window *w = windows::openByName(page);
         keepInPageArea(w);
         m_opened << w;
+        pages << w;
     }
 
-    // 3.
+    // 3. The base page is the current one; the others wait hidden under it.
+    // Each page is a window of its own: a page left shown under the current
+    // one would be painted again at every change of its rows (every project
+    // switch), which the user never sees.
     iw_current = navigation::page(QStringLiteral("w_baseinfo"));
+    for (Window *w : std::as_const(pages))
+        if (w != iw_current)
+            w->setVisible(false);
 
     // 4. The background page shows the brief page's rows.
     if (kind->shareBriefRows) {

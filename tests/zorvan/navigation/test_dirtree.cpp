@@ -211,6 +211,18 @@ TEST_F(DirTreeTest, SelectionShowsPagesAndLocatesListRows)
     EXPECT_EQ(visible, 1);
 }
 
+TEST_F(DirTreeTest, OnlyTheCurrentPageIsShownOnceTheTreeIsBuilt)
+{
+    build(QStringLiteral("4"));
+    ASSERT_GT(opened.size(), 1);
+    QStringList visible;
+    for (const QString &p : opened)
+        if (windows::find(p)->isVisible())
+            visible << p;
+    EXPECT_EQ(visible.join(u',').toStdString(), "w_baseinfo");
+    EXPECT_EQ(tree()->iw_current.data(), pageOf("w_baseinfo"));
+}
+
 TEST_F(DirTreeTest, OpenRetrievesThePagesOfTheKind)
 {
     addProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));

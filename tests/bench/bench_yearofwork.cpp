@@ -1,0 +1,723 @@
+// Benchmark (run by hand, never by ctest): a nominating unit's year of award
+// kind 4 on the real main window, in process. A fresh installation seeded as
+// the launcher seeds it; the main window opened by class name as the
+// award-and-year window opens it, with its real section and list pages; each
+// project made through the program's own commands: the new-project button,
+// every page's data window filled by setting its items (codes through the
+// code helpers, list rows through the lists' add button), the save button.
+// Then a project is opened by clicking it in the project list, the way a
+// user switches, every page retrieved and the events handled, in a year of
+// 10 and one of 1,000 projects; the save clicks of the last tenth of the
+// projects made are timed too. Last, a full project of the large year (its
+// project document 200 paragraphs long) is printed: the click with the form
+// shown instead of printed (everything but the LibreOffice conversion), the
+// click printing, split into the conversion (timed by a wrapper put first in
+// the PATH) and the rest, and the same conversion alone.
+//
+//   build/tests/bench_yearofwork [runs] [projects ...]    (default 21 runs; 10 and 1000 projects)
+//   build/tests/bench_yearofwork --year <projects> <runs> [--print]   (one year, in this process)
+//
+// Each year runs in a process of its own (the tool starts itself with
+// --year), so that one year's caches and memory do not reach the other's.
+// TESSALY_BENCH_WINDOWS=1 lists the windows shown before the switches.
+
+#include "support/dbfiles.h"
+#include "support/fixture.h"
+#include "support/journey.h"
+#include "support/start.h"
+#include "platform/word/docxbuilder.h"
+
+#include "platform/core/globals.h"
+#include "platform/datawindow/control/dwcontrol.h"
+#include "platform/datawindow/datastore.h"
+#include "platform/db/transaction.h"
+#include "platform/os/auxlib.h"
+#include "platform/registry/settings.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window.h"
+#include "platform/word/office.h"
+#include "pubqeld/codehelp/codetranslate.h"
+#include "pubqeld/codehelp/uo_helpsle_base.h"
+#include "pubqeld/database/datasources.h"
+#include "pubqeld/database/yeartables.h"
+#include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "pubqeld/services/projectdoc.h"
+#include "pubqeld/windows/w_print_msg.h"
+#include "zorvan/lists/listpage.h"
+#include "zorvan/mainwindow/uo_printer.h"
+#include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/navigation/sections.h"
+#include "zorvan/navigation/uo_xm_allxm.h"
+#include "zorvan/windows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString kYear = QStringLiteral("2006");
+
+double percentile(QList<double> v, double p)
+{
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.at(qMin(v.size() - 1, int(p * (v.size() - 1) + 0.5)));
+}
+
+// What going back to the event loop does between two user actions: the
+// posted events handled, the objects left for deletion deleted (no plain
+// processEvents() outside the loop deletes them).
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The year's work database and the main window over it.
+class Year
+{
+public:
+    bool open()
+    {
+        // The program's create event: system objects, the system-error event.
+        testsupport::startApplication();
+        if (!journey::seedInstallation(env))
+            return fail("the build's installation folder is missing");
+        const QString file = env.installFolder() + QStringLiteral("/DAT/VNWRK4.DB");
+        if (!QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner))
+            return fail("no work database");
+        dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
+        if (dbtest::connect(work, QStringLiteral("QXWRK")) != 0)
+            return fail(qPrintable(work.SQLErrText));
+        gtr_work = &work;
+        gs_awardtype = QStringLiteral("4");
+        gs_year = kYear;
+        gs_guid = GetGUID();   // the year's first project takes it, as at start-up
+        uf_loadglobal(QStringLiteral("QX"));
+        if (work.execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {kYear}) != 0
+            || !uf_inityeartable() || work.commit() != 0)
+            return fail("the year could not be made");
+        zorvan::registerWindows();
+        main = qobject_cast<w_xm_main *>(windows::openByName(QStringLiteral("w_xm_main")));
+        if (!main)
+            return fail("no main window");
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main))
+            return fail("the main window was not shown");
+        settle();
+        return true;
+    }
+
+    template <class W = Window>
+    W *page(const char *name) const
+    {
+        return qobject_cast<W *>(windows::find(QLatin1String(name)));
+    }
+    dataentry::EntryDataWindow *control(const char *pageName, const char *name = "dw_work") const
+    {
+        Window *w = page(pageName);
+        return w ? w->findChild<dataentry::EntryDataWindow *>(QLatin1String(name)) : nullptr;
+    }
+
+    static bool fail(const char *why)
+    {
+        std::fprintf(stderr, "%s\n", why);
+        return false;
+    }
+
+    TestEnvironment env;
+    Transaction work;
+    w_xm_main *main = nullptr;
+};
+
+// Fills the pages of the current project as a user would leave them: every
+// column the user can type, every row a grid offers, the lists to their
+// limits.
+class Filler
+{
+public:
+    explicit Filler(Year &y) : m_y(y) {}
+
+    bool fillProject(int project)
+    {
+        m_project = project;
+        for (const char *page : {"w_baseinfo", "w_brief", "w_estbkg", "w_innovation", "w_recomadv", "w_provfile"})
+            if (!fillRows(m_y.control(page), false))
+                return failed(page);
+        if (!fillRows(m_y.control("w_economy"), false) || !fillRows(m_y.control("w_economy", "dw_xmxy"), true))
+            return failed("w_economy");
+        for (const char *page : {"w_award", "w_provpatent"})
+            if (!fillRows(m_y.control(page), true))
+                return failed(page);
+        if (!fillList("w_finishman", gi_maxfinishman) || !fillList("w_finishunit", gi_maxfinishunit))
+            return false;
+        return true;
+    }
+
+private:
+    bool failed(const char *where)
+    {
+        std::fprintf(stderr, "project %d: %s could not be filled\n", m_project, where);
+        return false;
+    }
+
+    // The current row (the project's own: the base page holds every
+    // project), or with all, every row the control holds (the grids).
+    bool fillRows(dataentry::EntryDataWindow *dw, bool all)
+    {
+        if (!dw || dw->rowCount() < 1)
+            return false;
+        const int first = all ? 1 : dw->getRow();
+        const int last = all ? dw->rowCount() : dw->getRow();
+        for (int row = first; row <= last; ++row)
+            if (!fillRow(dw, row))
+                return false;
+        return dw->acceptText() == 1;
+    }
+
+    bool fillList(const char *pageName, int limit)
+    {
+        auto *page = m_y.page<lists::ListPage>(pageName);
+        if (!page)
+            return failed(pageName);
+        for (int n = 1; n <= limit; ++n) {
+            if (n > 1) {
+                ui::script::clear();
+                page->cb_add->click();
+                if (page->dw_work->rowCount() != n) {
+                    std::fprintf(stderr, "  rows %d, numbers:", page->dw_work->rowCount());
+                    for (int r = 1; r <= page->dw_work->rowCount(); ++r)
+                        std::fprintf(stderr, " %s/%s", qPrintable(page->dw_work->getItemString(r, QString::fromLatin1(page->spec().numberColumn))),
+                                     qPrintable(page->dw_work->getItemString(r, QStringLiteral("xm_id"))));
+                    std::fprintf(stderr, "\n");
+                    for (const ui::ShownBox &b : ui::script::boxes())
+                        std::fprintf(stderr, "  %s\n", qPrintable(b.text));
+                    return failed(pageName);
+                }
+            }
+            if (!fillRow(page->dw_work, page->dw_work->getRow()))
+                return failed(pageName);
+        }
+        return page->dw_work->acceptText() == 1;
+    }
+
+    static QList<int> typedColumns(dataentry::EntryDataWindow *dw)
+    {
+        QList<int> out;
+        for (int i = 1; i <= dw->ii_colcount; ++i) {
+            const stru_column &r = dw->istr_column[i];
+            if (dw->describe(r.colname + QStringLiteral(".visible")) != u"0" && r.taborder.toInt() > 0
+                && r.onlyread != u"Y")
+                out << i;
+        }
+        return out;
+    }
+
+    bool fillRow(dataentry::EntryDataWindow *dw, int row)
+    {
+        if (dw->getRow() != row && dw->setRow(row) != 1)
+            return false;
+        const dw::DataStore *ds = dw->dataStore();
+        int n = 0;
+        for (int c : typedColumns(dw)) {
+            ++n;
+            const stru_column &r = dw->istr_column[c];
+            const QString name = r.colname.toLower();
+            const QString table = r.fktable.trimmed().toUpper();
+            QVariant value;
+            QString helperText;
+            if (name == u"xm_pno") {
+                value = QString::number(m_project);
+            } else if (table == u"T_XK_MAJORCODE") {
+                const auto &[code, descr] = discipline();
+                value = code;
+                helperText = codehelp::shortDiscipline(descr);
+            } else if (!table.isEmpty()) {
+                value = code(table);
+                helperText = value.toString();
+            } else if (ds->column(c).editStyle() == u"dddw") {
+                dw::DataStore *child = dw->getChild(name);
+                if (!child || child->rowCount() < 1)
+                    return false;
+                value = child->getItem(1, ds->column(c).dddwDataColumn());
+            } else if (ds->columnType(c) == dw::ColumnType::Date || ds->columnType(c) == dw::ColumnType::DateTime) {
+                value = QDate(2000 + n % 5, 1 + n % 12, 1);
+            } else if (ds->columnType(c) != dw::ColumnType::String) {
+                // A number that must not repeat (a list's rank) is the row's own.
+                value = r.inquevaild == u"Y" ? row : 10 + n;
+            } else {
+                value = text(r, ds->column(c).width(), row, n);
+            }
+            if (r.helpsle && !helperText.isNull()) {
+                dw->setItem(row, c, value);
+                r.helpsle->setText(helperText);
+                r.helpsle->modified();
+            } else if (dw->setItem(row, c, value) != 1) {
+                std::fprintf(stderr, "  %s.%s refused %s\n", qPrintable(dw->dataObject()), qPrintable(name),
+                             qPrintable(value.toString()));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A text of the column: digits for short ones, Chinese text for the
+    // others, long texts filled to a good part of their width; unique per
+    // project and row.
+    QString text(const stru_column &r, int width, int row, int n) const
+    {
+        if (width < 8)
+            return QStringLiteral("1234567").left(width);
+        if (r.colname.contains(QStringLiteral("TEL"), Qt::CaseInsensitive)
+            || r.colname.contains(QStringLiteral("FAX"), Qt::CaseInsensitive)
+            || r.colname.contains(QStringLiteral("MPNO"), Qt::CaseInsensitive)
+            || r.colname.contains(QStringLiteral("_NO"), Qt::CaseInsensitive)
+            || r.colname.contains(QStringLiteral("APPNO"), Qt::CaseInsensitive))
+            return QStringLiteral("010%1").arg(m_project * 100 + row, 5, 10, QLatin1Char('0')).left(width);
+        if (r.colname.contains(QStringLiteral("EMAIL"), Qt::CaseInsensitive))
+            return QStringLiteral("p%1r%2@example.cn").arg(m_project).arg(row);
+        QString t = QStringLiteral("第%1项%2行%3栏").arg(m_project).arg(row).arg(n);
+        if (r.isname == u"Y")
+            return QStringLiteral("张%1").arg(QChar(0x4e00 + (m_project * 31 + row) % 2000));
+        // Texts of 2,000 bytes: about 700 characters, as a filled form has.
+        const int chars = width >= 400 ? qMin(width / 3, 700) : qMin(width / 2, 24);
+        const QString body = QStringLiteral("本项目针对关键技术问题开展系统研究，取得了显著成效。");
+        while (t.size() < chars)
+            t += body;
+        return t.left(chars);
+    }
+
+    QString code(const QString &table)
+    {
+        auto it = m_codes.find(table);
+        if (it != m_codes.end())
+            return *it;
+        // A code at the lowest level of its table: the longest codes.
+        QSqlQuery q(m_y.work.database());
+        QString c;
+        if (q.exec(QStringLiteral("SELECT ST_CODE FROM %1%2 ORDER BY LENGTH(TRIM(ST_CODE)) DESC, ST_CODE LIMIT 1")
+                       .arg(table, gs_year))
+            && q.next())
+            c = q.value(0).toString().trimmed();
+        m_codes.insert(table, c);
+        return c;
+    }
+
+    QPair<QString, QString> discipline()
+    {
+        if (m_discipline.first.isEmpty()) {
+            QSqlQuery q(m_y.work.database());
+            if (q.exec(QStringLiteral("SELECT XK_MAJORCODE1 || XK_MAJORCODE2 || XK_MAJORCODE3, XK_CHDESCR FROM "
+                                      "T_XK_MAJORCODE%1 WHERE LENGTH(XK_MAJORCODE1 || XK_MAJORCODE2 || XK_MAJORCODE3) = 7"
+                                      " ORDER BY 1 LIMIT 1")
+                           .arg(gs_year))
+                && q.next())
+                m_discipline = {q.value(0).toString(), q.value(1).toString()};
+        }
+        return m_discipline;
+    }
+
+    Year &m_y;
+    int m_project = 0;
+    QHash<QString, QString> m_codes;
+    QPair<QString, QString> m_discipline;
+};
+
+void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    settle();
+}
+
+QStringList boxTexts()
+{
+    QStringList out;
+    for (const ui::ShownBox &b : ui::script::boxes())
+        out << b.text;
+    return out;
+}
+
+// The times of the save clicks of the year's last tenth of projects.
+QList<double> g_lastSaves;
+
+// Makes the year's projects through the program's commands; false (with the
+// boxes shown) when a save is refused.
+bool generate(Year &y, int projects)
+{
+    Filler filler(y);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 1; i <= projects; ++i) {
+        ui::script::clear();
+        click(y.main->uo_add);
+        if (!filler.fillProject(i))
+            return false;
+        QElapsedTimer saved;
+        saved.start();
+        click(y.main->uo_save);
+        if (i > projects - qMax(1, projects / 10))
+            g_lastSaves << saved.nsecsElapsed() / 1e6;
+        const QStringList boxes = boxTexts();
+        if (!boxes.isEmpty() || gb_editmode) {
+            std::fprintf(stderr, "project %d not saved: %s\n", i, qPrintable(boxes.join(QStringLiteral(" | "))));
+            return false;
+        }
+        if (i % 100 == 0) {
+            std::fprintf(stderr, "%d projects, %.0f s\n", i, t.elapsed() / 1000.0);
+        }
+    }
+    return true;
+}
+
+// For profiling only (TESSALY_BENCH_CLONE=1): the first project made through
+// the windows, the others copies of its rows made by SQL, then the base page
+// and the list read again as a save does. Not the measured year.
+bool cloneYear(Year &y, int projects)
+{
+    if (!generate(y, 1))
+        return false;
+    const QString first = y.main->uo_content->tv_dir->is_xmid.trimmed();
+    QSqlDatabase db = y.work.database();
+    for (const QString &base : navigation::projectTables()) {
+        const QString table = base + gs_year;
+        QSqlQuery info(db);
+        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+            return false;
+        QStringList columns, values;
+        while (info.next()) {
+            const QString c = info.value(1).toString();
+            columns << c;
+            const QString u = c.toUpper();
+            values << (u == u"XM_ID" || u == u"XM_GUID" ? QStringLiteral(":id")
+                       : u == u"XM_NAME"                ? QStringLiteral(":name")
+                       : u == u"XM_PNO"                 ? QStringLiteral(":pno")
+                                                        : c);
+        }
+        QSqlQuery q(db);
+        if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE XM_ID = :first")
+                           .arg(table, columns.join(u','), values.join(u','))))
+            return false;
+        for (int i = 2; i <= projects; ++i) {
+            const QString id = QStringLiteral("CLONE-%1").arg(i, 5, 10, QLatin1Char('0'));
+            if (values.contains(QStringLiteral(":id")))
+                q.bindValue(QStringLiteral(":id"), id);
+            if (values.contains(QStringLiteral(":name")))
+                q.bindValue(QStringLiteral(":name"), QStringLiteral("复制项目%1").arg(i));
+            if (values.contains(QStringLiteral(":pno")))
+                q.bindValue(QStringLiteral(":pno"), QString::number(i));
+            q.bindValue(QStringLiteral(":first"), first);
+            if (!q.exec()) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(table), qPrintable(q.lastError().text()));
+                return false;
+            }
+        }
+    }
+    if (y.work.commit() != 0)
+        return false;
+    y.control("w_baseinfo")->retrieve();
+    y.main->uo_container->tv_allxm->of_filllist(true);
+    y.main->uo_content->tv_dir->of_openxm(first);
+    settle();
+    return true;
+}
+
+// Clicks the project's item in the project list; the time from the click to
+// the events it caused handled.
+double switchTo(Year &y, long handle)
+{
+    uo_xm_allxm *list = y.main->uo_container->tv_allxm;
+    QTreeWidgetItem *item = list->itemOf(handle);
+    list->scrollToItem(item);
+    settle();
+    const QPoint at = list->visualItemRect(item).center();
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    return t.nsecsElapsed() / 1e6;
+}
+
+void answerPrintChoice(const QString &choice)
+{
+    QTimer::singleShot(0, [choice] {
+        w_print_msg *w = windows::var<w_print_msg>().data();
+        (choice.at(0) == QLatin1Char('1') ? w->rb_print : w->rb_prieve)->setChecked(true);
+        w->cbx_bktable->setChecked(choice.at(1) == QLatin1Char('0'));
+        w->cb_ok->click();
+    });
+}
+
+QString script(const QString &folder, const QString &name, const QString &body)
+{
+    QFile f(folder + QLatin1Char('/') + name);
+    f.open(QIODevice::WriteOnly);
+    f.write(("#!/bin/sh\n" + body).toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return f.fileName();
+}
+
+// The project document as the user's word processor leaves it: 200
+// paragraphs of text in place of the empty copy of the template.
+bool writeProjectDocument(const QString &id)
+{
+    const QString path = uf_projectdocpath(QStringLiteral("NR"), id);
+    if (path.isNull())
+        return false;
+    docx::Builder b;
+    b.styles = docx::basicStyles();
+    for (int i = 0; i < 200; ++i)
+        b.body += docx::p(QStringLiteral("项目详细内容第%1段，说明技术方案、实施过程与应用效果。").arg(i + 1));
+    return b.write(path);
+}
+
+QList<double> readDurations(const QString &log)
+{
+    QList<double> out;
+    QFile f(log);
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QList<QByteArray> w = line.simplified().split(' ');
+            if (w.size() == 2)
+                out << (w.at(1).toLongLong() - w.at(0).toLongLong()) / 1e6;
+        }
+    return out;
+}
+
+// The print road of the current project. Every LibreOffice run goes through
+// a wrapper first in the PATH that logs its start and end, so that the click's
+// own conversion is split from the rest of the click.
+void printFigures(Year &y, int runs)
+{
+    const QString office = word::office::officeProgram();
+    if (office.isEmpty()) {
+        std::printf("print: LibreOffice is not installed, not measured\n");
+        return;
+    }
+    const QString root = y.env.root();
+    const QString bin = root + QStringLiteral("/bin");
+    const QString log = root + QStringLiteral("/office.log");
+    QDir().mkpath(bin);
+    script(bin, QStringLiteral("soffice"),
+           QStringLiteral("s=$(date +%s%N)\n'%1' \"$@\"\nrc=$?\necho \"$s $(date +%s%N)\" >> '%2'\nexit $rc\n").arg(office, log));
+    qputenv("PATH", (bin + QLatin1Char(':')).toLocal8Bit() + qgetenv("PATH"));
+    const QString printed = root + QStringLiteral("/printed.pdf");
+    settings::setValue(settings::PrintCommand,
+                       script(root, QStringLiteral("print.sh"), QStringLiteral("cp \"$1\" '%1'\n").arg(printed)));
+    settings::setValue(settings::WordProcessorCommand, script(root, QStringLiteral("show.sh"), QStringLiteral("true\n")));
+    const QString id = y.main->uo_content->tv_dir->is_xmid.trimmed();
+    if (!writeProjectDocument(id)) {
+        std::printf("print: the project document could not be written\n");
+        return;
+    }
+    const QString document = y.env.installFolder() + QStringLiteral("/DAT/BK4.DOC");
+    const QString out = root + QStringLiteral("/bare");
+    QDir().mkpath(out);
+    // LibreOffice makes its profile on its first run: not part of a print.
+    word::office::convert(y.env.installFolder() + QStringLiteral("/FRM/BK4.ORG"), QStringLiteral("pdf"), out);
+    QFile::remove(log);
+
+    QList<double> shown, print, conversion, rest, bare;
+    for (int i = 0; i < runs; ++i) {
+        ui::script::clear();
+        QElapsedTimer t;
+        answerPrintChoice(QStringLiteral("21"));
+        t.start();
+        y.main->uo_printer->ue_print();
+        shown << t.nsecsElapsed() / 1e6;
+        settle();
+
+        QFile::remove(printed);
+        QFile::remove(log);
+        answerPrintChoice(QStringLiteral("11"));
+        t.restart();
+        y.main->uo_printer->ue_print();
+        const double ms = t.nsecsElapsed() / 1e6;
+        settle();
+        const QList<double> converted = readDurations(log);
+        if (!QFileInfo::exists(printed) || converted.size() != 1) {
+            std::printf("print: no PDF reached the print command (%s)\n", qPrintable(boxTexts().join(QStringLiteral(" | "))));
+            return;
+        }
+        print << ms;
+        conversion << converted.first();
+        rest << ms - converted.first();
+
+        QFile::remove(log);
+        t.restart();
+        word::office::convert(document, QStringLiteral("pdf"), out);
+        bare << t.nsecsElapsed() / 1e6;
+    }
+    const QString text = [&] {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }();
+    std::printf("print a full project (kind 4; %lld-byte form, %d pages), medians of %d runs (ms)\n",
+                QFileInfo(document).size(), int(text.count(QLatin1Char('\f'))), runs);
+    std::printf("| click to the form shown (everything but the conversion) | %.1f |\n", percentile(shown, 0.5));
+    std::printf("| click to the print command, PDF made | %.1f |\n", percentile(print, 0.5));
+    std::printf("|   of which the LibreOffice conversion | %.1f |\n", percentile(conversion, 0.5));
+    std::printf("|   of which everything else | %.1f (min %.1f, max %.1f) |\n", percentile(rest, 0.5),
+                percentile(rest, 0), percentile(rest, 1));
+    std::printf("| the same conversion alone, after the click | %.1f |\n", percentile(bare, 0.5));
+    std::printf("| typed values in the PDF: project name %s, a finisher %s |\n",
+                text.contains(QStringLiteral("第")) ? "yes" : "NO",
+                text.contains(QStringLiteral("张")) ? "yes" : "NO");
+}
+
+int runYear(int projects, int runs, bool print)
+{
+    ui::script::setEnabled(true);
+    Year y;
+    if (!y.open())
+        return 1;
+    QElapsedTimer made;
+    made.start();
+    if (qEnvironmentVariableIsSet("TESSALY_BENCH_CLONE") ? !cloneYear(y, projects) : !generate(y, projects))
+        return 1;
+    const double generation = made.elapsed() / 1000.0;
+    uo_xm_allxm *list = y.main->uo_container->tv_allxm;
+    const QList<long> items = list->childHandles(0);
+    if (items.size() != projects) {
+        std::fprintf(stderr, "the list holds %lld items, not %d\n", qlonglong(items.size()), projects);
+        for (long h : items) {
+            TreeView::TreeViewItem item;
+            list->getItem(h, item);
+            std::fprintf(stderr, "  %s %s\n", qPrintable(item.label), qPrintable(item.data.toString()));
+        }
+        QSqlQuery q(y.work.database());
+        q.exec(QStringLiteral("SELECT XM_ID, XM_NAME, XM_PNO FROM T_XM_BASEINFO%1").arg(kYear));
+        while (q.next())
+            std::fprintf(stderr, "  row %s %s %s\n", qPrintable(q.value(0).toString()), qPrintable(q.value(1).toString()), qPrintable(q.value(2).toString()));
+        return 1;
+    }
+    if (qEnvironmentVariableIsSet("TESSALY_BENCH_WINDOWS")) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            const QList<QObject *> below = w->findChildren<QObject *>();
+            QMap<QString, int> kinds;
+            for (QObject *o : below)
+                ++kinds[QString::fromLatin1(o->metaObject()->className()) + QLatin1Char('/') + o->objectName()];
+            QStringList most;
+            for (auto it = kinds.begin(); it != kinds.end(); ++it)
+                if (it.value() > 20)
+                    most << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+            std::fprintf(stderr, "window: %s %s, %lld objects below it %s\n", w->metaObject()->className(),
+                         qPrintable(w->objectName()), qlonglong(below.size()), qPrintable(most.join(QStringLiteral(", "))));
+        }
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                std::fprintf(stderr, "visible: %s %s %dx%d\n", w->metaObject()->className(), qPrintable(w->objectName()),
+                             w->width(), w->height());
+    }
+    // A different project each time, spread over the list.
+    QList<double> open;
+    long current = -1;
+    for (int r = 0; r < runs + 1; ++r) {
+        long h = items.at((r * 7919 + 3) % items.size());
+        if (h == current)
+            h = items.at((r * 7919 + 4) % items.size());
+        const double ms = switchTo(y, h);
+        if (r > 0)   // the first opening fills the caches
+            open << ms;
+        current = h;
+        TreeView::TreeViewItem item;
+        list->getItem(h, item);
+        if (y.main->uo_content->tv_dir->is_xmid.trimmed() != item.data.toString().trimmed()) {
+            std::fprintf(stderr, "the switch did not open the project\n");
+            return 1;
+        }
+    }
+    if (!boxTexts().isEmpty())
+        std::fprintf(stderr, "boxes while switching: %s\n", qPrintable(boxTexts().join(QStringLiteral(" | "))));
+    // The rows one project holds, to show the projects are full.
+    const QString id = y.main->uo_content->tv_dir->is_xmid.trimmed();
+    QStringList counts;
+    for (const char *table : {"T_RY_FINISHMAN", "T_DW_FINISHUNIT", "T_SJ_GETAWARD", "T_ZL_PATENT", "T_XY_MILEAGE"}) {
+        QSqlQuery q(y.work.database());
+        q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1%2 WHERE XM_ID = ?").arg(QLatin1String(table), kYear));
+        q.addBindValue(id);
+        q.exec();
+        q.next();
+        counts << QStringLiteral("%1 %2").arg(QLatin1String(table)).arg(q.value(0).toInt());
+    }
+    std::printf("%d projects (made in %.1f s; one project's rows: %s)\n", projects, generation,
+                qPrintable(counts.join(QStringLiteral(", "))));
+    std::printf("RESULT %d open median %.2f min %.2f p10 %.2f p90 %.2f max %.2f ms (%d runs)\n", projects,
+                percentile(open, 0.5), percentile(open, 0), percentile(open, 0.1), percentile(open, 0.9),
+                percentile(open, 1), int(open.size()));
+    std::printf("save click of a full project (check, every page written, commit, list and pages again): median %.1f ms"
+                " over the last %lld projects made\n",
+                percentile(g_lastSaves, 0.5), qlonglong(g_lastSaves.size()));
+    std::fflush(stdout);
+    if (print)
+        printFigures(y, qMax(3, runs / 4));
+    std::fflush(stdout);
+    y.main->hide();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 3 && QByteArray(argv[1]) == "--year") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        const int projects = atoi(argv[2]);
+        const int runs = atoi(argv[3]);
+        const bool print = argc > 4 && QByteArray(argv[4]) == "--print";
+        // Quit without tearing the windows down one by one: the process ends.
+        const int rc = runYear(projects, runs, print);
+        std::fflush(stdout);
+        std::_Exit(rc);
+    }
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+    QList<int> years;
+    for (int i = 2; i < argc; ++i)
+        years << std::max(1, atoi(argv[i]));
+    if (years.isEmpty())
+        years = {10, 1000};
+    QHash<int, double> medians;
+    for (int projects : years) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList args{QStringLiteral("--year"), QString::number(projects), QString::number(runs)};
+        if (projects == years.last())
+            args << QStringLiteral("--print");
+        child.start(QCoreApplication::applicationFilePath(), args);
+        child.waitForFinished(-1);
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        std::fputs(out.toUtf8().constData(), stdout);
+        const QRegularExpression re(QStringLiteral("RESULT (\\d+) open median ([0-9.]+)"));
+        const auto m = re.match(out);
+        if (child.exitCode() != 0 || !m.hasMatch()) {
+            std::fprintf(stderr, "the year of %d projects failed\n", projects);
+            return 1;
+        }
+        medians.insert(projects, m.captured(2).toDouble());
+    }
+    if (years.size() >= 2 && medians.value(years.first()) > 0)
+        std::printf("growth of the opening from %d to %d projects: %.2f\n", years.first(), years.last(),
+                    medians.value(years.last()) / medians.value(years.first()));
+    return 0;
+}
