@@ -103,8 +103,7 @@ bool section(ProgramDriver &p, const QString &label)
     return p.clickItem(QStringLiteral("w_xm_main"), QStringLiteral("uo_content/tv_dir"), label);
 }
 
-bool typeCell(ProgramDriver &p, const QString &window, int row, const QString &column, const QString &text,
-              const QString &path)
+bool focusCell(ProgramDriver &p, const QString &window, int &row, const QString &column, const QString &path)
 {
     if (row == 0) {
         // The current row: the base page holds every project of the year.
@@ -118,22 +117,33 @@ bool typeCell(ProgramDriver &p, const QString &window, int row, const QString &c
         return false;
     if (!p.clickCell(window, path, row, column))
         return false;
-    // The click runs after its reply: keys go only once the cell has the cursor.
-    const QJsonObject on = p.waitGet(window, path, [&](const QJsonObject &r) {
-        // The keys must reach this data window's editor: a page with two data
-        // windows may still have the other's.
-        return r.value(QStringLiteral("column")).toString() == column && r.value(QStringLiteral("row")).toInt() == row
-               && r.value(QStringLiteral("editing")).toBool()
-               && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
-    });
-    if (!on.value(QStringLiteral("ok")).toBool())
+    // The click runs after its reply: keys go only once the cell has the
+    // cursor, and its own data window the keys (a page with two data windows
+    // may still have the other's).
+    return p.waitGet(window, path, [&](const QJsonObject &r) {
+                return r.value(QStringLiteral("column")).toString() == column && r.value(QStringLiteral("row")).toInt() == row
+                       && r.value(QStringLiteral("editing")).toBool()
+                       && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
+            }).value(QStringLiteral("ok")).toBool();
+}
+
+namespace {
+// The End key, `erase` backspaces, the text key by key, Tab.
+bool replaceTyped(ProgramDriver &p, qsizetype erase, const QString &text)
+{
+    if (erase > 0 && !p.key(QStringLiteral("End")))
         return false;
-    if (!p.key(QStringLiteral("End")))
-        return false;
-    for (int i = 0; i < 40; ++i)
+    for (qsizetype i = 0; i < erase; ++i)
         if (!p.key(QStringLiteral("Backspace")))
             return false;
     return p.type(text) && p.key(QStringLiteral("Tab"));
+}
+} // namespace
+
+bool typeCell(ProgramDriver &p, const QString &window, int row, const QString &column, const QString &text,
+              const QString &path)
+{
+    return focusCell(p, window, row, column, path) && replaceTyped(p, 40, text);
 }
 
 QString cellText(ProgramDriver &p, const QString &window, int row, const QString &column, const QString &path)
@@ -334,7 +344,10 @@ bool sectionOf(ProgramDriver &p, const QString &part)
     return false;
 }
 
-bool typeCode(ProgramDriver &p, const QString &window, const QString &column, const QString &code)
+namespace {
+// Puts the cursor in a coded column's code edit; a page that is not the active
+// window takes the first click to come to the front.
+bool clickCodeEdit(ProgramDriver &p, const QString &window, const QString &column)
 {
     const QString edit = QStringLiteral("sel_") + column;
     const QString focused = QStringLiteral("uo_helpsle_base ") + edit;
@@ -343,18 +356,13 @@ bool typeCode(ProgramDriver &p, const QString &window, const QString &column, co
                     return r.value(QStringLiteral("focused")).toString() == focused;
                 }, 2000).value(QStringLiteral("ok")).toBool();
     };
-    // A page that is not the active window takes the first click to come to
-    // the front.
-    if (!p.click(window, edit))
-        return false;
-    if (!onEdit() && (!p.click(window, edit) || !onEdit()))
-        return false;
-    if (!p.key(QStringLiteral("End")))
-        return false;
-    for (int i = 0; i < 40; ++i)
-        if (!p.key(QStringLiteral("Backspace")))
-            return false;
-    return p.type(code) && p.key(QStringLiteral("Tab"));
+    return p.click(window, edit) && (onEdit() || (p.click(window, edit) && onEdit()));
+}
+} // namespace
+
+bool typeCode(ProgramDriver &p, const QString &window, const QString &column, const QString &code)
+{
+    return clickCodeEdit(p, window, column) && replaceTyped(p, 40, code);
 }
 
 bool pickInCodeTree(ProgramDriver &p, const QString &window, const QString &column, const QString &tree,
@@ -362,18 +370,7 @@ bool pickInCodeTree(ProgramDriver &p, const QString &window, const QString &colu
 {
     const QString help = QStringLiteral("uo_content/uo_helpcode");
     const QString popup = QStringLiteral("w_helptree_base");
-    if (!p.click(QStringLiteral("w_xm_main"), help))
-        return false;
-    const QString edit = QStringLiteral("sel_") + column;
-    const QString focused = QStringLiteral("uo_helpsle_base ") + edit;
-    const auto onEdit = [&] {
-        return p.waitGet(window, QString(), [&](const QJsonObject &r) {
-                    return r.value(QStringLiteral("focused")).toString() == focused;
-                }, 2000).value(QStringLiteral("ok")).toBool();
-    };
-    if (!p.click(window, edit))
-        return false;
-    if (!onEdit() && (!p.click(window, edit) || !onEdit()))
+    if (!p.click(QStringLiteral("w_xm_main"), help) || !clickCodeEdit(p, window, column))
         return false;
     // The popup shows the column's own tree once the edit has the focus.
     if (!p.waitGet(popup, tree, [](const QJsonObject &r) { return r.value(QStringLiteral("visible")).toBool(); })
@@ -479,15 +476,7 @@ QString chapterLabel(ProgramDriver &p, const QString &plain)
 bool typeNewCell(ProgramDriver &p, const QString &window, int row, const QString &column, const QString &text,
                  const QString &path)
 {
-    if (!isEditor(p.get(window).value(QStringLiteral("focused")).toString()) && !p.clickCell(window, path, row, column))
-        return false;
-    if (!p.clickCell(window, path, row, column))
-        return false;
-    const QJsonObject on = p.waitGet(window, path, [&](const QJsonObject &r) {
-        return r.value(QStringLiteral("column")).toString() == column && r.value(QStringLiteral("row")).toInt() == row
-               && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
-    });
-    return on.value(QStringLiteral("ok")).toBool() && p.type(text) && p.key(QStringLiteral("Tab"));
+    return focusCell(p, window, row, column, path) && replaceTyped(p, 0, text);
 }
 
 QString textObject(ProgramDriver &p, const QString &window, const QString &object, const QString &path)
@@ -561,29 +550,14 @@ bool pickCode(ProgramDriver &p, const QString &window, const QString &column, co
 bool enterCell(ProgramDriver &p, const QString &window, const QString &column, const QString &text,
                const QString &path, int extra)
 {
-    const int row = p.get(window, path).value(QStringLiteral("row")).toInt();
-    if (row < 1)
-        return false;
-    if (!isEditor(p.get(window).value(QStringLiteral("focused")).toString()) && !p.clickCell(window, path, row, column))
-        return false;
-    if (!p.clickCell(window, path, row, column))
-        return false;
-    const QJsonObject on = p.waitGet(window, path, [&](const QJsonObject &r) {
-        return r.value(QStringLiteral("column")).toString() == column && r.value(QStringLiteral("row")).toInt() == row
-               && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
-    });
-    if (!on.value(QStringLiteral("ok")).toBool())
+    int row = 0;
+    if (!focusCell(p, window, row, column, path))
         return false;
     const QJsonObject cell = p.cell(window, path, row, column);
     const qsizetype held = qMax(cell.value(QStringLiteral("text")).toString().size(),
                                 cell.value(QStringLiteral("shown")).toString().size())
                            + extra;
-    if (held > 0 && !p.key(QStringLiteral("End")))
-        return false;
-    for (qsizetype i = 0; i < held; ++i)
-        if (!p.key(QStringLiteral("Backspace")))
-            return false;
-    return p.type(text) && p.key(QStringLiteral("Tab"));
+    return replaceTyped(p, held, text);
 }
 
 QString cellShown(ProgramDriver &p, const QString &window, const QString &column, const QString &path)

@@ -34,6 +34,10 @@ bool tool(ProgramDriver &p, const char *name);
 // Shows a section page by clicking its item in the section tree.
 bool section(ProgramDriver &p, const QString &label);
 
+// Puts the cursor in a cell of a page's data window (row 0: the current row, set to its number) as a
+// user's click does, and waits until the keys reach that cell.
+bool focusCell(ProgramDriver &p, const QString &window, int &row, const QString &column, const QString &path);
+
 // Types text into a cell of a page's data window (row 0: the current row): a click on the cell, the
 // old text selected away, the new text typed key by key, Tab to leave it.
 bool typeCell(ProgramDriver &p, const QString &window, int row, const QString &column, const QString &text,
