@@ -107,6 +107,10 @@ QWidget *keyTarget(const QJsonObject &req, QString *error)
             return w->focusWidget();
         return w;
     }
+    // An open popup (a drop-down list) takes the keys, as the window system
+    // gives them to it.
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
     if (QWidget *f = QApplication::focusWidget())
         return f;
     if (QWidget *a = QApplication::activeWindow())
@@ -173,6 +177,20 @@ void mouseClick(QWidget *control, const QPoint &at, bool twice)
     QWidget *target = control->childAt(at);
     if (!target)
         target = control;
+    // A pointer reaches a part inside a control (a picture button's caption)
+    // across the control's own edge: it moves over that edge first, as a
+    // hand on the mouse does, unless something holds the mouse already.
+    const QPoint edge(0, at.y());
+    if (target != control && !control->childAt(edge) && !ui::MouseCapture::instance().holder()) {
+        QPointer<QWidget> c(control);
+        const QPointF global = control->mapToGlobal(QPointF(edge));
+        QMouseEvent e(QEvent::MouseMove, QPointF(edge), QPointF(edge), global, Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(control, &e);
+        if (!c)
+            return;
+        target = control->childAt(at) ? control->childAt(at) : control;
+    }
     QPointer<QWidget> t(target);
     const QPoint local = target->mapFrom(control, at);
     const QPointF global = target->mapToGlobal(QPointF(local));

@@ -258,4 +258,32 @@ QString JourneyTest::pdfText(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// --- The form pages (kinds 2, 3 and 4) ---------------------------------------------------------
+
+QString recordWordProcessor(const TestEnvironment &env)
+{
+    const QString record = env.root() + QStringLiteral("/handed.txt");
+    QFile script(env.root() + QStringLiteral("/writer.sh"));
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(record).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return settings::setValue(settings::WordProcessorCommand, script.fileName()) ? record : QString();
+}
+
+QStringList handedToWordProcessor(const QString &record)
+{
+    QFile f(record);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool documentHolds(const QString &path, const QString &words)
+{
+    auto doc = word::Package::open(path);
+    return doc && QString::fromUtf8(doc->bytes(doc->mainPart())).contains(words);
+}
+
 } // namespace journey

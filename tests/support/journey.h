@@ -89,4 +89,15 @@ private:
     int m_kind;
 };
 
+// --- The form pages (kinds 2, 3 and 4) ---------------------------------------------------------
+
+// Makes the user's word processor a recorder: every document handed to it is
+// written as a line to a file of the test, whose path is returned (empty
+// when the setting could not be written).
+QString recordWordProcessor(const TestEnvironment &env);
+// The documents handed to the recording word processor so far.
+QStringList handedToWordProcessor(const QString &record);
+// A Word document's main text holds the words.
+bool documentHolds(const QString &path, const QString &words);
+
 } // namespace journey
