@@ -268,8 +268,8 @@ void JourneyForms::fillFirst(ProgramDriver &p)
         ASSERT_NO_FATAL_FAILURE(show(p, it.economy, eco));
         ASSERT_NO_FATAL_FAILURE(enter(p, it.economy, eco, W, 1, QStringLiteral("xx_rewardterm"), QStringLiteral("3")));
         ASSERT_NO_FATAL_FAILURE(refuseThenCorrect(p, it.economy, eco, W, 1, QStringLiteral("xx_investgross"),
-                                                  QStringLiteral("1250a5"),
-                                                  QStringLiteral("\"项目总投资额（万元）\"应填写数字。"), 2));
+                                                  QStringLiteral("1250a"),
+                                                  QStringLiteral("\"项目总投资额（万元）\"应填写数字。"), 1));
         ASSERT_NO_FATAL_FAILURE(
             enter(p, it.economy, eco, W, 1, QStringLiteral("xx_calcbase"), QStringLiteral("按财务报表计算")));
         const QStringList amounts = {QStringLiteral("xy_addinterest"), QStringLiteral("xy_addtax"),
