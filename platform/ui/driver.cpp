@@ -177,20 +177,6 @@ void mouseClick(QWidget *control, const QPoint &at, bool twice)
     QWidget *target = control->childAt(at);
     if (!target)
         target = control;
-    // A pointer reaches a part inside a control (a picture button's caption)
-    // across the control's own edge: it moves over that edge first, as a
-    // hand on the mouse does, unless something holds the mouse already.
-    const QPoint edge(0, at.y());
-    if (target != control && !control->childAt(edge) && !ui::MouseCapture::instance().holder()) {
-        QPointer<QWidget> c(control);
-        const QPointF global = control->mapToGlobal(QPointF(edge));
-        QMouseEvent e(QEvent::MouseMove, QPointF(edge), QPointF(edge), global, Qt::NoButton, Qt::NoButton,
-                      Qt::NoModifier);
-        QApplication::sendEvent(control, &e);
-        if (!c)
-            return;
-        target = control->childAt(at) ? control->childAt(at) : control;
-    }
     QPointer<QWidget> t(target);
     const QPoint local = target->mapFrom(control, at);
     const QPointF global = target->mapToGlobal(QPointF(local));
@@ -331,6 +317,10 @@ QJsonObject describe(QWidget *w)
         o.insert(QStringLiteral("rows"), d->rowCount());
         o.insert(QStringLiteral("row"), d->getRow());
         o.insert(QStringLiteral("column"), d->getColumnName());
+        // Whether the keys go to it now (to itself or its cell's editor): a
+        // page with two data windows tells them apart by it.
+        QWidget *f = QApplication::focusWidget();
+        o.insert(QStringLiteral("editing"), f && (f == d || d->isAncestorOf(f)));
         text = d->getText();
     } else if (w->isWindow())
         text = w->windowTitle();
@@ -362,7 +352,19 @@ private:
             return;
         m_socket->write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
         // Flushed at once: the program may end right after (a refused start).
-        m_socket->waitForBytesWritten(2000);
+        // Commands that come in meanwhile wait for the event loop: handled
+        // inside the wait, their replies were written under it, the wait saw
+        // no write of its own and held the program for its whole time-out.
+        const bool outer = !m_sending;
+        m_sending = true;
+        while (m_socket->bytesToWrite() > 0 && m_socket->waitForBytesWritten(2000)) {
+        }
+        if (outer) {
+            m_sending = false;
+            // Lines read in during the wait raise no readyRead of their own.
+            if (m_socket->canReadLine())
+                QTimer::singleShot(0, this, &Driver::readLines);
+        }
     }
 
     void reply(int id, bool ok, QJsonObject o = {}, const QString &error = {})
@@ -376,6 +378,8 @@ private:
 
     void readLines()
     {
+        if (m_sending)
+            return;   // taken up again once the send is done
         while (m_socket->canReadLine()) {
             const QByteArray line = m_socket->readLine().trimmed();
             if (line.isEmpty())
@@ -424,6 +428,14 @@ private:
                         return reply(id, false, {}, QStringLiteral("no such row"));
                     o.insert(QStringLiteral("text"), c.isString() ? d->getItemString(row, c.toString())
                                                                   : d->getItemString(row, c.toInt()));
+                    // And as the cell shows it (dates in their display format).
+                    const int ci = c.isString() ? d->dataStore()->columnIndex(c.toString()) : c.toInt();
+                    if (ci >= 1)
+                        o.insert(QStringLiteral("shown"), d->dataStore()->displayText(row, ci));
+                } else if (d && req.contains(QStringLiteral("object"))) {
+                    // What a text object of the data window shows.
+                    o.insert(QStringLiteral("text"),
+                             d->dataStore()->property(req.value(QStringLiteral("object")).toString(), QStringLiteral("text")));
                 }
                 reply(id, true, o);
             } else {
@@ -477,29 +489,31 @@ private:
                 Q_EMIT p->textActivated(p->itemText(index));
             });
         } else if (cmd == QLatin1String("key") || cmd == QLatin1String("type")) {
-            QWidget *w = keyTarget(req, &error);
-            if (!w)
+            if (!keyTarget(req, &error))
                 return reply(id, false, {}, error);
             int key = 0;
             if (cmd == QLatin1String("key") && !(key = keyCode(req.value(QStringLiteral("key")).toString())))
                 return reply(id, false, {}, QStringLiteral("unknown key"));
             reply(id, true);
-            QPointer<QWidget> p(w);
             const QString text = req.value(QStringLiteral("text")).toString();
-            later([p, key, text] {
-                if (!p)
-                    return;
+            // Each key goes where the focus is when it is handled, as the
+            // keyboard's do: a click queued before it may have moved the focus
+            // or replaced the editor.
+            later([req, key, text] {
+                QString ignored;
                 if (key) {
                     const QString t = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
                                       : key == Qt::Key_Tab ? QStringLiteral("\t")
                                       : key == Qt::Key_Space ? QStringLiteral(" ") : QString();
-                    sendKey(p, key, t);
+                    if (QWidget *w = keyTarget(req, &ignored))
+                        sendKey(w, key, t);
                     return;
                 }
                 for (const QChar ch : text) {
-                    if (!p)
+                    QWidget *w = keyTarget(req, &ignored);
+                    if (!w)
                         return;
-                    sendKey(p, ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode()) : 0,
+                    sendKey(w, ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode()) : 0,
                             QString(ch));
                 }
             });
@@ -593,6 +607,7 @@ private:
     QList<Wait> m_waits;
     QTimer *m_poll = nullptr;
     QLocalSocket *m_socket;
+    bool m_sending = false;   // a send waits for its bytes to be written
 };
 
 } // namespace

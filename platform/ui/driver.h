@@ -20,6 +20,7 @@
 //                                        checked, items, current, focus}
 //   get {window, path, row, column}  a data window's cell: text is its value
 //                                    (column by name or number)
+//   get {window, path, object}       a data window's text object: text is what it shows
 //   click {window, path, item}       a tree's item by its label, by the mouse
 //   click {window, path, row, column}  a data window's cell, by the mouse
 //   click {window, path, x?, y?, double?}  presses the control: a button by

@@ -388,9 +388,14 @@ qint64 PictureButton::mousemove(quint32 flags, int x, int y)
         if (!isDownToggle())
             of_drawborder(1);
     } else if (outside(x, y, m_width, m_height)) {
-        // The pointer has left.
+        // The pointer has left, off the picture and the caption too: coming
+        // straight back onto either, the child must hand it over again (after
+        // a click where the pointer arrived, its flag was still set and the
+        // next click there went unheard).
         setBackground(v.il_backcolor);
         v.ib_overbutton = false;
+        v.ib_overpicture = false;
+        v.ib_overcaption = false;
         releaseCapture();
         if (!isDownToggle())
             of_drawborder(0);

@@ -134,11 +134,16 @@ bool w_helptree_base::event(QEvent *e)
         && iuo_curtree && iuo_curtree->iuo_edit) {
         m_shown.invalidate();
         QPointer<uo_helpsle_base> edit = iuo_curtree->iuo_edit;
-        QTimer::singleShot(0, edit, [edit] {
+        QPointer<w_helptree_base> self(this);
+        QTimer::singleShot(0, edit, [edit, self] {
             if (!edit || !edit->isVisible())
                 return;
             edit->window()->activateWindow();
             edit->setFocus(Qt::ActiveWindowFocusReason);
+            // A window manager raises the field's window with the activation:
+            // the popup stays above it, where the user is about to pick.
+            if (self && self->isVisible())
+                self->raise();
         });
     }
     return Window::event(e);

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -119,7 +120,10 @@ bool typeCell(ProgramDriver &p, const QString &window, int row, const QString &c
         return false;
     // The click runs after its reply: keys go only once the cell has the cursor.
     const QJsonObject on = p.waitGet(window, path, [&](const QJsonObject &r) {
+        // The keys must reach this data window's editor: a page with two data
+        // windows may still have the other's.
         return r.value(QStringLiteral("column")).toString() == column && r.value(QStringLiteral("row")).toInt() == row
+               && r.value(QStringLiteral("editing")).toBool()
                && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
     });
     if (!on.value(QStringLiteral("ok")).toBool())
@@ -258,32 +262,373 @@ QString JourneyTest::pdfText(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// --- The form pages (kinds 2, 3 and 4) ---------------------------------------------------------
+// --- Export and import: packages carried between installations -------------------------------
 
-QString recordWordProcessor(const TestEnvironment &env)
+QString recordPrintsIn(const TestEnvironment &env)
 {
-    const QString record = env.root() + QStringLiteral("/handed.txt");
-    QFile script(env.root() + QStringLiteral("/writer.sh"));
+    const QString printed = env.root() + QStringLiteral("/printed.pdf");
+    QFile script(env.root() + QStringLiteral("/print.sh"));
     if (!script.open(QIODevice::WriteOnly))
         return {};
-    script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(record).toUtf8());
+    script.write(QStringLiteral("#!/bin/sh\ncp \"$1\" '%1.part' && mv '%1.part' '%1'\n").arg(printed).toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return settings::setValue(settings::WordProcessorCommand, script.fileName()) ? record : QString();
+    return settings::setValue(settings::PrintCommand, script.fileName()) ? printed : QString();
 }
 
-QStringList handedToWordProcessor(const QString &record)
+bool printFilledForm(ProgramDriver &p, const QString &printed, const QString &keepAs)
 {
-    QFile f(record);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QFile::remove(printed);
+    if (!tool(p, "uo_printer") || !p.waitWindow(QStringLiteral("w_print_msg"))
+        || !p.click(QStringLiteral("w_print_msg"), QStringLiteral("rb_print")))
+        return false;
+    if (p.get(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool()
+        && !p.click(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")))
+        return false;
+    if (!p.waitGet(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable"), [](const QJsonObject &r) {
+             return !r.value(QStringLiteral("checked")).toBool();
+         }).value(QStringLiteral("ok")).toBool())
+        return false;
+    if (!p.click(QStringLiteral("w_print_msg"), QStringLiteral("cb_ok")))
+        return false;
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 120000))
+        return false;
+    QFile::remove(keepAs);
+    return QFile::rename(printed, keepAs);
 }
 
-bool documentHolds(const QString &path, const QString &words)
+bool retype(ProgramDriver &p, const QString &window, const QString &path, const QString &text)
+{
+    if (!p.click(window, path))
+        return false;
+    const int old = p.get(window, path).value(QStringLiteral("text")).toString().size();
+    if (!p.key(QStringLiteral("End"), window, path))
+        return false;
+    for (int i = 0; i < old; ++i)
+        if (!p.key(QStringLiteral("Backspace"), window, path))
+            return false;
+    if (!p.type(text, window, path))
+        return false;
+    return p.waitGet(window, path, [&](const QJsonObject &r) {
+                return r.value(QStringLiteral("text")).toString() == text;
+            }).value(QStringLiteral("ok")).toBool();
+}
+
+bool waitNewBox(ProgramDriver &p, int seen, const QString &start, int timeoutMs)
+{
+    return QTest::qWaitFor([&] {
+        const QStringList texts = boxTexts(p);
+        for (int i = seen; i < texts.size(); ++i)
+            if (texts.at(i).startsWith(start))
+                return true;
+        return false;
+    }, timeoutMs);
+}
+
+} // namespace journey
+
+// --- Printing the generated forms (kinds 2 to 4) ----------------------------------------------
+
+namespace journey {
+
+bool sectionOf(ProgramDriver &p, const QString &part)
+{
+    const QJsonObject tree = p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_content/tv_dir"));
+    for (const QJsonValue &v : tree.value(QStringLiteral("items")).toArray())
+        if (v.toString().contains(part))
+            return section(p, v.toString());
+    return false;
+}
+
+bool typeCode(ProgramDriver &p, const QString &window, const QString &column, const QString &code)
+{
+    const QString edit = QStringLiteral("sel_") + column;
+    const QString focused = QStringLiteral("uo_helpsle_base ") + edit;
+    const auto onEdit = [&] {
+        return p.waitGet(window, QString(), [&](const QJsonObject &r) {
+                    return r.value(QStringLiteral("focused")).toString() == focused;
+                }, 2000).value(QStringLiteral("ok")).toBool();
+    };
+    // A page that is not the active window takes the first click to come to
+    // the front.
+    if (!p.click(window, edit))
+        return false;
+    if (!onEdit() && (!p.click(window, edit) || !onEdit()))
+        return false;
+    if (!p.key(QStringLiteral("End")))
+        return false;
+    for (int i = 0; i < 40; ++i)
+        if (!p.key(QStringLiteral("Backspace")))
+            return false;
+    return p.type(code) && p.key(QStringLiteral("Tab"));
+}
+
+bool pickInCodeTree(ProgramDriver &p, const QString &window, const QString &column, const QString &tree,
+                    const QString &parent, const QString &item)
+{
+    const QString help = QStringLiteral("uo_content/uo_helpcode");
+    const QString popup = QStringLiteral("w_helptree_base");
+    if (!p.click(QStringLiteral("w_xm_main"), help))
+        return false;
+    const QString edit = QStringLiteral("sel_") + column;
+    const QString focused = QStringLiteral("uo_helpsle_base ") + edit;
+    const auto onEdit = [&] {
+        return p.waitGet(window, QString(), [&](const QJsonObject &r) {
+                    return r.value(QStringLiteral("focused")).toString() == focused;
+                }, 2000).value(QStringLiteral("ok")).toBool();
+    };
+    if (!p.click(window, edit))
+        return false;
+    if (!onEdit() && (!p.click(window, edit) || !onEdit()))
+        return false;
+    // The popup shows the column's own tree once the edit has the focus.
+    if (!p.waitGet(popup, tree, [](const QJsonObject &r) { return r.value(QStringLiteral("visible")).toBool(); })
+             .value(QStringLiteral("ok")).toBool())
+        return false;
+    if (!p.clickItem(popup, tree, parent, true))
+        return false;
+    // The parent's children are read when it opens.
+    if (!p.waitGet(popup, tree, [&](const QJsonObject &r) {
+             return r.value(QStringLiteral("items")).toArray().contains(item);
+         }).value(QStringLiteral("ok")).toBool())
+        return false;
+    if (!p.clickItem(popup, tree, item, true))
+        return false;
+    return p.click(QStringLiteral("w_xm_main"), help);
+}
+
+bool choosePrint(ProgramDriver &p, bool show, bool blank)
+{
+    const QString window = QStringLiteral("w_print_msg");
+    if (!p.waitWindow(window) || !p.click(window, show ? QStringLiteral("rb_prieve") : QStringLiteral("rb_print")))
+        return false;
+    if (p.get(window, QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool() != blank
+        && !p.click(window, QStringLiteral("cbx_bktable")))
+        return false;
+    const bool set = p.waitGet(window, QString(), [&](const QJsonObject &) {
+                          return p.get(window, QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool() == blank
+                                 && p.get(window, show ? QStringLiteral("rb_prieve") : QStringLiteral("rb_print"))
+                                        .value(QStringLiteral("checked"))
+                                        .toBool();
+                      }).value(QStringLiteral("ok")).toBool();
+    return set && p.click(window, QStringLiteral("cb_ok"));
+}
+
+QString recordShows(const TestEnvironment &env)
+{
+    const QString shown = env.root() + QStringLiteral("/shown.docx");
+    QFile script(env.root() + QStringLiteral("/show.sh"));
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    // The path first, the copy last: the copy's arrival says both are there.
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1/shown.txt'\n"
+                                "cp \"$1\" '%2.part' && mv '%2.part' '%2'\n")
+                     .arg(env.root(), shown)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return settings::setValue(settings::WordProcessorCommand, script.fileName()) ? shown : QString();
+}
+
+QString documentText(const QString &path)
 {
     auto doc = word::Package::open(path);
-    return doc && QString::fromUtf8(doc->bytes(doc->mainPart())).contains(words);
+    if (!doc)
+        return {};
+    QString xml = QString::fromUtf8(doc->bytes(doc->mainPart()));
+    xml.replace(QStringLiteral("</w:p>"), QStringLiteral("\n"));
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    xml.remove(tags);
+    return xml;
+}
+
+QStringList squeezedLines(const QString &layout)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption);
+    QStringList out;
+    for (QString line : layout.split(QLatin1Char('\n')))
+        out << line.remove(blanks);
+    return out;
+}
+
+bool placed(const QStringList &lines, const QString &label, const QString &value, int below)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        const qsizetype at = lines.at(i).indexOf(label);
+        if (at < 0)
+            continue;
+        if (lines.at(i).indexOf(value, at + label.size()) >= 0)
+            return true;
+        for (int j = i + 1; j <= i + below && j < lines.size(); ++j)
+            if (lines.at(j).contains(value))
+                return true;
+    }
+    return false;
+}
+
+} // namespace journey
+
+// --- Lists (finishers, units, experts) ------------------------------------------------------
+
+namespace journey {
+
+QString chapterLabel(ProgramDriver &p, const QString &plain)
+{
+    const QJsonArray items = p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_content/tv_dir"))
+                                 .value(QStringLiteral("items"))
+                                 .toArray();
+    for (const QJsonValue &v : items) {
+        const QString label = v.toString();
+        if (label == plain || (label.startsWith(plain + QLatin1Char('(')) && label.endsWith(QLatin1Char(')'))))
+            return label;
+    }
+    return {};
+}
+
+bool typeNewCell(ProgramDriver &p, const QString &window, int row, const QString &column, const QString &text,
+                 const QString &path)
+{
+    if (!isEditor(p.get(window).value(QStringLiteral("focused")).toString()) && !p.clickCell(window, path, row, column))
+        return false;
+    if (!p.clickCell(window, path, row, column))
+        return false;
+    const QJsonObject on = p.waitGet(window, path, [&](const QJsonObject &r) {
+        return r.value(QStringLiteral("column")).toString() == column && r.value(QStringLiteral("row")).toInt() == row
+               && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
+    });
+    return on.value(QStringLiteral("ok")).toBool() && p.type(text) && p.key(QStringLiteral("Tab"));
+}
+
+QString textObject(ProgramDriver &p, const QString &window, const QString &object, const QString &path)
+{
+    return p.call(QStringLiteral("get"), {{QStringLiteral("window"), window},
+                                          {QStringLiteral("path"), path},
+                                          {QStringLiteral("object"), object}})
+        .value(QStringLiteral("text"))
+        .toString();
+}
+
+} // namespace journey
+
+// --- The base page and its code helpers (base) ----------------------------------------------
+
+namespace journey {
+
+namespace {
+bool hasFocus(ProgramDriver &p, const QString &window, const QString &path)
+{
+    return p.waitGet(window, path, [](const QJsonObject &r) {
+                return r.value(QStringLiteral("focus")).toBool();
+            }).value(QStringLiteral("ok")).toBool();
+}
+} // namespace
+
+bool focusHelper(ProgramDriver &p, const QString &window, const QString &column)
+{
+    const QString path = helperOf(column);
+    return p.click(window, path) && hasFocus(p, window, path);
+}
+
+bool toggleCodeHelp(ProgramDriver &p)
+{
+    return p.click(QStringLiteral("w_xm_main"), QStringLiteral("uo_content/uo_helpcode"));
+}
+
+bool pickCode(ProgramDriver &p, const QString &window, const QString &column, const QStringList &labels)
+{
+    if (labels.isEmpty() || !focusHelper(p, window, column))
+        return false;
+    const QString popup = QStringLiteral("w_helptree_base");
+    if (!p.waitWindow(popup))
+        return false;
+    // The popup holds one tree per edit; the edit's is the one shown.
+    QString tree;
+    const bool shown = QTest::qWaitFor([&] {
+        for (int i = 1; i <= 120 && tree.isEmpty(); ++i) {
+            const QString path = QStringLiteral("tv_%1").arg(i);
+            const QJsonObject r = p.get(popup, path);
+            if (r.value(QStringLiteral("ok")).toBool() && r.value(QStringLiteral("visible")).toBool()
+                && r.value(QStringLiteral("items")).toArray().contains(labels.first()))
+                tree = path;
+        }
+        return !tree.isEmpty();
+    }, 5000);
+    if (!shown)
+        return false;
+    for (const QString &label : labels) {
+        // A parent's children come when it opens: wait for the label.
+        if (!p.waitGet(popup, tree, [&](const QJsonObject &r) {
+                 return r.value(QStringLiteral("items")).toArray().contains(label);
+             }).value(QStringLiteral("ok")).toBool())
+            return false;
+        if (!p.clickItem(popup, tree, label, true))
+            return false;
+    }
+    return true;
+}
+
+bool enterCell(ProgramDriver &p, const QString &window, const QString &column, const QString &text,
+               const QString &path, int extra)
+{
+    const int row = p.get(window, path).value(QStringLiteral("row")).toInt();
+    if (row < 1)
+        return false;
+    if (!isEditor(p.get(window).value(QStringLiteral("focused")).toString()) && !p.clickCell(window, path, row, column))
+        return false;
+    if (!p.clickCell(window, path, row, column))
+        return false;
+    const QJsonObject on = p.waitGet(window, path, [&](const QJsonObject &r) {
+        return r.value(QStringLiteral("column")).toString() == column && r.value(QStringLiteral("row")).toInt() == row
+               && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
+    });
+    if (!on.value(QStringLiteral("ok")).toBool())
+        return false;
+    const QJsonObject cell = p.cell(window, path, row, column);
+    const qsizetype held = qMax(cell.value(QStringLiteral("text")).toString().size(),
+                                cell.value(QStringLiteral("shown")).toString().size())
+                           + extra;
+    if (held > 0 && !p.key(QStringLiteral("End")))
+        return false;
+    for (qsizetype i = 0; i < held; ++i)
+        if (!p.key(QStringLiteral("Backspace")))
+            return false;
+    return p.type(text) && p.key(QStringLiteral("Tab"));
+}
+
+QString cellShown(ProgramDriver &p, const QString &window, const QString &column, const QString &path)
+{
+    const int row = p.get(window, path).value(QStringLiteral("row")).toInt();
+    return p.cell(window, path, row, column).value(QStringLiteral("shown")).toString().trimmed();
+}
+
+QString helperText(ProgramDriver &p, const QString &window, const QString &column)
+{
+    return p.get(window, helperOf(column)).value(QStringLiteral("text")).toString();
+}
+
+bool printFilledForm(ProgramDriver &p)
+{
+    const QString options = QStringLiteral("w_print_msg");
+    if (!tool(p, "uo_printer") || !p.waitWindow(options) || !p.click(options, QStringLiteral("rb_print")))
+        return false;
+    if (p.get(options, QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool()
+        && !p.click(options, QStringLiteral("cbx_bktable")))
+        return false;
+    return p.waitGet(options, QStringLiteral("cbx_bktable"), [](const QJsonObject &r) {
+                return !r.value(QStringLiteral("checked")).toBool();
+            }).value(QStringLiteral("ok")).toBool()
+           && p.click(options, QStringLiteral("cb_ok"));
+}
+
+bool recordWordProcessor(const TestEnvironment &env, const QString &noted)
+{
+    QFile script(env.root() + QStringLiteral("/wordprocessor.sh"));
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(noted).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return settings::setValue(settings::WordProcessorCommand, script.fileName());
 }
 
 } // namespace journey

@@ -89,15 +89,131 @@ private:
     int m_kind;
 };
 
-// --- The form pages (kinds 2, 3 and 4) ---------------------------------------------------------
+// --- Export and import: packages carried between installations -------------------------------
 
-// Makes the user's word processor a recorder: every document handed to it is
-// written as a line to a file of the test, whose path is returned (empty
-// when the setting could not be written).
-QString recordWordProcessor(const TestEnvironment &env);
-// The documents handed to the recording word processor so far.
-QStringList handedToWordProcessor(const QString &record);
-// A Word document's main text holds the words.
-bool documentHolds(const QString &path, const QString &words);
+// The print command of the installation `env` a recorder that keeps the PDF it
+// is handed at <root>/printed.pdf; that path (empty when the setting could not
+// be written). The settings written are those of the environment in force.
+QString recordPrintsIn(const TestEnvironment &env);
+
+// Prints the current project's filled form through the print button (the
+// blank-form box left clear) and moves the recorded PDF to keepAs.
+bool printFilledForm(ProgramDriver &p, const QString &printed, const QString &keepAs);
+
+// Replaces the text of a line edit as a user does: a click into it, the old
+// text erased key by key, the new one typed.
+bool retype(ProgramDriver &p, const QString &window, const QString &path, const QString &text);
+
+// Waits for a box, reported after the first `seen` ones, whose text starts so.
+bool waitNewBox(ProgramDriver &p, int seen, const QString &start, int timeoutMs = 30000);
+
+} // namespace journey
+
+// --- Printing the generated forms (kinds 2 to 4) ----------------------------------------------
+
+namespace journey {
+
+// Shows the section page whose tree item's label contains part (a list's
+// chapter carries its row count after its label).
+bool sectionOf(ProgramDriver &p, const QString &part);
+
+// Types a code into the code-entry edit laid over a coded column of a page
+// (sel_<column>): a click on the edit, its text deleted, the code typed, Tab.
+// The column then holds the code and the edit shows its description.
+bool typeCode(ProgramDriver &p, const QString &window, const QString &column, const QString &code);
+
+// Picks an item of the code tree of a coded column, as a discipline must be
+// picked (a typed one is refused): the code help switched on, the column's
+// edit clicked, the parent item opened by a double click and the item
+// double-clicked, the code help switched off again. `tree` is the tree's name
+// in the popup: "tv_" and the column's number in its data window.
+bool pickInCodeTree(ProgramDriver &p, const QString &window, const QString &column, const QString &tree,
+                    const QString &parent, const QString &item);
+
+// Answers the open print-options window: print or show, the filled or the
+// blank form, OK.
+bool choosePrint(ProgramDriver &p, bool show, bool blank);
+
+// The word processor command a recorder that keeps a copy of the document it
+// is handed (<root>/shown.docx) and the path it was handed (<root>/shown.txt);
+// the copy's path (empty when the setting could not be written).
+QString recordShows(const TestEnvironment &env);
+
+// The text of a Word document's body, the runs of each paragraph joined and
+// the paragraphs one a line.
+QString documentText(const QString &path);
+
+// The lines of a laid-out PDF text (pdftotext -layout), each without its
+// blanks (the layout spreads a cell's text and its full-width blanks).
+QStringList squeezedLines(const QString &layout);
+
+// Whether value stands where a form puts it for label: after the label on the
+// label's line, or on one of the `below` lines under it (a label wrapped in
+// its cell, a table's head, a heading).
+bool placed(const QStringList &lines, const QString &label, const QString &value, int below = 1);
+
+} // namespace journey
+
+// --- Lists (finishers, units, experts) ------------------------------------------------------
+
+namespace journey {
+
+// The section tree's item whose label is `plain` or `plain` followed by a
+// count in brackets ("五、主要完成人情况(3)"), as the list pages relabel their
+// chapters; empty when there is none.
+QString chapterLabel(ProgramDriver &p, const QString &plain);
+
+// Types text into an empty cell of a page's data window: a click on the cell
+// (a second one when the page was not the active window), the text typed key
+// by key, Tab to leave it.
+bool typeNewCell(ProgramDriver &p, const QString &window, int row, const QString &column, const QString &text,
+                 const QString &path = QStringLiteral("dw_work"));
+
+// What a text object of a page's data window shows.
+QString textObject(ProgramDriver &p, const QString &window, const QString &object,
+                   const QString &path = QStringLiteral("dw_work"));
+
+} // namespace journey
+
+// --- The base page and its code helpers (base) ----------------------------------------------
+
+namespace journey {
+
+// The code-entry edit a page lays over a coded column.
+inline QString helperOf(const QString &column) { return QStringLiteral("sel_") + column; }
+
+// Clicks a coded column's code-entry edit and waits until it has the focus
+// (the click selects its whole text).
+bool focusHelper(ProgramDriver &p, const QString &window, const QString &column);
+
+// The main window's code-help toggle ("代码" of the section pane) clicked:
+// the code-help popup comes beside the code-entry edits, or goes.
+bool toggleCodeHelp(ProgramDriver &p);
+
+// Picks a code in the code tree of a coded column, as the user does with the
+// code help on: the edit clicked (the popup shows its tree), then each label
+// double-clicked in turn (a parent opens, the last one is picked).
+bool pickCode(ProgramDriver &p, const QString &window, const QString &column, const QStringList &labels);
+
+// Types into a plain cell of a page's current row: the cell clicked, as many
+// Backspaces as it holds characters (and `extra` more, for a refused entry
+// still in its editor), the text typed, Tab.
+bool enterCell(ProgramDriver &p, const QString &window, const QString &column, const QString &text,
+               const QString &path = QStringLiteral("dw_work"), int extra = 0);
+
+// A cell of a page's current row as the page shows it (dates in their format).
+QString cellShown(ProgramDriver &p, const QString &window, const QString &column,
+                  const QString &path = QStringLiteral("dw_work"));
+
+// The text a coded column's code-entry edit shows.
+QString helperText(ProgramDriver &p, const QString &window, const QString &column);
+
+// Prints the current project's filled form: the print button, "print" and
+// the blank-form box left clear in the print options, OK.
+bool printFilledForm(ProgramDriver &p);
+
+// Makes the word processor a stand-in that notes the file it is handed in
+// `noted` (one line) and ends; false when the setting could not be written.
+bool recordWordProcessor(const TestEnvironment &env, const QString &noted);
 
 } // namespace journey

@@ -132,7 +132,23 @@ ExchangeWindow::ExchangeWindow(const QString &markColumn, const QString &toggle,
     ln_1->setGeometry(0, 530, 764, 2);
     dw_prompt->setGeometry(0, 534, 764, 118);
     ln_2->setGeometry(0, 650, 764, 2);
-    cb_close->setGeometry(660, 14, 90, 30);
+    placeCommandButtons({cb_close});
+}
+
+void ExchangeWindow::placeCommandButtons(const QList<QPushButton *> &buttons)
+{
+    // The page turner stands at X 3872, Y 408 of the main window's client
+    // area, over the top right of this window placed at X 1143, Y 324, and its
+    // timer shows it again while this window is open: a button under it would
+    // take a click meant for "下一页".
+    const int right = units::xToPixels(3872) - units::xToPixels(1143) - 10;
+    const int width = 90, gap = 10;
+    int x = right - int(buttons.size()) * (width + gap) + gap;
+    st_1->setGeometry(70, 14, qMax(0, x - 10 - 70), 36);
+    for (QPushButton *b : buttons) {
+        b->setGeometry(x, 14, width, 30);
+        x += width + gap;
+    }
 }
 
 void ExchangeWindow::wf_enablecheck(bool flag)

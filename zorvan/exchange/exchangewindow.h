@@ -87,6 +87,10 @@ protected:
     void setHelpText(const QString &text);
     // Points the list's bm_deptcode drop-down at the year's unit table.
     void bindUnitDropDown();
+    // Lays the command buttons (the window's own, then cb_close) in a row at
+    // the top, left of the main window's page turner, and ends the heading
+    // before them.
+    void placeCommandButtons(const QList<QPushButton *> &buttons);
 
     void closeEvent(QCloseEvent *event) override;
 

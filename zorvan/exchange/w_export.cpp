@@ -31,7 +31,7 @@ w_export::w_export(QWidget *parent)
     st_2->setObjectName(QStringLiteral("st_2"));
     cb_export = new QPushButton(QStringLiteral("导出数据"), this);
     cb_export->setObjectName(QStringLiteral("cb_export"));
-    cb_export->setGeometry(560, 14, 90, 30);
+    placeCommandButtons({cb_export, cb_close});
     st_1->setText(QStringLiteral("项目数据导出"));
     gb_1->setTitle(QStringLiteral("输出到"));
     gb_2->setTitle(QStringLiteral("选择要导出的项目"));

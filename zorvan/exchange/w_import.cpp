@@ -54,8 +54,7 @@ w_import::w_import(QWidget *parent)
     // The unit list sits in the source group beside the choice of medium.
     st_2->setGeometry(140, 104, 70, 22);
     ddlb_dept->setGeometry(210, 104, 300, 24);
-    cb_retrieve->setGeometry(460, 14, 90, 30);
-    cb_import->setGeometry(560, 14, 90, 30);
+    placeCommandButtons({cb_retrieve, cb_import, cb_close});
     dw_work->setDataObject(QStringLiteral("d_importlist"));
     connect(cb_retrieve, &QPushButton::clicked, this, &w_import::wf_unpackfile);
     connect(cb_import, &QPushButton::clicked, this, [this] { wf_importchecked(false); });

@@ -1,159 +1,68 @@
-// The test driver's input, in process: keys reach an open drop-down list as
-// the window system gives them to it, and the pointer reaches a part inside
-// a control across the control's own edge.
+// The test driver inside the program: commands that arrive while it reports
+// a box wait for the event loop instead of being handled inside the report.
 
 #include "support/fixture.h"
 
 #include "platform/ui/driver.h"
+#include "platform/ui/messages.h"
 
-#include <QComboBox>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QMouseEvent>
 #include <QTest>
+#include <QUuid>
+
+using DriverTest = TessalyTest;
 
 namespace {
-
-// The program side connects once per process; the test answers from the
-// same thread, so every wait runs the event loop.
-class DriverTest : public TessalyTest
+QList<QJsonObject> linesOf(QLocalSocket &s)
 {
-protected:
-    void SetUp() override
-    {
-        TessalyTest::SetUp();
-        static QLocalServer *server = nullptr;
-        if (!server) {
-            server = new QLocalServer;
-            const QString name = QStringLiteral("tessaly-driver-test-%1").arg(QCoreApplication::applicationPid());
-            QLocalServer::removeServer(name);
-            ASSERT_TRUE(server->listen(name));
-            qputenv("TESSALY_DRIVER", name.toUtf8());
-            ASSERT_TRUE(ui::driver::installFromEnvironment());
-            ASSERT_TRUE(QTest::qWaitFor([] { return server->hasPendingConnections(); }, 5000));
-            s_link = server->nextPendingConnection();
-        }
-        ASSERT_NE(s_link, nullptr);
-    }
-
-    // A command; its reply (the actions it queues have run when it returns).
-    QJsonObject call(QJsonObject request)
-    {
-        request.insert(QStringLiteral("id"), ++s_id);
-        s_link->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-        s_link->flush();
-        QJsonObject reply;
-        (void)QTest::qWaitFor([&] {
-            while (s_link->canReadLine()) {
-                const QJsonObject o = QJsonDocument::fromJson(s_link->readLine()).object();
-                if (o.value(QStringLiteral("id")).toInt() == s_id)
-                    reply = o;
-            }
-            return !reply.isEmpty();
-        }, 5000);
-        QTest::qWait(50);
-        return reply;
-    }
-
-    static inline QLocalSocket *s_link = nullptr;
-    static inline int s_id = 0;
-};
-
-// A control that notes where the pointer moved over it.
-class Control : public QWidget
-{
-public:
-    QList<QPoint> moves;
-    QStringList order;
-
-protected:
-    void mouseMoveEvent(QMouseEvent *e) override
-    {
-        moves << e->position().toPoint();
-        order << QStringLiteral("control move");
-    }
-};
-
-class Part : public QLabel
-{
-public:
-    explicit Part(QStringList &order, QWidget *parent) : QLabel(QStringLiteral("标题"), parent), m_order(order) {}
-
-protected:
-    void mousePressEvent(QMouseEvent *) override { m_order << QStringLiteral("part press"); }
-    QStringList &m_order;
-};
-
+    QList<QJsonObject> out;
+    while (s.canReadLine())
+        out << QJsonDocument::fromJson(s.readLine()).object();
+    return out;
+}
 } // namespace
 
-TEST_F(DriverTest, KeysGoToTheOpenDropDownList)
+// Handled inside the box's report, the commands' replies went out under its
+// wait for the written bytes, which then saw no write of its own and held the
+// program for its whole time-out; the actions they queued waited with it.
+TEST_F(DriverTest, CommandsArrivingDuringABoxReportWaitForTheEventLoop)
 {
-    // A page of the program: a frameless tool window owned by the main
-    // window, a cell's list inside it.
-    QWidget main;
-    main.setObjectName(QStringLiteral("w_main"));
-    main.resize(400, 300);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    QWidget page(&main, Qt::Tool | Qt::FramelessWindowHint);
-    page.setObjectName(QStringLiteral("w_droplist"));
-    auto *combo = new QComboBox(&page);
-    combo->setObjectName(QStringLiteral("cb_kind"));
-    combo->addItems({QStringLiteral("发明专利权"), QStringLiteral("计算机软件著作权"), QStringLiteral("其他")});
-    int activated = -1;
-    QObject::connect(combo, &QComboBox::activated, combo, [&](int i) { activated = i; });
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    // Opened by the mouse, as the user opens it.
-    const QJsonObject open = call({{QStringLiteral("cmd"), QStringLiteral("click")},
-                                   {QStringLiteral("window"), QStringLiteral("w_droplist")},
-                                   {QStringLiteral("path"), QStringLiteral("cb_kind")},
-                                   {QStringLiteral("x"), 10},
-                                   {QStringLiteral("y"), 5}});
-    ASSERT_TRUE(open.value(QStringLiteral("ok")).toBool()) << open.value(QStringLiteral("error")).toString().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 5000));
-    // A data window hands the focus to its cell's editor after the click,
-    // the list staying open.
-    combo->setFocus();
-    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QLocalServer server;
+    const QString name = QStringLiteral("tessaly-driver-") + QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_TRUE(server.listen(name));
+    qputenv("TESSALY_DRIVER", name.toUtf8());
+    ASSERT_TRUE(ui::driver::installFromEnvironment());
+    qunsetenv("TESSALY_DRIVER");
+    ASSERT_TRUE(server.waitForNewConnection(5000));
+    QLocalSocket *test = server.nextPendingConnection();
+    ASSERT_NE(test, nullptr);
 
-    EXPECT_TRUE(call({{QStringLiteral("cmd"), QStringLiteral("key")}, {QStringLiteral("key"), QStringLiteral("Down")}})
-                    .value(QStringLiteral("ok"))
-                    .toBool());
-    EXPECT_TRUE(call({{QStringLiteral("cmd"), QStringLiteral("key")}, {QStringLiteral("key"), QStringLiteral("Return")}})
-                    .value(QStringLiteral("ok"))
-                    .toBool());
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
-    EXPECT_EQ(activated, 1);
-    EXPECT_EQ(combo->currentIndex(), 1);
-}
+    // Two commands already on their way when the program shows a box.
+    test->write("{\"id\": 1, \"cmd\": \"boxes\"}\n{\"id\": 2, \"cmd\": \"boxes\"}\n");
+    ASSERT_TRUE(test->waitForBytesWritten(5000));
+    ui::messageBox(QStringLiteral("t"), QStringLiteral("完成人员不能超过5个!"), ui::Icon::Exclamation, ui::Buttons::OK);
 
-TEST_F(DriverTest, APartInsideAControlIsReachedAcrossTheControlsEdge)
-{
-    QWidget page;
-    page.setObjectName(QStringLiteral("w_parts"));
-    page.resize(200, 100);
-    auto *control = new Control;
-    control->setParent(&page);
-    control->setObjectName(QStringLiteral("uo_button"));
-    control->setGeometry(10, 10, 120, 60);
-    control->setMouseTracking(true);   // hears the pointer without a button down
-    auto *part = new Part(control->order, control);
-    part->setGeometry(20, 20, 80, 20);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // The box was reported, and nothing was answered under it.
+    QList<QJsonObject> got;
+    while (got.isEmpty() && test->waitForReadyRead(5000))
+        got << linesOf(*test);
+    ASSERT_FALSE(got.isEmpty());
+    EXPECT_EQ(got.first().value(QStringLiteral("event")).toString(), QStringLiteral("box"));
+    EXPECT_EQ(got.size(), 1) << QJsonDocument(got.last()).toJson().toStdString();
 
-    const QJsonObject r = call({{QStringLiteral("cmd"), QStringLiteral("click")},
-                                {QStringLiteral("window"), QStringLiteral("w_parts")},
-                                {QStringLiteral("path"), QStringLiteral("uo_button")}});
-    ASSERT_TRUE(r.value(QStringLiteral("ok")).toBool()) << r.value(QStringLiteral("error")).toString().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return control->order.contains(QStringLiteral("part press")); }, 5000));
-    // The pointer came over the control's left edge at the part's height
-    // before the press reached the part.
-    ASSERT_FALSE(control->moves.isEmpty());
-    EXPECT_EQ(control->moves.first(), QPoint(0, control->rect().center().y()));
-    EXPECT_EQ(control->order.first(), QStringLiteral("control move"));
+    // The event loop then answers both, in order.
+    QList<int> ids;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        test->waitForReadyRead(10);
+        for (const QJsonObject &o : linesOf(*test))
+            if (o.contains(QStringLiteral("id")))
+                ids << o.value(QStringLiteral("id")).toInt();
+        return ids.size() >= 2;
+    }, 5000));
+    EXPECT_EQ(ids, (QList<int>{1, 2}));
+    ui::script::setEnabled(false);
 }

@@ -146,6 +146,30 @@ TEST_F(PicBtnMouse, ArrivingStraightOnThePictureOrCaption)
     }
 }
 
+// A click right where the pointer arrived (no move on the button between),
+// the pointer off the button in one jump and straight back onto the same
+// child: the child hands the pointer over again and the second click counts.
+TEST_F(PicBtnMouse, ClickedWhereItArrivedThenLeftAndBackOnTheSameChild)
+{
+    for (bool onCaption : {true, false}) {
+        clicks = 0;
+        SCOPED_TRACE(onCaption ? "caption" : "picture");
+        auto *b = place<uo_picbtn>();
+        const QPoint at = onCaption ? caption(b) : picture(b);
+        for (int round = 1; round <= 2; ++round) {
+            QTest::mouseMove(win(), at);
+            EXPECT_EQ(QWidget::mouseGrabber(), b) << round;
+            click(at);
+            flush();
+            EXPECT_EQ(clicks, round);
+            QTest::mouseMove(win(), away());
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << round;
+            EXPECT_EQ(border(*b), 0) << round;
+        }
+        delete b;
+    }
+}
+
 // The blue variant used to stop reacting to clicks on its picture after the
 // first hover.
 TEST_F(PicBtnMouse, BlueButtonClicksOnItsPictureEveryTime)

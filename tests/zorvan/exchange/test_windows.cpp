@@ -11,6 +11,7 @@
 #include "zorvan/exchange/w_export.h"
 #include "zorvan/exchange/w_import.h"
 #include "zorvan/exchange/waitmessage.h"
+#include "zorvan/mainwindow/w_loadon.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace exchangetest;
@@ -439,3 +441,32 @@ TEST_F(WindowsTest, ImportRunShowsProgressAndMarksTheImportedRows)
 } // namespace
 
 #include "test_windows.moc"
+
+// The page turner of the main window stands over the top right of the
+// exchange windows too (its timer shows it again while they are open): no
+// command button may lie under it, or a click on the button turns the page.
+TEST_F(WindowsTest, CommandButtonsStayClearOfThePageTurner)
+{
+    auto check = [](Window *w) {
+        // A window manager's title bar moves the window's client area down,
+        // and with it the turner up relative to the buttons.
+        QRect turner = QRect(w_loadon::offset(), QSize(140, 26)).translated(-w->geometry().topLeft());
+        turner.setTop(turner.top() - 40);
+        const QList<QPushButton *> buttons = w->findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^cb_")));
+        EXPECT_GE(buttons.size(), 2);
+        for (QPushButton *b : buttons) {
+            EXPECT_FALSE(b->geometry().intersects(turner)) << b->objectName().toStdString();
+            EXPECT_TRUE(w->rect().contains(b->geometry())) << b->objectName().toStdString();
+        }
+        // The heading ends before the first button.
+        auto *heading = w->findChild<QLabel *>(QStringLiteral("st_1"));
+        for (QPushButton *b : buttons)
+            EXPECT_FALSE(heading->geometry().intersects(b->geometry())) << b->objectName().toStdString();
+    };
+    auto *ex = windows::open<w_export>();
+    check(ex);
+    delete ex;
+    auto *im = windows::open<w_import>();
+    check(im);
+    delete im;
+}

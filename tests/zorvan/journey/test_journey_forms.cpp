@@ -224,8 +224,8 @@ protected:
 void JourneyForms::fillFirst(ProgramDriver &p)
 {
     const Items it = itemsOf(kind());
-    const QString record = recordWordProcessor(*env);
-    ASSERT_FALSE(record.isEmpty());
+    const QString record = env->root() + QStringLiteral("/handed.txt");
+    ASSERT_TRUE(recordWordProcessor(*env, record));
     ASSERT_TRUE(logIn(p, *env, kind(), year())) << p.errorOutput().toStdString();
 
     ASSERT_TRUE(tool(p, "uo_add"));
@@ -340,15 +340,20 @@ void JourneyForms::fillFirst(ProgramDriver &p)
     // the word processor, which the user writes into.
     ASSERT_NO_FATAL_FAILURE(show(p, it.studycont, QStringLiteral("w_studycont")));
     ASSERT_TRUE(p.click(QStringLiteral("w_studycont"), QStringLiteral("pb_wordedit")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !handedToWordProcessor(record).isEmpty(); }, 10000))
+    const auto handedOver = [&] {
+        QFile f(record);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !handedOver().isEmpty(); }, 10000))
         << boxTexts(p).join(QLatin1Char('|')).toStdString();
-    const QStringList handed = handedToWordProcessor(record);
+    const QStringList handed = handedOver();
     ASSERT_EQ(handed.size(), 1) << handed.join(QLatin1Char('|')).toStdString();
     m_document = QDir(env->installFolder() + QStringLiteral("/DAT")).filePath(QStringLiteral("NR") + id + QStringLiteral(".WRD"));
     EXPECT_EQ(QFileInfo(handed.first()).canonicalFilePath(), QFileInfo(m_document).canonicalFilePath());
     m_words = QStringLiteral("详细技术内容甲乙：测量原理与实施方式");
     ASSERT_TRUE(writeInto(handed.first(), m_words));
-    EXPECT_TRUE(documentHolds(m_document, m_words));
+    EXPECT_TRUE(documentText(m_document).contains(m_words));
 }
 
 // A second project: the base page and the texts its save requires.
@@ -419,7 +424,7 @@ TEST_P(JourneyForms, EveryFormPageTypedKeptOverASwitchAndARestartAndADelete)
         // Back to the first through the project list: every page as typed.
         ASSERT_TRUE(openProject(p, QStringLiteral("A001 项目甲乙"), QStringLiteral("项目甲乙")));
         ASSERT_NO_FATAL_FAILURE(checkTyped(p));
-        EXPECT_TRUE(documentHolds(m_document, m_words));
+        EXPECT_TRUE(documentText(m_document).contains(m_words));
         ASSERT_NO_FATAL_FAILURE(quit(p));
     }
 
@@ -429,7 +434,7 @@ TEST_P(JourneyForms, EveryFormPageTypedKeptOverASwitchAndARestartAndADelete)
     ASSERT_TRUE(logIn(again, *env, kind(), year())) << again.errorOutput().toStdString();
     ASSERT_TRUE(openProject(again, QStringLiteral("项目甲乙"), QStringLiteral("项目甲乙")));
     ASSERT_NO_FATAL_FAILURE(checkTyped(again));
-    EXPECT_TRUE(documentHolds(m_document, m_words));
+    EXPECT_TRUE(documentText(m_document).contains(m_words));
 
     const QDir dat(env->installFolder() + QStringLiteral("/DAT"));
     ASSERT_TRUE(QFileInfo::exists(dat.filePath(QStringLiteral("NR") + secondId + QStringLiteral(".WRD"))));
@@ -444,7 +449,7 @@ TEST_P(JourneyForms, EveryFormPageTypedKeptOverASwitchAndARestartAndADelete)
     for (const auto &[table, n] : rowsOf(secondId).asKeyValueRange())
         EXPECT_EQ(n, 0) << table.toStdString();
     EXPECT_EQ(rowsOf(firstId), firstRows);
-    EXPECT_TRUE(documentHolds(m_document, m_words));
+    EXPECT_TRUE(documentText(m_document).contains(m_words));
     ASSERT_TRUE(openProject(again, QStringLiteral("项目甲乙"), QStringLiteral("项目甲乙")));
     ASSERT_NO_FATAL_FAILURE(checkTyped(again));
     ASSERT_NO_FATAL_FAILURE(quit(again));
