@@ -288,12 +288,22 @@ QVariant fromText(const QString &text, ColumnType type, const QString &picture, 
     if (type == ColumnType::Long || type == ColumnType::Number || type == ColumnType::Decimal) {
         t.remove(u',');
         t = t.trimmed();
-        while (!t.isEmpty() && !t.at(0).isDigit() && t.at(0) != u'-' && t.at(0) != u'+' && t.at(0) != u'.')
-            t.remove(0, 1);
         bool percent = false;
-        while (!t.isEmpty() && !t.back().isDigit() && t.back() != u'.') {
-            percent = percent || t.back() == u'%';
-            t.chop(1);
+        if (isGeneral(picture)) {
+            // No picture puts text around the number: a stray character the
+            // user typed is refused, never dropped.
+            if (t.endsWith(u'%')) {
+                percent = true;
+                t.chop(1);
+            }
+        } else {
+            // The picture's own text around the number (a currency, a unit).
+            while (!t.isEmpty() && !t.at(0).isDigit() && t.at(0) != u'-' && t.at(0) != u'+' && t.at(0) != u'.')
+                t.remove(0, 1);
+            while (!t.isEmpty() && !t.back().isDigit() && t.back() != u'.') {
+                percent = percent || t.back() == u'%';
+                t.chop(1);
+            }
         }
         bool good = false;
         double v = t.toDouble(&good);

@@ -107,6 +107,10 @@ QWidget *keyTarget(const QJsonObject &req, QString *error)
             return w->focusWidget();
         return w;
     }
+    // An open popup (a drop-down list) takes the keys, as the window system
+    // gives them to it.
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
     if (QWidget *f = QApplication::focusWidget())
         return f;
     if (QWidget *a = QApplication::activeWindow())

@@ -229,3 +229,26 @@ TEST_F(DataStoreTest, ShareDataAmongThreeUsersWithAFilterAndDeletes)
                                   QStringLiteral("UPDATE T SET NAME = ? WHERE ID = ? 4"),
                                   QStringLiteral("UPDATE T SET NAME = ? WHERE ID = ? 1")}));
 }
+
+// A number typed without a picture around it: a stray character is refused,
+// never dropped (the column would keep a value the user did not type).
+TEST_F(DataStoreTest, ATypedNumberWithAStrayCharacterIsRefused)
+{
+    ds.insertRow(0);
+    const struct
+    {
+        const char *text;
+        bool ok;
+        double value;
+    } cases[] = {{"1250a", false, 0}, {"a1250", false, 0}, {"12a5", false, 0}, {"1250万", false, 0},
+                 {"1,250", true, 1250}, {" 125 ", true, 125}, {"-3", true, -3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        bool ok = !c.ok;
+        const QVariant v = ds.textToValue(1, QString::fromUtf8(c.text), &ok);
+        EXPECT_EQ(ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(v.toDouble(), c.value);
+        }
+    }
+}
