@@ -155,7 +155,8 @@ using JourneyPrint = Journey;
 } // namespace
 
 // The first project's document, written into, printed through the print
-// button with the filled form chosen: the PDF holds the form and the words.
+// button with the filled form chosen: the PDF holds the form and the words;
+// shown, the word processor is handed the same form.
 TEST_P(JourneyPrint, TheFilledFormPrintsTheProjectDocumentAsWritten)
 {
     if (word::office::officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -184,6 +185,19 @@ TEST_P(JourneyPrint, TheFilledFormPrintsTheProjectDocumentAsWritten)
     EXPECT_TRUE(text.contains(words)) << text.toStdString();
     for (const QString &box : boxTexts(p))
         EXPECT_FALSE(box.startsWith(QStringLiteral("项目文档不存在"))) << box.toStdString();
+
+    // Shown: the filled form of these kinds is the project document itself,
+    // handed to the word processor with the words in it.
+    const QString shown = recordShows(*env);
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_TRUE(tool(p, "uo_printer"));
+    ASSERT_TRUE(choosePrint(p, true, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(shown); }, 30000))
+        << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QFileInfo(TestEnvironment::readText(env->root() + QStringLiteral("/shown.txt"))).fileName(), docs.first());
+    const QString handed = documentText(shown);
+    EXPECT_TRUE(handed.contains(title)) << handed.toStdString();
+    EXPECT_TRUE(handed.contains(words)) << handed.toStdString();
     ASSERT_NO_FATAL_FAILURE(quit(p));
 }
 
