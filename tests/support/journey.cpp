@@ -202,6 +202,19 @@ QString JourneyTest::idOf(const QString &name) const
         .trimmed();
 }
 
+bool JourneyTest::newProject(ProgramDriver &p)
+{
+    const QString base = QStringLiteral("w_baseinfo");
+    const int saved = db(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tableOf("T_XM_BASEINFO"))).toInt();
+    const int rows = saved == 0 ? 0 : p.get(base, QStringLiteral("dw_work")).value(QStringLiteral("rows")).toInt();
+    if (!tool(p, "uo_add"))
+        return false;
+    return p.waitGet(base, QStringLiteral("dw_work"), [&](const QJsonObject &r) {
+                return r.value(QStringLiteral("rows")).toInt() == rows + 1 && r.value(QStringLiteral("enabled")).toBool()
+                       && cellText(p, base, 0, QStringLiteral("xm_name")).isEmpty();
+            }).value(QStringLiteral("ok")).toBool();
+}
+
 bool JourneyTest::openProject(ProgramDriver &p, const QString &label, const QString &name)
 {
     if (!p.clickItem(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"), label)) {

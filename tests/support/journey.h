@@ -71,6 +71,11 @@ protected:
     int projects(const QString &name) const;
     QString idOf(const QString &name) const;
 
+    // "新增项目": waits until the base page holds the new project's blank row,
+    // current and open for typing (a year without projects shows one blank row
+    // before its first).
+    bool newProject(ProgramDriver &p);
+
     // Opens a project from the project list, as the user sees it: the list's
     // item current and the base page on the project.
     bool openProject(ProgramDriver &p, const QString &label, const QString &name);

@@ -60,11 +60,7 @@ void Journey::twoProjects(ProgramDriver &p)
     ASSERT_TRUE(logIn(p, *env, kind(), year())) << p.errorOutput().toStdString();
 
     // A new project: its base page comes up for typing.
-    ASSERT_TRUE(tool(p, "uo_add"));
-    ASSERT_TRUE(p.waitWindow(QStringLiteral("w_baseinfo")));
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_baseinfo"), QStringLiteral("dw_work"), [](const QJsonObject &r) {
-                     return r.value(QStringLiteral("rows")).toInt() == 1;
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(newProject(p));
     // Too long a number is refused with the column's own message and
     // corrected.
     ASSERT_TRUE(typeCell(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_pno"), QStringLiteral("1234567890123")));
@@ -76,12 +72,7 @@ void Journey::twoProjects(ProgramDriver &p)
         << boxTexts(p).join(QLatin1Char('|')).toStdString();
 
     // A second project, saved; typing waits for its row to be the current one.
-    const QJsonObject before = p.get(QStringLiteral("w_baseinfo"), QStringLiteral("dw_work"));
-    ASSERT_TRUE(tool(p, "uo_add"));
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_baseinfo"), QStringLiteral("dw_work"), [&](const QJsonObject &r) {
-                     return r.value(QStringLiteral("rows")).toInt() == before.value(QStringLiteral("rows")).toInt() + 1
-                            && cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name")).isEmpty();
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(newProject(p));
     fillBase(p, second());
     ASSERT_TRUE(tool(p, "uo_save"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return projects(QStringLiteral("项目丙丁")) == 1; }, 10000))

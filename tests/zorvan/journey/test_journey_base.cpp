@@ -241,11 +241,7 @@ void JourneyBase::sqlite3Each(const QString &sql, QStringList &out) const
 void JourneyBase::fillFirst(ProgramDriver &p)
 {
     ASSERT_TRUE(logIn(p, *env, kind(), year())) << p.errorOutput().toStdString();
-    ASSERT_TRUE(tool(p, "uo_add"));
-    ASSERT_TRUE(p.waitWindow(kPage));
-    ASSERT_TRUE(p.waitGet(kPage, QStringLiteral("dw_work"), [](const QJsonObject &r) {
-                     return r.value(QStringLiteral("rows")).toInt() == 1;
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(newProject(p));
 
     // The table covers every column the user types, in the page's order.
     QStringList columns;
@@ -313,13 +309,7 @@ TEST_P(JourneyBase, EveryColumnThroughThePageKeptAcrossProjectsAndARestart)
         }
 
         // A second project; its coded column entered another way.
-        const QJsonObject before = p.get(kPage, QStringLiteral("dw_work"));
-        ASSERT_TRUE(tool(p, "uo_add"));
-        ASSERT_TRUE(p.waitGet(kPage, QStringLiteral("dw_work"), [&](const QJsonObject &r) {
-                         return r.value(QStringLiteral("rows")).toInt() == before.value(QStringLiteral("rows")).toInt() + 1
-                                && cellText(p, kPage, 0, QStringLiteral("xm_name")).isEmpty();
-                     }).value(QStringLiteral("ok")).toBool())
-            << boxTexts(p).join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(newProject(p)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
         const QString second = QStringLiteral("第二项目%1").arg(kind());
         ASSERT_TRUE(enterCell(p, kPage, QStringLiteral("xm_pno"), QStringLiteral("Z999")));
         ASSERT_TRUE(enterCell(p, kPage, QStringLiteral("xm_name"), second));
@@ -378,8 +368,7 @@ TEST_P(JourneyBook, TheBookWrittenInTheWordProcessorPrintsAsWritten)
 
     ProgramDriver p;
     ASSERT_TRUE(logIn(p, *env, kind(), year())) << p.errorOutput().toStdString();
-    ASSERT_TRUE(tool(p, "uo_add"));
-    ASSERT_TRUE(p.waitWindow(kPage));
+    ASSERT_TRUE(newProject(p));
     const Entry number = entry("xm_pno"), name = entry("xm_name");
     ASSERT_NO_FATAL_FAILURE(enter(p, number));
     ASSERT_NO_FATAL_FAILURE(enter(p, name));

@@ -92,16 +92,7 @@ protected:
 
 void JourneyExchange::typeProject(ProgramDriver &p, const Project &pr)
 {
-    // An empty year shows one blank row before the first project.
-    const int saved = db(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tableOf("T_XM_BASEINFO"))).toInt();
-    const int rows = saved == 0 ? 0
-                                : p.get(QStringLiteral("w_baseinfo"), QStringLiteral("dw_work")).value(QStringLiteral("rows")).toInt();
-    ASSERT_TRUE(tool(p, "uo_add"));
-    ASSERT_TRUE(p.waitWindow(QStringLiteral("w_baseinfo")));
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_baseinfo"), QStringLiteral("dw_work"), [&](const QJsonObject &r) {
-                     return r.value(QStringLiteral("rows")).toInt() == rows + 1
-                            && cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name")).isEmpty();
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(newProject(p));
     // The base page is the one shown after "新建项目".
     ASSERT_NO_FATAL_FAILURE(fillBase(p, {{QStringLiteral("xm_pno"), pr.pno}, {QStringLiteral("xm_name"), pr.name}}));
     for (const TextPage &page : requiredPages(kind())) {

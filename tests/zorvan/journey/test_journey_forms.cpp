@@ -228,11 +228,7 @@ void JourneyForms::fillFirst(ProgramDriver &p)
     ASSERT_TRUE(recordWordProcessor(*env, record));
     ASSERT_TRUE(logIn(p, *env, kind(), year())) << p.errorOutput().toStdString();
 
-    ASSERT_TRUE(tool(p, "uo_add"));
-    ASSERT_TRUE(p.waitWindow(QStringLiteral("w_baseinfo")));
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_baseinfo"), W, [](const QJsonObject &r) {
-                     return r.value(QStringLiteral("rows")).toInt() == 1;
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(newProject(p));
     fillBase(p, first());
 
     // The brief is required: a save without it is refused with its message
@@ -360,12 +356,7 @@ void JourneyForms::fillFirst(ProgramDriver &p)
 void JourneyForms::secondProject(ProgramDriver &p)
 {
     const Items it = itemsOf(kind());
-    const QJsonObject before = p.get(QStringLiteral("w_baseinfo"), W);
-    ASSERT_TRUE(tool(p, "uo_add"));
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_baseinfo"), W, [&](const QJsonObject &r) {
-                     return r.value(QStringLiteral("rows")).toInt() == before.value(QStringLiteral("rows")).toInt() + 1
-                            && cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name")).isEmpty();
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(newProject(p));
     fillBase(p, second());
     const QList<Typed> keep = m_typed;
     ASSERT_NO_FATAL_FAILURE(show(p, it.brief, QStringLiteral("w_brief")));

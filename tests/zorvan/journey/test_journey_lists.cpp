@@ -213,16 +213,10 @@ protected:
         }
     }
 
-    // A new project; `rows` is the number of projects the year has after it
-    // (a year without any shows one blank row on the base page).
-    void newProject(ProgramDriver &p, const QList<QPair<QString, QString>> &base, int rows)
+    // A new project, typed on the base page.
+    void typedProject(ProgramDriver &p, const QList<QPair<QString, QString>> &base)
     {
-        ASSERT_TRUE(tool(p, "uo_add"));
-        ASSERT_TRUE(p.waitGet(QStringLiteral("w_baseinfo"), QStringLiteral("dw_work"), [&](const QJsonObject &r) {
-                         return r.value(QStringLiteral("rows")).toInt() == rows
-                                && cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name")).isEmpty();
-                     }).value(QStringLiteral("ok")).toBool())
-            << boxes(p).toStdString();
+        ASSERT_TRUE(newProject(p)) << boxes(p).toStdString();
         // The base page is shown again for typing.
         ASSERT_TRUE(section(p, QStringLiteral("一、项目基本情况")));
         ASSERT_TRUE(p.waitWindow(QStringLiteral("w_baseinfo")));
@@ -386,7 +380,7 @@ TEST_P(JourneyLists, EntriesUpToTheLimitReorderedDeletedAndKeptInTheirOrder)
                       l.entries)
                 << l.page;
         }
-        ASSERT_NO_FATAL_FAILURE(newProject(p, first(), 1));
+        ASSERT_NO_FATAL_FAILURE(typedProject(p, first()));
         for (const ListUse &l : k.lists)
             ASSERT_NO_FATAL_FAILURE(typeList(p, l));
         ASSERT_NO_FATAL_FAILURE(save(p, QStringLiteral("项目甲乙")));
@@ -395,7 +389,7 @@ TEST_P(JourneyLists, EntriesUpToTheLimitReorderedDeletedAndKeptInTheirOrder)
             EXPECT_EQ(storedOrder(l, id), numberOrder(l).join(QLatin1Char(','))) << l.page << " " << boxes(p).toStdString();
 
         // A second project, then the first again: every entry as typed, in its order.
-        ASSERT_NO_FATAL_FAILURE(newProject(p, second(), 2));
+        ASSERT_NO_FATAL_FAILURE(typedProject(p, second()));
         ASSERT_NO_FATAL_FAILURE(save(p, QStringLiteral("项目丙丁")));
         const QString other = idOf(QStringLiteral("项目丙丁"));
         for (const ListUse &l : k.lists)

@@ -155,11 +155,7 @@ void JourneyGenerated::typeProject(ProgramDriver &p)
 {
     const QString base = QStringLiteral("w_baseinfo");
     ASSERT_TRUE(logIn(p, *env, kind(), year())) << p.errorOutput().toStdString();
-    ASSERT_TRUE(tool(p, "uo_add"));
-    ASSERT_TRUE(p.waitWindow(base));
-    ASSERT_TRUE(p.waitGet(base, QStringLiteral("dw_work"), [](const QJsonObject &r) {
-                     return r.value(QStringLiteral("rows")).toInt() == 1;
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(newProject(p));
 
     ASSERT_NO_FATAL_FAILURE(typeOn(p, base, 0, QStringLiteral("xm_pno"), QStringLiteral("P101")));
     if (progress()) {
