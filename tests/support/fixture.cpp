@@ -4,9 +4,11 @@
 
 #include "platform/core/runtime.h"
 #include "platform/ui/messages.h"
+#include "platform/word/office.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <unistd.h>
 
 TestEnvironment::TestEnvironment()
@@ -70,4 +72,9 @@ void TessalyTest::TearDown()
     ui::script::setEnabled(false);
     runtime::setSystemErrorHandler({});
     env.reset();
+}
+
+bool canMakeAndReadPdf()
+{
+    return !word::office::officeProgram().isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }

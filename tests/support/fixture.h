@@ -35,6 +35,10 @@ private:
     void setEnv(const char *name, const QString &value);
 };
 
+// LibreOffice and pdftotext are both installed: a test can make a PDF and
+// read its text.
+bool canMakeAndReadPdf();
+
 class TessalyTest : public ::testing::Test
 {
 protected:

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         TessalyTest::SetUp();
-        if (word::office::officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        if (!canMakeAndReadPdf())
             GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
     }
 

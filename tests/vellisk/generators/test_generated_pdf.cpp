@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         FullProjectTest::SetUp();
-        if (word::office::officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+        if (!canMakeAndReadPdf()
             || QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
             GTEST_SKIP() << "LibreOffice or poppler-utils are not installed";
     }

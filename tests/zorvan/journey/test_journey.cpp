@@ -150,7 +150,7 @@ using JourneyPrint = Journey;
 // shown, the word processor is handed the same form.
 TEST_P(JourneyPrint, TheFilledFormPrintsTheProjectDocumentAsWritten)
 {
-    if (word::office::officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!canMakeAndReadPdf())
         GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
     const QString printed = recordPrints();
     ASSERT_FALSE(printed.isEmpty());

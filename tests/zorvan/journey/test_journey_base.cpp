@@ -359,7 +359,7 @@ QString bookItem(int kind)
 // printed form holds the words.
 TEST_P(JourneyBook, TheBookWrittenInTheWordProcessorPrintsAsWritten)
 {
-    if (word::office::officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!canMakeAndReadPdf())
         GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
     const QString printed = recordPrints();
     ASSERT_FALSE(printed.isEmpty());

@@ -227,7 +227,7 @@ QString printDifference(const QString &a, const QString &b, const QString &yearA
 
 TEST_P(JourneyExchange, ProjectsExportedAndImportedIntoAnotherInstallationPrintTheSame)
 {
-    if (word::office::officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!canMakeAndReadPdf())
         GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
     const QString out = env->root() + QStringLiteral("/packages");
     ASSERT_TRUE(QDir().mkpath(out));

@@ -300,7 +300,7 @@ QString JourneyGenerated::print(ProgramDriver &p, const QString &pdf, bool blank
 
 TEST_P(JourneyGenerated, TheFilledFormPrintsEveryTypedValueInItsPlace)
 {
-    if (word::office::officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!canMakeAndReadPdf())
         GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
     const QString pdf = recordPrints();
     ASSERT_FALSE(pdf.isEmpty());

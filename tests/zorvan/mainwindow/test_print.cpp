@@ -73,7 +73,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        if (word::office::officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        if (!canMakeAndReadPdf())
             GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
         page<w_baseinfo>();
         qApp->installEventFilter(&waits);
