@@ -431,6 +431,15 @@ QString recordShows(const TestEnvironment &env)
                : QString();
 }
 
+QString showFilledForm(ProgramDriver &p, const TestEnvironment &env, const QString &shown)
+{
+    QFile::remove(shown);
+    if (!tool(p, "uo_printer") || !choosePrint(p, true, false)
+        || !QTest::qWaitFor([&] { return QFileInfo::exists(shown); }, 30000))
+        return {};
+    return QFileInfo(TestEnvironment::readText(env.root() + QStringLiteral("/shown.txt"))).fileName();
+}
+
 QString documentText(const QString &path)
 {
     auto doc = word::Package::open(path);

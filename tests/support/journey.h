@@ -148,6 +148,11 @@ bool choosePrint(ProgramDriver &p, bool show, bool blank);
 // the copy's path (empty when the setting could not be written).
 QString recordShows(const TestEnvironment &env);
 
+// Shows the current project's filled form through the print button, the word
+// processor being recordShows' recorder whose copy is `shown`: the name of the
+// file the word processor was handed (empty when none came).
+QString showFilledForm(ProgramDriver &p, const TestEnvironment &env, const QString &shown);
+
 // The text of a Word document's body, the runs of each paragraph joined and
 // the paragraphs one a line.
 QString documentText(const QString &path);

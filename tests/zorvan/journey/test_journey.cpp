@@ -181,11 +181,7 @@ TEST_P(JourneyPrint, TheFilledFormPrintsTheProjectDocumentAsWritten)
     // handed to the word processor with the words in it.
     const QString shown = recordShows(*env);
     ASSERT_FALSE(shown.isEmpty());
-    ASSERT_TRUE(tool(p, "uo_printer"));
-    ASSERT_TRUE(choosePrint(p, true, false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(shown); }, 30000))
-        << boxTexts(p).join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(QFileInfo(TestEnvironment::readText(env->root() + QStringLiteral("/shown.txt"))).fileName(), docs.first());
+    ASSERT_EQ(showFilledForm(p, *env, shown), docs.first()) << boxTexts(p).join(QLatin1Char('|')).toStdString();
     const QString handed = documentText(shown);
     EXPECT_TRUE(handed.contains(title)) << handed.toStdString();
     EXPECT_TRUE(handed.contains(words)) << handed.toStdString();

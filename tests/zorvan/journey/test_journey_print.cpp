@@ -336,12 +336,8 @@ TEST_P(JourneyGenerated, TheFilledFormPrintsEveryTypedValueInItsPlace)
     // Shown: the word processor is handed the generated document, filled.
     const QString shown = recordShows(*env);
     ASSERT_FALSE(shown.isEmpty());
-    ASSERT_TRUE(tool(p, "uo_printer"));
-    ASSERT_TRUE(choosePrint(p, true, false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(shown); }, 30000))
+    ASSERT_EQ(showFilledForm(p, *env, shown), QStringLiteral("BK%1.DOC").arg(kind()))
         << boxTexts(p).join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(QFileInfo(TestEnvironment::readText(env->root() + QStringLiteral("/shown.txt"))).fileName(),
-              QStringLiteral("BK%1.DOC").arg(kind()));
     const QString handed = documentText(shown);
     for (const QString &value : {kName, kTopic, kPlan, kBrief, kInvent, kBackground, kPerson, kAdvice, kFiles, kWords,
                                  QStringLiteral("北京市科学技术委员会")})
