@@ -41,6 +41,10 @@ public:
     // The window's prompt strip; unset until a descendant's open sets it.
     QPointer<dw::DataWindow> idw_prompt;
 
+    // The standard place of a page (and of the exchange windows that stand in
+    // the page area), in layout units.
+    static constexpr int kX = 1143, kY = 324, kWidth = 3493, kHeight = 2608;
+
 protected:
     // Opens the code-help popup when it is not open.
     void onOpen() override;
@@ -55,9 +59,6 @@ public:
     uo_prompt *dw_prompt = nullptr;
     QFrame *ln_1 = nullptr;
     QFrame *ln_2 = nullptr;
-
-    // The standard place of a page, in layout units.
-    static constexpr int kX = 1143, kY = 324, kWidth = 3493, kHeight = 2608;
 
 protected:
     // Replaces the ancestor's open: place and size, then idw_prompt.

@@ -10,6 +10,7 @@
 #include "pubqeld/services/nvo_tooltip.h"
 #include "zorvan/exchange/transferformat.h"
 #include "zorvan/exchange/zipmessages.h"
+#include "zorvan/mainwindow/w_loadon.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -114,7 +115,7 @@ ExchangeWindow::ExchangeWindow(const QString &markColumn, const QString &toggle,
             });
 
     // Geometry in pixels of the window's standard size (3493 x 2608 units).
-    resize(units::xToPixels(3493), units::yToPixels(2608));
+    resize(units::xToPixels(kWidth), units::yToPixels(kHeight));
     p_xmbook->setGeometry(12, 8, 48, 48);
     st_1->setGeometry(70, 14, 400, 36);
     gb_1->setGeometry(10, 62, 744, 70);
@@ -141,7 +142,7 @@ void ExchangeWindow::placeCommandButtons(const QList<QPushButton *> &buttons)
     // area, over the top right of this window placed at X 1143, Y 324, and its
     // timer shows it again while this window is open: a button under it would
     // take a click meant for "下一页".
-    const int right = units::xToPixels(3872) - units::xToPixels(1143) - 10;
+    const int right = units::xToPixels(w_loadon::kX) - units::xToPixels(kX) - 10;
     const int width = 90, gap = 10;
     int x = right - int(buttons.size()) * (width + gap) + gap;
     st_1->setGeometry(70, 14, qMax(0, x - 10 - 70), 36);

@@ -41,8 +41,8 @@ w_export::w_export(QWidget *parent)
 
 void w_export::onOpen()
 {
-    move(units::xToPixels(1143), units::yToPixels(324));
-    resize(units::xToPixels(3493), units::yToPixels(2608));
+    move(units::xToPixels(kX), units::yToPixels(kY));
+    resize(units::xToPixels(kWidth), units::yToPixels(kHeight));
     hpb_zipprocess->setVisible(false);
     st_process->setVisible(false);
     idw_prompt = dw_prompt;

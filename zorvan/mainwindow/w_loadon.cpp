@@ -52,7 +52,7 @@ w_loadon::w_loadon(QWidget *owner)
 
 QPoint w_loadon::offset()
 {
-    return QPoint(units::xToPixels(3872), units::yToPixels(408));
+    return QPoint(units::xToPixels(kX), units::yToPixels(kY));
 }
 
 void w_loadon::onOpen()

@@ -40,7 +40,11 @@ public:
     // The name column of a list page ("ry_name"), or empty for other pages.
     static QString listNameColumn(const QString &page);
 
-    // X 3872 and Y 408 in window units from the main window's client area.
+    // Its place in layout units from the main window's client area: over the
+    // top right of the page area, where the pages' and the exchange windows'
+    // command buttons must not go.
+    static constexpr int kX = 3872, kY = 408;
+    // The same in pixels.
     static QPoint offset();
 
 protected:

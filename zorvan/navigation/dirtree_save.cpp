@@ -26,11 +26,7 @@
 
 namespace {
 const QString XM_ID = QStringLiteral("xm_id");
-
-dw::DataWindow *baseInfo()
-{
-    return navigation::control(QStringLiteral("w_baseinfo"));
-}
+using navigation::baseInfo;
 
 bool blank(const QString &s)
 {

@@ -40,6 +40,11 @@ dw::DataWindow *control(const QString &pageClass, const QString &controlName)
     return c;
 }
 
+dw::DataWindow *baseInfo()
+{
+    return control(QStringLiteral("w_baseinfo"));
+}
+
 dataentry::EntryDataWindow *entryControl(const QString &pageClass, const QString &controlName)
 {
     auto *c = qobject_cast<dataentry::EntryDataWindow *>(control(pageClass, controlName));

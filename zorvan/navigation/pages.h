@@ -29,6 +29,8 @@ dw::DataWindow *control(const QString &pageClass, const QString &controlName = Q
 // The same as a data-entry control (row checks, deleting all rows), or the error.
 dataentry::EntryDataWindow *entryControl(const QString &pageClass,
                                          const QString &controlName = QStringLiteral("dw_work"));
+// The base page's work control (w_baseinfo.dw_work): every project of the year.
+dw::DataWindow *baseInfo();
 
 // w_xm_main, its project list, count label and section tree.
 Window *mainWindow();

@@ -93,7 +93,7 @@ void uo_xm_allxm::of_filllist(bool rebuild)
 
 void uo_xm_allxm::of_selectcurxm()
 {
-    dw::DataWindow *base = navigation::control(QStringLiteral("w_baseinfo"));
+    dw::DataWindow *base = navigation::baseInfo();
     if (base->rowCount() == 0)
         return;
     for (long h = findItem(Navigation::RootTreeItem, 0); h != -1; h = findItem(Navigation::NextTreeItem, h)) {

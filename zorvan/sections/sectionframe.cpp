@@ -5,6 +5,7 @@
 #include "platform/datawindow/datastore.h"
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "zorvan/mainwindow/w_loadon.h"
 #include "zorvan/sections/sectiontree.h"
 
 #include <QDir>
@@ -158,8 +159,8 @@ void SectionPage::layoutPage()
     // client area (140 x 26 pixels), stands over the top right of a page
     // placed at X 1143, Y 324. The command buttons must not hide under it:
     // they go in a row below it where the body leaves room, else left of it.
-    const int turnerLeft = xToPixels(3872 - 1143);
-    const int turnerBottom = yToPixels(408 - 324) + 26;
+    const int turnerLeft = xToPixels(w_loadon::kX - kX);
+    const int turnerBottom = yToPixels(w_loadon::kY - kY) + 26;
     const int buttonsWidth = int(m_buttons.size()) * xToPixels(kButtonWidth + 20);
     const int headingX = left + (m_picture ? yToPixels(kPictureSize) + 8 : 0);
     const int rowGap = 2;
