@@ -3,6 +3,7 @@
 // of them in a test's installation folder.
 
 #include <QFile>
+#include <functional>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,36 @@ inline dw::Definition definitionFile(const QString &path)
     return d;
 }
 
+// A fresh copy of the seeded work database of the kind in the test's DAT
+// folder, linked as QXWRK and connected as `work` (and gtr_work), with the
+// year gs_year made (its row and its tables); beforeCommit runs before the
+// year's work is committed.
+inline void openYear(const TestEnvironment &env, int kind, Transaction *&work,
+                     const std::function<void()> &beforeCommit = {})
+{
+    const QString file = env.installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(kind);
+    ASSERT_TRUE(copyTo(workDatabase(kind), file));
+    dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
+    work = new Transaction;
+    gtr_work = work;
+    ASSERT_EQ(dbtest::connect(*work, QStringLiteral("QXWRK")), 0) << work->SQLErrText.toStdString();
+    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {gs_year}), 0);
+    ASSERT_TRUE(uf_inityeartable());
+    if (beforeCommit)
+        beforeCommit();
+    ASSERT_EQ(work->commit(), 0);
+}
+
+// Disconnects and deletes what openYear connected.
+inline void closeYear(Transaction *&work)
+{
+    if (work)
+        work->disconnect();
+    delete work;
+    work = nullptr;
+    gtr_work = nullptr;
+}
+
 // Tests on a copy of the seeded work database of kind 4 with the tables of
 // the year 2005, connected as gtr_work. completeYear() runs before the
 // year's work is committed.
@@ -61,25 +92,12 @@ protected:
     void SetUp() override
     {
         TessalyTest::SetUp();
-        const QString file = env->installFolder() + QStringLiteral("/DAT/VNWRK4.DB");
-        ASSERT_TRUE(copyTo(workDatabase(4), file));
-        dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
-        work = new Transaction;
-        gtr_work = work;
-        ASSERT_EQ(dbtest::connect(*work, QStringLiteral("QXWRK")), 0) << work->SQLErrText.toStdString();
         gs_year = QStringLiteral("2005");
-        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {gs_year}), 0);
-        ASSERT_TRUE(uf_inityeartable());
-        completeYear();
-        ASSERT_EQ(work->commit(), 0);
+        openYear(*env, 4, work, [this] { completeYear(); });
     }
     void TearDown() override
     {
-        if (work)
-            work->disconnect();
-        delete work;
-        work = nullptr;
-        gtr_work = nullptr;
+        closeYear(work);
         TessalyTest::TearDown();
     }
     virtual void completeYear() {}

@@ -64,33 +64,18 @@ protected:
     void TearDown() override
     {
         word.reset();
-        if (work)
-            work->disconnect();
-        delete work;
-        work = nullptr;
-        gtr_work = nullptr;
+        seeded::closeYear(work);
         TessalyTest::TearDown();
     }
 
     // A fresh copy of the seeded database of the kind, year 2005 made.
     void useKind(int k)
     {
-        if (work) {
-            work->disconnect();
-            delete work;
-        }
+        seeded::closeYear(work);
         kind = k;
-        const QString file = env->installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(k);
-        ASSERT_TRUE(seeded::copyTo(seeded::workDatabase(k), file));
-        dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
-        work = new Transaction;
-        gtr_work = work;
-        ASSERT_EQ(dbtest::connect(*work, QStringLiteral("QXWRK")), 0) << work->SQLErrText.toStdString();
         gs_year = QStringLiteral("2005");
         gs_awardtype = QString::number(k);
-        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {gs_year}), 0);
-        ASSERT_TRUE(uf_inityeartable());
-        ASSERT_EQ(work->commit(), 0);
+        ASSERT_NO_FATAL_FAILURE(seeded::openYear(*env, k, work));
     }
 
     void insert(const QString &table, QVariantMap row)

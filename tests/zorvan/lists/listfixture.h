@@ -35,22 +35,14 @@ protected:
     void TearDown() override
     {
         closeMain();
-        if (work)
-            work->disconnect();
-        delete work;
-        work = nullptr;
-        gtr_work = nullptr;
+        seeded::closeYear(work);
         TessalyTest::TearDown();
     }
 
     // The work database of kind with the year's tables; gtr_work; limits.
     void start(int kind)
     {
-        if (work) {
-            work->disconnect();
-            delete work;
-            work = nullptr;
-        }
+        seeded::closeYear(work);
         gs_awardtype = QString::number(kind);
         gs_year = QStringLiteral("2005");
         gs_guid = QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
@@ -58,15 +50,7 @@ protected:
         gi_maxfinishunit = 10;
         gi_errormode = 0;
         gb_editmode = true;
-        const QString file = env->installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(kind);
-        ASSERT_TRUE(seeded::copyTo(seeded::workDatabase(kind), file));
-        dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
-        work = new Transaction;
-        gtr_work = work;
-        ASSERT_EQ(dbtest::connect(*work, QStringLiteral("QXWRK")), 0) << work->SQLErrText.toStdString();
-        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {gs_year}), 0);
-        ASSERT_TRUE(uf_inityeartable());
-        ASSERT_EQ(work->commit(), 0);
+        ASSERT_NO_FATAL_FAILURE(seeded::openYear(*env, kind, work));
         zorvan::registerWindows();
     }
 

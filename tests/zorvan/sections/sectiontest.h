@@ -32,11 +32,7 @@ protected:
             delete w.data();
         m_pages.clear();
         tree.reset();
-        if (work)
-            work->disconnect();
-        delete work;
-        work = nullptr;
-        gtr_work = nullptr;
+        seeded::closeYear(work);
         TessalyTest::TearDown();
     }
 
@@ -50,15 +46,7 @@ protected:
         gs_awardtype = QString::number(kind);
         gs_year = year;
         gs_guid = QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
-        const QString file = env->installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(kind);
-        ASSERT_TRUE(seeded::copyTo(seeded::workDatabase(kind), file));
-        dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
-        work = new Transaction;
-        gtr_work = work;
-        ASSERT_EQ(dbtest::connect(*work, QStringLiteral("QXWRK")), 0) << work->SQLErrText.toStdString();
-        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {gs_year}), 0);
-        ASSERT_TRUE(uf_inityeartable());
-        ASSERT_EQ(work->commit(), 0);
+        ASSERT_NO_FATAL_FAILURE(seeded::openYear(*env, kind, work));
         sections::registerPages();
     }
 
