@@ -118,19 +118,26 @@ QString JourneyExchange::documentOf(const TestEnvironment &e, const QString &id)
     return docs.size() == 1 ? dat.filePath(docs.first()) : QString();
 }
 
+// Names the package file in an exchange window, as a user does: through the
+// file dialog of its browse button, or typed into its edit field.
+void namePackage(ProgramDriver &p, const QString &window, const QString &package, bool byDialog)
+{
+    if (byDialog) {
+        ASSERT_TRUE(p.paths({package}));
+        ASSERT_TRUE(p.click(window, QStringLiteral("uo_browse")));
+        ASSERT_TRUE(p.waitGet(window, QStringLiteral("sle_expfile"), [&](const QJsonObject &r) {
+                         return r.value(QStringLiteral("text")).toString() == package;
+                     }).value(QStringLiteral("ok")).toBool());
+    } else {
+        ASSERT_TRUE(retype(p, window, QStringLiteral("sle_expfile"), package));
+    }
+}
+
 void JourneyExchange::exportProject(ProgramDriver &p, const Project &pr, const QString &package, bool byDialog)
 {
     ASSERT_TRUE(tool(p, "uo_scatter"));
     ASSERT_TRUE(p.waitWindow(QStringLiteral("w_export")));
-    if (byDialog) {
-        ASSERT_TRUE(p.paths({package}));
-        ASSERT_TRUE(p.click(QStringLiteral("w_export"), QStringLiteral("uo_browse")));
-        ASSERT_TRUE(p.waitGet(QStringLiteral("w_export"), QStringLiteral("sle_expfile"), [&](const QJsonObject &r) {
-                         return r.value(QStringLiteral("text")).toString() == package;
-                     }).value(QStringLiteral("ok")).toBool());
-    } else {
-        ASSERT_TRUE(retype(p, QStringLiteral("w_export"), QStringLiteral("sle_expfile"), package));
-    }
+    ASSERT_NO_FATAL_FAILURE(namePackage(p, QStringLiteral("w_export"), package, byDialog));
     // One project a run: this one checked alone (the list's rows count from 1).
     ASSERT_TRUE(p.click(QStringLiteral("w_export"), QStringLiteral("uo_checknone")));
     int row = -1;
@@ -164,15 +171,7 @@ void JourneyExchange::importPackage(ProgramDriver &p, const QString &package, bo
 {
     ASSERT_TRUE(tool(p, "uo_gather"));
     ASSERT_TRUE(p.waitWindow(QStringLiteral("w_import")));
-    if (byDialog) {
-        ASSERT_TRUE(p.paths({package}));
-        ASSERT_TRUE(p.click(QStringLiteral("w_import"), QStringLiteral("uo_browse")));
-        ASSERT_TRUE(p.waitGet(QStringLiteral("w_import"), QStringLiteral("sle_expfile"), [&](const QJsonObject &r) {
-                         return r.value(QStringLiteral("text")).toString() == package;
-                     }).value(QStringLiteral("ok")).toBool());
-    } else {
-        ASSERT_TRUE(retype(p, QStringLiteral("w_import"), QStringLiteral("sle_expfile"), package));
-    }
+    ASSERT_NO_FATAL_FAILURE(namePackage(p, QStringLiteral("w_import"), package, byDialog));
     int seen = boxTexts(p).size();
     ASSERT_TRUE(p.click(QStringLiteral("w_import"), QStringLiteral("cb_retrieve")));
     ASSERT_TRUE(waitNewBox(p, seen, QStringLiteral("成功提取1个项目数据，请点击'导入数据'按钮导入数据！")))
