@@ -15,6 +15,7 @@
 #include "pubqeld/dataentry/w_datawindow_base.h"
 #include "pubqeld/services/messageroute.h"
 #include "pubqeld/services/textfunctions.h"
+#include "platform/ui/window.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -374,7 +375,9 @@ void EntryDataWindow::focusColumn(int i, const QString &value)
 {
     setFocusToControl();
     setColumn(i);
-    selectText(1, value.isNull() ? 0 : int(value.size()));
+    // The whole text of the cell, blanks around the value included: what is
+    // selected is what the user replaces.
+    selectText(1, value.isNull() ? 0 : int(getText().size()));
 }
 
 int EntryDataWindow::of_checkrows()
@@ -417,13 +420,13 @@ int EntryDataWindow::of_checkrows()
         if (helper && !trimBlanks(r.helpsle->Text()).isEmpty() && blank) {
             uf_messagebox(QLatin1Char('\'') + r.dpcname + QStringLiteral("'填写错误!"));
             if (helperAlive(r))
-                r.helpsle->setFocus(Qt::OtherFocusReason);
+                ui::giveKeys(r.helpsle);
             return 1;
         }
         if (r.nullvaild == u"Y" && blank) {
             uf_messagebox(QLatin1Char('\'') + r.dpcname + QStringLiteral("''必须填写!"));
             if (helper && helperAlive(r))
-                r.helpsle->setFocus(Qt::OtherFocusReason);
+                ui::giveKeys(r.helpsle);
             else
                 focusColumn(i, v);
             return 1;
@@ -440,7 +443,7 @@ int EntryDataWindow::of_checkrows()
             if (before >= 1 || after >= 1) {
                 uf_messagebox(QStringLiteral("数据库中已有相同的") + r.dpcname + QStringLiteral(":'") + v + QStringLiteral("'!"));
                 if (helper && !trimBlanks(r.fktable).isEmpty() && helperAlive(r))
-                    r.helpsle->setFocus(Qt::OtherFocusReason);
+                    ui::giveKeys(r.helpsle);
                 else
                     focusColumn(i, v);
                 return 1;

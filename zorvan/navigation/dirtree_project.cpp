@@ -95,7 +95,7 @@ void uo_xm_dirtree::of_enablesections(bool enabled)
             navigation::page(p)->setEnabled(enabled);
     }
     Window *current = requireObject(iw_current.data(), "iw_current");
-    current->setFocus();
+    ui::giveKeys(current);
     // Switching the edit mode is a click on the main window's toolbar, which
     // the window manager answers by raising the main window: the page shown
     // comes back on top of it.

@@ -3,6 +3,7 @@
 #include "platform/core/globals.h"
 #include "platform/core/runtime.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window.h"
 
 #include <QApplication>
 
@@ -154,7 +155,8 @@ void DataWindow::rebuildEditor()
         return;
     d->rebuilding = true;
     QWidget *focus = QApplication::focusWidget();
-    const bool hadFocus = focus && contains(this, focus);
+    const bool hadFocus = !d->keepFocus && focus && contains(this, focus);
+    d->parked = false;
     CellEditor *old = d->editor;
     d->editor = nullptr;
     d->editorRow = 0;
@@ -315,11 +317,21 @@ int DataWindow::selectText(int start, int length)
 int DataWindow::setFocusToControl()
 {
     ensureConstructed();
-    if (d->editor)
-        d->editor->widget()->setFocus(Qt::OtherFocusReason);
-    else
-        setFocus(Qt::OtherFocusReason);
+    d->parked = false;
+    ui::giveKeys(d->editor ? d->editor->widget() : static_cast<QWidget *>(this));
     return 1;
+}
+
+int DataWindow::followColumn(const QString &column)
+{
+    ensureConstructed();
+    const int c = d->store->columnIndex(column.trimmed());
+    if (c < 1 || getRow() < 1)
+        return -1;
+    d->keepFocus = true;
+    const bool moved = moveTo(getRow(), c);
+    d->keepFocus = false;
+    return moved ? 1 : -1;
 }
 
 void DataWindow::showValidationMessage(const QString &message)
@@ -390,7 +402,21 @@ int DataWindow::acceptText()
             loadEditorText();
             break;
         default:
-            showValidationMessage(message);
+            // One refusal, one box: the activation that follows a box moves
+            // the focus and accepts again, as may a click that takes the
+            // focus and then runs its own accept. The same text refused
+            // again before the user acts is refused without a box.
+            if (!(d->refused && d->refusedText == text && d->refusedAt == userInputs())) {
+                showValidationMessage(message);
+                // The cursor goes back into the refused cell, its window
+                // active, whatever took the focus on the way (a click on
+                // another window that started this accept).
+                if (d->editor && d->editorRow == row && d->editorColumn == column && isVisible())
+                    ui::giveKeys(d->editor->widget());
+            }
+            d->refused = true;
+            d->refusedText = text;
+            d->refusedAt = userInputs();
             result = -1;
             break;
         }
