@@ -346,3 +346,21 @@ TEST_F(DirTreeTest, CheckWithoutProjectAndTheListLabel)
     list()->getItem(list()->childHandles(0).at(0), i);
     EXPECT_EQ(i.data.toString(), QStringLiteral("PX"));
 }
+
+// A single finisher whose name is only full-width blanks was typed: the check
+// runs the list's row check, which finds the name blank.
+TEST_F(DirTreeTest, CheckTakesAFullWidthBlankNameAsTyped)
+{
+    addProject(QStringLiteral("P1"), QStringLiteral("甲"));
+    build(QStringLiteral("2"));
+    tree()->of_openxm(QStringLiteral("P1"));
+    dwOf("w_brief")->setItem(1, "xx_brief", QStringLiteral("简介"));
+    dw::DataWindow *men = dwOf("w_finishman");
+    ASSERT_EQ(men->rowCount(), 1);
+    men->setItem(1, "ry_name", QStringLiteral("\u3000\u3000"));
+    ui::script::clear();
+    EXPECT_FALSE(tree()->of_checkxm());
+    EXPECT_EQ(tree()->iw_current.data(), pageOf("w_finishman"));
+    ASSERT_EQ(ui::script::boxes().size(), 1);
+    EXPECT_TRUE(ui::script::boxes().at(0).text.endsWith(QStringLiteral("''必须填写!")));
+}
