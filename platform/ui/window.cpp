@@ -64,6 +64,24 @@ int Window::timerIntervalMs() const
     return timerActive() ? m_timer->interval() : 0;
 }
 
+namespace ui {
+
+void giveKeys(QWidget *w, Qt::FocusReason reason)
+{
+    if (!w)
+        return;
+    QWidget *top = w->window();
+    if (top->isVisible() && !top->isActiveWindow()) {
+        top->raise();
+        top->activateWindow();
+    }
+    // Set also while the activation is on its way: the window gives its
+    // focus widget the keys once it is active.
+    w->setFocus(reason);
+}
+
+} // namespace ui
+
 namespace windows {
 
 void waitUntilClosed(QWidget *w)

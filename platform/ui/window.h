@@ -61,6 +61,17 @@ private:
     QString m_className;
 };
 
+namespace ui {
+
+// Puts the keys into `w`, wherever the program places the cursor (a refused
+// cell after its box, a failed check, a new project's first field): w takes
+// the focus and its window, when it is not the active one, is raised and
+// activated. A page is a window of its own beside the main window, so a focus
+// set inside it alone leaves the keys with the window that was active.
+void giveKeys(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason);
+
+} // namespace ui
+
 namespace windows {
 
 // The global window variable of class W.

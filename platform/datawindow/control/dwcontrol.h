@@ -119,6 +119,9 @@ public:
     // The rectangle of a column in a row, in the control's viewport pixels
     // (row 0: where the current row's cell is).
     QRect cellRect(int row, int column) const;
+    // The same for any object of the detail band by its name (a text, a
+    // computed field); an empty rectangle when there is none.
+    QRect objectRect(int row, const QString &name) const;
     // Lays a widget over a column: it becomes a child of the viewport and keeps
     // the column's place in the current row (through scrolling and row
     // changes) above the cells. Null widget or unknown column: nothing.
