@@ -71,10 +71,15 @@ struct nvo_tooltip::Tipper : QObject
             switch (event->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
-            case QEvent::Leave:
             case QEvent::Hide:
             case QEvent::WindowDeactivate:
                 hide();
+                break;
+            case QEvent::Leave:
+                // A tool taking the mouse capture is told of a leave too,
+                // with the pointer still on it.
+                if (!control->rect().contains(control->mapFromGlobal(QCursor::pos())))
+                    hide();
                 break;
             default:
                 break;

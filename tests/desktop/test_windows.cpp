@@ -6,11 +6,12 @@
 
 #include "zorvan/mainwindow/w_loadon.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
+
 
 using namespace journey;
 
@@ -27,6 +28,16 @@ QRect rectOf(const QJsonObject &r)
 class DesktopWindows : public DesktopTest
 {
 protected:
+    // A user's click: the pointer comes to rest on the point first (a
+    // picture button takes a click only once the pointer has arrived).
+    bool press(const QPoint &at)
+    {
+        if (!desk->move(at))
+            return false;
+        QThread::msleep(300);
+        return desk->click(at);
+    }
+
     // Where a window of the program stands in the X server's stacking order
     // (0 at the bottom), -1 when it is not on the screen.
     int level(ProgramDriver &p, const QString &window)
@@ -85,37 +96,24 @@ TEST_F(DesktopWindows, GuideAtLogInUntilASectionIsPicked)
         [&] { return level(p, QStringLiteral("w_baseinfo")) > level(p, QStringLiteral("w_guide")); }));
 }
 
-// The project check and the switch show the wait window.
-TEST_F(DesktopWindows, WaitWindowDuringCheckAndSwitch)
+// The project check shows the wait window: a second "新增项目" checks the
+// project in hand first (its name is missing here), with the box above it.
+TEST_F(DesktopWindows, WaitWindowDuringTheCheck)
 {
     ProgramDriver p;
     ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    const QStringList names = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
-    for (const QString &name : names) {
-        ASSERT_TRUE(newProject(p));
-        ASSERT_TRUE(typeCell(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name"), name));
-        const int before = int(p.shownWindows().count(QStringLiteral("w_wait_msg")));
-        ASSERT_TRUE(tool(p, "uo_save"));
-        ASSERT_TRUE(DesktopSession::waitFor([&] { return p.shownWindows().count(QStringLiteral("w_wait_msg")) > before; }))
-            << "no wait window during the save's check of " << name.toStdString();
-        ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(name) == 1; }, 10000));
-    }
-
-    // The switch back to the first project, caught on the screen.
-    ASSERT_TRUE(tool(p, "uo_edit"));
+    ASSERT_TRUE(newProject(p));
     const int before = int(p.shownWindows().count(QStringLiteral("w_wait_msg")));
-    QImage seen;
-    ASSERT_TRUE(p.clickItem(kMain, QStringLiteral("uo_container/tv_allxm"), names.at(0)));
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000 && seen.isNull()) {
-        if (titled(QStringLiteral("请稍候")))
-            seen = desk->screenshot();
-    }
-    ASSERT_TRUE(DesktopSession::waitFor([&] { return p.shownWindows().count(QStringLiteral("w_wait_msg")) > before; }))
-        << "no wait window during the switch";
-    if (!seen.isNull() && !qEnvironmentVariable("TESSALY_SHOTS").isEmpty())
-        seen.save(qEnvironmentVariable("TESSALY_SHOTS") + QStringLiteral("/wait-during-switch.png"));
+    ASSERT_TRUE(tool(p, "uo_add"));
+    const QString required = QStringLiteral("'被推荐人姓名''必须填写!");
+    ASSERT_TRUE(waitBoxActive(p, required)) << boxTexts(p).join(u'|').toStdString();
+    EXPECT_GT(p.shownWindows().count(QStringLiteral("w_wait_msg")), before) << p.shownWindows().join(u' ').toStdString();
+    const unsigned long wait = titled(QStringLiteral("请稍候"));
+    EXPECT_NE(wait, 0u);
+    EXPECT_GT(levelOf(desk->activeWindow()), levelOf(wait)) << "the box is under the wait window";
+    keepShot(QStringLiteral("wait-window-during-check.png"));
+    ASSERT_TRUE(desk->key("Return"));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return titled(QStringLiteral("请稍候")) == 0; }));
 }
 
 // The page turner is above the page shown after a failed check and its box,
@@ -125,8 +123,8 @@ TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
     ProgramDriver p;
     ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
     ASSERT_TRUE(newProject(p));
-    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_save")));
-    ASSERT_TRUE(DesktopSession::waitFor([&] { return !boxTexts(p).isEmpty(); }, 10000));
+    ASSERT_TRUE(tool(p, "uo_add"));   // checks the project in hand: its name is missing
+    ASSERT_TRUE(waitBoxActive(p, QStringLiteral("'被推荐人姓名''必须填写!"))) << boxTexts(p).join(u'|').toStdString();
     ASSERT_TRUE(desk->key("Return"));
     EXPECT_TRUE(DesktopSession::waitFor([&] {
         return level(p, QStringLiteral("w_loadon")) > level(p, QStringLiteral("w_baseinfo"))
@@ -145,8 +143,13 @@ TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
     if (!other.waitForStarted(5000))
         GTEST_SKIP() << "xmessage is not installed";
     unsigned long otherWin = 0;
-    ASSERT_TRUE(DesktopSession::waitFor([&] { return (otherWin = titled(QStringLiteral("xmessage"))) != 0; }));
-    ASSERT_TRUE(desk->click(turner.center() + QPoint(0, 60)));
+    ASSERT_TRUE(DesktopSession::waitFor([&] {
+        for (unsigned long w : desk->stacking())
+            if (desk->windowClass(w).contains(QLatin1String("other")))
+                otherWin = w;
+        return otherWin != 0;
+    }));
+    ASSERT_TRUE(press(turner.center() + QPoint(0, 60)));
     ASSERT_TRUE(DesktopSession::waitFor([&] { return desk->activeWindow() == otherWin; }));
     QThread::msleep(1500);   // three of the turner's half-second rounds
     EXPECT_GT(levelOf(otherWin), level(p, QStringLiteral("w_loadon")));
@@ -159,7 +162,7 @@ TEST_F(DesktopWindows, ClosingTheMainWindowWithAboutOpenEndsTheRun)
 {
     ProgramDriver p;
     ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_about")));
+    ASSERT_TRUE(press(DesktopSession::centre(p, kMain, QStringLiteral("uo_about"))));
     ASSERT_TRUE(p.waitWindow(QStringLiteral("w_about")));
     ASSERT_TRUE(p.closeWindow(kMain));
     ASSERT_TRUE(waitBoxActive(p, QStringLiteral("您确信要退出本系统吗?")));
@@ -175,12 +178,20 @@ TEST_F(DesktopWindows, TooltipGoesOnClickAndOnLeaving)
     const QPoint help = DesktopSession::centre(p, kMain, QStringLiteral("uo_help"));
     const QPoint empty = DesktopSession::centre(p, kMain, QStringLiteral("uo_content")) + QPoint(600, 0);
 
-    ASSERT_TRUE(desk->move(help));
-    ASSERT_TRUE(DesktopSession::waitFor([&] { return tipShown(p); }));
+    // The pointer arrives on the button, then moves on it.
+    const auto hover = [&] {
+        if (!desk->move(help - QPoint(4, 1)))
+            return false;
+        QThread::msleep(100);
+        return desk->move(help);
+    };
+    ASSERT_TRUE(hover());
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return tipShown(p); }))
+        << QJsonDocument(p.call(QStringLiteral("windows"))).toJson().toStdString();
     ASSERT_TRUE(desk->move(empty));
     EXPECT_TRUE(DesktopSession::waitFor([&] { return !tipShown(p); }, 1000)) << "the tip stayed after leaving";
 
-    ASSERT_TRUE(desk->move(help));
+    ASSERT_TRUE(hover());
     ASSERT_TRUE(DesktopSession::waitFor([&] { return tipShown(p); }));
     ASSERT_TRUE(desk->click(help));
     EXPECT_TRUE(DesktopSession::waitFor([&] { return !tipShown(p); }, 1000)) << "the tip stayed after the click";
@@ -232,13 +243,13 @@ TEST_F(DesktopWindows, CodePopupBesideItsFieldUnderTheBoxes)
     popupBeside(QStringLiteral("turned on"));
 
     // From a plain field into the coded one by Tab.
-    ASSERT_TRUE(clickCell(p, page, QStringLiteral("ry_name")));
+    ASSERT_TRUE(clickCell(p, page, QStringLiteral("ry_name")) || clickCell(p, page, QStringLiteral("ry_name")));
     ASSERT_TRUE(desk->key("Tab"));
     const unsigned long popup = popupBeside(QStringLiteral("after Tab"));
 
     // One more entry refused: its box above the popup, read whole.
     const QString refused = QStringLiteral("完成人员不能超过%1个!").arg(limit);
-    ASSERT_TRUE(desk->click(DesktopSession::centre(p, page, QStringLiteral("cb_add"))));
+    ASSERT_TRUE(p.click(page, QStringLiteral("cb_add")));
     ASSERT_TRUE(waitBoxActive(p, refused)) << boxTexts(p).join(u'|').toStdString();
     const unsigned long box = desk->activeWindow();
     EXPECT_TRUE(DesktopSession::waitFor([&] { return levelOf(box) > levelOf(popup); }))

@@ -211,7 +211,9 @@ TEST_F(DirTreeTest, SelectionShowsPagesAndLocatesListRows)
     EXPECT_EQ(visible, 1);
 }
 
-TEST_F(DirTreeTest, OnlyTheCurrentPageIsShownOnceTheTreeIsBuilt)
+// The page area shows the fill-in guide until a section is picked: every
+// page waits hidden, the base page the current one.
+TEST_F(DirTreeTest, NoPageIsShownOnceTheTreeIsBuilt)
 {
     build(QStringLiteral("4"));
     ASSERT_GT(opened.size(), 1);
@@ -219,7 +221,7 @@ TEST_F(DirTreeTest, OnlyTheCurrentPageIsShownOnceTheTreeIsBuilt)
     for (const QString &p : opened)
         if (windows::find(p)->isVisible())
             visible << p;
-    EXPECT_EQ(visible.join(u',').toStdString(), "w_baseinfo");
+    EXPECT_EQ(visible.join(u',').toStdString(), "");
     EXPECT_EQ(tree()->iw_current.data(), pageOf("w_baseinfo"));
 }
 
@@ -351,6 +353,10 @@ TEST_F(DirTreeTest, CheckWithoutProjectAndTheListLabel)
 // runs the list's row check, which finds the name blank.
 TEST_F(DirTreeTest, CheckTakesAFullWidthBlankNameAsTyped)
 {
+    // A name, as the delivered dictionary has it: its blanks are removed.
+    ASSERT_EQ(work->execute(QStringLiteral("UPDATE TB_LL_COLLIST2005 SET LL_ISNAME = 'Y' "
+                                           "WHERE BL_TNAME = 'T_RY_FINISHMAN' AND LL_CNAME = 'RY_NAME'")),
+              0);
     addProject(QStringLiteral("P1"), QStringLiteral("甲"));
     build(QStringLiteral("2"));
     tree()->of_openxm(QStringLiteral("P1"));
