@@ -13,6 +13,7 @@ packages=(
   libreoffice-writer poppler-utils cups-client
   xvfb xauth attr
   openbox libx11-dev libxtst-dev
+  qt6-translations-l10n
 )
 
 missing=()

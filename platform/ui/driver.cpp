@@ -370,6 +370,7 @@ public:
     {
         m_socket->setParent(this);
         connect(m_socket, &QLocalSocket::readyRead, this, &Driver::readLines);
+        qApp->installEventFilter(this);
         ui::script::onBox([this](const ShownBox &b) {
             QJsonObject e = boxJson(b);
             e.insert(QStringLiteral("event"), QStringLiteral("box"));
@@ -642,9 +643,14 @@ private:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_waits.isEmpty() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+        const bool window = watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow();
+        if (!m_waits.isEmpty() && (event->type() == QEvent::Show || event->type() == QEvent::Hide) && window)
             QTimer::singleShot(0, this, &Driver::checkWaits);
+        // Told at once: a window shown while the program is busy (a wait
+        // window) may be gone before a command could ask for it.
+        if (event->type() == QEvent::Show && window && !event->spontaneous())
+            send({{QStringLiteral("event"), QStringLiteral("shown")},
+                  {QStringLiteral("class"), className(static_cast<QWidget *>(watched))}});
         return false;
     }
 

@@ -152,6 +152,9 @@ int messageBox(const QString &title, const QString &text, Icon icon, Buttons but
     }
 
     QMessageBox mb(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    // Above every window of the program, those kept on top (the code popup,
+    // the wait window) included: a box is read whole.
+    mb.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     QList<QPushButton *> pushed;
     const QStringList texts = buttonTexts(buttons);
     for (int i = 0; i < texts.size(); ++i)

@@ -150,6 +150,11 @@ void registerFactory(const QString &className, Factory factory)
 
 Window *openByName(const QString &className)
 {
+    return openByName(className, {});
+}
+
+Window *openByName(const QString &className, const std::function<void(Window *)> &prepare)
+{
     if (Window *w = find(className)) {
         w->show();
         w->raise();
@@ -162,6 +167,8 @@ Window *openByName(const QString &className)
     Window *w = f();
     w->setClassName(className);
     remember(w);
+    if (prepare)
+        prepare(w);
     w->openWindow();
     return w;
 }

@@ -126,6 +126,10 @@ void waitUntilClosed(QWidget *w);
 using Factory = std::function<Window *()>;
 void registerFactory(const QString &className, Factory factory);
 Window *openByName(const QString &className);
+// The same; a window it makes is handed to `prepare` (an owner, window flags)
+// before its open event runs and it shows, so that it never comes up on the
+// screen as something else first. A window hidden there stays hidden.
+Window *openByName(const QString &className, const std::function<void(Window *)> &prepare);
 
 // Registers class W under className: the factory makes a W and fills its
 // global window variable.

@@ -142,6 +142,9 @@ bool DesktopSession::startServer()
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     m_x = XOpenDisplay(m_display.toLatin1().constData());
+    // A window that went between listing it and reading it is no failure:
+    // Xlib's own handler would end the test process.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     if (!m_x) {
         m_skip = QStringLiteral("the display %1 of Xvfb could not be opened").arg(m_display);
         return false;
@@ -257,6 +260,16 @@ bool DesktopSession::click(const QPoint &at)
     return true;
 }
 
+bool DesktopSession::move(const QPoint &at)
+{
+    if (!m_x || at.isNull())
+        return false;
+    Display *d = dpy(m_x);
+    XTestFakeMotionEvent(d, DefaultScreen(d), at.x(), at.y(), CurrentTime);
+    XSync(d, False);
+    return true;
+}
+
 namespace {
 // A window property as it is stored: its items' size in bits (8 or 32) and
 // its bytes; format 0 when the window has none.
@@ -310,6 +323,23 @@ QList<unsigned long> DesktopSession::stacking()
     for (unsigned long i = 0; i < p.count; ++i)
         out << p.item(i);
     return out;
+}
+
+QRect DesktopSession::frameGeometry(unsigned long window)
+{
+    if (!m_x || !window)
+        return {};
+    Display *d = dpy(m_x);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, window, &a))
+        return {};
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    const Property e = readProperty(d, window, "_NET_FRAME_EXTENTS");
+    const int l = int(e.item(0)), r = int(e.item(1)), t = int(e.item(2)), b = int(e.item(3));
+    return QRect(x - l, y - t, a.width + l + r, a.height + t + b);
 }
 
 QString DesktopSession::textProperty(unsigned long window, const char *name)

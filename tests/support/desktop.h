@@ -51,12 +51,17 @@ public:
     bool type(const QString &text);
     // A left click at a point of the screen.
     bool click(const QPoint &at);
+    // The pointer moved to a point of the screen.
+    bool move(const QPoint &at);
 
     // --- The X server's view ---
     unsigned long activeWindow();                 // _NET_ACTIVE_WINDOW, 0 when none
     QList<unsigned long> stacking();              // _NET_CLIENT_LIST_STACKING, bottom first
     QString title(unsigned long window);          // _NET_WM_NAME (else WM_NAME)
     QString windowClass(unsigned long window);    // WM_CLASS, "instance.class"
+    // A window's place on the screen with the frame the window manager put
+    // around it (_NET_FRAME_EXTENTS); empty when it is not there.
+    QRect frameGeometry(unsigned long window);
     QImage screenshot();
     bool screenshot(const QString &pngPath);
 
