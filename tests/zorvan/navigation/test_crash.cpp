@@ -69,10 +69,10 @@ protected:
     QStringList column(const QString &sql)
     {
         QStringList out;
-        QSqlQuery q(work->database());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        while (q.next())
-            out << q.value(0).toString();
+        QList<QVariantList> rows;
+        EXPECT_NE(work->selectRows(sql, {}, rows), -1) << sql.toStdString();
+        for (const QVariantList &row : rows)
+            out << row.value(0).toString();
         return out;
     }
 
