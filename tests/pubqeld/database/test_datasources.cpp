@@ -158,11 +158,13 @@ TEST_F(DataSources, AFailedConnectionSaysWhy)
         ui::script::clear();
         settings::setValue(settings::DbPassword, QString::fromUtf8(c.password));
         const QString moved = env->installFolder() + QStringLiteral("/DAT.moved");
-        if (c.noFolder)
+        if (c.noFolder) {
             ASSERT_TRUE(QDir().rename(dat, moved));
+        }
         EXPECT_EQ(uf_linkaward(QString::fromLatin1(c.kind)), 0);
-        if (c.noFolder)
+        if (c.noFolder) {
             ASSERT_TRUE(QDir().rename(moved, dat));
+        }
         ASSERT_EQ(ui::script::boxes().size(), 1);
         const QString text = ui::script::boxes().constFirst().text;
         EXPECT_TRUE(text.startsWith(QStringLiteral("发生错误原因：数据库连接错误："))) << text.toStdString();
