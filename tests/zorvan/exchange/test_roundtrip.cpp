@@ -219,9 +219,9 @@ TEST_F(RoundTripTest, AnImportAfterASaveThatFoundNoRoomReplacesTheProjectWhole)
         const Version &v = versions[attempt % 2];
         const QList<ui::ShownBox> boxes = importInto(b, v.package, {1});
         ASSERT_FALSE(boxes.isEmpty());
-        EXPECT_EQ(boxes.last().text, QStringLiteral("数据导入情况:1个项目成功导入，0个项目导入失败"));
-        EXPECT_EQ(dumpProject(b.work.get(), b.year, id), v.rows);
-        EXPECT_EQ(docOf(b, id), v.doc);
+        EXPECT_EQ(boxes.last().text.toStdString(), "数据导入情况:1个项目成功导入，0个项目导入失败");
+        EXPECT_EQ(dumpProject(b.work.get(), b.year, id).join(u'\n').toStdString(), v.rows.join(u'\n').toStdString());
+        EXPECT_TRUE(docOf(b, id) == v.doc);
     }
 }
 
