@@ -5,6 +5,7 @@
 
 #include "exchangefixture.h"
 #include "support/tmpfs.h"
+#include "support/tries.h"
 
 #include "platform/datawindow/transactionguard.h"
 #include "platform/registry/settings.h"
@@ -176,9 +177,7 @@ TEST_F(RoundTripTest, AFailedImportLeavesThePresentProjectWhole)
 // whole and told as done, every time. TESSALY_FULLDISK_TRIES sets the tries.
 TEST_F(RoundTripTest, AnImportAfterASaveThatFoundNoRoomReplacesTheProjectWhole)
 {
-    bool ok = false;
-    const int envTries = qEnvironmentVariableIntValue("TESSALY_FULLDISK_TRIES", &ok);
-    const int tries = ok && envTries > 0 ? envTries : 20;
+    const int attempts = triesFromEnvironment("TESSALY_FULLDISK_TRIES", 20);
     const QString id = QStringLiteral("2004001");
     struct Version { QString package; QStringList rows; QByteArray doc; };
     QList<Version> versions;
@@ -202,7 +201,7 @@ TEST_F(RoundTripTest, AnImportAfterASaveThatFoundNoRoomReplacesTheProjectWhole)
     importInto(b, versions[0].package);
     ASSERT_EQ(dumpProject(b.work.get(), b.year, id), versions[0].rows);
 
-    for (int attempt = 1; attempt <= tries; ++attempt) {
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
         SCOPED_TRACE(attempt);
         // A save's write under a savepoint, as the section tree saves, on a
         // disk with no room left.

@@ -4,6 +4,7 @@
 // for a longer trial.
 
 #include "navfixture.h"
+#include "support/tries.h"
 
 #include "pubqeld/services/projectdoc.h"
 
@@ -23,9 +24,7 @@ namespace {
 
 int kills()
 {
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("TESSALY_CRASH_KILLS", &ok);
-    return ok && n > 0 ? n : 6;
+    return triesFromEnvironment("TESSALY_CRASH_KILLS", 6);
 }
 
 } // namespace

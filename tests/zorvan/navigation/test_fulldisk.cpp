@@ -5,6 +5,7 @@
 // the save. TESSALY_FULLDISK_TRIES sets another number of tries.
 
 #include "support/tmpfs.h"
+#include "support/tries.h"
 #include "zorvan/lists/listfixture.h"
 
 #include <sqlite3.h>
@@ -15,9 +16,7 @@ namespace {
 
 int tries()
 {
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("TESSALY_FULLDISK_TRIES", &ok);
-    return ok && n > 0 ? n : 24;
+    return triesFromEnvironment("TESSALY_FULLDISK_TRIES", 24);
 }
 
 // Free room left at each try: none, about one page of the journal, a few.
