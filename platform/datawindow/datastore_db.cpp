@@ -19,8 +19,12 @@ namespace dw {
 
 namespace {
 
-void fillError(DbErrorEvent &ev, const QSqlError &e)
+// The error of a failed statement; the transaction then sees to its unit of
+// work (the database may have ended it by itself).
+void fillError(DbErrorEvent &ev, const QSqlError &e, Transaction *trans)
 {
+    if (trans)
+        trans->statementFailed();
     bool ok = false;
     ev.code = e.nativeErrorCode().toLongLong(&ok);
     if (!ok)
@@ -103,14 +107,14 @@ int DataStore::retrieve(const QVariantList &arguments)
     QSqlQuery q(m_trans->database());
     q.setForwardOnly(true);
     if (!q.prepare(st.text)) {
-        fillError(err, q.lastError());
+        fillError(err, q.lastError(), m_trans.data());
         raiseDbError(err);
         return -1;
     }
     for (int i = 0; i < st.params.size(); ++i)
         q.bindValue(i, db::bindable(st.params.at(i)));
     if (!q.exec()) {
-        fillError(err, q.lastError());
+        fillError(err, q.lastError(), m_trans.data());
         raiseDbError(err);
         return -1;
     }
@@ -137,7 +141,7 @@ int DataStore::retrieve(const QVariantList &arguments)
         rows.append(std::move(r));
     }
     if (q.lastError().isValid()) {
-        fillError(err, q.lastError());
+        fillError(err, q.lastError(), m_trans.data());
         raiseDbError(err);
         return -1;
     }
@@ -278,7 +282,7 @@ int DataStore::update(bool acceptText, bool resetFlags)
                 err.sql = p.st.text;
                 err.buffer = p.buffer;
                 err.row = p.row;
-                fillError(err, q.lastError());
+                fillError(err, q.lastError(), m_trans.data());
                 raiseDbError(err);
                 return -1;
             }
@@ -291,7 +295,7 @@ int DataStore::update(bool acceptText, bool resetFlags)
         err.buffer = p.buffer;
         err.row = p.row;
         if (!q.exec()) {
-            fillError(err, q.lastError());
+            fillError(err, q.lastError(), m_trans.data());
             raiseDbError(err);
             return -1;
         }

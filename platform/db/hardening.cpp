@@ -32,6 +32,11 @@ int authorize(void *, int action, const char *, const char *arg4, const char *, 
     }
 }
 
+void inTransaction(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_int(context, sqlite3_get_autocommit(sqlite3_context_db_handle(context)) ? 0 : 1);
+}
+
 int hardenConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
 {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -43,6 +48,8 @@ int hardenConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, kMaxSqlLength);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_set_authorizer(db, authorize, nullptr);
+    sqlite3_create_function(db, kInTransactionFunction, 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, inTransaction,
+                            nullptr, nullptr);
     return SQLITE_OK;
 }
 

@@ -25,8 +25,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <memory>
 
 namespace exchangetest {
@@ -144,15 +142,17 @@ inline QStringList dumpProject(Transaction *t, const QString &year, const QStrin
 {
     QStringList out;
     for (const exchange::MovTable &m : exchange::exportTables()) {
-        QSqlQuery q(t->database());
-        q.prepare(QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY 2, 1").arg(m.table, year));
-        q.addBindValue(id);
-        EXPECT_TRUE(q.exec()) << m.table.toStdString();
-        while (q.next()) {
+        const QString table = m.table + year;
+        QList<QVariantList> names, rows;
+        EXPECT_EQ(t->selectRows(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}, names), 0)
+            << m.table.toStdString();
+        EXPECT_NE(t->selectRows(QStringLiteral("SELECT * FROM %1 WHERE XM_ID = ? ORDER BY 2, 1").arg(table), {id}, rows), -1)
+            << m.table.toStdString();
+        for (const QVariantList &row : rows) {
             QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                cols << q.record().fieldName(i).toUpper() + QLatin1Char('=')
+            for (int i = 0; i < row.size(); ++i) {
+                const QVariant v = row.at(i);
+                cols << names.value(i).value(0).toString().toUpper() + QLatin1Char('=')
                             + (v.isNull() ? QStringLiteral("<null>") : QString::fromUtf8(v.typeName()) + QLatin1Char(':') + v.toString());
             }
             out << m.table + QLatin1Char('|') + cols.join(QLatin1Char('|'));

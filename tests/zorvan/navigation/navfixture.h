@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QSqlQuery>
 
 namespace navtest {
 
