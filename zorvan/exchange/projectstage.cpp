@@ -1,6 +1,7 @@
 #include "zorvan/exchange/projectstage.h"
 
 #include "platform/db/transaction.h"
+#include "platform/db/realvalues.h"
 #include "pubqeld/database/schema.h"
 #include "pubqeld/services/projectdoc.h"
 #include "zorvan/exchange/transferformat.h"
@@ -77,18 +78,17 @@ QByteArray projectFingerprint(Transaction *trans, const QString &year, const QSt
         const schema::Table *def = schema::Schema::builtin().table(t.table);
         if (!def)
             return {};
-        if (!q.prepare(QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY %3")
-                           .arg(t.table, year, def->keyColumns().join(QStringLiteral(", ")))))
-            return {};
-        q.addBindValue(id);
-        if (!q.exec())
+        QList<int> reals;
+        if (!db::execReading(q, QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY %3")
+                                    .arg(t.table, year, def->keyColumns().join(QStringLiteral(", "))),
+                             {id}, &reals))
             return {};
         h.addData(t.table.toUtf8());
         while (q.next()) {
             h.addData(QByteArrayView("\x1eR"));
             const QSqlRecord r = q.record();
             for (int i = 0; i < r.count(); ++i) {
-                const QVariant v = q.value(i);
+                const QVariant v = db::readValue(q, i, reals);
                 h.addData(QByteArrayView("\x1f"));
                 if (v.isNull())
                     h.addData(QByteArrayView("N"));
