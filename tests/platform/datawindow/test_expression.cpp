@@ -200,28 +200,29 @@ TEST(ExpressionLimits, FillGrowsLinearly)
 // under an address-space budget of three times the longest Fill's own size
 // (256 MiB of GBK bytes, 512 MiB of UTF-16) it still evaluates. Listing the
 // copies character by character took 7.3 GiB.
+[[noreturn]] static void evaluateLongestTextsUnderBudget()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 used = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                used = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    const rlim_t budget = rlim_t(used) + 3 * rlim_t(512) * 1024 * 1024;
+    const rlimit limit{budget, budget};
+    if (used <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(2);
+    bool all = true;
+    for (const char *text : {"len(fill('ab', 268435455))", "len(fill('kkM-tk+', 44444888+0))",
+                             "len(fill('中', 268435455))", "len(space(268435455))"}) {
+        bool ok = false;
+        const QVariant v = dw::Expression::parse(QString::fromUtf8(text)).evaluate(Row(), &ok);
+        all = all && ok && v.toDouble() >= 44444888;
+    }
+    std::_Exit(all ? 0 : 1);
+}
+
 TEST(ExpressionLimitsDeathTest, TheLongestTextsFitInAFewTimesTheirSize)
 {
-    EXPECT_EXIT(
-        {
-            QFile status(QStringLiteral("/proc/self/status"));
-            qint64 used = 0;
-            if (status.open(QIODevice::ReadOnly))
-                for (const QByteArray &line : status.readAll().split('\n'))
-                    if (line.startsWith("VmSize:"))
-                        used = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-            const rlim_t budget = rlim_t(used) + 3 * rlim_t(512) * 1024 * 1024;
-            const rlimit limit{budget, budget};
-            if (used <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
-                std::_Exit(2);
-            bool ok = false;
-            bool all = true;
-            for (const char *text : {"len(fill('ab', 268435455))", "len(fill('kkM-tk+', 44444888+0))",
-                                     "len(fill('中', 268435455))", "len(space(268435455))"}) {
-                const QVariant v = dw::Expression::parse(QString::fromLatin1(text)).evaluate(Row(), &ok);
-                all = all && ok && v.toDouble() >= 44444888;
-            }
-            std::_Exit(all ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(evaluateLongestTextsUnderBudget(), ::testing::ExitedWithCode(0), "");
 }
