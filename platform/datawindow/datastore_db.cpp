@@ -7,6 +7,7 @@
 #include "platform/datawindow/rowset.h"
 #include "platform/datawindow/transactionguard.h"
 #include "platform/db/dialect.h"
+#include "platform/db/realvalues.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
 
@@ -106,14 +107,8 @@ int DataStore::retrieve(const QVariantList &arguments)
 
     QSqlQuery q(m_trans->database());
     q.setForwardOnly(true);
-    if (!q.prepare(st.text)) {
-        fillError(err, q.lastError(), m_trans.data());
-        raiseDbError(err);
-        return -1;
-    }
-    for (int i = 0; i < st.params.size(); ++i)
-        q.bindValue(i, db::bindable(st.params.at(i)));
-    if (!q.exec()) {
+    QList<int> reals;
+    if (!db::execReading(q, st.text, st.params, &reals)) {
         fillError(err, q.lastError(), m_trans.data());
         raiseDbError(err);
         return -1;
@@ -135,7 +130,7 @@ int DataStore::retrieve(const QVariantList &arguments)
         Row r;
         r.values.resize(columns);
         for (int c = 0; c < columns; ++c)
-            r.values[c] = coerce(q.value(c), types.at(c));
+            r.values[c] = coerce(db::readValue(q, c, reals), types.at(c));
         r.original = r.values;
         r.modified.fill(false, columns);
         rows.append(std::move(r));

@@ -3,6 +3,7 @@
 #include "platform/core/logging.h"
 #include "platform/db/connection.h"
 #include "platform/db/hardening.h"
+#include "platform/db/realvalues.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -26,19 +27,13 @@ qint64 nextSerial()
     return ++serial;
 }
 
-void bindAll(QSqlQuery &q, const QVariantList &params)
-{
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, db::bindable(params.at(i)));
-}
-
-QVariantList rowValues(const QSqlQuery &q)
+QVariantList rowValues(const QSqlQuery &q, const QList<int> &realColumns)
 {
     QVariantList row;
     const QSqlRecord rec = q.record();
     row.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i)
-        row.append(q.value(i));
+        row.append(db::readValue(q, i, realColumns));
     return row;
 }
 
@@ -53,6 +48,7 @@ struct Transaction::Private
     QString lostBecause;
     QString file;
     db::ConnectRequest request;   // kept for the reconnect after a failed COMMIT
+    QList<int> realColumns;       // of the last statement run()
 };
 
 Transaction::Transaction(QObject *parent)
@@ -391,12 +387,8 @@ bool Transaction::run(QSqlQuery &q, const QString &sql, const QVariantList &para
     // statements to the first row's length, so execBatch is never used.
     q = QSqlQuery(database());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        failStatement(q.lastError());
-        return false;
-    }
-    bindAll(q, params);
-    if (!q.exec()) {
+    // A statement that gives rows has its REAL columns read exact.
+    if (!db::execReading(q, sql, params, &d->realColumns)) {
         failStatement(q.lastError());
         return false;
     }
@@ -423,7 +415,7 @@ qint64 Transaction::selectInto(const QString &sql, const QVariantList &params, Q
             return failStatement(q.lastError());
         return setNoRow();
     }
-    QVariantList row = rowValues(q);
+    QVariantList row = rowValues(q, d->realColumns);
     if (q.next())
         return setFailure(QStringLiteral("SELECT returns more than one row"), -185);
     into = row;
@@ -439,7 +431,7 @@ qint64 Transaction::selectRows(const QString &sql, const QVariantList &params, Q
         return SQLCode;
     QList<QVariantList> read;
     while (q.next())
-        read.append(rowValues(q));
+        read.append(rowValues(q, d->realColumns));
     if (q.lastError().isValid())
         return failStatement(q.lastError());
     // Read to its end and finished: the read keeps no lock.
@@ -458,6 +450,7 @@ struct DynamicStagingArea::Private
     QPointer<Transaction> trans;
     QString sql;
     std::unique_ptr<QSqlQuery> cursor;
+    QList<int> realColumns;
     qint64 fetched = 0;
 };
 
@@ -492,10 +485,7 @@ qint64 DynamicStagingArea::open(const QVariantList &params)
         return t->setFailure(t->database().lastError());
     auto q = std::make_unique<QSqlQuery>(t->database());
     q->setForwardOnly(true);
-    if (!q->prepare(d->sql))
-        return t->failStatement(q->lastError());
-    bindAll(*q, params);
-    if (!q->exec())
+    if (!db::execReading(*q, d->sql, params, &d->realColumns))
         return t->failStatement(q->lastError());
     d->cursor = std::move(q);
     d->fetched = 0;
@@ -515,7 +505,7 @@ qint64 DynamicStagingArea::fetch(QVariantList &into)
             return t->failStatement(d->cursor->lastError());
         return t->setNoRow();
     }
-    into = rowValues(*d->cursor);
+    into = rowValues(*d->cursor, d->realColumns);
     ++d->fetched;
     t->setSuccess(1);
     return 0;

@@ -124,6 +124,9 @@ void uf_systemerror()
     if (fromDatabase && error.Number)
         field(QStringLiteral("发生错误原因："),
               QStringLiteral("%1（数据库错误代码：%2）").arg(error.Text).arg(*error.Number));
+    else if (!text::trimBlanks(error.Reason, true, true).isEmpty())
+        field(QStringLiteral("发生错误原因："),
+              error.Text.isEmpty() ? error.Reason : error.Text + QStringLiteral("：") + error.Reason);
     else
         field(QStringLiteral("发生错误原因："), error.Text);
     if (logOpen)

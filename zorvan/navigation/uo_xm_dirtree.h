@@ -59,7 +59,9 @@ public:
     long il_finishunit = 0;
     long il_specadv = 0;
     QPointer<Window> iw_current;
-    QString is_xmid;
+    // Empty, never null, while there is no project: the rows the pages make
+    // then carry gs_guid (a null id would stay null).
+    QString is_xmid = QStringLiteral("");
 
     // --- Routines ----------------------------------------------------------------
     // Retrieves dw and makes the row of the project id current.

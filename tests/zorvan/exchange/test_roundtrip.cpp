@@ -241,14 +241,29 @@ TEST_F(RoundTripTest, AFailedExportLeavesTheEarlierPackage)
         EXPECT_FALSE(b.text.startsWith(QStringLiteral("数据导出完成")));
 }
 
-TEST_F(RoundTripTest, RefusesATargetInTheDataFolder)
+TEST_F(RoundTripTest, RefusesATargetInTheInstallationFolderOutsideExp)
 {
     seedProject(a, QStringLiteral("2004001"), QStringLiteral("项目甲"));
-    const auto before = hashTree(a.path(QStringLiteral("/DAT")));
-    const QList<ui::ShownBox> boxes = exportFrom(a, QStringLiteral("2004001"), a.path(QStringLiteral("/DAT/VNWRK4.DB")));
+    // A link in EXP that leads to the transfer database's template.
+    ASSERT_TRUE(QFile::link(a.path(QStringLiteral("/FRM/DB.ORG")), a.path(QStringLiteral("/EXP/LINK.DAT"))));
+    const QString refusal = QStringLiteral("不能将项目数据输出文件放在系统安装目录(%1)中（EXP目录除外），请另选输出文件！")
+                                .arg(QDir::cleanPath(a.folder));
+    for (const char *target : {"/DAT/VNWRK4.DB", "/FRM/DB.ORG", "/FRM/NEW.DAT", "/IMP/JB.DAT", "/JB.DAT", "/EXP/../FRM/DB.ORG",
+                               "/EXP/LINK.DAT"}) {
+        SCOPED_TRACE(target);
+        const auto before = hashTree(a.folder);
+        const QList<ui::ShownBox> boxes = exportFrom(a, QStringLiteral("2004001"), a.path(QString::fromLatin1(target)));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("项目数据导出"));
+        EXPECT_EQ(boxes[0].text, refusal);
+        EXPECT_EQ(hashTree(a.folder), before);
+    }
+    // EXP itself takes packages.
+    const QString pkg = a.path(QStringLiteral("/EXP/JB.DAT"));
+    const QList<ui::ShownBox> boxes = exportFrom(a, QStringLiteral("2004001"), pkg);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].title, QStringLiteral("项目数据导出"));
-    EXPECT_EQ(hashTree(a.path(QStringLiteral("/DAT"))), before);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("数据导出完成"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(pkg));
 }
 
 TEST_F(RoundTripTest, SpannedOverSmallMedia)
