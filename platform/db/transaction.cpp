@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -51,6 +52,7 @@ struct Transaction::Private
     bool inTransaction = false;
     QString file;
     db::ConnectRequest request;   // kept for the reconnect after a failed COMMIT
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements;   // preparedStatement's
 };
 
 Transaction::Transaction(QObject *parent)
@@ -206,6 +208,8 @@ bool Transaction::syncAutoCommit()
 
 void Transaction::drop()
 {
+    // Kept statements belong to the connection: none may outlive it.
+    forgetStatements();
     if (QSqlDatabase::contains(d->connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(d->connectionName, false);
         db.close();
@@ -246,6 +250,9 @@ qint64 Transaction::endTransaction(bool commit)
 {
     if (d->handle <= 0)
         return notConnected();
+    // A ROLLBACK can undo a CREATE or DROP TABLE.
+    if (!commit)
+        forgetStatements();
     QSqlDatabase db = database();
     if (d->inTransaction) {
         d->inTransaction = false;
@@ -268,10 +275,53 @@ qint64 Transaction::endTransaction(bool commit)
     return SQLCode;
 }
 
+std::shared_ptr<QSqlQuery> Transaction::preparedStatement(const QString &sql, QSqlError *error)
+{
+    if (d->handle <= 0) {
+        if (error)
+            *error = QSqlError(QStringLiteral("Transaction not connected"), {}, QSqlError::ConnectionError);
+        return nullptr;
+    }
+    if (const auto kept = d->statements.value(sql))
+        return kept;
+    auto q = std::make_shared<QSqlQuery>(database());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        if (error)
+            *error = q->lastError();
+        return nullptr;
+    }
+    d->statements.insert(sql, q);
+    return q;
+}
+
+void Transaction::forgetStatement(const QString &sql)
+{
+    d->statements.remove(sql);
+}
+
+void Transaction::forgetStatements()
+{
+    d->statements.clear();
+}
+
+namespace {
+// A statement that may change the schema (and with it the columns a kept
+// statement was described with).
+bool changesSchema(const QString &sql)
+{
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(create|drop|alter)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
+} // namespace
+
 qint64 Transaction::executeImmediate(const QString &sql)
 {
     if (d->handle <= 0)
         return notConnected();
+    if (changesSchema(sql))
+        forgetStatements();
     if (!syncAutoCommit())
         return setFailure(database().lastError());
     // SQLite has no ALTER TABLE ... MODIFY, and a declared width is only a
@@ -332,6 +382,8 @@ bool Transaction::run(QSqlQuery &q, const QString &sql, const QVariantList &para
 
 qint64 Transaction::execute(const QString &sql, const QVariantList &params)
 {
+    if (changesSchema(sql))
+        forgetStatements();
     QSqlQuery q;
     if (!run(q, sql, params))
         return SQLCode;

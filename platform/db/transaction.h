@@ -25,6 +25,7 @@
 #include <memory>
 
 class QSqlError;
+class QSqlQuery;
 
 class Transaction : public QObject
 {
@@ -64,6 +65,20 @@ public:
     // A static singleton SELECT with bound values into host variables: the
     // first row's columns in `into`; SQLCode 100 when no row.
     qint64 selectInto(const QString &sql, const QVariantList &params, QVariantList &into);
+
+    // A statement of the data-window engine's reads, prepared once per
+    // connection and kept for the next call with the same text: the caller
+    // binds, runs and finishes it before it asks for the same text again.
+    // The driver describes the columns when it prepares, so every kept
+    // statement is forgotten when the schema may have changed (CREATE, DROP or
+    // ALTER through this object, a ROLLBACK) and when the connection ends; a
+    // SELECT re-pointed at another year's tables is a text of its own. nullptr,
+    // with error set, when it cannot be prepared or the transaction is not
+    // connected.
+    std::shared_ptr<QSqlQuery> preparedStatement(const QString &sql, QSqlError *error);
+    // Drops one kept statement (after it failed) or all of them.
+    void forgetStatement(const QString &sql);
+    void forgetStatements();
 
     // The Qt SQL connection (for the data-window engine); invalid when not connected.
     QSqlDatabase database() const;
