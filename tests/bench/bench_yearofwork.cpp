@@ -672,6 +672,8 @@ double bareSelects(Year &y, const QList<dw::SqlStatement> &selects)
 
 int serveYear(int projects)
 {
+    // The offscreen platform's notes would bury the parent's table.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     ui::script::setEnabled(true);
     Year y;
     if (!y.open() || !cloneYear(y, projects))
