@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -49,6 +50,7 @@ struct Transaction::Private
     QString file;
     db::ConnectRequest request;   // kept for the reconnect after a failed COMMIT
     QList<int> realColumns;       // of the last statement run()
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements;   // preparedStatement's
 };
 
 Transaction::Transaction(QObject *parent)
@@ -267,6 +269,8 @@ bool Transaction::syncAutoCommit()
 
 void Transaction::drop()
 {
+    // Kept statements belong to the connection: none may outlive it.
+    forgetStatements();
     if (QSqlDatabase::contains(d->connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(d->connectionName, false);
         db.close();
@@ -314,6 +318,9 @@ qint64 Transaction::endTransaction(bool commit)
 {
     if (d->handle <= 0)
         return notConnected();
+    // A ROLLBACK can undo a CREATE or DROP TABLE.
+    if (!commit)
+        forgetStatements();
     QSqlDatabase db = database();
     d->unitLost = false;
     if (d->inTransaction) {
@@ -337,10 +344,53 @@ qint64 Transaction::endTransaction(bool commit)
     return SQLCode;
 }
 
+std::shared_ptr<QSqlQuery> Transaction::preparedStatement(const QString &sql, QSqlError *error)
+{
+    if (d->handle <= 0) {
+        if (error)
+            *error = QSqlError(QStringLiteral("Transaction not connected"), {}, QSqlError::ConnectionError);
+        return nullptr;
+    }
+    if (const auto kept = d->statements.value(sql))
+        return kept;
+    auto q = std::make_shared<QSqlQuery>(database());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        if (error)
+            *error = q->lastError();
+        return nullptr;
+    }
+    d->statements.insert(sql, q);
+    return q;
+}
+
+void Transaction::forgetStatement(const QString &sql)
+{
+    d->statements.remove(sql);
+}
+
+void Transaction::forgetStatements()
+{
+    d->statements.clear();
+}
+
+namespace {
+// A statement that may change the schema (and with it the columns a kept
+// statement was described with).
+bool changesSchema(const QString &sql)
+{
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(create|drop|alter)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
+} // namespace
+
 qint64 Transaction::executeImmediate(const QString &sql)
 {
     if (d->handle <= 0)
         return notConnected();
+    if (changesSchema(sql))
+        forgetStatements();
     if (!syncAutoCommit())
         return setFailure(database().lastError());
     // SQLite has no ALTER TABLE ... MODIFY, and a declared width is only a
@@ -397,6 +447,8 @@ bool Transaction::run(QSqlQuery &q, const QString &sql, const QVariantList &para
 
 qint64 Transaction::execute(const QString &sql, const QVariantList &params)
 {
+    if (changesSchema(sql))
+        forgetStatements();
     QSqlQuery q;
     if (!run(q, sql, params))
         return SQLCode;

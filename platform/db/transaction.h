@@ -34,6 +34,7 @@
 #include <memory>
 
 class QSqlError;
+class QSqlQuery;
 
 class Transaction : public QObject
 {
@@ -84,6 +85,20 @@ public:
     // True from such a loss until the next COMMIT or ROLLBACK (that COMMIT
     // fails and rolls back).
     bool unitLost() const;
+
+    // A statement of the data-window engine's reads, prepared once per
+    // connection and kept for the next call with the same text: the caller
+    // binds, runs and finishes it before it asks for the same text again.
+    // The driver describes the columns when it prepares, so every kept
+    // statement is forgotten when the schema may have changed (CREATE, DROP or
+    // ALTER through this object, a ROLLBACK) and when the connection ends; a
+    // SELECT re-pointed at another year's tables is a text of its own. nullptr,
+    // with error set, when it cannot be prepared or the transaction is not
+    // connected.
+    std::shared_ptr<QSqlQuery> preparedStatement(const QString &sql, QSqlError *error);
+    // Drops one kept statement (after it failed) or all of them.
+    void forgetStatement(const QString &sql);
+    void forgetStatements();
 
     // The Qt SQL connection (for the data-window engine); invalid when not connected.
     QSqlDatabase database() const;

@@ -11,6 +11,7 @@
 #include "platform/core/logging.h"
 #include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
+#include "platform/datawindow/datastore.h"
 #include "platform/datawindow/transactionguard.h"
 #include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
@@ -63,6 +64,68 @@ QString databaseText()
 {
     return gtr_work ? gtr_work->SQLErrText : QString();
 }
+
+// How the database orders two values of a text column: NULL first, then by
+// their bytes (the columns keep SQLite's binary collation).
+int storedOrder(const QString &a, const QString &b)
+{
+    if (a.isNull() || b.isNull())
+        return int(b.isNull()) - int(a.isNull());
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    return x < y ? -1 : y < x ? 1 : 0;
+}
+
+// Puts a project's row where a full read of the base page would put it (its
+// SELECT orders the projects by number, then id), the other rows being in
+// that order already.
+void placeProjectRow(dw::DataWindow *base, int row)
+{
+    const QString pno = QStringLiteral("xm_pno");
+    const QString ownPno = base->getItemString(row, pno), ownId = base->getItemString(row, XM_ID);
+    const auto after = [&](int other) {
+        const int c = storedOrder(base->getItemString(other, pno), ownPno);
+        return c > 0 || (c == 0 && storedOrder(base->getItemString(other, XM_ID), ownId) > 0);
+    };
+    // The first of the other rows (numbered as if the row were taken out)
+    // that comes after it.
+    int lo = 1, hi = base->rowCount();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (after(mid < row ? mid : mid + 1))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo != row) {
+        dw::DataStore *store = base->dataStore();
+        store->rowsMove(row, row, dw::Buffer::Primary, store, lo, dw::Buffer::Primary);
+    }
+}
+
+// The base page's rows a save writes: as a rule the current project's only.
+QList<int> changedRows(dw::DataWindow *base)
+{
+    QList<int> rows;
+    const dw::DataStore *store = base->dataStore();
+    for (int row = 1; row <= base->rowCount(); ++row)
+        if (store->getRowStatus(row) != dw::RowStatus::NotModified)
+            rows << row;
+    return rows;
+}
+
+// After the COMMIT, the base page as a full read would give it: the one
+// project's row the save wrote is read again and put in its place (the save
+// writes no other project's row); anything else reads the page again whole.
+void refreshProjects(dw::DataWindow *base, const QList<int> &written)
+{
+    if (written.isEmpty())
+        return;
+    if (written.size() == 1 && base->dataStore()->reselectRow(written.first()) == 1) {
+        placeProjectRow(base, written.first());
+        return;
+    }
+    base->retrieve();
+}
 } // namespace
 
 bool uo_xm_dirtree::passLimits(const navigation::AwardKind &kind)
@@ -113,10 +176,14 @@ bool uo_xm_dirtree::passExperts(const navigation::AwardKind &kind)
     return false;
 }
 
-bool uo_xm_dirtree::writeProject(const navigation::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written)
+bool uo_xm_dirtree::writeProject(const navigation::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written,
+                                 QList<int> &baseRows)
 {
     dw::DataWindow *base = baseInfo();
-    if (base->acceptText() != 1 || base->update(true, false) != 1)
+    if (base->acceptText() != 1)
+        return false;
+    baseRows = changedRows(base);
+    if (base->update(true, false) != 1)
         return false;
     written << base;
     id = base->getItemString(base->getRow(), XM_ID);
@@ -162,10 +229,11 @@ bool uo_xm_dirtree::of_savexm()
 
     QString id;
     QList<dw::DataWindow *> written;
+    QList<int> baseRows;
     {
         dw::SavepointGuard guard(gtr_work);
         // An Update the database refuses was told by the page's own dberror.
-        if (!writeProject(kind, id, written))
+        if (!writeProject(kind, id, written, baseRows))
             return false;
         if (guard.commit() != 0) {
             ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("项目数据保存失败，数据未写入：") + databaseText(),
@@ -176,7 +244,7 @@ bool uo_xm_dirtree::of_savexm()
     for (dw::DataWindow *dw : written)
         dw->resetUpdate();
 
-    base->retrieve();
+    refreshProjects(base, baseRows);
     of_openxm(id);
     updateListItem();
     navigation::showPageTurner();

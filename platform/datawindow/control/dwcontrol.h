@@ -213,6 +213,9 @@ private:
     // itemfocuschanged); false when the pending text is refused.
     bool moveTo(int row, int column);
     void rebuildEditor();
+    // The editor of the current cell where rebuildEditor left none because
+    // the control was hidden (a routine writes into it or focuses it).
+    void ensureEditor();
     void loadEditorText();
     void placeEditorAndOverlays();
     void ensureRowVisible(int row);

@@ -53,6 +53,7 @@ struct DataWindow::Private
     bool constructing = false;
     bool inAccept = false;
     bool rebuilding = false;
+    bool forceEditor = false;   // ensureEditor: build it though the control is hidden
     bool hasFocus = false;
     bool movingRow = false;               // moveTo raises the row and item events itself
     bool keepFocus = false;               // followColumn: the focus stays where it is

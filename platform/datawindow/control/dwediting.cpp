@@ -164,7 +164,12 @@ void DataWindow::rebuildEditor()
 
     const int row = getRow();
     const int column = getColumn();
-    if (row >= 1 && row <= rowCount() && isFocusable(column, row)) {
+    // A control on a hidden page (the section tree retrieves every page of
+    // the kind at each project switch) gets its editor when it is shown, or
+    // when a routine needs it. One in a window never shown or hidden is used
+    // as it stands and gets it at once.
+    const bool deferred = !d->forceEditor && !isVisible() && window()->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (!deferred && row >= 1 && row <= rowCount() && isFocusable(column, row)) {
         const ColumnInfo ci = d->store->column(column);
         EditorSpec spec;
         spec.style = ci.editStyle().toLower();
@@ -291,6 +296,15 @@ void DataWindow::removeOverlay(QWidget *widget)
             d->overlays.removeAt(i);
 }
 
+void DataWindow::ensureEditor()
+{
+    if (d->editor || d->rebuilding)
+        return;
+    d->forceEditor = true;
+    rebuildEditor();
+    d->forceEditor = false;
+}
+
 QString DataWindow::getText() const
 {
     if (d->editor)
@@ -303,6 +317,7 @@ QString DataWindow::getText() const
 
 int DataWindow::setText(const QString &text)
 {
+    ensureEditor();
     if (!d->editor)
         return -1;
     d->editor->setText(text, true);
@@ -311,12 +326,14 @@ int DataWindow::setText(const QString &text)
 
 int DataWindow::selectText(int start, int length)
 {
+    ensureEditor();
     return d->editor ? d->editor->selectText(start, length) : -1;
 }
 
 int DataWindow::setFocusToControl()
 {
     ensureConstructed();
+    ensureEditor();
     d->parked = false;
     ui::giveKeys(d->editor ? d->editor->widget() : static_cast<QWidget *>(this));
     return 1;

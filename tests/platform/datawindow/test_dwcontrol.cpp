@@ -608,6 +608,40 @@ TEST_F(DwControlTest, SharedRowsShowInBothControls)
     EXPECT_EQ(second->getText(), QString());
 }
 
+// On a hidden page the current cell gets its editor when the page is shown
+// again, or at once when a routine types into it; until then its text is
+// read from the row.
+TEST_F(DwControlTest, HiddenControlBuildsItsEditorWhenShownOrNeeded)
+{
+    const auto editors = [this] {
+        int n = 0;
+        for (QLineEdit *e : dw->viewport()->findChildren<QLineEdit *>())
+            n += !e->isHidden();
+        return n;
+    };
+    load(kFreeForm, 2);
+    dw->setItem(1, QStringLiteral("xm_name"), QStringLiteral("甲"));
+    dw->setItem(2, QStringLiteral("xm_name"), QStringLiteral("乙"));
+    dw->setColumn(QStringLiteral("xm_name"));
+    ASSERT_EQ(editors(), 1);
+
+    host->hide();
+    dw->scrollToRow(2);
+    EXPECT_EQ(editors(), 0);
+    EXPECT_EQ(dw->getText(), QStringLiteral("乙"));
+    host->show();
+    ASSERT_EQ(editors(), 1);
+    EXPECT_EQ(dw->getText(), QStringLiteral("乙"));
+
+    host->hide();
+    dw->scrollToRow(1);
+    EXPECT_EQ(editors(), 0);
+    EXPECT_EQ(dw->setText(QStringLiteral("丙")), 1);
+    EXPECT_EQ(editors(), 1);
+    EXPECT_EQ(dw->acceptText(), 1);
+    EXPECT_EQ(dw->getItemString(1, QStringLiteral("xm_name")), QStringLiteral("丙"));
+}
+
 TEST_F(DwControlTest, ColumnColoursAreTheRuntimesBgrValues)
 {
     load(kFreeForm, 2);
