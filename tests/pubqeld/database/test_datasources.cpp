@@ -1,3 +1,4 @@
+#include "support/filereplacements.h"
 #include "support/filewrites.h"
 #include "support/dbfiles.h"
 #include "support/fixture.h"
@@ -196,6 +197,21 @@ TEST_F(DataSources, FailedRegistrationIsAFailedLink)
     // Writable again: the link works.
     EXPECT_EQ(uf_linkaward(QStringLiteral("5")), 1);
     EXPECT_EQ(gtr_work->databaseFile(), dat + QStringLiteral("VNWRK5.DB"));
+}
+
+TEST_F(DataSources, EachLinkWritesTheRegistryOnce)
+{
+    // Thirteen values per link (two data sources and the kind), one write:
+    // every write is synced to the disk, which start-up waits for.
+    struct Case { const char *kind; int linked; const char *award; };
+    const Case cases[] = {{"3", 1, "3"}, {"2", 0, "#"}, {"5", 1, "5"}, {"5", 1, "5"}};
+    FileReplacements writes(registry::storePath());
+    for (const Case &c : cases) {
+        EXPECT_EQ(uf_linkaward(QString::fromLatin1(c.kind)), c.linked) << c.kind;
+        EXPECT_EQ(writes.take(), 1) << c.kind;
+        EXPECT_EQ(reg(kQxstaKey, QStringLiteral("AWARD")), QString::fromLatin1(c.award)) << c.kind;
+        EXPECT_EQ(reg(kWrk, QStringLiteral("DatabaseFile")), dat + QStringLiteral("VNWRK%1.DB").arg(QLatin1String(c.kind)));
+    }
 }
 
 TEST_F(DataSources, RegisterUpperCasesTheNameAndKeepsTheFile)
