@@ -213,7 +213,7 @@ private:
                 if (page->dw_work->rowCount() != n) {
                     std::fprintf(stderr, "  rows %d, numbers:", page->dw_work->rowCount());
                     for (int r = 1; r <= page->dw_work->rowCount(); ++r)
-                        std::fprintf(stderr, " %s/%s", qPrintable(page->dw_work->getItemString(r, QString::fromLatin1(page->spec().numberColumn))),
+                        std::fprintf(stderr, " %s/%s", qPrintable(page->dw_work->getItemString(r, QString::fromLatin1(page->def().numberColumn))),
                                      qPrintable(page->dw_work->getItemString(r, QStringLiteral("xm_id"))));
                     std::fprintf(stderr, "\n");
                     for (const ui::ShownBox &b : ui::script::boxes())

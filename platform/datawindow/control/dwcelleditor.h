@@ -68,7 +68,7 @@ private:
 };
 
 // Which editor a column gets.
-struct EditorSpec
+struct EditorSetup
 {
     QString style;                          // edit, editmask, ddlb, dddw, checkbox, radiobuttons
     ColumnType type = ColumnType::String;
@@ -82,7 +82,7 @@ struct EditorSpec
 };
 
 // Creates the editor for a column as a child of parent.
-CellEditor *createCellEditor(const EditorSpec &spec, QWidget *parent);
+CellEditor *createCellEditor(const EditorSetup &setup, QWidget *parent);
 
 // Where a single-line editor goes over a cell: the cell, made as tall as the
 // editor needs for its font (its frame and margins included) when the cell

@@ -171,35 +171,35 @@ void DataWindow::rebuildEditor()
     const bool deferred = !d->forceEditor && !isVisible() && window()->testAttribute(Qt::WA_WState_ExplicitShowHide);
     if (!deferred && row >= 1 && row <= rowCount() && isFocusable(column, row)) {
         const ColumnInfo ci = d->store->column(column);
-        EditorSpec spec;
-        spec.style = ci.editStyle().toLower();
-        spec.type = ci.type();
-        if (spec.style == QLatin1String("editmask"))
-            spec.editMask = ci.editMask();
-        spec.limit = ci.limit();
+        EditorSetup setup;
+        setup.style = ci.editStyle().toLower();
+        setup.type = ci.type();
+        if (setup.style == QLatin1String("editmask"))
+            setup.editMask = ci.editMask();
+        setup.limit = ci.limit();
         const QRect r = cellRect(row, column);
-        spec.multiLine = spec.style == QLatin1String("edit")
+        setup.multiLine = setup.style == QLatin1String("edit")
                          && (isYes(d->store->property(ci.name(), QStringLiteral("edit.autovscroll")))
                              || isYes(d->store->property(ci.name(), QStringLiteral("edit.vscrollbar")))
                              || r.height() > 2 * fontMetrics().height() + 4);
-        if (spec.style == QLatin1String("dddw")) {
-            spec.allowEdit = isYes(d->store->property(ci.name(), QStringLiteral("dddw.allowedit")));
+        if (setup.style == QLatin1String("dddw")) {
+            setup.allowEdit = isYes(d->store->property(ci.name(), QStringLiteral("dddw.allowedit")));
             if (DataStore *child = d->store->getChild(ci.name())) {
                 const int dc = child->columnIndex(ci.dddwDisplayColumn());
                 const int vc = child->columnIndex(ci.dddwDataColumn());
                 for (int i = 1; dc > 0 && vc > 0 && i <= child->rowCount(); ++i)
-                    spec.values.append({child->getItemString(i, dc), child->getItemString(i, vc)});
+                    setup.values.append({child->getItemString(i, dc), child->getItemString(i, vc)});
             }
         } else {
-            spec.allowEdit = isYes(d->store->property(ci.name(), QStringLiteral("ddlb.allowedit")));
-            spec.values = ci.values();
+            setup.allowEdit = isYes(d->store->property(ci.name(), QStringLiteral("ddlb.allowedit")));
+            setup.values = ci.values();
         }
-        spec.checkOn = ci.checkBoxOn();
-        spec.checkOff = ci.checkBoxOff();
-        spec.checkText = ci.checkBoxText();
-        spec.radioColumns = leadingInt(d->store->property(ci.name(), QStringLiteral("radiobuttons.columns")), 1);
+        setup.checkOn = ci.checkBoxOn();
+        setup.checkOff = ci.checkBoxOff();
+        setup.checkText = ci.checkBoxText();
+        setup.radioColumns = leadingInt(d->store->property(ci.name(), QStringLiteral("radiobuttons.columns")), 1);
 
-        CellEditor *e = createCellEditor(spec, viewport());
+        CellEditor *e = createCellEditor(setup, viewport());
         d->editor = e;
         d->editorRow = row;
         d->editorColumn = column;
