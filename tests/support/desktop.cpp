@@ -472,10 +472,16 @@ bool DesktopTest::clickCell(ProgramDriver &p, const QString &window, const QStri
         const QList<unsigned long> order = desk->stacking();
         return order.contains(id) && (id == main || order.indexOf(id) > order.indexOf(main));
     });
+    // A click that only brought the page to the front (its activation still
+    // on its way) is followed by a second one, as a user clicks again.
     const int row = p.get(window, path).value(QStringLiteral("row")).toInt();
-    if (!desk->click(DesktopSession::cellCentre(p, window, path, row, column)))
-        return false;
-    return DesktopSession::waitFor([&] { return keysIn(p, window, column, path); });
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!desk->click(DesktopSession::cellCentre(p, window, path, row, column)))
+            return false;
+        if (DesktopSession::waitFor([&] { return keysIn(p, window, column, path); }, 3000))
+            return true;
+    }
+    return false;
 }
 
 bool DesktopTest::clickTool(ProgramDriver &p, const QString &name)
