@@ -479,8 +479,9 @@ void uo_helpsle_base::followedByHost()
     // The host's current column is the edit's, although the user cannot tab
     // into it there: the prompt strip and whatever asks the host for its
     // column name this field. A text the host refuses as it is left keeps the
-    // keys in its cell.
-    if (!idw_host || m_hostWindow.isNull() || ii_column < 1 || ii_column > idw_host->hostColumnCount())
+    // keys in its cell. A read-only edit is no field to enter, as a read-only
+    // cell is not: the host keeps its column.
+    if (DisplayOnly() || !idw_host || m_hostWindow.isNull() || ii_column < 1 || ii_column > idw_host->hostColumnCount())
         return;
     dw::DataWindow *dw = m_hostWindow.data();
     const QString column = idw_host->hostColumn(ii_column).colname;

@@ -494,10 +494,24 @@ bool DesktopTest::waitActive(ProgramDriver &p, const QString &window, int timeou
 
 bool DesktopTest::clickCell(ProgramDriver &p, const QString &window, const QString &column, const QString &path)
 {
+    // A page just shown is on the screen once the window manager stacks it
+    // above the main window; a click before that lands on what lies under it.
+    const unsigned long id = DesktopSession::windowId(p, window);
+    const unsigned long main = DesktopSession::windowId(p, QStringLiteral("w_xm_main"));
+    DesktopSession::waitFor([&] {
+        const QList<unsigned long> order = desk->stacking();
+        return order.contains(id) && (id == main || order.indexOf(id) > order.indexOf(main));
+    });
+    // A click that only brought the page to the front (its activation still
+    // on its way) is followed by a second one, as a user clicks again.
     const int row = p.get(window, path).value(QStringLiteral("row")).toInt();
-    if (!desk->click(DesktopSession::cellCentre(p, window, path, row, column)))
-        return false;
-    return DesktopSession::waitFor([&] { return keysIn(p, window, column, path); });
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!desk->click(DesktopSession::cellCentre(p, window, path, row, column)))
+            return false;
+        if (DesktopSession::waitFor([&] { return keysIn(p, window, column, path); }, 3000))
+            return true;
+    }
+    return false;
 }
 
 bool DesktopTest::clickTool(ProgramDriver &p, const QString &name)
