@@ -70,6 +70,22 @@ void giveKeys(QWidget *w, Qt::FocusReason reason)
 {
     if (!w)
         return;
+    if (w->isWindow()) {
+        // A window takes the keys into a field of its own, as SetFocus on a
+        // window does: the one that had them last, else the first in its
+        // tab order.
+        QWidget *field = w->focusWidget();
+        if (!field || field == w) {
+            field = nullptr;
+            for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+                if (n->window() == w && (n->focusPolicy() & Qt::TabFocus) && n->isVisibleTo(w) && n->isEnabled()) {
+                    field = n;
+                    break;
+                }
+        }
+        if (field)
+            w = field;
+    }
     QWidget *top = w->window();
     if (top->isVisible() && !top->isActiveWindow()) {
         top->raise();

@@ -67,7 +67,9 @@ namespace ui {
 // cell after its box, a failed check, a new project's first field): w takes
 // the focus and its window, when it is not the active one, is raised and
 // activated. A page is a window of its own beside the main window, so a focus
-// set inside it alone leaves the keys with the window that was active.
+// set inside it alone leaves the keys with the window that was active. A
+// window given the keys passes them to its field that had them last, else to
+// its first field in tab order.
 void giveKeys(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason);
 
 } // namespace ui

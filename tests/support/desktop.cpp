@@ -244,6 +244,19 @@ bool DesktopSession::click(const QPoint &at)
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
+    // The window manager holds the pointer on a click (its button grab) and
+    // lets it through to the window afterwards, while keys pass at once: keys
+    // typed right after would reach the program before the click. Once a
+    // grab of our own succeeds, the click has been let through.
+    for (int i = 0; i < 200; ++i) {
+        const int r = XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync, GrabModeAsync, 0L, 0L, CurrentTime);
+        if (r == GrabSuccess) {
+            XUngrabPointer(d, CurrentTime);
+            XSync(d, False);
+            return true;
+        }
+        QThread::msleep(5);
+    }
     return true;
 }
 

@@ -203,15 +203,8 @@ void w_xm_main::deleteClicked()
     // Through the list's own item operations: its handles stay true, and the
     // selection leaving the deleted item switches to no other project.
     uo_xm_allxm *list = uo_container->tv_allxm;
-    for (long h = list->findItem(TreeView::Navigation::RootTreeItem, 0); h != -1;
-         h = list->findItem(TreeView::Navigation::NextTreeItem, h)) {
-        TreeView::TreeViewItem item;
-        list->getItem(h, item);
-        if (item.data.toString() == id) {
-            list->deleteItem(h);
-            break;
-        }
-    }
+    if (const long h = list->findItemByData(id); h != -1)
+        list->deleteItem(h);
     wf_setnavbuttons();
 }
 

@@ -104,6 +104,11 @@ public:
     int setText(const QString &text) override;
     int selectText(int start, int length) override;
     int setFocusToControl() override;                  // SetFocus
+    // Makes a column current in the current row although the user cannot
+    // tab into it (a coded column served by an edit laid over it): the text
+    // being edited is accepted first, no editor opens and the focus stays
+    // where it is. 1, or -1 when there is no such column or the text is refused.
+    int followColumn(const QString &column);
     // Takes the edit text into the current item: conversion, validation rule,
     // itemchanged, itemerror. 1, or -1 when the text is refused.
     int acceptText();
@@ -208,6 +213,9 @@ private:
     // itemfocuschanged); false when the pending text is refused.
     bool moveTo(int row, int column);
     void rebuildEditor();
+    // The editor of the current cell where rebuildEditor left none because
+    // the control was hidden (a routine writes into it or focuses it).
+    void ensureEditor();
     void loadEditorText();
     void placeEditorAndOverlays();
     void ensureRowVisible(int row);

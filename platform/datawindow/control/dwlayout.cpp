@@ -220,8 +220,7 @@ void DataWindow::showEvent(QShowEvent *e)
     ensureConstructed();
     QAbstractScrollArea::showEvent(e);
     updateScrollBars();
-    if (!d->editor)
-        rebuildEditor();
+    ensureEditor();
     placeEditorAndOverlays();
 }
 
