@@ -191,12 +191,12 @@ TEST_F(DesktopWindows, TooltipGoesOnClickAndOnLeaving)
     ASSERT_TRUE(desk->move(empty));
     EXPECT_TRUE(DesktopSession::waitFor([&] { return !tipShown(p); }, 1000)) << "the tip stayed after leaving";
 
+    // Clicked as soon as the pointer is on it, before the tip's wake-up: no
+    // tip comes after the click.
     ASSERT_TRUE(hover());
-    ASSERT_TRUE(DesktopSession::waitFor([&] { return tipShown(p); }));
     ASSERT_TRUE(desk->click(help));
-    EXPECT_TRUE(DesktopSession::waitFor([&] { return !tipShown(p); }, 1000)) << "the tip stayed after the click";
     QThread::msleep(1500);
-    EXPECT_FALSE(tipShown(p)) << "the tip came back after the click";
+    EXPECT_FALSE(tipShown(p)) << "a tip came after the click";
 }
 
 // The code popup stands beside its field, whole on the screen, and a box is

@@ -237,10 +237,9 @@ bool DesktopSession::type(const QString &text)
 
 bool DesktopSession::click(const QPoint &at)
 {
-    if (!m_x || at.isNull())
+    if (!move(at))
         return false;
     Display *d = dpy(m_x);
-    XTestFakeMotionEvent(d, DefaultScreen(d), at.x(), at.y(), CurrentTime);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
