@@ -8,6 +8,7 @@
 #include "zorvan/navigation/navfixture.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
