@@ -9,6 +9,7 @@
 #include "bench/quick.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
