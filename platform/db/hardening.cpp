@@ -35,6 +35,11 @@ int authorize(void *, int action, const char *, const char *arg4, const char *, 
     }
 }
 
+void inTransaction(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_int(context, sqlite3_get_autocommit(sqlite3_context_db_handle(context)) ? 0 : 1);
+}
+
 // exact_real(x): a REAL as the shortest text that reads back as the same
 // double; any other value unchanged.
 void exactReal(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -59,6 +64,8 @@ int hardenConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, kMaxSqlLength);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_set_authorizer(db, authorize, nullptr);
+    sqlite3_create_function(db, kInTransactionFunction, 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, inTransaction,
+                            nullptr, nullptr);
     sqlite3_create_function(db, kExactRealFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                             nullptr, exactReal, nullptr, nullptr);
     return SQLITE_OK;

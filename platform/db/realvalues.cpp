@@ -99,6 +99,19 @@ bool execReading(QSqlQuery &q, const QString &sql, const QVariantList &params, Q
     return run(q, shape.reals.isEmpty() ? sql : exactRealSelect(sql, shape.names, shape.reals), params);
 }
 
+std::optional<std::pair<QString, QList<int>>> knownReading(const QString &sql)
+{
+    Shape shape;
+    {
+        QMutexLocker lock(&shapesLock);
+        const auto it = shapes().constFind(sql);
+        if (it == shapes().constEnd())
+            return std::nullopt;
+        shape = *it;
+    }
+    return std::make_pair(shape.reals.isEmpty() ? sql : exactRealSelect(sql, shape.names, shape.reals), shape.reals);
+}
+
 QVariant readValue(const QSqlQuery &q, int i, const QList<int> &realColumns)
 {
     const QVariant v = q.value(i);

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
+#include <utility>
 
 namespace db {
 
@@ -29,6 +31,11 @@ QString exactRealSelect(const QString &sql, const QStringList &names, const QLis
 // its REAL columns are read exactly; realColumns receives them. False with
 // q.lastError() set when preparing or running fails.
 bool execReading(QSqlQuery &q, const QString &sql, const QVariantList &params, QList<int> *realColumns);
+
+// For a statement whose columns execReading has already seen: the text that
+// reads its REAL columns exactly (sql itself when it has none), and those
+// columns. Empty while the statement has not been run yet.
+std::optional<std::pair<QString, QList<int>>> knownReading(const QString &sql);
 
 // Value i of the current row of q: a column in realColumns becomes a double
 // again (null stays null).

@@ -27,6 +27,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <optional>
 #include <QPointer>
 #include <functional>
 
@@ -108,6 +109,10 @@ private:
     QSet<int> m_hiddenColumns;   // columns the object does not show
 
     void fetchDictionaryRow(int col, const QString &dbName);
+    // The unique rule's search: whether a row other than row holds the
+    // current value v of column (numeric: compared as numbers); nullopt for
+    // a column type the direct comparison does not cover.
+    std::optional<bool> repeatedElsewhere(int column, int row, const QString &v, bool numeric) const;
     void openHelper(int col, const QString &columnName);
 };
 

@@ -1,7 +1,6 @@
 #include "zorvan/exchange/projectstage.h"
 
 #include "platform/db/transaction.h"
-#include "platform/db/realvalues.h"
 #include "pubqeld/database/schema.h"
 #include "pubqeld/services/projectdoc.h"
 #include "zorvan/exchange/transferformat.h"
@@ -12,9 +11,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include "platform/os/files.h"
-
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -65,30 +61,24 @@ QStringList deleteStatements(const QString &year)
 
 QByteArray projectFingerprint(Transaction *trans, const QString &year, const QString &id)
 {
-    if (!trans || !isYear(year))
-        return {};
-    QSqlDatabase db = trans->database();
-    if (!db.isValid())
+    if (!trans || !trans->isConnected() || !isYear(year))
         return {};
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const MovTable &t : importTables()) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
         // Rows in key order, so the same rows always hash alike.
         const schema::Table *def = schema::Schema::builtin().table(t.table);
         if (!def)
             return {};
-        QList<int> reals;
-        if (!db::execReading(q, QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY %3")
-                                    .arg(t.table, year, def->keyColumns().join(QStringLiteral(", "))),
-                             {id}, &reals))
+        QList<QVariantList> rows;
+        if (trans->selectRows(QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY %3")
+                                  .arg(t.table, year, def->keyColumns().join(QStringLiteral(", "))),
+                              {id}, rows)
+            == -1)
             return {};
         h.addData(t.table.toUtf8());
-        while (q.next()) {
+        for (const QVariantList &row : rows) {
             h.addData(QByteArrayView("\x1eR"));
-            const QSqlRecord r = q.record();
-            for (int i = 0; i < r.count(); ++i) {
-                const QVariant v = db::readValue(q, i, reals);
+            for (const QVariant &v : row) {
                 h.addData(QByteArrayView("\x1f"));
                 if (v.isNull())
                     h.addData(QByteArrayView("N"));

@@ -111,8 +111,12 @@ private:
     void updateListItem();
     // The save's limit test; false when a list breaks its limit (told).
     bool passLimits(const navigation::AwardKind &kind);
+    // The experts' joined names within xm_recomspec; false after a box.
+    bool passExperts(const navigation::AwardKind &kind);
     // The save's writes under the savepoint; false when one failed.
-    bool writeProject(const navigation::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written);
+    // baseRows: the base page's rows it writes.
+    bool writeProject(const navigation::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written,
+                      QList<int> &baseRows);
     // The delete's page clears and table DELETEs; false with the database's
     // text in failure.
     bool clearProject(const navigation::AwardKind *kind, const QString &id, QList<dw::DataWindow *> &written,

@@ -216,6 +216,40 @@ TEST_F(TransactionTest, StaticStatementsBindEveryValue)
     EXPECT_EQ(t.commit(), 0);
 }
 
+// The multi-row read sets the fields as the single-row read does.
+TEST_F(TransactionTest, MultiRowRead)
+{
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
+    struct Case { const char *sql; QVariantList params; qint64 code; QStringList keys; };
+    const Case cases[] = {
+        {"SELECT K, N FROM A ORDER BY K", {}, 0, {QStringLiteral("a"), QStringLiteral("b")}},
+        {"SELECT K, N FROM A WHERE N = ?", {2}, 0, {QStringLiteral("b")}},
+        {"SELECT K, N FROM A WHERE N > ?", {5}, 100, {}},
+        {"SELECT K, nosuch FROM A", {}, -1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        QList<QVariantList> rows{{QStringLiteral("stale")}};
+        EXPECT_EQ(t.selectRows(QString::fromLatin1(c.sql), c.params, rows), c.code);
+        EXPECT_EQ(t.SQLCode, c.code);
+        EXPECT_EQ(t.SQLNRows, c.keys.size());
+        EXPECT_EQ(t.SQLErrText.isEmpty(), c.code != -1);
+        EXPECT_EQ(t.SQLErrText.contains(QLatin1String("nosuch")), c.code == -1) << t.SQLErrText.toStdString();
+        QStringList keys;
+        for (const QVariantList &row : rows) {
+            EXPECT_EQ(row.size(), 2);
+            keys << row.value(0).toString();
+        }
+        EXPECT_EQ(keys, c.keys);
+    }
+    // The numbers come as numbers, as from the single-row read.
+    QList<QVariantList> rows;
+    ASSERT_EQ(t.selectRows(QStringLiteral("SELECT N FROM A ORDER BY N"), {}, rows), 0);
+    EXPECT_EQ(rows.at(1).value(0).toLongLong(), 2);
+    EXPECT_EQ(rows.at(1).value(0), one(t, QStringLiteral("SELECT N FROM A WHERE K = 'b'")));
+}
+
 TEST_F(TransactionTest, CommitRollbackAndDisconnect)
 {
     Transaction t;
