@@ -7,6 +7,7 @@
 #include "platform/datawindow/rowset.h"
 #include "platform/datawindow/transactionguard.h"
 #include "platform/db/dialect.h"
+#include "platform/db/realvalues.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
 
@@ -20,8 +21,12 @@ namespace dw {
 
 namespace {
 
-void fillError(DbErrorEvent &ev, const QSqlError &e)
+// The error of a failed statement; the transaction then sees to its unit of
+// work (the database may have ended it by itself).
+void fillError(DbErrorEvent &ev, const QSqlError &e, Transaction *trans)
 {
+    if (trans)
+        trans->statementFailed();
     bool ok = false;
     ev.code = e.nativeErrorCode().toLongLong(&ok);
     if (!ok)
@@ -76,32 +81,48 @@ std::optional<QList<Row>> DataStore::fetch(const SqlStatement &st, DbErrorEvent 
 {
     err.sql = st.text;
     // Kept by the transaction: a page retrieved at every project switch
-    // prepares its SELECT once per connection.
-    QSqlError prepareError;
-    const std::shared_ptr<QSqlQuery> kept = m_trans->preparedStatement(st.text, &prepareError);
-    if (!kept) {
-        fillError(err, prepareError);
-        raiseDbError(err);
-        return std::nullopt;
-    }
-    QSqlQuery &q = *kept;
-    for (int i = 0; i < st.params.size(); ++i)
-        q.bindValue(i, db::bindable(st.params.at(i)));
+    // prepares its SELECT once per connection. The kept text is the one that
+    // reads REAL columns exactly, known once the statement has run a first
+    // time (that run goes through a statement of its own).
+    QList<int> reals;
+    std::shared_ptr<QSqlQuery> kept;
+    QSqlQuery first(m_trans->database());
+    QSqlQuery *q = &first;
+    QString keptText;
     const auto failed = [&](const QSqlError &e) {
-        fillError(err, e);
-        q.finish();
-        m_trans->forgetStatement(st.text);
+        fillError(err, e, m_trans.data());
+        q->finish();
+        if (!keptText.isEmpty())
+            m_trans->forgetStatement(keptText);
         raiseDbError(err);
         return std::nullopt;
     };
-    if (!q.exec())
-        return failed(q.lastError());
+    if (const auto known = db::knownReading(st.text)) {
+        QSqlError prepareError;
+        kept = m_trans->preparedStatement(known->first, &prepareError);
+        if (!kept) {
+            fillError(err, prepareError, m_trans.data());
+            raiseDbError(err);
+            return std::nullopt;
+        }
+        keptText = known->first;
+        reals = known->second;
+        q = kept.get();
+        for (int i = 0; i < st.params.size(); ++i)
+            q->bindValue(i, db::bindable(st.params.at(i)));
+        if (!q->exec())
+            return failed(q->lastError());
+    } else {
+        first.setForwardOnly(true);
+        if (!db::execReading(first, st.text, st.params, &reals))
+            return failed(first.lastError());
+    }
     const int columns = columnCount();
-    if (q.record().count() < columns) {
-        q.finish();
+    if (q->record().count() < columns) {
+        q->finish();
         err.code = -1;
         err.text = QStringLiteral("The SELECT gives %1 columns, the DataWindow object has %2")
-                       .arg(q.record().count()).arg(columns);
+                       .arg(q->record().count()).arg(columns);
         raiseDbError(err);
         return std::nullopt;
     }
@@ -110,18 +131,18 @@ std::optional<QList<Row>> DataStore::fetch(const SqlStatement &st, DbErrorEvent 
         types.append(columnType(c));
 
     QList<Row> rows;
-    while (q.next()) {
+    while (q->next()) {
         Row r;
         r.values.resize(columns);
         for (int c = 0; c < columns; ++c)
-            r.values[c] = coerce(q.value(c), types.at(c));
+            r.values[c] = coerce(db::readValue(*q, c, reals), types.at(c));
         r.original = r.values;
         r.modified.fill(false, columns);
         rows.append(std::move(r));
     }
-    if (q.lastError().isValid())
-        return failed(q.lastError());
-    q.finish();
+    if (q->lastError().isValid())
+        return failed(q->lastError());
+    q->finish();
     return rows;
 }
 
@@ -343,7 +364,7 @@ int DataStore::update(bool acceptText, bool resetFlags)
                 err.sql = p.st.text;
                 err.buffer = p.buffer;
                 err.row = p.row;
-                fillError(err, q.lastError());
+                fillError(err, q.lastError(), m_trans.data());
                 raiseDbError(err);
                 return -1;
             }
@@ -356,7 +377,7 @@ int DataStore::update(bool acceptText, bool resetFlags)
         err.buffer = p.buffer;
         err.row = p.row;
         if (!q.exec()) {
-            fillError(err, q.lastError());
+            fillError(err, q.lastError(), m_trans.data());
             raiseDbError(err);
             return -1;
         }

@@ -88,6 +88,7 @@ protected:
                  dw::Buffer buffer, int row) override;
     long getfocus() override;
     long itemfocuschanged(int row, const QString &dwo) override;
+    long itemchanged(int row, const QString &dwo, const QString &data) override;
     long itemerror(int row, const QString &dwo, const QString &data) override;
     long other(qint64 wparam, qint64 lparam) override;
 
@@ -104,6 +105,7 @@ protected:
 private:
     Variant m_variant;
     bool m_placing = false;
+    bool m_typedRefused = false;   // itemchanged refused the text with its own box
     QSet<int> m_hiddenColumns;   // columns the object does not show
 
     void fetchDictionaryRow(int col, const QString &dbName);

@@ -27,6 +27,7 @@
 // --year), so that one year's caches and memory do not reach the other's.
 // TESSALY_BENCH_WINDOWS=1 lists the windows shown before the switches.
 
+#include "bench/quick.h"
 #include "support/dbfiles.h"
 #include "support/fixture.h"
 #include "support/journey.h"
@@ -213,7 +214,7 @@ private:
                 if (page->dw_work->rowCount() != n) {
                     std::fprintf(stderr, "  rows %d, numbers:", page->dw_work->rowCount());
                     for (int r = 1; r <= page->dw_work->rowCount(); ++r)
-                        std::fprintf(stderr, " %s/%s", qPrintable(page->dw_work->getItemString(r, QString::fromLatin1(page->spec().numberColumn))),
+                        std::fprintf(stderr, " %s/%s", qPrintable(page->dw_work->getItemString(r, QString::fromLatin1(page->def().numberColumn))),
                                      qPrintable(page->dw_work->getItemString(r, QStringLiteral("xm_id"))));
                     std::fprintf(stderr, "\n");
                     for (const ui::ShownBox &b : ui::script::boxes())
@@ -927,18 +928,18 @@ int main(int argc, char **argv)
         std::_Exit(rc);
     }
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+    const int runs = benchquick::runs(argc, argv, 21);
     QList<int> years;
-    for (int i = 2; i < argc; ++i)
+    for (int i = 2; i < argc && !benchquick::on(); ++i)
         years << std::max(1, atoi(argv[i]));
     if (years.isEmpty())
-        years = {10, 1000};
+        years = benchquick::on() ? QList<int>{3} : QList<int>{10, 1000};
     QHash<int, double> medians;
     for (int projects : years) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList args{QStringLiteral("--year"), QString::number(projects), QString::number(runs)};
-        if (projects == years.last())
+        if (projects == years.last() && !benchquick::on())
             args << QStringLiteral("--print");
         child.start(QCoreApplication::applicationFilePath(), args);
         child.waitForFinished(-1);

@@ -22,15 +22,19 @@
 #include "zorvan/navigation/uo_xm_allxm.h"
 #include "zorvan/navigation/waitscope.h"
 
+#include "platform/core/text.h"
+
 #include <QLabel>
 
 namespace {
 const QString XM_ID = QStringLiteral("xm_id");
 using navigation::baseInfo;
 
+// Null or only ordinary spaces. A name of full-width blanks was typed: the
+// row check sees it, and refuses it as blank.
 bool blank(const QString &s)
 {
-    return s.trimmed().isEmpty();
+    return text::trimBlanks(s).isEmpty();
 }
 
 // The row of a project in w_baseinfo (ids compared trimmed), or 0.
@@ -95,7 +99,7 @@ void uo_xm_dirtree::of_enablesections(bool enabled)
             navigation::page(p)->setEnabled(enabled);
     }
     Window *current = requireObject(iw_current.data(), "iw_current");
-    current->setFocus();
+    ui::giveKeys(current);
     // Switching the edit mode is a click on the main window's toolbar, which
     // the window manager answers by raising the main window: the page shown
     // comes back on top of it.

@@ -8,10 +8,12 @@
 #include "zorvan/navigation/uo_xm_dirtree.h"
 
 #include "platform/core/globals.h"
+#include "platform/core/logging.h"
 #include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/datastore.h"
 #include "platform/datawindow/transactionguard.h"
+#include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
@@ -23,7 +25,6 @@
 
 #include <QLabel>
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 namespace {
 const QString XM_ID = QStringLiteral("xm_id");
@@ -154,6 +155,27 @@ bool uo_xm_dirtree::passLimits(const navigation::AwardKind &kind)
     return true;
 }
 
+bool uo_xm_dirtree::passExperts(const navigation::AwardKind &kind)
+{
+    // The experts' names, joined into xm_recomspec, must fit its column: the
+    // save says so as the experts' own check does, not with the bare error of
+    // a row the database refuses.
+    if (!kind.pagesOpened.contains(QStringLiteral("w_specadv")))
+        return true;
+    dw::DataWindow *base = baseInfo();
+    const QString column = QStringLiteral("xm_recomspec");
+    const int c = base->dataStore()->columnIndex(column);
+    const int row = base->getRow();
+    if (c == 0 || row < 1
+        || !db::dialect::exceedsWidth(base->getItemString(row, column), base->dataStore()->column(c).width()))
+        return true;
+    ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("推荐专家姓名合计不能超过60个字节!"), ui::Icon::Exclamation,
+                   ui::Buttons::OK);
+    if (Window *experts = navigation::findPage(QStringLiteral("w_specadv")))
+        showPage(experts);
+    return false;
+}
+
 bool uo_xm_dirtree::writeProject(const navigation::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written,
                                  QList<int> &baseRows)
 {
@@ -202,6 +224,8 @@ bool uo_xm_dirtree::of_savexm()
         navigation::showPageTurner();
         return false;
     }
+    if (kind && !passExperts(*kind))
+        return false;
 
     QString id;
     QList<dw::DataWindow *> written;
@@ -274,24 +298,28 @@ void uo_xm_dirtree::deleteDocument(const navigation::AwardKind *kind, const QStr
     if (file.isNull())
         return;   // an id that names no plain file names no document
     // Documents are named by id alone: another year of this database that
-    // still holds the project still needs its document.
-    QSqlQuery years(gtr_work->database());
-    if (years.exec(QStringLiteral("SELECT ND_YEAR FROM TB_ND_YEAR"))) {
-        QStringList others;
-        while (years.next()) {
-            const QString y = years.value(0).toString().trimmed();
-            if (y != gs_year && isYear(y))
-                others << y;
+    // still holds the project still needs its document. Only reads that
+    // succeed and find no other year let it go; a failed read keeps it.
+    Transaction *tr = requireObject(gtr_work, "gtr_work");
+    QList<QVariantList> years;
+    if (tr->selectRows(QStringLiteral("SELECT ND_YEAR FROM TB_ND_YEAR"), {}, years) == -1) {
+        qCWarning(lcDb) << "project document" << file << "kept: the years could not be read:" << tr->SQLErrText;
+        return;
+    }
+    for (const QVariantList &row : years) {
+        const QString y = row.value(0).toString().trimmed();
+        if (y == gs_year || !isYear(y))
+            continue;
+        QVariantList n;
+        if (tr->selectInto(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO%1 WHERE TRIM(XM_ID) = ?").arg(y),
+                           {id.trimmed()}, n)
+            != 0) {
+            qCWarning(lcDb) << "project document" << file << "kept: the year" << y << "could not be read:"
+                            << tr->SQLErrText;
+            return;
         }
-        years.finish();
-        for (const QString &y : others) {
-            QSqlQuery q(gtr_work->database());
-            if (q.prepare(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO%1 WHERE TRIM(XM_ID) = ?").arg(y))) {
-                q.addBindValue(id.trimmed());
-                if (q.exec() && q.next() && q.value(0).toLongLong() > 0)
-                    return;
-            }
-        }
+        if (n.value(0).toLongLong() > 0)
+            return;
     }
     const QString kindCode = gs_awardtype;
     if (kindCode == QLatin1String("2") || kindCode == QLatin1String("3") || kindCode == QLatin1String("4"))

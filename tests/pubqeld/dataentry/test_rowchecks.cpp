@@ -5,6 +5,8 @@
 
 #include "entrypage.h"
 
+#include <QLineEdit>
+
 #include "pubqeld/codehelp/uo_helpsle_base.h"
 
 using namespace entrytest;
@@ -145,6 +147,10 @@ TEST_F(RowChecks, UniqueValuesAreSearchedInTheOtherRowsOnly)
         EXPECT_EQ(boxTexts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(dw()->getRow(), c.row);
         EXPECT_EQ(dw()->getColumnName(), QStringLiteral("xm_name"));
+        // The whole text of the cell is selected, blanks around the value too.
+        auto *edit = qobject_cast<QLineEdit *>(focus());
+        ASSERT_TRUE(edit && focusInDataWindow(dw())) << c.rowName;
+        EXPECT_EQ(edit->selectedText(), QString::fromUtf8(c.rowName)) << c.rowName;
     }
 }
 

@@ -483,6 +483,32 @@ TEST_F(DeleteTest, AFailingStatementRollsEverythingBack)
     EXPECT_EQ(dwOf("w_finishman")->getItemString(1, "ry_name"), QStringLiteral("人"));
 }
 
+// Whether another year still holds the project is read before the document
+// goes: a read that fails keeps the document, the project's rows go all the same.
+TEST_F(DeleteTest, AFailedReadOfTheOtherYearsKeepsTheDocument)
+{
+    struct Case { const char *name; const char *breakIt; };
+    const Case cases[] = {
+        {"another year's table missing", "INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES ('2004')"},
+        {"the year list missing", "DROP TABLE TB_ND_YEAR"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+        projectRows(QStringLiteral("P1"));
+        document(QStringLiteral("P1"));
+        ASSERT_EQ(work->executeImmediate(QString::fromLatin1(c.breakIt)), 0) << work->SQLErrText.toStdString();
+        ASSERT_EQ(work->commit(), 0);
+        build(QStringLiteral("4"));
+        tree()->of_openxm(QStringLiteral("P1"));
+        EXPECT_EQ(tree()->of_deletexm(), 0);
+        EXPECT_EQ(rowsOf(QStringLiteral("P1")), 0);
+        EXPECT_TRUE(QFileInfo::exists(docPath("NR", QStringLiteral("P1"))));
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(DeleteTest, ReadOnlyDocumentOfKindsTwoToFourStays)
 {
     storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
