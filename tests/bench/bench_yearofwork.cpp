@@ -76,6 +76,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -614,21 +615,34 @@ int longTextColumn(dataentry::EntryDataWindow *dw)
     return 0;
 }
 
-double saveChangedText(Year &y, int round)
+// The main thread's CPU time in ms: the program's own work, without the
+// waits (the COMMIT's sync to disk) that a loaded machine stretches.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The save's wall and CPU time, or {-1, -1}.
+QPair<double, double> saveChangedText(Year &y, int round)
 {
     ui::script::clear();
     click(y.main->uo_edit);
     dataentry::EntryDataWindow *dw = y.control("w_brief");
     const int column = dw ? longTextColumn(dw) : 0;
     if (!gb_editmode || column == 0 || dw->rowCount() < 1)
-        return -1;
+        return {-1, -1};
     const QString before = dw->getItemString(dw->getRow(), column);
     dw->setItem(dw->getRow(), column, QStringLiteral("第%1次修改。").arg(round) + before.left(600));
     QElapsedTimer t;
+    const double cpu = cpuMs();
     t.start();
     click(y.main->uo_save);
     const double ms = t.nsecsElapsed() / 1e6;
-    return gb_editmode || !boxTexts().isEmpty() ? -1 : ms;
+    if (gb_editmode || !boxTexts().isEmpty())
+        return {-1, -1};
+    return {ms, cpuMs() - cpu};
 }
 
 // The SELECTs an opening of the project runs, with their values bound.
@@ -692,7 +706,8 @@ int serveYear(int projects)
         const QByteArray command = QByteArray(line).trimmed();
         ++round;
         if (command == "save") {
-            std::printf("%.3f\n", saveChangedText(y, round));
+            const auto [ms, cpu] = saveChangedText(y, round);
+            std::printf("%.3f %.3f\n", ms, cpu);
         } else if (command == "open") {
             long h = items.at((round * 7919 + 3) % items.size());
             if (h == current)
@@ -756,7 +771,7 @@ int sideBySide(int rounds, int small, int large)
     }
     // The first of each fills the caches.
     ask(a, "save"), ask(b, "save"), ask(a, "open"), ask(b, "open");
-    QList<double> saveA, saveB, saveRatio, openA, openB, bareA, bareB, openRatioA, openRatioB;
+    QList<double> saveA, saveB, saveRatio, cpuA, cpuB, cpuRatio, openA, openB, bareA, bareB, openRatioA, openRatioB;
     for (int r = 0; r < rounds; ++r) {
         // Who goes first alternates from round to round.
         QProcess *first = r % 2 ? &b : &a, *second = r % 2 ? &a : &b;
@@ -764,12 +779,13 @@ int sideBySide(int rounds, int small, int large)
         QList<double> of = ask(*first, "open"), os = ask(*second, "open");
         const QList<double> &sa = r % 2 ? ss : sf, &sb = r % 2 ? sf : ss;
         const QList<double> &oa = r % 2 ? os : of, &ob = r % 2 ? of : os;
-        if (sa.size() != 1 || sb.size() != 1 || oa.size() != 2 || ob.size() != 2 || sa[0] < 0 || sb[0] < 0
+        if (sa.size() != 2 || sb.size() != 2 || oa.size() != 2 || ob.size() != 2 || sa[0] < 0 || sb[0] < 0
             || oa[0] < 0 || ob[0] < 0 || oa[1] <= 0 || ob[1] <= 0) {
             std::fprintf(stderr, "round %d failed\n", r + 1);
             return 1;
         }
         saveA << sa[0], saveB << sb[0], saveRatio << sb[0] / sa[0];
+        cpuA << sa[1], cpuB << sb[1], cpuRatio << sb[1] / sa[1];
         openA << oa[0], openB << ob[0], bareA << oa[1], bareB << ob[1];
         openRatioA << oa[0] / oa[1], openRatioB << ob[0] / ob[1];
     }
@@ -779,6 +795,9 @@ int sideBySide(int rounds, int small, int large)
     std::printf("| save of one changed text | %d projects %s ms | %d projects %s ms | ratio %s |\n", small,
                 qPrintable(range(saveA, "%.1f")), large, qPrintable(range(saveB, "%.1f")),
                 qPrintable(range(saveRatio, "%.2f")));
+    std::printf("| the same, CPU time of the main thread | %d projects %s ms | %d projects %s ms | ratio %s |\n", small,
+                qPrintable(range(cpuA, "%.1f")), large, qPrintable(range(cpuB, "%.1f")),
+                qPrintable(range(cpuRatio, "%.2f")));
     std::printf("| open a project from the list | %d projects %s ms | %d projects %s ms |\n", small,
                 qPrintable(range(openA, "%.1f")), large, qPrintable(range(openB, "%.1f")));
     std::printf("| its SELECTs through bare Qt SQL | %d projects %s ms | %d projects %s ms |\n", small,

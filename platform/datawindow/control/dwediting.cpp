@@ -326,7 +326,8 @@ int DataWindow::setText(const QString &text)
 
 int DataWindow::selectText(int start, int length)
 {
-    ensureEditor();
+    // No editor on a hidden page: the one built when it is shown selects as
+    // its column says.
     return d->editor ? d->editor->selectText(start, length) : -1;
 }
 

@@ -636,6 +636,10 @@ TEST_F(DwControlTest, HiddenControlBuildsItsEditorWhenShownOrNeeded)
     host->hide();
     dw->scrollToRow(1);
     EXPECT_EQ(editors(), 0);
+    // The data-entry framework selects the text at every new current row:
+    // that alone builds nothing on a hidden page.
+    dw->selectText(1, 1);
+    EXPECT_EQ(editors(), 0);
     EXPECT_EQ(dw->setText(QStringLiteral("丙")), 1);
     EXPECT_EQ(editors(), 1);
     EXPECT_EQ(dw->acceptText(), 1);
