@@ -9,6 +9,7 @@
 #include "platform/registry/settings.h"
 #include "platform/ui/messages.h"
 #include "pubqeld/database/installfolder.h"
+#include "pubqeld/services/systemerror.h"
 
 #include <limits>
 
@@ -122,12 +123,13 @@ int uf_connecttrans(Transaction *trans, const QString &dbms, const QString &dbpa
     trans->DBParm = dbparm;
     trans->connect();
     if (trans->SQLCode != 0) {
-        // The reason stays out of the message: it may name files, and the box
-        // says "数据库连接错误" for this number.
+        // The box says "数据库连接错误" for this number, followed by the
+        // reason (a missing file or folder, a refused password); the
+        // transaction keeps the password out of it.
         qCWarning(lcDb) << "connection failed:" << trans->SQLErrText;
         ErrorObject e;
-        e.Number = 2001;
-        e.Text = QString(QLatin1String(""));
+        e.Number = errorlog::kConnectionError;
+        e.Text = trans->SQLErrText.isNull() ? QString(QLatin1String("")) : trans->SQLErrText;
         runtime::signalError(std::move(e));
         return 1;
     }

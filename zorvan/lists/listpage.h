@@ -27,7 +27,7 @@ namespace lists {
 enum class Limit { None, FinishMan, FinishUnit };
 
 // What tells one list page from another.
-struct ListSpec
+struct ListDef
 {
     const char *stem;           // DataWindow object, followed by the award kind
     const char *table;          // base table of the year table
@@ -47,7 +47,7 @@ public:
     QAbstractButton *cb_add = nullptr;
     QAbstractButton *cb_delete = nullptr;
 
-    const ListSpec &spec() const { return m_spec; }
+    const ListDef &def() const { return m_def; }
 
     // The next free number of the list (wf_nextryno, wf_nextdwno, wf_nextzjno).
     qint64 nextNumber() const;
@@ -66,7 +66,7 @@ public:
     virtual QString plainLabel() const = 0;
 
 protected:
-    explicit ListPage(const ListSpec &spec);
+    explicit ListPage(const ListDef &def);
 
     // Connects the buttons and the list once the page has made its controls.
     void wire();
@@ -98,7 +98,7 @@ protected:
     Number largestNumber() const;
 
 private:
-    ListSpec m_spec;
+    ListDef m_def;
 };
 
 
