@@ -17,7 +17,8 @@
 #include "pubqeld/services/messageroute.h"
 #include "pubqeld/services/nvo_public_function.h"
 #include "pubqeld/services/projectdoc.h"
-#include "zorvan/navigation/pages.h"
+#include "zorvan/shell/lookup.h"
+#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/navigation/sections.h"
 
 #include <QLabel>
@@ -26,7 +27,7 @@
 
 namespace {
 const QString XM_ID = QStringLiteral("xm_id");
-using navigation::baseInfo;
+using shell::baseInfo;
 
 bool blank(const QString &s)
 {
@@ -39,9 +40,9 @@ bool isYear(const QString &year)
     return re.match(year).hasMatch();
 }
 
-dw::DataWindow *controlOf(const navigation::PageControl &c)
+dw::DataWindow *controlOf(const kinds::PageControl &c)
 {
-    return navigation::control(QString::fromLatin1(c.page), QString::fromLatin1(c.control));
+    return shell::dataWindow(QString::fromLatin1(c.page), QString::fromLatin1(c.control));
 }
 
 // Removes, from the last row up, the rows whose named columns are not all
@@ -64,9 +65,9 @@ QString databaseText()
 }
 } // namespace
 
-bool uo_xm_dirtree::passLimits(const navigation::AwardKind &kind)
+bool uo_xm_dirtree::passLimits(const kinds::AwardKind &kind)
 {
-    for (const navigation::LimitStep &l : kind.limits) {
+    for (const kinds::LimitStep &l : kind.limits) {
         dw::DataWindow *dw = controlOf(l.control);
         if (dw->acceptText() != 1)
             return false;
@@ -78,20 +79,13 @@ bool uo_xm_dirtree::passLimits(const navigation::AwardKind &kind)
             if (n && (!largest || *n > *largest))
                 largest = n;
         }
-        const bool units = l.limit == navigation::Limit::FinishUnit;
-        const int limit = units ? gi_maxfinishunit : gi_maxfinishman;
-        if (largest && static_cast<qint64>(*largest) > limit) {
-            ui::messageBox(uf_getdwmessagetitle(),
-                           (units ? QStringLiteral("完成单位不能超过") : QStringLiteral("完成人员不能超过"))
-                               + QString::number(limit) + QStringLiteral("个!"),
-                           ui::Icon::Exclamation, ui::Buttons::OK);
+        if (!kinds::passLimit(l.limit, largest ? std::optional<qint64>(static_cast<qint64>(*largest)) : std::nullopt))
             return false;
-        }
     }
     return true;
 }
 
-bool uo_xm_dirtree::writeProject(const navigation::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written)
+bool uo_xm_dirtree::writeProject(const kinds::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written)
 {
     dw::DataWindow *base = baseInfo();
     if (base->acceptText() != 1 || base->update(true, false) != 1)
@@ -101,8 +95,8 @@ bool uo_xm_dirtree::writeProject(const navigation::AwardKind *kind, QString &id,
     if (!kind)
         return true;
 
-    using R = navigation::SaveRule;
-    for (const navigation::SaveStep &s : kind->saves) {
+    using R = kinds::SaveRule;
+    for (const kinds::SaveStep &s : kind->saves) {
         dw::DataWindow *dw = controlOf(s.control);
         if (s.rule != R::Plain && s.rule != R::SingleRowAccepted && dw->acceptText() != 1)
             return false;
@@ -128,11 +122,11 @@ bool uo_xm_dirtree::of_savexm()
     if (base->rowCount() == 1 && base->getItemString(1, XM_ID).isEmpty())
         return true;   // the year has no project yet
 
-    const navigation::AwardKind *kind = navigation::awardKind(gs_awardtype);
+    const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype);
     if (kind && !passLimits(*kind))
         return false;
     if (!of_checkxm()) {
-        navigation::showPageTurner();
+        shell::showPageTurner();
         return false;
     }
 
@@ -155,17 +149,17 @@ bool uo_xm_dirtree::of_savexm()
     base->retrieve();
     of_openxm(id);
     updateListItem();
-    navigation::showPageTurner();
+    shell::showPageTurner();
     return true;
 }
 
-bool uo_xm_dirtree::clearProject(const navigation::AwardKind *kind, const QString &id,
+bool uo_xm_dirtree::clearProject(const kinds::AwardKind *kind, const QString &id,
                                  QList<dw::DataWindow *> &written, QString &failure)
 {
     if (kind) {
-        for (const navigation::ClearStep &c : kind->clears) {
+        for (const kinds::ClearStep &c : kind->clears) {
             dw::DataWindow *dw = controlOf(c.control);
-            if (c.rule == navigation::ClearRule::CurrentRow) {
+            if (c.rule == kinds::ClearRule::CurrentRow) {
                 dw->deleteRow(0);
             } else if (auto *entry = qobject_cast<dataentry::EntryDataWindow *>(dw)) {
                 entry->of_deleteallrows();
@@ -198,7 +192,7 @@ bool uo_xm_dirtree::clearProject(const navigation::AwardKind *kind, const QStrin
     return true;
 }
 
-void uo_xm_dirtree::deleteDocument(const navigation::AwardKind *kind, const QString &id)
+void uo_xm_dirtree::deleteDocument(const kinds::AwardKind *kind, const QString &id)
 {
     if (!kind)
         return;
@@ -225,8 +219,7 @@ void uo_xm_dirtree::deleteDocument(const navigation::AwardKind *kind, const QStr
             }
         }
     }
-    const QString kindCode = gs_awardtype;
-    if (kindCode == QLatin1String("2") || kindCode == QLatin1String("3") || kindCode == QLatin1String("4"))
+    if (kind->projectForm)
         gnv_pubfunc.of_delete(file);   // a read-only document stays
     else
         gnv_pubfunc.of_deletefile(file, false);
@@ -235,7 +228,7 @@ void uo_xm_dirtree::deleteDocument(const navigation::AwardKind *kind, const QStr
 int uo_xm_dirtree::of_deletexm()
 {
     dw::DataWindow *base = baseInfo();
-    const navigation::AwardKind *kind = navigation::awardKind(gs_awardtype);
+    const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype);
     const int row = base->getRow();
     const QString id = base->getItemString(row, XM_ID);   // as stored
 
@@ -286,6 +279,6 @@ int uo_xm_dirtree::of_deletexm()
     if (count == 0)
         is_xmid = QString(QLatin1String(""));
     of_openxm(next);
-    navigation::countLabel()->setText(QStringLiteral("项数:") + QString::number(count));
+    shell::mainControl<QLabel>(QStringLiteral("st_xmnum"))->setText(QStringLiteral("项数:") + QString::number(count));
     return count;
 }
