@@ -93,13 +93,13 @@ qint32 nvo_public_function::of_lastpos(const QString &as_text, const QString &as
     return last;
 }
 
-bool nvo_public_function::of_setfileattrib(const QString &as_file, const QString &as_spec) const
+bool nvo_public_function::of_setfileattrib(const QString &as_file, const QString &as_attribs) const
 {
     const QString file = native(as_file);
     quint32 word = osfiles::attributes(file);
     if (word == osfiles::Invalid)
         return false;
-    const QString spec = as_spec.toUpper();
+    const QString wanted = as_attribs.toUpper();
     struct Token { const char *text; quint32 bit; bool set; };
     static const Token tokens[] = {
         {"R+", osfiles::ReadOnly, true}, {"R-", osfiles::ReadOnly, false},
@@ -108,7 +108,7 @@ bool nvo_public_function::of_setfileattrib(const QString &as_file, const QString
         {"A+", osfiles::Archive, true},  {"A-", osfiles::Archive, false},
     };
     for (const Token &t : tokens) {
-        if (!spec.contains(QLatin1String(t.text)))
+        if (!wanted.contains(QLatin1String(t.text)))
             continue;
         if (t.set)
             word |= t.bit;

@@ -24,7 +24,7 @@ public:
     qint32 of_lastpos(const QString &as_text, const QString &as_find, qint32 al_limit, bool ab_bybegin) const;
     // Applies the change tokens R+ R- H+ H- S+ S- A+ A- (any case, order or
     // separation); true when the new attributes were stored.
-    bool of_setfileattrib(const QString &as_file, const QString &as_spec) const;
+    bool of_setfileattrib(const QString &as_file, const QString &as_attribs) const;
     // The letters of the set attributes in the order R H S D A; null when the
     // path cannot be read.
     QString of_getfileattrib(const QString &as_file) const;

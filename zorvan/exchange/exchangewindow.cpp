@@ -271,10 +271,7 @@ void ExchangeWindow::zipNextDisk(int disk)
 
 void ExchangeWindow::zipProgress(int percent)
 {
-    hpb_zipprocess->setValue(percent);
-    st_process->setText(QString::number(percent) + QStringLiteral("%100"));
-    hpb_zipprocess->repaint();
-    st_process->repaint();
+    setProgress(percent, QString::number(percent) + QStringLiteral("%100"));
 }
 
 void ExchangeWindow::zipError(quint16 code, const QString &description)
@@ -311,6 +308,10 @@ void ExchangeWindow::hideProgress()
 
 void ExchangeWindow::setProgress(int position, const QString &counter)
 {
+    // Painted at once (the work holds the event loop), but only when what is
+    // shown changes: progress comes far more often than that.
+    if (position == hpb_zipprocess->value() && counter == st_process->text())
+        return;
     hpb_zipprocess->setValue(position);
     st_process->setText(counter);
     hpb_zipprocess->repaint();

@@ -22,7 +22,7 @@ static void initListResources()
 
 namespace lists {
 
-ListPage::ListPage(const ListSpec &spec) : m_spec(spec)
+ListPage::ListPage(const ListDef &def) : m_def(def)
 {
     static const bool loaded = (initListResources(), true);
     Q_UNUSED(loaded);
@@ -43,7 +43,7 @@ void ListPage::onOpen()
     w_datawindow_prompt::onOpen();
     const QString id = sections::treeXmid();
     headingBeforeBinding();
-    sections::setUpWork(dw_work, QString::fromLatin1(m_spec.stem), {QString::fromLatin1(m_spec.table)}, this);
+    sections::setUpWork(dw_work, QString::fromLatin1(m_def.stem), {QString::fromLatin1(m_def.table)}, this);
     oneRowAtATime();
     dw_work->retrieve({id});
     headingAfterRetrieve();
@@ -52,7 +52,7 @@ void ListPage::onOpen()
 QList<Number> ListPage::numbers() const
 {
     QList<Number> out;
-    const QString column = QString::fromLatin1(m_spec.numberColumn);
+    const QString column = QString::fromLatin1(m_def.numberColumn);
     for (int row = 1; row <= dw_work->rowCount(); ++row)
         out << wholeNumber(dw_work->getItemNumber(row, column));
     return out;
@@ -84,12 +84,12 @@ QString ListPage::refreshHeadingText() const
 
 bool ListPage::passLimit(const Number &number) const
 {
-    return kinds::passLimit(m_spec.limit, number);
+    return kinds::passLimit(m_def.limit, number);
 }
 
 void ListPage::renumber()
 {
-    const QString column = QString::fromLatin1(m_spec.numberColumn);
+    const QString column = QString::fromLatin1(m_def.numberColumn);
     for (int row = 1; row <= dw_work->rowCount(); ++row) {
         const Number n = wholeNumber(dw_work->getItemNumber(row, column));
         // A number already right is not written again, so that opening a
@@ -112,7 +112,7 @@ void ListPage::afterRetrieve()
         // would be refused by the table's key when the project is saved.
         const int row = dw_work->insertRow(0);
         dw_work->setItem(row, QStringLiteral("xm_id"), id.isNull() ? QVariant() : QVariant(id));
-        dw_work->setItem(row, QString::fromLatin1(m_spec.numberColumn), 1);
+        dw_work->setItem(row, QString::fromLatin1(m_def.numberColumn), 1);
     }
     summaries();
 }
@@ -122,11 +122,11 @@ void ListPage::wf_refreshtree()
     uo_xm_dirtree *tree = sections::dirTree();
     // Read before the tree changes: the deletes below may move the selection.
     Window *shown = tree->iw_current && !tree->iw_current->isClosed() ? tree->iw_current.data() : nullptr;
-    long &chapter = tree->*(m_spec.chapter);
+    long &chapter = tree->*(m_def.chapter);
     const long previous = tree->findItem(TreeView::Navigation::PreviousTreeItem, chapter);
     tree->deleteItem(chapter);
 
-    const QString key = QString::fromLatin1(m_spec.key);
+    const QString key = QString::fromLatin1(m_def.key);
     TreeView::TreeViewItem item;
     item.data = key;
     item.label = plainLabel();
@@ -145,7 +145,7 @@ void ListPage::wf_refreshtree()
     tree->getItem(fresh, chapterItem);
     const QList<Number> list = numbers();
     const int width = labelWidth(list);
-    const QString name = QString::fromLatin1(m_spec.nameColumn);
+    const QString name = QString::fromLatin1(m_def.nameColumn);
     for (int row = 1; row <= count; ++row) {
         TreeView::TreeViewItem rowItem;
         rowItem.data = key;
@@ -178,7 +178,7 @@ void ListPage::cb_add_clicked()
         return;
     const int row = dw_work->insertRow(0);
     dw_work->setItem(row, QStringLiteral("xm_id"), id.isNull() ? QVariant() : QVariant(id));
-    dw_work->setItem(row, QString::fromLatin1(m_spec.numberColumn), number);
+    dw_work->setItem(row, QString::fromLatin1(m_def.numberColumn), number);
     dw_work->scrollToRow(row);
 }
 
@@ -198,7 +198,7 @@ void ListPage::cb_save_clicked()
 void ListPage::cb_delete_clicked()
 {
     const int row = dw_work->getRow();
-    const QString name = dw_work->getItemString(row, QString::fromLatin1(m_spec.nameColumn)).trimmed();
+    const QString name = dw_work->getItemString(row, QString::fromLatin1(m_def.nameColumn)).trimmed();
     const QString id = sections::treeXmid();
     if (!name.isEmpty() && askDelete(name) == 2)
         return;

@@ -26,7 +26,7 @@ class uo_xm_dirtree;
 namespace lists {
 
 // What tells one list page from another.
-struct ListSpec
+struct ListDef
 {
     const char *stem;           // DataWindow object, followed by the award kind
     const char *table;          // base table of the year table
@@ -46,7 +46,7 @@ public:
     QAbstractButton *cb_add = nullptr;
     QAbstractButton *cb_delete = nullptr;
 
-    const ListSpec &spec() const { return m_spec; }
+    const ListDef &def() const { return m_def; }
 
     // The next free number of the list (wf_nextryno, wf_nextdwno, wf_nextzjno).
     qint64 nextNumber() const;
@@ -65,7 +65,7 @@ public:
     QString plainLabel() const;
 
 protected:
-    explicit ListPage(const ListSpec &spec);
+    explicit ListPage(const ListDef &def);
 
     // Connects the buttons and the list once the page has made its controls.
     void wire();
@@ -98,7 +98,7 @@ protected:
     Number largestNumber() const;
 
 private:
-    ListSpec m_spec;
+    ListDef m_def;
 };
 
 

@@ -10,11 +10,11 @@
 #include <QLabel>
 
 namespace {
-const lists::ListSpec kSpec{"d_finishunit", "t_dw_finishunit", "dw_no", "dw_name", "finishunit",
+const lists::ListDef kList{"d_finishunit", "t_dw_finishunit", "dw_no", "dw_name", "finishunit",
                             &uo_xm_dirtree::il_finishunit, kinds::Limit::FinishUnit};
 } // namespace
 
-w_finishunit::w_finishunit() : ListPage(kSpec)
+w_finishunit::w_finishunit() : ListPage(kList)
 {
     p_xmbook = makePicture("p_xmbook", "xmbook.bmp");
     dw_work = makeWork<uo_datawindow_base>();

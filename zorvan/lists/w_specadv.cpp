@@ -14,13 +14,13 @@
 #include <QLabel>
 
 namespace {
-const lists::ListSpec kSpec{"d_specadv", "t_yj_specadv", "zj_no", "zj_name", "specadv", &uo_xm_dirtree::il_specadv,
+const lists::ListDef kList{"d_specadv", "t_yj_specadv", "zj_no", "zj_name", "specadv", &uo_xm_dirtree::il_specadv,
                             kinds::Limit::None};
 // The width of xm_recomspec in the year's project table, in GBK bytes.
 constexpr int kRecomSpecBytes = 60;
 } // namespace
 
-w_specadv::w_specadv() : ListPage(kSpec)
+w_specadv::w_specadv() : ListPage(kList)
 {
     p_xmbook = makePicture("p_xmbook", "xmbook.bmp");
     dw_work = makeWork<uo_datawindow_base>();

@@ -5,6 +5,7 @@
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_loadon.h"
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/startup/w_about.h"
 
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/ui/messages.h"
@@ -77,6 +78,9 @@ void w_xm_main::onClose()
     }
     closeExchange(kImport);
     closeExchange(kExport);
+    // The about window would hold the run until its own timer closed it.
+    if (w_about *about = windows::var<w_about>(); about && !about->isClosed())
+        about->close();
 }
 
 void w_xm_main::wf_releasetoggle(PictureButton *toggle)
@@ -199,15 +203,8 @@ void w_xm_main::deleteClicked()
     // Through the list's own item operations: its handles stay true, and the
     // selection leaving the deleted item switches to no other project.
     uo_xm_allxm *list = uo_container->tv_allxm;
-    for (long h = list->findItem(TreeView::Navigation::RootTreeItem, 0); h != -1;
-         h = list->findItem(TreeView::Navigation::NextTreeItem, h)) {
-        TreeView::TreeViewItem item;
-        list->getItem(h, item);
-        if (item.data.toString() == id) {
-            list->deleteItem(h);
-            break;
-        }
-    }
+    if (const long h = list->findItemByData(id); h != -1)
+        list->deleteItem(h);
     wf_setnavbuttons();
 }
 

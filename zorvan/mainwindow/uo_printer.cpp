@@ -168,8 +168,10 @@ void uo_printer::ue_print()
             word.WDGotoBK(QStringLiteral("heading"));
         word.WDSetVisible(true);
     } else {
-        ui::WaitCursor busy;
+        // The conversion takes seconds: the wait window says so meanwhile.
+        scope.showWait(QStringLiteral("正在打印项目推荐书，请稍候..."));
         word.WDPrintDoc();
+        scope.closeWait();
         word.WDExitWord(false);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/globals.h"
 #include "platform/core/runtime.h"
+#include "platform/core/text.h"
 #include "platform/core/units.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "pubqeld/codehelp/w_helptree_base.h"
@@ -12,7 +13,10 @@
 #include "zorvan/shell/places.h"
 #include "zorvan/mainwindow/w_xm_main.h"
 
+#include <QApplication>
 #include <QMetaObject>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -48,6 +52,13 @@ w_loadon::w_loadon(QWidget *owner)
     uo_priorpage->Move(units::pixelsToX(70), 0);
     uo_priorpage->Resize(units::pixelsToX(70), units::pixelsToY(26));
     setFixedSize(140, 26);
+    // A window of the program taking the activation (a page after a box, the
+    // main window after a click) is raised by the window manager: the turner
+    // goes back above it once that is done.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
+        if (w && w != windowHandle())
+            QTimer::singleShot(kRaiseAfterActivationMs, this, [this] { keepOnTop(); });
+    });
     connect(uo_nextpage, &PictureButton::clicked, this, &w_loadon::ue_nextpage);
     connect(uo_priorpage, &PictureButton::clicked, this, &w_loadon::ue_priorpage);
 }
@@ -73,8 +84,12 @@ bool w_loadon::ownerMinimised() const
 
 void w_loadon::keepOnTop()
 {
-    if (!isHidden())
-        raise();
+    // Above the program's own windows only: while another program is in
+    // front, a raise would put the turner over it. An open box stays above.
+    if (isHidden() || QGuiApplication::applicationState() != Qt::ApplicationActive
+        || QApplication::activeModalWidget())
+        return;
+    raise();
 }
 
 void w_loadon::timer()
@@ -153,8 +168,11 @@ void w_loadon::turn(bool forward)
     const QString nameColumn = listNameColumn(current->className());
     if (!nameColumn.isEmpty()) {
         auto *list = shell::control<dataentry::EntryDataWindow>(current, QStringLiteral("dw_work"));
+        // Untouched: the one row a list starts with, its name null or only
+        // ordinary spaces. A name of full-width blanks was typed: the check
+        // sees it (and refuses it as blank).
         const bool untouched =
-            list->rowCount() == 1 && list->getItemString(1, nameColumn).trimmed().isEmpty();
+            list->rowCount() == 1 && text::trimBlanks(list->getItemString(1, nameColumn)).isEmpty();
         if (!untouched) {
             if (list->of_checkrows() == 1)
                 return;

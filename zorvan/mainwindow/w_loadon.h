@@ -48,6 +48,7 @@ protected:
     void onTimer() override { timer(); }
 
 private:
+    static constexpr int kRaiseAfterActivationMs = 50;
     void turn(bool forward);
     void keepOnTop();
     bool ownerMinimised() const;

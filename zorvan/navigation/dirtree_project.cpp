@@ -22,15 +22,19 @@
 #include "zorvan/navigation/uo_xm_allxm.h"
 #include "zorvan/navigation/waitscope.h"
 
+#include "platform/core/text.h"
+
 #include <QLabel>
 
 namespace {
 const QString XM_ID = QStringLiteral("xm_id");
 using shell::baseInfo;
 
+// Null or only ordinary spaces. A name of full-width blanks was typed: the
+// row check sees it, and refuses it as blank.
 bool blank(const QString &s)
 {
-    return s.trimmed().isEmpty();
+    return text::trimBlanks(s).isEmpty();
 }
 
 // The row of a project in w_baseinfo (ids compared trimmed), or 0.
@@ -95,7 +99,7 @@ void uo_xm_dirtree::of_enablesections(bool enabled)
             shell::require(p)->setEnabled(enabled);
     }
     Window *current = requireObject(iw_current.data(), "iw_current");
-    current->setFocus();
+    ui::giveKeys(current);
     // Switching the edit mode is a click on the main window's toolbar, which
     // the window manager answers by raising the main window: the page shown
     // comes back on top of it.
@@ -140,17 +144,14 @@ void uo_xm_dirtree::updateListItem()
     const QString pno = base->getItemString(row, QStringLiteral("xm_pno")).trimmed();
     const QString name = base->getItemString(row, QStringLiteral("xm_name")).trimmed();
     uo_xm_allxm *list = shell::mainControl<uo_xm_allxm>(QStringLiteral("tv_allxm"));
-    const QString label = uf_getpnonum() > 0 ? pno.right(7) + QLatin1Char(' ') + name : name;
+    const QString label = uf_anypno() ? pno.right(7) + QLatin1Char(' ') + name : name;
 
-    for (long h = list->findItem(TreeView::Navigation::RootTreeItem, 0); h != -1;
-         h = list->findItem(TreeView::Navigation::NextTreeItem, h)) {
+    if (const long h = list->findItemByData(id); h != -1) {
         TreeViewItem item;
         list->getItem(h, item);
-        if (item.data.toString() == id) {
-            item.label = label;
-            list->setItem(h, item);
-            return;
-        }
+        item.label = label;
+        list->setItem(h, item);
+        return;
     }
     TreeViewItem item;
     item.label = label;

@@ -8,9 +8,12 @@
 #include "zorvan/navigation/uo_xm_dirtree.h"
 
 #include "platform/core/globals.h"
+#include "platform/core/logging.h"
 #include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
+#include "platform/datawindow/datastore.h"
 #include "platform/datawindow/transactionguard.h"
+#include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
@@ -23,7 +26,6 @@
 
 #include <QLabel>
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 namespace {
 const QString XM_ID = QStringLiteral("xm_id");
@@ -63,6 +65,68 @@ QString databaseText()
 {
     return gtr_work ? gtr_work->SQLErrText : QString();
 }
+
+// How the database orders two values of a text column: NULL first, then by
+// their bytes (the columns keep SQLite's binary collation).
+int storedOrder(const QString &a, const QString &b)
+{
+    if (a.isNull() || b.isNull())
+        return int(b.isNull()) - int(a.isNull());
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    return x < y ? -1 : y < x ? 1 : 0;
+}
+
+// Puts a project's row where a full read of the base page would put it (its
+// SELECT orders the projects by number, then id), the other rows being in
+// that order already.
+void placeProjectRow(dw::DataWindow *base, int row)
+{
+    const QString pno = QStringLiteral("xm_pno");
+    const QString ownPno = base->getItemString(row, pno), ownId = base->getItemString(row, XM_ID);
+    const auto after = [&](int other) {
+        const int c = storedOrder(base->getItemString(other, pno), ownPno);
+        return c > 0 || (c == 0 && storedOrder(base->getItemString(other, XM_ID), ownId) > 0);
+    };
+    // The first of the other rows (numbered as if the row were taken out)
+    // that comes after it.
+    int lo = 1, hi = base->rowCount();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (after(mid < row ? mid : mid + 1))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo != row) {
+        dw::DataStore *store = base->dataStore();
+        store->rowsMove(row, row, dw::Buffer::Primary, store, lo, dw::Buffer::Primary);
+    }
+}
+
+// The base page's rows a save writes: as a rule the current project's only.
+QList<int> changedRows(dw::DataWindow *base)
+{
+    QList<int> rows;
+    const dw::DataStore *store = base->dataStore();
+    for (int row = 1; row <= base->rowCount(); ++row)
+        if (store->getRowStatus(row) != dw::RowStatus::NotModified)
+            rows << row;
+    return rows;
+}
+
+// After the COMMIT, the base page as a full read would give it: the one
+// project's row the save wrote is read again and put in its place (the save
+// writes no other project's row); anything else reads the page again whole.
+void refreshProjects(dw::DataWindow *base, const QList<int> &written)
+{
+    if (written.isEmpty())
+        return;
+    if (written.size() == 1 && base->dataStore()->reselectRow(written.first()) == 1) {
+        placeProjectRow(base, written.first());
+        return;
+    }
+    base->retrieve();
+}
 } // namespace
 
 bool uo_xm_dirtree::passLimits(const kinds::AwardKind &kind)
@@ -85,10 +149,35 @@ bool uo_xm_dirtree::passLimits(const kinds::AwardKind &kind)
     return true;
 }
 
-bool uo_xm_dirtree::writeProject(const kinds::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written)
+bool uo_xm_dirtree::passExperts(const kinds::AwardKind &kind)
+{
+    // The experts' names, joined into xm_recomspec, must fit its column: the
+    // save says so as the experts' own check does, not with the bare error of
+    // a row the database refuses.
+    if (!kind.pagesOpened.contains(QStringLiteral("w_specadv")))
+        return true;
+    dw::DataWindow *base = baseInfo();
+    const QString column = QStringLiteral("xm_recomspec");
+    const int c = base->dataStore()->columnIndex(column);
+    const int row = base->getRow();
+    if (c == 0 || row < 1
+        || !db::dialect::exceedsWidth(base->getItemString(row, column), base->dataStore()->column(c).width()))
+        return true;
+    ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("推荐专家姓名合计不能超过60个字节!"), ui::Icon::Exclamation,
+                   ui::Buttons::OK);
+    if (Window *experts = shell::find(QStringLiteral("w_specadv")))
+        showPage(experts);
+    return false;
+}
+
+bool uo_xm_dirtree::writeProject(const kinds::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written,
+                                 QList<int> &baseRows)
 {
     dw::DataWindow *base = baseInfo();
-    if (base->acceptText() != 1 || base->update(true, false) != 1)
+    if (base->acceptText() != 1)
+        return false;
+    baseRows = changedRows(base);
+    if (base->update(true, false) != 1)
         return false;
     written << base;
     id = base->getItemString(base->getRow(), XM_ID);
@@ -129,13 +218,16 @@ bool uo_xm_dirtree::of_savexm()
         shell::showPageTurner();
         return false;
     }
+    if (kind && !passExperts(*kind))
+        return false;
 
     QString id;
     QList<dw::DataWindow *> written;
+    QList<int> baseRows;
     {
         dw::SavepointGuard guard(gtr_work);
         // An Update the database refuses was told by the page's own dberror.
-        if (!writeProject(kind, id, written))
+        if (!writeProject(kind, id, written, baseRows))
             return false;
         if (guard.commit() != 0) {
             ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("项目数据保存失败，数据未写入：") + databaseText(),
@@ -146,7 +238,7 @@ bool uo_xm_dirtree::of_savexm()
     for (dw::DataWindow *dw : written)
         dw->resetUpdate();
 
-    base->retrieve();
+    refreshProjects(base, baseRows);
     of_openxm(id);
     updateListItem();
     shell::showPageTurner();
@@ -200,24 +292,28 @@ void uo_xm_dirtree::deleteDocument(const kinds::AwardKind *kind, const QString &
     if (file.isNull())
         return;   // an id that names no plain file names no document
     // Documents are named by id alone: another year of this database that
-    // still holds the project still needs its document.
-    QSqlQuery years(gtr_work->database());
-    if (years.exec(QStringLiteral("SELECT ND_YEAR FROM TB_ND_YEAR"))) {
-        QStringList others;
-        while (years.next()) {
-            const QString y = years.value(0).toString().trimmed();
-            if (y != gs_year && isYear(y))
-                others << y;
+    // still holds the project still needs its document. Only reads that
+    // succeed and find no other year let it go; a failed read keeps it.
+    Transaction *tr = requireObject(gtr_work, "gtr_work");
+    QList<QVariantList> years;
+    if (tr->selectRows(QStringLiteral("SELECT ND_YEAR FROM TB_ND_YEAR"), {}, years) == -1) {
+        qCWarning(lcDb) << "project document" << file << "kept: the years could not be read:" << tr->SQLErrText;
+        return;
+    }
+    for (const QVariantList &row : years) {
+        const QString y = row.value(0).toString().trimmed();
+        if (y == gs_year || !isYear(y))
+            continue;
+        QVariantList n;
+        if (tr->selectInto(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO%1 WHERE TRIM(XM_ID) = ?").arg(y),
+                           {id.trimmed()}, n)
+            != 0) {
+            qCWarning(lcDb) << "project document" << file << "kept: the year" << y << "could not be read:"
+                            << tr->SQLErrText;
+            return;
         }
-        years.finish();
-        for (const QString &y : others) {
-            QSqlQuery q(gtr_work->database());
-            if (q.prepare(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO%1 WHERE TRIM(XM_ID) = ?").arg(y))) {
-                q.addBindValue(id.trimmed());
-                if (q.exec() && q.next() && q.value(0).toLongLong() > 0)
-                    return;
-            }
-        }
+        if (n.value(0).toLongLong() > 0)
+            return;
     }
     if (kind->projectForm)
         gnv_pubfunc.of_delete(file);   // a read-only document stays

@@ -97,16 +97,12 @@ void uo_xm_allxm::of_selectcurxm()
     dw::DataWindow *base = shell::baseInfo();
     if (base->rowCount() == 0)
         return;
-    for (long h = findItem(Navigation::RootTreeItem, 0); h != -1; h = findItem(Navigation::NextTreeItem, h)) {
-        TreeViewItem item;
-        getItem(h, item);
-        const QString id = base->getItemString(base->getRow(), QStringLiteral("xm_id"));
-        const QString data = item.data.toString();
-        if (!id.isNull() && !data.isNull() && data == id) {
-            setFocus();
-            selectItem(h);
-            return;
-        }
+    const QString id = base->getItemString(base->getRow(), QStringLiteral("xm_id"));
+    if (id.isNull())
+        return;
+    if (const long h = findItemByData(id); h != -1) {
+        setFocus();
+        selectItem(h);
     }
 }
 

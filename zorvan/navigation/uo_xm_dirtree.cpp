@@ -29,9 +29,21 @@ void uo_xm_dirtree::constructor()
     // A runtime error in a builder (a page class the program does not have)
     // ends the event; what was built stays.
     runtime::guarded([this] {
-        // The guide is a page like the others: it lies in the page area.
-        Window *guide = windows::open<w_guide>();
-        keepInPageArea(guide);
+        // The guide is a page like the others: it lies in the page area,
+        // where it is what the area shows until a section is picked. It is
+        // put there before it first shows (else a bare framed window flashes
+        // up while the main window is being built).
+        QPointer<w_guide> &open = windows::var<w_guide>();
+        Window *guide = open && !open->isClosed() ? open.data() : nullptr;
+        if (!guide) {
+            auto *made = new w_guide;
+            open = made;
+            windows::remember(made);
+            keepInPageArea(made);
+            made->openWindow();
+            made->show();
+            guide = made;
+        }
         m_opened << guide;
         buildTree(gs_awardtype);
     });
@@ -88,20 +100,20 @@ void uo_xm_dirtree::buildTree(const QString &kindCode)
     // as it stands now.
     QList<Window *> pages;
     for (const QString &page : kind->pagesOpened) {
-        Window *w = windows::openByName(page);
+        Window *w = windows::openByName(page, [this](Window *made) { keepInPageArea(made); });
         keepInPageArea(w);
         m_opened << w;
         pages << w;
     }
 
-    // 3. The base page is the current one; the others wait hidden under it.
-    // Each page is a window of its own: a page left shown under the current
-    // one would be painted again at every change of its rows (every project
-    // switch), which the user never sees.
+    // 3. The base page is the current one, but every page waits hidden: the
+    // page area shows the fill-in guide until a section is picked (a page
+    // shown then covers it; they share one place). A page left shown under
+    // the current one would also be painted again at every change of its
+    // rows (every project switch), which the user never sees.
     iw_current = shell::require(QStringLiteral("w_baseinfo"));
     for (Window *w : std::as_const(pages))
-        if (w != iw_current)
-            w->setVisible(false);
+        w->setVisible(false);
 
     // 4. The background page shows the brief page's rows.
     if (kind->shareBriefRows) {
@@ -122,6 +134,8 @@ void uo_xm_dirtree::showPage(Window *page)
             iw_current->setVisible(false);
         iw_current = page;
     }
+    // The page turner stays above the page shown.
+    shell::raisePageTurner();
 }
 
 void uo_xm_dirtree::selectionchanged(long, long newhandle)
@@ -147,7 +161,6 @@ void uo_xm_dirtree::selectionchanged(long, long newhandle)
     }
 
     showPage(shell::require(pageClass));
-    shell::raisePageTurner();
 }
 
 void uo_xm_dirtree::of_locatexm(dw::DataWindow *dw, const QString &xmId)

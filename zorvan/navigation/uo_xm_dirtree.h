@@ -59,7 +59,9 @@ public:
     long il_finishunit = 0;
     long il_specadv = 0;
     QPointer<Window> iw_current;
-    QString is_xmid;
+    // Empty, never null, while there is no project: the rows the pages make
+    // then carry gs_guid (a null id would stay null).
+    QString is_xmid = QStringLiteral("");
 
     // --- Routines ----------------------------------------------------------------
     // Retrieves dw and makes the row of the project id current.
@@ -109,8 +111,12 @@ private:
     void updateListItem();
     // The save's limit test; false when a list breaks its limit (told).
     bool passLimits(const kinds::AwardKind &kind);
+    // The experts' joined names within xm_recomspec; false after a box.
+    bool passExperts(const kinds::AwardKind &kind);
     // The save's writes under the savepoint; false when one failed.
-    bool writeProject(const kinds::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written);
+    // baseRows: the base page's rows it writes.
+    bool writeProject(const kinds::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written,
+                      QList<int> &baseRows);
     // The delete's page clears and table DELETEs; false with the database's
     // text in failure.
     bool clearProject(const kinds::AwardKind *kind, const QString &id, QList<dw::DataWindow *> &written,

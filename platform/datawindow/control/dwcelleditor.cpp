@@ -72,21 +72,21 @@ private:
 class LineEditor : public CellEditor
 {
 public:
-    LineEditor(QLineEdit *e, const EditorSpec &spec) : CellEditor(e), m_edit(e)
+    LineEditor(QLineEdit *e, const EditorSetup &setup) : CellEditor(e), m_edit(e)
     {
         e->setFrame(false);
         QValidator *inner = nullptr;
-        if (!spec.editMask.isEmpty()) {
-            if (mask::isNumeric(spec.type)) {
+        if (!setup.editMask.isEmpty()) {
+            if (mask::isNumeric(setup.type)) {
                 inner = new QRegularExpressionValidator(
                     QRegularExpression(QStringLiteral("[-+]?[0-9,]*\\.?[0-9]*%?")), e);
             } else {
-                m_mask = mask::qtInputMask(spec.editMask, spec.type);
+                m_mask = mask::qtInputMask(setup.editMask, setup.type);
                 e->setInputMask(m_mask);
             }
         }
-        if (spec.limit > 0 || inner)
-            e->setValidator(new GbkLimitValidator(spec.limit, inner, e));
+        if (setup.limit > 0 || inner)
+            e->setValidator(new GbkLimitValidator(setup.limit, inner, e));
         QObject::connect(e, &QLineEdit::textEdited, this, [this] { markEdited(); });
     }
     QString text() const override
@@ -119,7 +119,7 @@ private:
 class TextEditor : public CellEditor
 {
 public:
-    TextEditor(QPlainTextEdit *e, const EditorSpec &spec) : CellEditor(e), m_edit(e), m_limit(spec.limit)
+    TextEditor(QPlainTextEdit *e, const EditorSetup &setup) : CellEditor(e), m_edit(e), m_limit(setup.limit)
     {
         e->setFrameShape(QFrame::NoFrame);
         e->setTabChangesFocus(true);
@@ -148,6 +148,13 @@ public:
         return n;
     }
     void setReadOnly(bool ro) override { m_edit->setReadOnly(ro); }
+    bool insertLineBreak() override
+    {
+        if (m_edit->isReadOnly())
+            return true;   // taken, as the edit takes any other key
+        m_edit->textCursor().insertText(QStringLiteral("\n"));
+        return true;
+    }
     bool wantsKey(int key) const override
     {
         const QTextCursor c = m_edit->textCursor();
@@ -191,17 +198,17 @@ private:
 class ComboEditor : public CellEditor
 {
 public:
-    ComboEditor(QComboBox *c, const EditorSpec &spec) : CellEditor(c), m_combo(c), m_values(spec.values)
+    ComboEditor(QComboBox *c, const EditorSetup &setup) : CellEditor(c), m_combo(c), m_values(setup.values)
     {
-        c->setEditable(spec.allowEdit);
+        c->setEditable(setup.allowEdit);
         c->setFrame(false);
         for (const auto &v : m_values)
             c->addItem(v.first, v.second);
         c->setCurrentIndex(-1);
         QObject::connect(c, &QComboBox::activated, this, [this](int) { markEdited(); });
         if (c->lineEdit()) {
-            if (spec.limit > 0)
-                c->lineEdit()->setValidator(new GbkLimitValidator(spec.limit, nullptr, c));
+            if (setup.limit > 0)
+                c->lineEdit()->setValidator(new GbkLimitValidator(setup.limit, nullptr, c));
             QObject::connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] { markEdited(); });
         }
     }
@@ -258,10 +265,10 @@ private:
 class CheckEditor : public CellEditor
 {
 public:
-    CheckEditor(QCheckBox *b, const EditorSpec &spec)
-        : CellEditor(b), m_box(b), m_on(spec.checkOn), m_off(spec.checkOff)
+    CheckEditor(QCheckBox *b, const EditorSetup &setup)
+        : CellEditor(b), m_box(b), m_on(setup.checkOn), m_off(setup.checkOff)
     {
-        b->setText(spec.checkText);
+        b->setText(setup.checkText);
         b->setAutoFillBackground(true);
         QObject::connect(b, &QCheckBox::clicked, this, [this] {
             markEdited();
@@ -284,14 +291,14 @@ private:
 class RadioEditor : public CellEditor
 {
 public:
-    RadioEditor(QWidget *w, const EditorSpec &spec) : CellEditor(w), m_values(spec.values)
+    RadioEditor(QWidget *w, const EditorSetup &setup) : CellEditor(w), m_values(setup.values)
     {
         w->setAutoFillBackground(true);
         auto *grid = new QGridLayout(w);
         grid->setContentsMargins(2, 0, 2, 0);
         grid->setSpacing(2);
         m_group = new QButtonGroup(w);
-        const int cols = qMax(1, spec.radioColumns);
+        const int cols = qMax(1, setup.radioColumns);
         for (int i = 0; i < m_values.size(); ++i) {
             auto *b = new QRadioButton(m_values.at(i).first, w);
             m_group->addButton(b, i);
@@ -333,18 +340,18 @@ private:
 
 } // namespace
 
-CellEditor *createCellEditor(const EditorSpec &spec, QWidget *parent)
+CellEditor *createCellEditor(const EditorSetup &setup, QWidget *parent)
 {
-    const QString style = spec.style.toLower();
+    const QString style = setup.style.toLower();
     if (style == QLatin1String("checkbox"))
-        return new CheckEditor(new QCheckBox(parent), spec);
+        return new CheckEditor(new QCheckBox(parent), setup);
     if (style == QLatin1String("radiobuttons"))
-        return new RadioEditor(new QWidget(parent), spec);
+        return new RadioEditor(new QWidget(parent), setup);
     if (style == QLatin1String("ddlb") || style == QLatin1String("dddw"))
-        return new ComboEditor(new QComboBox(parent), spec);
-    if (spec.multiLine && spec.editMask.isEmpty())
-        return new TextEditor(new QPlainTextEdit(parent), spec);
-    return new LineEditor(new QLineEdit(parent), spec);
+        return new ComboEditor(new QComboBox(parent), setup);
+    if (setup.multiLine && setup.editMask.isEmpty())
+        return new TextEditor(new QPlainTextEdit(parent), setup);
+    return new LineEditor(new QLineEdit(parent), setup);
 }
 
 } // namespace dw

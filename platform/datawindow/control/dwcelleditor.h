@@ -44,6 +44,10 @@ public:
     // Whether Up and Down belong to the editor (a caret that can still move
     // between lines of a multi-line edit).
     virtual bool wantsKey(int key) const;
+    // Ctrl+Enter: a line break at the caret, in an editor of several lines
+    // that may be changed (counted in the column's limit like any other
+    // character). False when the editor holds one line only.
+    virtual bool insertLineBreak() { return false; }
 
     bool isModified() const { return m_modified; }
     void setModified(bool on) { m_modified = on; }
@@ -64,7 +68,7 @@ private:
 };
 
 // Which editor a column gets.
-struct EditorSpec
+struct EditorSetup
 {
     QString style;                          // edit, editmask, ddlb, dddw, checkbox, radiobuttons
     ColumnType type = ColumnType::String;
@@ -78,7 +82,7 @@ struct EditorSpec
 };
 
 // Creates the editor for a column as a child of parent.
-CellEditor *createCellEditor(const EditorSpec &spec, QWidget *parent);
+CellEditor *createCellEditor(const EditorSetup &setup, QWidget *parent);
 
 // Where a single-line editor goes over a cell: the cell, made as tall as the
 // editor needs for its font (its frame and margins included) when the cell

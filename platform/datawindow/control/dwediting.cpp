@@ -3,6 +3,7 @@
 #include "platform/core/globals.h"
 #include "platform/core/runtime.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window.h"
 
 #include <QApplication>
 
@@ -154,7 +155,8 @@ void DataWindow::rebuildEditor()
         return;
     d->rebuilding = true;
     QWidget *focus = QApplication::focusWidget();
-    const bool hadFocus = focus && contains(this, focus);
+    const bool hadFocus = !d->keepFocus && focus && contains(this, focus);
+    d->parked = false;
     CellEditor *old = d->editor;
     d->editor = nullptr;
     d->editorRow = 0;
@@ -162,37 +164,42 @@ void DataWindow::rebuildEditor()
 
     const int row = getRow();
     const int column = getColumn();
-    if (row >= 1 && row <= rowCount() && isFocusable(column, row)) {
+    // A control on a hidden page (the section tree retrieves every page of
+    // the kind at each project switch) gets its editor when it is shown, or
+    // when a routine needs it. One in a window never shown or hidden is used
+    // as it stands and gets it at once.
+    const bool deferred = !d->forceEditor && !isVisible() && window()->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (!deferred && row >= 1 && row <= rowCount() && isFocusable(column, row)) {
         const ColumnInfo ci = d->store->column(column);
-        EditorSpec spec;
-        spec.style = ci.editStyle().toLower();
-        spec.type = ci.type();
-        if (spec.style == QLatin1String("editmask"))
-            spec.editMask = ci.editMask();
-        spec.limit = ci.limit();
+        EditorSetup setup;
+        setup.style = ci.editStyle().toLower();
+        setup.type = ci.type();
+        if (setup.style == QLatin1String("editmask"))
+            setup.editMask = ci.editMask();
+        setup.limit = ci.limit();
         const QRect r = cellRect(row, column);
-        spec.multiLine = spec.style == QLatin1String("edit")
+        setup.multiLine = setup.style == QLatin1String("edit")
                          && (isYes(d->store->property(ci.name(), QStringLiteral("edit.autovscroll")))
                              || isYes(d->store->property(ci.name(), QStringLiteral("edit.vscrollbar")))
                              || r.height() > 2 * fontMetrics().height() + 4);
-        if (spec.style == QLatin1String("dddw")) {
-            spec.allowEdit = isYes(d->store->property(ci.name(), QStringLiteral("dddw.allowedit")));
+        if (setup.style == QLatin1String("dddw")) {
+            setup.allowEdit = isYes(d->store->property(ci.name(), QStringLiteral("dddw.allowedit")));
             if (DataStore *child = d->store->getChild(ci.name())) {
                 const int dc = child->columnIndex(ci.dddwDisplayColumn());
                 const int vc = child->columnIndex(ci.dddwDataColumn());
                 for (int i = 1; dc > 0 && vc > 0 && i <= child->rowCount(); ++i)
-                    spec.values.append({child->getItemString(i, dc), child->getItemString(i, vc)});
+                    setup.values.append({child->getItemString(i, dc), child->getItemString(i, vc)});
             }
         } else {
-            spec.allowEdit = isYes(d->store->property(ci.name(), QStringLiteral("ddlb.allowedit")));
-            spec.values = ci.values();
+            setup.allowEdit = isYes(d->store->property(ci.name(), QStringLiteral("ddlb.allowedit")));
+            setup.values = ci.values();
         }
-        spec.checkOn = ci.checkBoxOn();
-        spec.checkOff = ci.checkBoxOff();
-        spec.checkText = ci.checkBoxText();
-        spec.radioColumns = leadingInt(d->store->property(ci.name(), QStringLiteral("radiobuttons.columns")), 1);
+        setup.checkOn = ci.checkBoxOn();
+        setup.checkOff = ci.checkBoxOff();
+        setup.checkText = ci.checkBoxText();
+        setup.radioColumns = leadingInt(d->store->property(ci.name(), QStringLiteral("radiobuttons.columns")), 1);
 
-        CellEditor *e = createCellEditor(spec, viewport());
+        CellEditor *e = createCellEditor(setup, viewport());
         d->editor = e;
         d->editorRow = row;
         d->editorColumn = column;
@@ -289,6 +296,15 @@ void DataWindow::removeOverlay(QWidget *widget)
             d->overlays.removeAt(i);
 }
 
+void DataWindow::ensureEditor()
+{
+    if (d->editor || d->rebuilding)
+        return;
+    d->forceEditor = true;
+    rebuildEditor();
+    d->forceEditor = false;
+}
+
 QString DataWindow::getText() const
 {
     if (d->editor)
@@ -301,6 +317,7 @@ QString DataWindow::getText() const
 
 int DataWindow::setText(const QString &text)
 {
+    ensureEditor();
     if (!d->editor)
         return -1;
     d->editor->setText(text, true);
@@ -309,17 +326,29 @@ int DataWindow::setText(const QString &text)
 
 int DataWindow::selectText(int start, int length)
 {
+    ensureEditor();
     return d->editor ? d->editor->selectText(start, length) : -1;
 }
 
 int DataWindow::setFocusToControl()
 {
     ensureConstructed();
-    if (d->editor)
-        d->editor->widget()->setFocus(Qt::OtherFocusReason);
-    else
-        setFocus(Qt::OtherFocusReason);
+    ensureEditor();
+    d->parked = false;
+    ui::giveKeys(d->editor ? d->editor->widget() : static_cast<QWidget *>(this));
     return 1;
+}
+
+int DataWindow::followColumn(const QString &column)
+{
+    ensureConstructed();
+    const int c = d->store->columnIndex(column.trimmed());
+    if (c < 1 || getRow() < 1)
+        return -1;
+    d->keepFocus = true;
+    const bool moved = moveTo(getRow(), c);
+    d->keepFocus = false;
+    return moved ? 1 : -1;
 }
 
 void DataWindow::showValidationMessage(const QString &message)
@@ -390,7 +419,21 @@ int DataWindow::acceptText()
             loadEditorText();
             break;
         default:
-            showValidationMessage(message);
+            // One refusal, one box: the activation that follows a box moves
+            // the focus and accepts again, as may a click that takes the
+            // focus and then runs its own accept. The same text refused
+            // again before the user acts is refused without a box.
+            if (!(d->refused && d->refusedText == text && d->refusedAt == userInputs())) {
+                showValidationMessage(message);
+                // The cursor goes back into the refused cell, its window
+                // active, whatever took the focus on the way (a click on
+                // another window that started this accept).
+                if (d->editor && d->editorRow == row && d->editorColumn == column && isVisible())
+                    ui::giveKeys(d->editor->widget());
+            }
+            d->refused = true;
+            d->refusedText = text;
+            d->refusedAt = userInputs();
             result = -1;
             break;
         }

@@ -99,7 +99,7 @@ TEST_F(FileService, AttributeLettersAndChangeTokens)
     EXPECT_EQ(gnv_pubfunc.of_getfileattrib(path(QStringLiteral("A"))), QStringLiteral("D"));
     EXPECT_TRUE(gnv_pubfunc.of_getfileattrib(path(QStringLiteral("nothing"))).isNull());
 
-    struct Step { const char *spec; const char *expected; };
+    struct Step { const char *change; const char *expected; };
     const Step steps[] = {
         {"r+a+", "RA"},
         {"h+ s+", "RHSA"},
@@ -110,8 +110,8 @@ TEST_F(FileService, AttributeLettersAndChangeTokens)
         {"r-", ""},
     };
     for (const Step &s : steps) {
-        EXPECT_TRUE(gnv_pubfunc.of_setfileattrib(f, QString::fromLatin1(s.spec))) << s.spec;
-        EXPECT_EQ(gnv_pubfunc.of_getfileattrib(f), QString::fromLatin1(s.expected)) << s.spec;
+        EXPECT_TRUE(gnv_pubfunc.of_setfileattrib(f, QString::fromLatin1(s.change))) << s.change;
+        EXPECT_EQ(gnv_pubfunc.of_getfileattrib(f), QString::fromLatin1(s.expected)) << s.change;
     }
     // Read-only is the absence of write permission.
     gnv_pubfunc.of_setfileattrib(f, QStringLiteral("R+"));

@@ -53,12 +53,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(page));
         ASSERT_EQ(dw->setRow(row), 1);
         dw->setFocusToControl();
-        dw->setColumn(QLatin1String(page->spec().nameColumn));
+        dw->setColumn(QLatin1String(page->def().nameColumn));
         QApplication::processEvents();
         typeText(name);
         QTest::keyClick(focus(), Qt::Key_Tab);
         QApplication::processEvents();
-        ASSERT_EQ(dw->getItemString(row, QLatin1String(page->spec().nameColumn)), name);
+        ASSERT_EQ(dw->getItemString(row, QLatin1String(page->def().nameColumn)), name);
     }
     void shoot(const QString &name)
     {
@@ -101,7 +101,7 @@ TEST_P(EndToEnd, AddCheckClickDeleteSaveReopen)
         SCOPED_TRACE(use.page);
         auto *page = qobject_cast<lists::ListPage *>(windows::find(QLatin1String(use.page)));
         ASSERT_NE(page, nullptr);
-        long &chapterHandle = tree()->*(page->spec().chapter);
+        long &chapterHandle = tree()->*(page->def().chapter);
 
         // The chapter, clicked, shows the page.
         clickItem(chapterHandle);
@@ -152,7 +152,7 @@ TEST_P(EndToEnd, AddCheckClickDeleteSaveReopen)
         auto *page = qobject_cast<lists::ListPage *>(windows::find(QLatin1String(use.page)));
         ASSERT_EQ(page->dw_work->rowCount(), 1);
         EXPECT_EQ(page->dw_work->getItemString(1, QLatin1String(use.nameColumn)), QString::fromUtf8(use.names[1]));
-        const QStringList labels = chapter(tree()->*(page->spec().chapter));
+        const QStringList labels = chapter(tree()->*(page->def().chapter));
         EXPECT_EQ(labels.value(1).mid(3), QString::fromUtf8(use.names[1])) << labels.join(QLatin1Char('|')).toStdString();
     }
     main->hide();

@@ -67,7 +67,7 @@ TEST_P(ListDelete, NoLeavesEverything)
     lists::ListPage *page = listPage(c);
     dw::DataWindow *dw = page->dw_work;
     dw->scrollToRow(2);
-    const long chapterBefore = tree()->*(page->spec().chapter);
+    const long chapterBefore = tree()->*(page->def().chapter);
     const QStringList labels = chapter(chapterBefore);
     ui::script::clear();
     ui::script::pushAnswer(2);
@@ -80,7 +80,7 @@ TEST_P(ListDelete, NoLeavesEverything)
     EXPECT_EQ(box.buttons, ui::Buttons::YesNo);
     EXPECT_EQ(dw->rowCount(), 2);
     EXPECT_EQ(stored(c), 2);
-    EXPECT_EQ(tree()->*(page->spec().chapter), chapterBefore);
+    EXPECT_EQ(tree()->*(page->def().chapter), chapterBefore);
     EXPECT_EQ(chapter(chapterBefore), labels);
 }
 
@@ -99,7 +99,7 @@ TEST_P(ListDelete, YesStaysUncommittedUntilTheSave)
     ASSERT_EQ(dw->rowCount(), 1);
     EXPECT_EQ(dw->getItemString(1, QLatin1String(c.nameColumn)), QStringLiteral("甲乙丙"));
     EXPECT_EQ(stored(c), 1);   // sent on the work transaction
-    EXPECT_EQ(chapter(tree()->*(page->spec().chapter)).size(), 2);
+    EXPECT_EQ(chapter(tree()->*(page->def().chapter)).size(), 2);
 
     // A rollback would still bring it back: nothing was committed.
     ASSERT_EQ(work->rollback(), 0);

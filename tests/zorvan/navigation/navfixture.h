@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QSqlQuery>
 
 namespace navtest {
 
@@ -75,7 +74,7 @@ inline dw::Definition object(const QString &name, const QString &table, const QL
 // What a stand-in page does after a retrieve.
 enum class After { Nothing, Placeholder, FirstRow, NumberedFirstRow, Pad };
 
-struct ControlSpec
+struct ControlDef
 {
     const char *control;
     const char *table;
@@ -105,9 +104,9 @@ inline QString currentIdOrGuid()
 class StandInPage : public w_datawindow_prompt
 {
 public:
-    explicit StandInPage(QList<ControlSpec> specs) : m_specs(std::move(specs))
+    explicit StandInPage(QList<ControlDef> controls) : m_controls(std::move(controls))
     {
-        for (const ControlSpec &s : m_specs) {
+        for (const ControlDef &s : m_controls) {
             dataentry::EntryDataWindow *dw = s.table_variant ? static_cast<dataentry::EntryDataWindow *>(new uo_datawindow_table(this))
                                                              : new uo_datawindow_base(this);
             dw->setObjectName(QString::fromLatin1(s.control));
@@ -121,22 +120,22 @@ protected:
     void onOpen() override
     {
         w_datawindow_prompt::onOpen();
-        for (int i = 0; i < m_specs.size(); ++i) {
-            const ControlSpec &s = m_specs.at(i);
+        for (int i = 0; i < m_controls.size(); ++i) {
+            const ControlDef &s = m_controls.at(i);
             dataentry::EntryDataWindow *dw = m_controls.at(i);
             dw->dataStore()->setDefinition(object(QStringLiteral("d_nav_") + QString::fromLatin1(s.control) + className(),
                                                   QString::fromLatin1(s.table), s.cols, s.all, s.orderBy, s.table_variant));
             uf_binddwtoyear(dw, {QString::fromLatin1(s.table)}, gs_year, gtr_work);
             dw->of_initcolumns(this);
-            const ControlSpec spec = s;
-            QObject::connect(dw, &dw::DataWindow::retrieveendEvent, dw, [dw, spec](int rows, long &) { afterRetrieve(dw, spec, rows); });
+            const ControlDef def = s;
+            QObject::connect(dw, &dw::DataWindow::retrieveendEvent, dw, [dw, def](int rows, long &) { afterRetrieve(dw, def, rows); });
             if (s.retrieveAtOpen)
                 s.all ? dw->retrieve() : dw->retrieve({currentIdOrGuid()});
         }
     }
 
 private:
-    static void afterRetrieve(dw::DataWindow *dw, const ControlSpec &s, int rows)
+    static void afterRetrieve(dw::DataWindow *dw, const ControlDef &s, int rows)
     {
         switch (s.after) {
         case After::Nothing:
@@ -166,7 +165,7 @@ private:
         }
     }
 
-    QList<ControlSpec> m_specs;
+    QList<ControlDef> m_controls;
 };
 
 // The stand-in main window: registered as w_xm_main, holding the real panes.
@@ -221,7 +220,7 @@ protected:
     }
 };
 
-inline QList<ControlSpec> pageSpec(const QString &page)
+inline QList<ControlDef> pageControls(const QString &page)
 {
     const QList<Col> particular{{"XM_ID", "char(40)", true}, {"XX_BRIEF", "char(2000)"}, {"XX_ESTBKG", "char(2000)"}};
     if (page == QLatin1String("w_baseinfo"))
@@ -316,8 +315,8 @@ protected:
         for (const QString &page : pageClasses()) {
             windows::registerFactory(page, [this, page]() -> Window * {
                 opened << page;
-                const QList<ControlSpec> spec = pageSpec(page);
-                return new StandInPage(spec);
+                const QList<ControlDef> controls = pageControls(page);
+                return new StandInPage(controls);
             });
         }
         windows::registerFactory(QStringLiteral("w_wait_msg"), [] { return new WaitStandIn; });
