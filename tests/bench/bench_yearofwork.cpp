@@ -50,10 +50,11 @@
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "pubqeld/services/projectdoc.h"
 #include "pubqeld/windows/w_print_msg.h"
+#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/lists/listpage.h"
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_xm_main.h"
-#include "zorvan/navigation/pages.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/navigation/sections.h"
 #include "zorvan/navigation/uo_xm_allxm.h"
 #include "zorvan/windows.h"
@@ -649,10 +650,10 @@ QPair<double, double> saveChangedText(Year &y, int round)
 QList<dw::SqlStatement> openingSelects(const QString &id)
 {
     QList<dw::SqlStatement> out;
-    const navigation::AwardKind *kind = navigation::awardKind(gs_awardtype);
-    for (const navigation::PageControl &c : kind->retrieved) {
+    const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype);
+    for (const kinds::PageControl &c : kind->retrieved) {
         const dw::DataStore *ds =
-            navigation::control(QString::fromLatin1(c.page), QString::fromLatin1(c.control))->dataStore();
+            shell::dataWindow(QString::fromLatin1(c.page), QString::fromLatin1(c.control))->dataStore();
         QStringList names;
         for (const dw::ArgumentDef &a : ds->definition().arguments)
             names << a.name;

@@ -1,7 +1,7 @@
 // The project commands of the main toolbar: import and export toggles, edit,
 // new, delete, summary table, save, next and prior project.
 
-#include "zorvan/mainwindow/pages.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_loadon.h"
 #include "zorvan/mainwindow/w_xm_main.h"
@@ -64,7 +64,7 @@ void w_xm_main::openExchange(const QString &className)
 
 void w_xm_main::closeExchange(const QString &className)
 {
-    if (Window *w = windows::find(className))
+    if (Window *w = shell::find(className))
         w->close();
 }
 
@@ -174,7 +174,7 @@ void w_xm_main::addClicked()
 void w_xm_main::deleteClicked()
 {
     uo_delete->of_drawborder(0);
-    dw::DataWindow *projects = pages::dwWork(QStringLiteral("w_baseinfo"));
+    dw::DataWindow *projects = shell::baseInfo();
     const int row = projects->getRow();
     const QString name = projects->getItemString(row, QStringLiteral("xm_name")).trimmed();
     const QString text = QStringLiteral("执行本操作将彻底删除项目的所有信息(不是删除完成人、完成单位或推荐专家)，不可恢复!!\r\n\r\n项目名称:")
@@ -235,7 +235,7 @@ void w_xm_main::stepProject(bool next)
     (next ? uo_next : uo_prior)->of_drawborder(0);
     if (!wf_savexm())
         return;
-    dw::DataWindow *projects = pages::dwWork(QStringLiteral("w_baseinfo"));
+    dw::DataWindow *projects = shell::baseInfo();
     if (next)
         projects->scrollNextRow();
     else

@@ -8,7 +8,9 @@
 #include "pubqeld/codehelp/w_helptree_base.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "pubqeld/services/nvo_tooltip.h"
-#include "zorvan/mainwindow/pages.h"
+#include "zorvan/kinds/awardkinds.h"
+#include "zorvan/shell/lookup.h"
+#include "zorvan/shell/places.h"
 #include "zorvan/mainwindow/w_xm_main.h"
 
 #include <QApplication>
@@ -29,7 +31,7 @@ void setUpButton(uo_bluepicbtn *b, const char *name, const QString &picture, con
 
 uo_xm_dirtree *sectionTree()
 {
-    w_xm_main *main = requireObject(mainWindow(), "w_xm_main");
+    w_xm_main *main = shell::mainWindow<w_xm_main>();
     return main->uo_content->tv_dir;
 }
 
@@ -63,7 +65,7 @@ w_loadon::w_loadon(QWidget *owner)
 
 QPoint w_loadon::offset()
 {
-    return QPoint(units::xToPixels(kX), units::yToPixels(kY));
+    return QPoint(units::xToPixels(shell::kTurnerX), units::yToPixels(shell::kTurnerY));
 }
 
 void w_loadon::onOpen()
@@ -122,20 +124,8 @@ void w_loadon::followMainWindow()
 
 QStringList w_loadon::pageChain(const QString &awardType)
 {
-    static const QStringList common = {"w_baseinfo", "w_brief", "w_innovation", "w_estbkg", "w_studycont"};
-    if (awardType == QLatin1String("1") || awardType == QLatin1String("5"))
-        return {"w_baseinfo", "w_specbook"};
-    if (awardType == QLatin1String("2"))
-        return common + QStringList{"w_finishman", "w_recomadv", "w_specadv", "w_provfile"};
-    if (awardType == QLatin1String("3"))
-        return common + QStringList{"w_economy", "w_award", "w_finishman", "w_recomadv", "w_provpatent", "w_provfile"};
-    if (awardType == QLatin1String("4"))
-        return common
-            + QStringList{"w_economy", "w_award", "w_finishman", "w_finishunit", "w_recomadv", "w_provpatent",
-                          "w_provfile"};
-    if (awardType == QLatin1String("6"))
-        return {"w_baseinfo", "w_finishman", "w_finishunit", "w_specbook"};
-    return {};
+    const kinds::AwardKind *kind = kinds::awardKind(awardType);
+    return kind ? kind->turnerPages : QStringList();
 }
 
 QString w_loadon::listNameColumn(const QString &page)
@@ -177,7 +167,7 @@ void w_loadon::turn(bool forward)
 
     const QString nameColumn = listNameColumn(current->className());
     if (!nameColumn.isEmpty()) {
-        auto *list = pages::control<dataentry::EntryDataWindow>(current, QStringLiteral("dw_work"));
+        auto *list = shell::control<dataentry::EntryDataWindow>(current, QStringLiteral("dw_work"));
         // Untouched: the one row a list starts with, its name null or only
         // ordinary spaces. A name of full-width blanks was typed: the check
         // sees it (and refuses it as blank).
@@ -202,7 +192,7 @@ void w_loadon::turn(bool forward)
         }
     }
 
-    Window *page = pages::require(target);
+    Window *page = shell::require(target);
     tree->iw_current = page;
     page->setVisible(true);
     page->raise();

@@ -16,9 +16,9 @@
 #include "pubqeld/services/projectdoc.h"
 #include "pubqeld/services/messageroute.h"
 #include "platform/ui/messages.h"
-#include "zorvan/mainwindow/nextxmno.h"
-#include "zorvan/navigation/pages.h"
-#include "zorvan/navigation/sections.h"
+#include "zorvan/navigation/nextxmno.h"
+#include "zorvan/shell/lookup.h"
+#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/navigation/uo_xm_allxm.h"
 #include "zorvan/navigation/waitscope.h"
 
@@ -28,7 +28,7 @@
 
 namespace {
 const QString XM_ID = QStringLiteral("xm_id");
-using navigation::baseInfo;
+using shell::baseInfo;
 
 // Null or only ordinary spaces. A name of full-width blanks was typed: the
 // row check sees it, and refuses it as blank.
@@ -49,9 +49,9 @@ int rowOfProject(dw::DataWindow *base, const QString &id)
     return 0;
 }
 
-const navigation::AwardKind *currentKind()
+const kinds::AwardKind *currentKind()
 {
-    return navigation::awardKind(gs_awardtype);
+    return kinds::awardKind(gs_awardtype);
 }
 } // namespace
 
@@ -74,11 +74,11 @@ void uo_xm_dirtree::of_openxm(const QString &xmId)
     }
     // Retrieved with the id given, found or not (the last project's delete
     // opens the start-up id, which no row has).
-    if (const navigation::AwardKind *kind = currentKind()) {
-        for (const navigation::PageControl &c : kind->retrieved)
-            navigation::control(QString::fromLatin1(c.page), QString::fromLatin1(c.control))->retrieve({xmId});
+    if (const kinds::AwardKind *kind = currentKind()) {
+        for (const kinds::PageControl &c : kind->retrieved)
+            shell::dataWindow(QString::fromLatin1(c.page), QString::fromLatin1(c.control))->retrieve({xmId});
     }
-    navigation::projectList()->of_selectcurxm();
+    shell::mainControl<uo_xm_allxm>(QStringLiteral("tv_allxm"))->of_selectcurxm();
 }
 
 QString uo_xm_dirtree::of_getcurxmid()
@@ -94,9 +94,9 @@ QString uo_xm_dirtree::of_getcurxmid()
 
 void uo_xm_dirtree::of_enablesections(bool enabled)
 {
-    if (const navigation::AwardKind *kind = currentKind()) {
+    if (const kinds::AwardKind *kind = currentKind()) {
         for (const QString &p : kind->enabled)
-            navigation::page(p)->setEnabled(enabled);
+            shell::require(p)->setEnabled(enabled);
     }
     Window *current = requireObject(iw_current.data(), "iw_current");
     ui::giveKeys(current);
@@ -117,16 +117,16 @@ bool uo_xm_dirtree::of_checkxm()
     if (base->rowCount() == 1 && blank(base->getItemString(base->getRow(), XM_ID)))
         return true;   // the placeholder row: no project
 
-    QList<navigation::CheckStep> checks{{{"w_baseinfo", "dw_work"}, nullptr}};
-    if (const navigation::AwardKind *kind = currentKind())
+    QList<kinds::CheckStep> checks{{{"w_baseinfo", "dw_work"}, nullptr}};
+    if (const kinds::AwardKind *kind = currentKind())
         checks += kind->checks;
-    for (const navigation::CheckStep &c : checks) {
+    for (const kinds::CheckStep &c : checks) {
         const QString pageClass = QString::fromLatin1(c.control.page);
-        dataentry::EntryDataWindow *dw = navigation::entryControl(pageClass, QString::fromLatin1(c.control.control));
+        dataentry::EntryDataWindow *dw = shell::control<dataentry::EntryDataWindow>(pageClass, QString::fromLatin1(c.control.control));
         if (c.skipColumn && dw->rowCount() == 1 && blank(dw->getItemString(1, QString::fromLatin1(c.skipColumn))))
             continue;
         if (dw->of_checkrows() == 1) {
-            showPage(navigation::page(pageClass));
+            showPage(shell::require(pageClass));
             return false;
         }
     }
@@ -143,7 +143,7 @@ void uo_xm_dirtree::updateListItem()
     const QString id = base->getItemString(row, XM_ID).trimmed();
     const QString pno = base->getItemString(row, QStringLiteral("xm_pno")).trimmed();
     const QString name = base->getItemString(row, QStringLiteral("xm_name")).trimmed();
-    uo_xm_allxm *list = navigation::projectList();
+    uo_xm_allxm *list = shell::mainControl<uo_xm_allxm>(QStringLiteral("tv_allxm"));
     const QString label = uf_anypno() ? pno.right(7) + QLatin1Char(' ') + name : name;
 
     if (const long h = list->findItemByData(id); h != -1) {
@@ -184,7 +184,7 @@ void uo_xm_dirtree::of_newxm()
         id = GetGUID();
         row = base->insertRow(0);
     }
-    const navigation::AwardKind *kind = currentKind();
+    const kinds::AwardKind *kind = currentKind();
     base->setItem(row, XM_ID, id);
     base->setItem(row, QStringLiteral("xm_guid"), id);
     base->setItem(row, QStringLiteral("jz_awardsortcode"), gs_awardtype);
@@ -202,6 +202,6 @@ void uo_xm_dirtree::of_newxm()
     }
 
     of_openxm(id);
-    navigation::countLabel()->setText(QStringLiteral("项数:") + QString::number(base->rowCount()));
-    showPage(navigation::page(QStringLiteral("w_baseinfo")));
+    shell::mainControl<QLabel>(QStringLiteral("st_xmnum"))->setText(QStringLiteral("项数:") + QString::number(base->rowCount()));
+    showPage(shell::require(QStringLiteral("w_baseinfo")));
 }

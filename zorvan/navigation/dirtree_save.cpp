@@ -20,7 +20,8 @@
 #include "pubqeld/services/messageroute.h"
 #include "pubqeld/services/nvo_public_function.h"
 #include "pubqeld/services/projectdoc.h"
-#include "zorvan/navigation/pages.h"
+#include "zorvan/shell/lookup.h"
+#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/navigation/sections.h"
 
 #include <QLabel>
@@ -28,7 +29,7 @@
 
 namespace {
 const QString XM_ID = QStringLiteral("xm_id");
-using navigation::baseInfo;
+using shell::baseInfo;
 
 bool blank(const QString &s)
 {
@@ -41,9 +42,9 @@ bool isYear(const QString &year)
     return re.match(year).hasMatch();
 }
 
-dw::DataWindow *controlOf(const navigation::PageControl &c)
+dw::DataWindow *controlOf(const kinds::PageControl &c)
 {
-    return navigation::control(QString::fromLatin1(c.page), QString::fromLatin1(c.control));
+    return shell::dataWindow(QString::fromLatin1(c.page), QString::fromLatin1(c.control));
 }
 
 // Removes, from the last row up, the rows whose named columns are not all
@@ -128,9 +129,9 @@ void refreshProjects(dw::DataWindow *base, const QList<int> &written)
 }
 } // namespace
 
-bool uo_xm_dirtree::passLimits(const navigation::AwardKind &kind)
+bool uo_xm_dirtree::passLimits(const kinds::AwardKind &kind)
 {
-    for (const navigation::LimitStep &l : kind.limits) {
+    for (const kinds::LimitStep &l : kind.limits) {
         dw::DataWindow *dw = controlOf(l.control);
         if (dw->acceptText() != 1)
             return false;
@@ -142,20 +143,13 @@ bool uo_xm_dirtree::passLimits(const navigation::AwardKind &kind)
             if (n && (!largest || *n > *largest))
                 largest = n;
         }
-        const bool units = l.limit == navigation::Limit::FinishUnit;
-        const int limit = units ? gi_maxfinishunit : gi_maxfinishman;
-        if (largest && static_cast<qint64>(*largest) > limit) {
-            ui::messageBox(uf_getdwmessagetitle(),
-                           (units ? QStringLiteral("完成单位不能超过") : QStringLiteral("完成人员不能超过"))
-                               + QString::number(limit) + QStringLiteral("个!"),
-                           ui::Icon::Exclamation, ui::Buttons::OK);
+        if (!kinds::passLimit(l.limit, largest ? std::optional<qint64>(static_cast<qint64>(*largest)) : std::nullopt))
             return false;
-        }
     }
     return true;
 }
 
-bool uo_xm_dirtree::passExperts(const navigation::AwardKind &kind)
+bool uo_xm_dirtree::passExperts(const kinds::AwardKind &kind)
 {
     // The experts' names, joined into xm_recomspec, must fit its column: the
     // save says so as the experts' own check does, not with the bare error of
@@ -171,12 +165,12 @@ bool uo_xm_dirtree::passExperts(const navigation::AwardKind &kind)
         return true;
     ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("推荐专家姓名合计不能超过60个字节!"), ui::Icon::Exclamation,
                    ui::Buttons::OK);
-    if (Window *experts = navigation::findPage(QStringLiteral("w_specadv")))
+    if (Window *experts = shell::find(QStringLiteral("w_specadv")))
         showPage(experts);
     return false;
 }
 
-bool uo_xm_dirtree::writeProject(const navigation::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written,
+bool uo_xm_dirtree::writeProject(const kinds::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written,
                                  QList<int> &baseRows)
 {
     dw::DataWindow *base = baseInfo();
@@ -190,8 +184,8 @@ bool uo_xm_dirtree::writeProject(const navigation::AwardKind *kind, QString &id,
     if (!kind)
         return true;
 
-    using R = navigation::SaveRule;
-    for (const navigation::SaveStep &s : kind->saves) {
+    using R = kinds::SaveRule;
+    for (const kinds::SaveStep &s : kind->saves) {
         dw::DataWindow *dw = controlOf(s.control);
         if (s.rule != R::Plain && s.rule != R::SingleRowAccepted && dw->acceptText() != 1)
             return false;
@@ -217,11 +211,11 @@ bool uo_xm_dirtree::of_savexm()
     if (base->rowCount() == 1 && base->getItemString(1, XM_ID).isEmpty())
         return true;   // the year has no project yet
 
-    const navigation::AwardKind *kind = navigation::awardKind(gs_awardtype);
+    const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype);
     if (kind && !passLimits(*kind))
         return false;
     if (!of_checkxm()) {
-        navigation::showPageTurner();
+        shell::showPageTurner();
         return false;
     }
     if (kind && !passExperts(*kind))
@@ -247,17 +241,17 @@ bool uo_xm_dirtree::of_savexm()
     refreshProjects(base, baseRows);
     of_openxm(id);
     updateListItem();
-    navigation::showPageTurner();
+    shell::showPageTurner();
     return true;
 }
 
-bool uo_xm_dirtree::clearProject(const navigation::AwardKind *kind, const QString &id,
+bool uo_xm_dirtree::clearProject(const kinds::AwardKind *kind, const QString &id,
                                  QList<dw::DataWindow *> &written, QString &failure)
 {
     if (kind) {
-        for (const navigation::ClearStep &c : kind->clears) {
+        for (const kinds::ClearStep &c : kind->clears) {
             dw::DataWindow *dw = controlOf(c.control);
-            if (c.rule == navigation::ClearRule::CurrentRow) {
+            if (c.rule == kinds::ClearRule::CurrentRow) {
                 dw->deleteRow(0);
             } else if (auto *entry = qobject_cast<dataentry::EntryDataWindow *>(dw)) {
                 entry->of_deleteallrows();
@@ -290,7 +284,7 @@ bool uo_xm_dirtree::clearProject(const navigation::AwardKind *kind, const QStrin
     return true;
 }
 
-void uo_xm_dirtree::deleteDocument(const navigation::AwardKind *kind, const QString &id)
+void uo_xm_dirtree::deleteDocument(const kinds::AwardKind *kind, const QString &id)
 {
     if (!kind)
         return;
@@ -321,8 +315,7 @@ void uo_xm_dirtree::deleteDocument(const navigation::AwardKind *kind, const QStr
         if (n.value(0).toLongLong() > 0)
             return;
     }
-    const QString kindCode = gs_awardtype;
-    if (kindCode == QLatin1String("2") || kindCode == QLatin1String("3") || kindCode == QLatin1String("4"))
+    if (kind->projectForm)
         gnv_pubfunc.of_delete(file);   // a read-only document stays
     else
         gnv_pubfunc.of_deletefile(file, false);
@@ -331,7 +324,7 @@ void uo_xm_dirtree::deleteDocument(const navigation::AwardKind *kind, const QStr
 int uo_xm_dirtree::of_deletexm()
 {
     dw::DataWindow *base = baseInfo();
-    const navigation::AwardKind *kind = navigation::awardKind(gs_awardtype);
+    const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype);
     const int row = base->getRow();
     const QString id = base->getItemString(row, XM_ID);   // as stored
 
@@ -382,6 +375,6 @@ int uo_xm_dirtree::of_deletexm()
     if (count == 0)
         is_xmid = QString(QLatin1String(""));
     of_openxm(next);
-    navigation::countLabel()->setText(QStringLiteral("项数:") + QString::number(count));
+    shell::mainControl<QLabel>(QStringLiteral("st_xmnum"))->setText(QStringLiteral("项数:") + QString::number(count));
     return count;
 }
