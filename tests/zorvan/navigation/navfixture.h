@@ -104,9 +104,9 @@ inline QString currentIdOrGuid()
 class StandInPage : public w_datawindow_prompt
 {
 public:
-    explicit StandInPage(QList<ControlDef> controls) : m_controls(std::move(controls))
+    explicit StandInPage(QList<ControlDef> defs) : m_defs(std::move(defs))
     {
-        for (const ControlDef &s : m_controls) {
+        for (const ControlDef &s : m_defs) {
             dataentry::EntryDataWindow *dw = s.table_variant ? static_cast<dataentry::EntryDataWindow *>(new uo_datawindow_table(this))
                                                              : new uo_datawindow_base(this);
             dw->setObjectName(QString::fromLatin1(s.control));
@@ -120,8 +120,8 @@ protected:
     void onOpen() override
     {
         w_datawindow_prompt::onOpen();
-        for (int i = 0; i < m_controls.size(); ++i) {
-            const ControlDef &s = m_controls.at(i);
+        for (int i = 0; i < m_defs.size(); ++i) {
+            const ControlDef &s = m_defs.at(i);
             dataentry::EntryDataWindow *dw = m_controls.at(i);
             dw->dataStore()->setDefinition(object(QStringLiteral("d_nav_") + QString::fromLatin1(s.control) + className(),
                                                   QString::fromLatin1(s.table), s.cols, s.all, s.orderBy, s.table_variant));
@@ -165,7 +165,7 @@ private:
         }
     }
 
-    QList<ControlDef> m_controls;
+    QList<ControlDef> m_defs;
 };
 
 // The stand-in main window: registered as w_xm_main, holding the real panes.
