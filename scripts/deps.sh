@@ -12,6 +12,8 @@ packages=(
   iso-codes fonts-noto-cjk adwaita-icon-theme
   libreoffice-writer poppler-utils cups-client
   xvfb xauth attr
+  openbox libx11-dev libxtst-dev
+  qt6-translations-l10n
 )
 
 missing=()

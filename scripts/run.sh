@@ -4,7 +4,8 @@
 # the program with that folder as its working folder.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$top/scripts/build.sh"
+# The program, its tools and its installation only; ./scripts/test.sh builds the rest.
+bash "$top/scripts/build.sh" program
 data="${XDG_DATA_HOME:-$HOME/.local/share}/tessaly"
 mkdir -p "$data"
 # cp -n: files the user already has are kept.

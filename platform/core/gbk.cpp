@@ -2,7 +2,6 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QList>
 
 namespace gbk {
 
@@ -25,23 +24,27 @@ int charBytes(char32_t cp)
 }
 
 namespace {
-// Code points of the text with the QString index where each starts.
-struct Cp { char32_t cp; qsizetype index; qsizetype units; };
-QList<Cp> codePoints(const QString &s)
+// Walks the text one code point at a time (a surrogate pair is one), with the
+// QString index where it starts, its units and its byte length. No list is
+// built: a text of a quarter of a gigabyte is measured in place.
+struct Walker
 {
-    QList<Cp> out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size();) {
-        const QChar c = s.at(i);
-        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-            out.append({QChar::surrogateToUcs4(c, s.at(i + 1)), i, 2});
-            i += 2;
-        } else {
-            out.append({c.unicode(), i, 1});
-            ++i;
-        }
+    const QString &s;
+    qsizetype i = 0;
+    qsizetype units() const
+    {
+        return s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate() ? 2 : 1;
     }
-    return out;
+    int bytes() const { return s.at(i).unicode() < 0x80 ? 1 : 2; }
+    bool done() const { return i >= s.size(); }
+    void next() { i += units(); }
+};
+// The index just after the code point that ends before index end.
+qsizetype previousStart(const QString &s, qsizetype end)
+{
+    if (end >= 2 && s.at(end - 1).isLowSurrogate() && s.at(end - 2).isHighSurrogate())
+        return end - 2;
+    return end - 1;
 }
 } // namespace
 
@@ -62,10 +65,10 @@ QString left(const QString &text, int maxBytes)
     if (maxBytes <= 0)
         return text.isNull() ? QString() : QString(QLatin1String(""));
     int n = 0;
-    for (const Cp &c : codePoints(text)) {
-        n += charBytes(c.cp);
+    for (Walker w{text}; !w.done(); w.next()) {
+        n += w.bytes();
         if (n > maxBytes)
-            return text.left(c.index);
+            return text.left(w.i);
     }
     return text;
 }
@@ -74,12 +77,13 @@ QString right(const QString &text, int maxBytes)
 {
     if (maxBytes <= 0)
         return text.isNull() ? QString() : QString(QLatin1String(""));
-    const auto cps = codePoints(text);
     int n = 0;
-    for (qsizetype k = cps.size() - 1; k >= 0; --k) {
-        n += charBytes(cps[k].cp);
+    for (qsizetype end = text.size(); end > 0;) {
+        const qsizetype start = previousStart(text, end);
+        n += text.at(start).unicode() < 0x80 ? 1 : 2;
         if (n > maxBytes)
-            return text.mid(cps[k].index + cps[k].units);
+            return text.mid(end);
+        end = start;
     }
     return text;
 }
@@ -88,19 +92,17 @@ QString mid(const QString &text, int start, int count)
 {
     if (start < 1)
         start = 1;
-    int bytePos = 1;
+    qint64 bytePos = 1;
     qsizetype from = -1;
-    int taken = 0;
+    qint64 taken = 0;
     qsizetype to = text.size();
-    for (const Cp &c : codePoints(text)) {
-        const int b = charBytes(c.cp);
-        if (from < 0) {
-            if (bytePos >= start)
-                from = c.index;
-        }
+    for (Walker w{text}; !w.done(); w.next()) {
+        const int b = w.bytes();
+        if (from < 0 && bytePos >= start)
+            from = w.i;
         if (from >= 0) {
             if (count >= 0 && taken + b > count) {
-                to = c.index;
+                to = w.i;
                 break;
             }
             taken += b;
@@ -118,14 +120,14 @@ int pos(const QString &text, const QString &needle, int start)
         return 0;
     // Translate the byte start into a character index, search by characters,
     // then translate back.
-    int bytePos = 1;
+    qint64 bytePos = 1;
     qsizetype fromIndex = text.size();
-    for (const Cp &c : codePoints(text)) {
+    for (Walker w{text}; !w.done(); w.next()) {
         if (bytePos >= start) {
-            fromIndex = c.index;
+            fromIndex = w.i;
             break;
         }
-        bytePos += charBytes(c.cp);
+        bytePos += w.bytes();
     }
     const qsizetype hit = text.indexOf(needle, fromIndex);
     if (hit < 0)

@@ -61,6 +61,7 @@ void reportRuntimeError(const RuntimeError &e)
     o.Object = e.object();
     o.ObjectEvent = e.objectEvent();
     o.Line = e.line();
+    o.Reason = e.reason();
     signalError(std::move(o));
 }
 

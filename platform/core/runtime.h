@@ -27,6 +27,10 @@ struct ErrorObject
     QString ObjectEvent;
     std::optional<int> Line;
     Source source = Source::Runtime;
+    // What the program knows of the cause beyond the runtime's number (the
+    // table and the database's text, a template password that does not
+    // match): the handler shows it after the translated text.
+    QString Reason;
 
     void clear() { *this = ErrorObject{}; }
 };
@@ -85,11 +89,20 @@ public:
     const QString &objectEvent() const { return m_event; }
     const QString &windowMenu() const { return m_windowMenu; }
     int line() const { return m_line; }
+    const QString &reason() const { return m_reason; }
+    // The cause as the program knows it, kept through the error handler's
+    // translation of the number (ErrorObject::Reason).
+    RuntimeError &because(QString reason)
+    {
+        m_reason = std::move(reason);
+        m_what += " (" + m_reason.toUtf8() + ')';
+        return *this;
+    }
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     int m_number;
-    QString m_text, m_object, m_event, m_windowMenu;
+    QString m_text, m_object, m_event, m_windowMenu, m_reason;
     int m_line;
     QByteArray m_what;
 };

@@ -178,6 +178,12 @@ public:
     // update is one unit. acceptText runs the acceptText hook first (the
     // control's AcceptText); resetFlags clears the status on success.
     int update(bool acceptText = true, bool resetFlags = true);
+    // ReselectRow: reads one row of the primary buffer again from the
+    // database, found by its key columns as read (the last retrieve's
+    // SELECT and arguments, narrowed to the key); its values replace the
+    // row's and it is not modified after. 1, or -1 when the object has no
+    // key, the row is no longer stored or the read fails.
+    int reselectRow(int row);
     int resetUpdate();
 
     // The statements update() would run now, in order (for tests and logs).
@@ -298,6 +304,11 @@ private:
     QList<QPointer<DataStore>> m_shareSecondaries;
     QHash<QString, DataStore *> m_children;
     QHash<QString, int> m_columnIndex;
+    QVariantList m_retrieveArguments;   // the last retrieve's, for reselectRow
+
+    // Runs a SELECT of the object (a kept statement of the transaction) and
+    // reads its rows; nullopt after the dberror event when it fails.
+    std::optional<QList<Row>> fetch(const SqlStatement &st, DbErrorEvent &err);
 
     void forEachUser(const std::function<void(DataStore *)> &f);
     const Row *rowAt(int row, Buffer buffer) const;

@@ -7,10 +7,12 @@
 #include "platform/datawindow/rowset.h"
 #include "platform/datawindow/transactionguard.h"
 #include "platform/db/dialect.h"
+#include "platform/db/realvalues.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,8 +21,12 @@ namespace dw {
 
 namespace {
 
-void fillError(DbErrorEvent &ev, const QSqlError &e)
+// The error of a failed statement; the transaction then sees to its unit of
+// work (the database may have ended it by itself).
+void fillError(DbErrorEvent &ev, const QSqlError &e, Transaction *trans)
 {
+    if (trans)
+        trans->statementFailed();
     bool ok = false;
     ev.code = e.nativeErrorCode().toLongLong(&ok);
     if (!ok)
@@ -71,6 +77,75 @@ bool DataStore::checkConnected()
     return false;
 }
 
+std::optional<QList<Row>> DataStore::fetch(const SqlStatement &st, DbErrorEvent &err)
+{
+    err.sql = st.text;
+    // Kept by the transaction: a page retrieved at every project switch
+    // prepares its SELECT once per connection. The kept text is the one that
+    // reads REAL columns exactly, known once the statement has run a first
+    // time (that run goes through a statement of its own).
+    QList<int> reals;
+    std::shared_ptr<QSqlQuery> kept;
+    QSqlQuery first(m_trans->database());
+    QSqlQuery *q = &first;
+    QString keptText;
+    const auto failed = [&](const QSqlError &e) {
+        fillError(err, e, m_trans.data());
+        q->finish();
+        if (!keptText.isEmpty())
+            m_trans->forgetStatement(keptText);
+        raiseDbError(err);
+        return std::nullopt;
+    };
+    if (const auto known = db::knownReading(st.text)) {
+        QSqlError prepareError;
+        kept = m_trans->preparedStatement(known->first, &prepareError);
+        if (!kept) {
+            fillError(err, prepareError, m_trans.data());
+            raiseDbError(err);
+            return std::nullopt;
+        }
+        keptText = known->first;
+        reals = known->second;
+        q = kept.get();
+        for (int i = 0; i < st.params.size(); ++i)
+            q->bindValue(i, db::bindable(st.params.at(i)));
+        if (!q->exec())
+            return failed(q->lastError());
+    } else {
+        first.setForwardOnly(true);
+        if (!db::execReading(first, st.text, st.params, &reals))
+            return failed(first.lastError());
+    }
+    const int columns = columnCount();
+    if (q->record().count() < columns) {
+        q->finish();
+        err.code = -1;
+        err.text = QStringLiteral("The SELECT gives %1 columns, the DataWindow object has %2")
+                       .arg(q->record().count()).arg(columns);
+        raiseDbError(err);
+        return std::nullopt;
+    }
+    QList<ColumnType> types;
+    for (int c = 1; c <= columns; ++c)
+        types.append(columnType(c));
+
+    QList<Row> rows;
+    while (q->next()) {
+        Row r;
+        r.values.resize(columns);
+        for (int c = 0; c < columns; ++c)
+            r.values[c] = coerce(db::readValue(*q, c, reals), types.at(c));
+        r.original = r.values;
+        r.modified.fill(false, columns);
+        rows.append(std::move(r));
+    }
+    if (q->lastError().isValid())
+        return failed(q->lastError());
+    q->finish();
+    return rows;
+}
+
 int DataStore::retrieve(const QVariantList &arguments)
 {
     if (!hasDataObject())
@@ -99,54 +174,15 @@ int DataStore::retrieve(const QVariantList &arguments)
         raiseDbError(err);
         return -1;
     }
-
-    QSqlQuery q(m_trans->database());
-    q.setForwardOnly(true);
-    if (!q.prepare(st.text)) {
-        fillError(err, q.lastError());
-        raiseDbError(err);
+    std::optional<QList<Row>> rows = fetch(st, err);
+    if (!rows)
         return -1;
-    }
-    for (int i = 0; i < st.params.size(); ++i)
-        q.bindValue(i, db::bindable(st.params.at(i)));
-    if (!q.exec()) {
-        fillError(err, q.lastError());
-        raiseDbError(err);
-        return -1;
-    }
-    const int columns = columnCount();
-    if (q.record().count() < columns) {
-        err.code = -1;
-        err.text = QStringLiteral("The SELECT gives %1 columns, the DataWindow object has %2")
-                       .arg(q.record().count()).arg(columns);
-        raiseDbError(err);
-        return -1;
-    }
-    QList<ColumnType> types;
-    for (int c = 1; c <= columns; ++c)
-        types.append(columnType(c));
-
-    QList<Row> rows;
-    while (q.next()) {
-        Row r;
-        r.values.resize(columns);
-        for (int c = 0; c < columns; ++c)
-            r.values[c] = coerce(q.value(c), types.at(c));
-        r.original = r.values;
-        r.modified.fill(false, columns);
-        rows.append(std::move(r));
-    }
-    if (q.lastError().isValid()) {
-        fillError(err, q.lastError());
-        raiseDbError(err);
-        return -1;
-    }
-    q.finish();
+    m_retrieveArguments = args;
 
     if (start.result == 2) {
-        m_rows->primary.append(rows);
+        m_rows->primary.append(*rows);
     } else {
-        m_rows->primary = std::move(rows);
+        m_rows->primary = std::move(*rows);
         m_rows->filtered.clear();
         m_rows->deleted.clear();
     }
@@ -159,6 +195,56 @@ int DataStore::retrieve(const QVariantList &arguments)
     });
     emit retrieveEnd(rowCount());
     return rowCount();
+}
+
+int DataStore::reselectRow(int row)
+{
+    if (!hasDataObject() || row < 1 || row > rowCount() || !checkConnected())
+        return -1;
+    Row &r = m_rows->primary[row - 1];
+    // The SELECT of the last retrieve, narrowed to the row's key as read
+    // (a key changed since is the row's new key only after the update).
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QStringList where;
+    QVariantList keys;
+    for (int c = 1; c <= columnCount(); ++c) {
+        const ColumnInfo info = column(c);
+        if (!info.isKey())
+            continue;
+        const QString name = columnPart(info.dbName());
+        const QVariant key = r.original.value(c - 1);
+        if (!plainName.match(name).hasMatch() || key.isNull())
+            return -1;
+        where << name + QStringLiteral(" = ?");
+        keys << key;
+    }
+    if (where.isEmpty())
+        return -1;
+    QStringList names;
+    for (const ArgumentDef &a : m_def.arguments)
+        names.append(a.name);
+    bool ok = true;
+    SqlStatement st = bindRetrieve(select(), names, m_retrieveArguments, &ok);
+    if (!ok)
+        return -1;
+    st.text = QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(st.text, where.join(QStringLiteral(" AND ")));
+    st.params += keys;
+    DbErrorEvent err;
+    err.row = row;
+    std::optional<QList<Row>> rows = fetch(st, err);
+    if (!rows || rows->isEmpty())
+        return -1;
+    Row fresh = std::move(rows->first());
+    QList<int> changed;
+    for (int c = 0; c < columnCount(); ++c)
+        if (fresh.values.at(c) != r.values.at(c) || fresh.values.at(c).isNull() != r.values.at(c).isNull())
+            changed << c + 1;
+    r = std::move(fresh);
+    forEachUser([&](DataStore *u) {
+        for (int c : changed)
+            emit u->itemChanged(row, c);
+    });
+    return 1;
 }
 
 std::optional<QList<PlannedStatement>> DataStore::updatePlan(QString *error) const
@@ -278,7 +364,7 @@ int DataStore::update(bool acceptText, bool resetFlags)
                 err.sql = p.st.text;
                 err.buffer = p.buffer;
                 err.row = p.row;
-                fillError(err, q.lastError());
+                fillError(err, q.lastError(), m_trans.data());
                 raiseDbError(err);
                 return -1;
             }
@@ -291,7 +377,7 @@ int DataStore::update(bool acceptText, bool resetFlags)
         err.buffer = p.buffer;
         err.row = p.row;
         if (!q.exec()) {
-            fillError(err, q.lastError());
+            fillError(err, q.lastError(), m_trans.data());
             raiseDbError(err);
             return -1;
         }

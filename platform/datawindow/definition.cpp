@@ -3,9 +3,11 @@
 #include "platform/core/logging.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 
 static void initDataWindowResources()
 {
@@ -195,15 +197,32 @@ Definition Definition::load(const QString &name)
 {
     static const bool once = (initDataWindowResources(), true);
     Q_UNUSED(once);
-    QFile f(QStringLiteral(":/datawindow/%1.json").arg(name.trimmed().toLower()));
+    // The objects are resources that never change while the program runs:
+    // each is parsed once (an import copies fourteen tables through their
+    // objects, project after project). Only good ones are kept: a layer
+    // registers its objects when it is first used, so a missing one may come.
+    static QMutex guard;
+    static QHash<QString, Definition> parsed;
+    const QString key = name.trimmed().toLower();
+    {
+        QMutexLocker lock(&guard);
+        const auto it = parsed.constFind(key);
+        if (it != parsed.constEnd())
+            return *it;
+    }
+    QFile f(QStringLiteral(":/datawindow/%1.json").arg(key));
     if (!f.open(QIODevice::ReadOnly)) {
         qCWarning(lcDataWindow) << "no DataWindow object" << name;
         return Definition();
     }
     QString error;
     Definition d = fromJson(f.readAll(), &error);
-    if (!d.isValid())
+    if (!d.isValid()) {
         qCWarning(lcDataWindow) << "DataWindow object" << name << "is malformed:" << error;
+        return d;
+    }
+    QMutexLocker lock(&guard);
+    parsed.insert(key, d);
     return d;
 }
 

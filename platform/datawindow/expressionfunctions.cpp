@@ -99,10 +99,24 @@ QVariant fnFill(FunctionArgs &c)
     const QString s = c.text(0);
     if (s.isEmpty() || n <= 0)
         return QString(QLatin1String(""));
-    // Enough copies at once (measuring a growing text each time was
-    // quadratic), then cut on a character boundary.
+    // The result is made once at its final size: whole copies doubled in
+    // place, then the part of one more copy that fits on a character boundary.
     const qint64 unit = std::max(1, gbk::length(s));
-    return gbk::left(s.repeated((n + unit - 1) / unit), n);
+    const qint64 copies = n / unit;
+    const QString tail = gbk::left(s, int(n - copies * unit));
+    const qsizetype body = qsizetype(copies) * s.size();
+    QString out(body + tail.size(), Qt::Uninitialized);
+    QChar *p = out.data();
+    if (body > 0) {
+        std::copy(s.cbegin(), s.cend(), p);
+        for (qsizetype filled = s.size(); filled < body;) {
+            const qsizetype k = std::min(filled, body - filled);
+            std::copy(p, p + k, p + filled);
+            filled += k;
+        }
+    }
+    std::copy(tail.cbegin(), tail.cend(), p + body);
+    return out;
 }
 
 QVariant fnSpace(FunctionArgs &c)

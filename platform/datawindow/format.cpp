@@ -158,11 +158,13 @@ QString formatNumber(double value, QString picture)
     return (negative ? QStringLiteral("-") : QString()) + prefix + out + suffix;
 }
 
+// The shortest text that reads back as the same double: a number's text
+// never changes it (9007199254740992 stays so, not 9.00719925474099e+15).
 QString generalNumber(double d)
 {
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e16)
         return QString::number(static_cast<qint64>(d));
-    return QString::number(d, 'g', 15);
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace
@@ -320,7 +322,7 @@ QVariant fromText(const QString &text, ColumnType type, const QString &picture, 
                     *ok = false;
                 return QVariant();
             }
-            return QVariant::fromValue<qint64>(static_cast<qint64>(v));
+            return coerce(v, type, ok);   // refuses a whole number past 64 bits
         }
         return v;
     }

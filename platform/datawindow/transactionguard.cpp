@@ -111,7 +111,7 @@ long long SavepointGuard::release()
     if (code != 0) {
         const qint64 dbCode = m_trans->SQLDBCode;
         const QString text = m_trans->SQLErrText;
-        m_trans->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+        undo();
         m_trans->SQLCode = code;
         m_trans->SQLDBCode = dbCode;
         m_trans->SQLErrText = text;
@@ -126,10 +126,27 @@ long long SavepointGuard::rollback()
     m_active = false;
     if (m_whole)
         return m_whole->rollback();
-    const qint64 code = m_trans->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+    const qint64 code = undo();
     if (code != 0)
         return code;
     return m_trans->executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+}
+
+long long SavepointGuard::undo()
+{
+    const qint64 code = m_trans->executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+    // The savepoint is gone with the whole unit of work when the database
+    // rolled it back by itself: end the unit, so that the next one starts
+    // clean instead of having its COMMIT refused.
+    if (code != 0 && m_trans->unitLost()) {
+        const qint64 dbCode = m_trans->SQLDBCode;
+        const QString text = m_trans->SQLErrText;
+        m_trans->rollback();
+        m_trans->SQLCode = code;
+        m_trans->SQLDBCode = dbCode;
+        m_trans->SQLErrText = text;
+    }
+    return code;
 }
 
 } // namespace dw

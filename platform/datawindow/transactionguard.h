@@ -35,7 +35,9 @@ private:
 // are undone; work sent before it stays pending for the next COMMIT. commit()
 // releases the savepoint and commits the whole unit, earlier work included.
 // Needs AutoCommit off (the runtime's setting for the work transaction); with
-// AutoCommit on it behaves as TransactionGuard.
+// AutoCommit on it behaves as TransactionGuard. When the database has rolled
+// the whole unit back by itself (Transaction::unitLost), the rollback ends
+// the unit.
 class SavepointGuard
 {
 public:
@@ -55,6 +57,9 @@ public:
     bool isActive() const { return m_active; }
 
 private:
+    // ROLLBACK TO the savepoint; the SQLCode.
+    long long undo();
+
     Transaction *m_trans;
     QString m_name;
     bool m_active = false;

@@ -94,6 +94,12 @@ QTime timeFromText(const QString &t)
     return {};
 }
 
+// A double that a 64-bit whole number holds (the cast of any other is undefined).
+bool fitsWhole(double d)
+{
+    return d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+}
+
 } // namespace
 
 QVariant coerce(const QVariant &v, ColumnType type, bool *ok)
@@ -126,14 +132,16 @@ QVariant coerce(const QVariant &v, ColumnType type, bool *ok)
             qint64 n = s.toLongLong(&good);
             if (!good) {
                 const double d = s.toDouble(&good);
-                if (!good)
+                if (!good || !fitsWhole(d))
                     return fail();
                 n = static_cast<qint64>(d);
             }
             return QVariant::fromValue<qint64>(n);
         }
-        if (id == QMetaType::Double || id == QMetaType::Float)
-            return QVariant::fromValue<qint64>(static_cast<qint64>(v.toDouble()));
+        if (id == QMetaType::Double || id == QMetaType::Float) {
+            const double d = v.toDouble();
+            return fitsWhole(d) ? QVariant::fromValue<qint64>(static_cast<qint64>(d)) : fail();
+        }
         bool good = false;
         const qint64 n = v.toLongLong(&good);
         return good ? QVariant::fromValue<qint64>(n) : fail();

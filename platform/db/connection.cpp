@@ -34,7 +34,8 @@ bool parseDBParm(const QString &dbparm, ConnectRequest &out, QString &errorText)
         else if (key == QLatin1String("PWD"))
             out.password = value;
         else {
-            errorText = QStringLiteral("unsupported ConnectString entry %1").arg(key);
+            // Not named: a password holding ';' would show a piece of itself.
+            errorText = QStringLiteral("unsupported ConnectString entry");
             return false;
         }
     }

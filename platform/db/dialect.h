@@ -21,6 +21,7 @@
 #include "platform/core/gbk.h"
 
 #include <QString>
+#include <sqlite3.h>
 
 namespace db::dialect {
 
@@ -33,6 +34,32 @@ inline const QString kRightTruncationText = QStringLiteral("Right truncation of 
 inline bool exceedsWidth(const QString &value, int widthBytes)
 {
     return widthBytes > 0 && gbk::length(value) > widthBytes;
+}
+
+// True for a database code that tells of the database itself (no room, a
+// read-only or damaged file, I/O, locks, memory), not of the data it was
+// given: such a failure is never the typed data's fault.
+inline bool isDatabaseFailure(qint64 dbCode)
+{
+    if (dbCode <= 0)
+        return false;
+    switch (int(dbCode & 0xff)) {   // the primary code of an extended one
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace db::dialect

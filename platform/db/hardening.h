@@ -5,7 +5,10 @@
 // uses the system SQLite library, so an auto-extension registered here runs on
 // each of its connections: defensive mode, no trusted schema, no extension
 // loading, length limits, and an authorizer that refuses load_extension,
-// blob_import, blob_export and ATTACH.
+// blob_import, blob_export and ATTACH. It also adds kInTransactionFunction,
+// through which the transaction object asks SQLite itself whether a
+// transaction is open (the driver's own belief can be stale, see
+// Transaction).
 
 namespace db {
 
@@ -16,5 +19,10 @@ void installHardening();
 // Limits set on every connection.
 inline constexpr int kMaxValueLength = 256 * 1024 * 1024;   // one text or blob value
 inline constexpr int kMaxSqlLength = 1024 * 1024;           // one statement's text
+
+// SELECT tessaly_in_transaction(): 1 while the connection holds an open
+// transaction, 0 when SQLite is in autocommit mode. Usable only in statements
+// the program runs, never in a schema.
+inline constexpr const char *kInTransactionFunction = "tessaly_in_transaction";
 
 } // namespace db

@@ -3,10 +3,12 @@
 #include "platform/core/logging.h"
 #include "platform/db/connection.h"
 #include "platform/db/hardening.h"
+#include "platform/db/realvalues.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -26,19 +28,13 @@ qint64 nextSerial()
     return ++serial;
 }
 
-void bindAll(QSqlQuery &q, const QVariantList &params)
-{
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, db::bindable(params.at(i)));
-}
-
-QVariantList rowValues(const QSqlQuery &q)
+QVariantList rowValues(const QSqlQuery &q, const QList<int> &realColumns)
 {
     QVariantList row;
     const QSqlRecord rec = q.record();
     row.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i)
-        row.append(q.value(i));
+        row.append(db::readValue(q, i, realColumns));
     return row;
 }
 
@@ -49,8 +45,12 @@ struct Transaction::Private
     QString connectionName;
     qint64 handle = 0;        // > 0 while connected
     bool inTransaction = false;
+    bool unitLost = false;      // SQLite ended the unit of work by itself
+    QString lostBecause;
     QString file;
     db::ConnectRequest request;   // kept for the reconnect after a failed COMMIT
+    QList<int> realColumns;       // of the last statement run()
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements;   // preparedStatement's
 };
 
 Transaction::Transaction(QObject *parent)
@@ -106,6 +106,69 @@ qint64 Transaction::setFailure(const QSqlError &e)
     if (text.isEmpty())
         text = e.driverText();
     return setFailure(text, ok ? code : -1);
+}
+
+qint64 Transaction::failStatement(const QSqlError &e)
+{
+    setFailure(e);
+    statementFailed();
+    return SQLCode;
+}
+
+qint64 Transaction::setNoRow()
+{
+    SQLCode = 100;
+    SQLDBCode = 0;
+    SQLErrText.clear();
+    SQLNRows = 0;
+    return SQLCode;
+}
+
+bool Transaction::unitLost() const { return d->unitLost; }
+
+bool Transaction::askHoldsTransaction(bool &holds)
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT %1()").arg(QLatin1String(db::kInTransactionFunction))) || !q.next())
+        return false;
+    holds = q.value(0).toInt() == 1;
+    return true;
+}
+
+void Transaction::statementFailed()
+{
+    if (d->handle <= 0 || AutoCommit || !d->inTransaction)
+        return;
+    bool holds = false;
+    if (askHoldsTransaction(holds) && holds)
+        return;
+    const qint64 code = SQLCode;
+    const qint64 dbCode = SQLDBCode;
+    const QString text = SQLErrText;
+    qCWarning(lcDb) << "the database ended the transaction by itself after:" << text;
+    QSqlDatabase db = database();
+    // The driver ends only a transaction it can see: open one for its
+    // ROLLBACK to end, then begin the next unit as after any ROLLBACK.
+    {
+        QSqlQuery begin(db);
+        begin.exec(QStringLiteral("BEGIN"));
+    }
+    d->inTransaction = false;
+    const bool ended = db.rollback();
+    if (!ended || !syncAutoCommit() || !askHoldsTransaction(holds) || !holds) {
+        // The driver could not be brought back in step: connect again.
+        const QString file = d->file;
+        drop();
+        open(file);
+    }
+    if (!d->unitLost)
+        d->lostBecause = text;
+    d->unitLost = true;
+    SQLCode = code;
+    SQLDBCode = dbCode;
+    SQLErrText = text;
+    SQLNRows = 0;
 }
 
 qint64 Transaction::notConnected()
@@ -206,6 +269,8 @@ bool Transaction::syncAutoCommit()
 
 void Transaction::drop()
 {
+    // Kept statements belong to the connection: none may outlive it.
+    forgetStatements();
     if (QSqlDatabase::contains(d->connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(d->connectionName, false);
         db.close();
@@ -222,6 +287,7 @@ qint64 Transaction::disconnect()
         return SQLCode;
     }
     // Work that was never committed is rolled back, never committed half-done.
+    d->unitLost = false;
     if (d->inTransaction) {
         QSqlDatabase db = database();
         db.rollback();
@@ -234,6 +300,12 @@ qint64 Transaction::disconnect()
 
 qint64 Transaction::commit()
 {
+    if (d->handle > 0 && d->unitLost) {
+        const QString why = d->lostBecause;
+        endTransaction(false);
+        return setFailure(QStringLiteral("The database rolled the transaction back after an error (%1); nothing of it "
+                                         "was committed").arg(why), -1);
+    }
     return endTransaction(true);
 }
 
@@ -246,7 +318,11 @@ qint64 Transaction::endTransaction(bool commit)
 {
     if (d->handle <= 0)
         return notConnected();
+    // A ROLLBACK can undo a CREATE or DROP TABLE.
+    if (!commit)
+        forgetStatements();
     QSqlDatabase db = database();
+    d->unitLost = false;
     if (d->inTransaction) {
         d->inTransaction = false;
         if (!(commit ? db.commit() : db.rollback())) {
@@ -268,10 +344,53 @@ qint64 Transaction::endTransaction(bool commit)
     return SQLCode;
 }
 
+std::shared_ptr<QSqlQuery> Transaction::preparedStatement(const QString &sql, QSqlError *error)
+{
+    if (d->handle <= 0) {
+        if (error)
+            *error = QSqlError(QStringLiteral("Transaction not connected"), {}, QSqlError::ConnectionError);
+        return nullptr;
+    }
+    if (const auto kept = d->statements.value(sql))
+        return kept;
+    auto q = std::make_shared<QSqlQuery>(database());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        if (error)
+            *error = q->lastError();
+        return nullptr;
+    }
+    d->statements.insert(sql, q);
+    return q;
+}
+
+void Transaction::forgetStatement(const QString &sql)
+{
+    d->statements.remove(sql);
+}
+
+void Transaction::forgetStatements()
+{
+    d->statements.clear();
+}
+
+namespace {
+// A statement that may change the schema (and with it the columns a kept
+// statement was described with).
+bool changesSchema(const QString &sql)
+{
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(create|drop|alter)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
+} // namespace
+
 qint64 Transaction::executeImmediate(const QString &sql)
 {
     if (d->handle <= 0)
         return notConnected();
+    if (changesSchema(sql))
+        forgetStatements();
     if (!syncAutoCommit())
         return setFailure(database().lastError());
     // SQLite has no ALTER TABLE ... MODIFY, and a declared width is only a
@@ -285,11 +404,11 @@ qint64 Transaction::executeImmediate(const QString &sql)
         QSqlQuery q(database());
         q.setForwardOnly(true);
         if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE UPPER(name) = UPPER(?)")))
-            return setFailure(q.lastError());
+            return failStatement(q.lastError());
         q.bindValue(0, m.captured(1));
         q.bindValue(1, m.captured(2));
         if (!q.exec() || !q.next())
-            return setFailure(q.lastError());
+            return failStatement(q.lastError());
         if (q.value(0).toInt() != 1)
             return setFailure(QStringLiteral("no such table or column: %1.%2").arg(m.captured(1), m.captured(2)), -1);
         setSuccess(0);
@@ -298,7 +417,7 @@ qint64 Transaction::executeImmediate(const QString &sql)
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.exec(sql))
-        return setFailure(q.lastError());
+        return failStatement(q.lastError());
     const int n = q.numRowsAffected();
     setSuccess(n > 0 ? n : 0);
     return SQLCode;
@@ -318,13 +437,9 @@ bool Transaction::run(QSqlQuery &q, const QString &sql, const QVariantList &para
     // statements to the first row's length, so execBatch is never used.
     q = QSqlQuery(database());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        setFailure(q.lastError());
-        return false;
-    }
-    bindAll(q, params);
-    if (!q.exec()) {
-        setFailure(q.lastError());
+    // A statement that gives rows has its REAL columns read exact.
+    if (!db::execReading(q, sql, params, &d->realColumns)) {
+        failStatement(q.lastError());
         return false;
     }
     return true;
@@ -332,6 +447,8 @@ bool Transaction::run(QSqlQuery &q, const QString &sql, const QVariantList &para
 
 qint64 Transaction::execute(const QString &sql, const QVariantList &params)
 {
+    if (changesSchema(sql))
+        forgetStatements();
     QSqlQuery q;
     if (!run(q, sql, params))
         return SQLCode;
@@ -347,18 +464,34 @@ qint64 Transaction::selectInto(const QString &sql, const QVariantList &params, Q
         return SQLCode;
     if (!q.next()) {
         if (q.lastError().isValid())
-            return setFailure(q.lastError());
-        SQLCode = 100;
-        SQLDBCode = 0;
-        SQLErrText.clear();
-        SQLNRows = 0;
-        return SQLCode;
+            return failStatement(q.lastError());
+        return setNoRow();
     }
-    QVariantList row = rowValues(q);
+    QVariantList row = rowValues(q, d->realColumns);
     if (q.next())
         return setFailure(QStringLiteral("SELECT returns more than one row"), -185);
     into = row;
     setSuccess(1);
+    return SQLCode;
+}
+
+qint64 Transaction::selectRows(const QString &sql, const QVariantList &params, QList<QVariantList> &rows)
+{
+    rows.clear();
+    QSqlQuery q;
+    if (!run(q, sql, params))
+        return SQLCode;
+    QList<QVariantList> read;
+    while (q.next())
+        read.append(rowValues(q, d->realColumns));
+    if (q.lastError().isValid())
+        return failStatement(q.lastError());
+    // Read to its end and finished: the read keeps no lock.
+    q.finish();
+    if (read.isEmpty())
+        return setNoRow();
+    rows = std::move(read);
+    setSuccess(rows.size());
     return SQLCode;
 }
 
@@ -369,6 +502,7 @@ struct DynamicStagingArea::Private
     QPointer<Transaction> trans;
     QString sql;
     std::unique_ptr<QSqlQuery> cursor;
+    QList<int> realColumns;
     qint64 fetched = 0;
 };
 
@@ -403,11 +537,8 @@ qint64 DynamicStagingArea::open(const QVariantList &params)
         return t->setFailure(t->database().lastError());
     auto q = std::make_unique<QSqlQuery>(t->database());
     q->setForwardOnly(true);
-    if (!q->prepare(d->sql))
-        return t->setFailure(q->lastError());
-    bindAll(*q, params);
-    if (!q->exec())
-        return t->setFailure(q->lastError());
+    if (!db::execReading(*q, d->sql, params, &d->realColumns))
+        return t->failStatement(q->lastError());
     d->cursor = std::move(q);
     d->fetched = 0;
     t->setSuccess(0);
@@ -423,14 +554,10 @@ qint64 DynamicStagingArea::fetch(QVariantList &into)
         return t->setFailure(QStringLiteral("Cursor not open"), -1);
     if (!d->cursor->next()) {
         if (d->cursor->lastError().isValid())
-            return t->setFailure(d->cursor->lastError());
-        t->SQLCode = 100;
-        t->SQLDBCode = 0;
-        t->SQLErrText.clear();
-        t->SQLNRows = 0;
-        return 100;
+            return t->failStatement(d->cursor->lastError());
+        return t->setNoRow();
     }
-    into = rowValues(*d->cursor);
+    into = rowValues(*d->cursor, d->realColumns);
     ++d->fetched;
     t->setSuccess(1);
     return 0;

@@ -14,6 +14,14 @@
 // runs in a transaction that COMMIT or ROLLBACK ends; DISCONNECT rolls back
 // what was not committed. A failed COMMIT leaves the driver's connection
 // stuck, so the transaction drops it and connects again (the work is undone).
+//
+// On a full disk, some I/O errors and out of memory SQLite rolls the whole
+// transaction back by itself, while the driver still takes it for open and
+// begins none: the statements after it would commit one by one. So after
+// every failed statement the transaction asks SQLite whether its unit of work
+// is still open; when it is not, it ends the unit in the driver too (the next
+// statement starts a real transaction) and refuses the next COMMIT, which
+// could only commit what came after the loss. ROLLBACK ends that state.
 // Never insert binary values with array-bound (batch) statements on
 // database(): the driver cuts every row's value to the first row's length.
 
@@ -21,10 +29,12 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <QList>
 #include <QVariantList>
 #include <memory>
 
 class QSqlError;
+class QSqlQuery;
 
 class Transaction : public QObject
 {
@@ -64,6 +74,31 @@ public:
     // A static singleton SELECT with bound values into host variables: the
     // first row's columns in `into`; SQLCode 100 when no row.
     qint64 selectInto(const QString &sql, const QVariantList &params, QVariantList &into);
+    // A static SELECT with bound values, every row: `rows` holds each row's
+    // columns (emptied first); SQLNRows the rows read, SQLCode 100 when none.
+    qint64 selectRows(const QString &sql, const QVariantList &params, QList<QVariantList> &rows);
+
+    // To be called after a statement the caller ran on database() failed (the
+    // data-window engine's own statements): ends, in the driver too, a unit of
+    // work that SQLite ended by itself. Leaves SQLCode and the texts as they are.
+    void statementFailed();
+    // True from such a loss until the next COMMIT or ROLLBACK (that COMMIT
+    // fails and rolls back).
+    bool unitLost() const;
+
+    // A statement of the data-window engine's reads, prepared once per
+    // connection and kept for the next call with the same text: the caller
+    // binds, runs and finishes it before it asks for the same text again.
+    // The driver describes the columns when it prepares, so every kept
+    // statement is forgotten when the schema may have changed (CREATE, DROP or
+    // ALTER through this object, a ROLLBACK) and when the connection ends; a
+    // SELECT re-pointed at another year's tables is a text of its own. nullptr,
+    // with error set, when it cannot be prepared or the transaction is not
+    // connected.
+    std::shared_ptr<QSqlQuery> preparedStatement(const QString &sql, QSqlError *error);
+    // Drops one kept statement (after it failed) or all of them.
+    void forgetStatement(const QString &sql);
+    void forgetStatements();
 
     // The Qt SQL connection (for the data-window engine); invalid when not connected.
     QSqlDatabase database() const;
@@ -84,6 +119,12 @@ private:
     void setSuccess(qint64 rows);
     qint64 setFailure(const QString &text, qint64 dbCode);
     qint64 setFailure(const QSqlError &e);
+    // setFailure(e), then statementFailed(); the SQLCode.
+    qint64 failStatement(const QSqlError &e);
+    qint64 setNoRow();
+    // Whether SQLite holds an open transaction on the connection; false when
+    // it cannot be asked.
+    bool askHoldsTransaction(bool &holds);
     qint64 notConnected();
     // Prepares and runs a statement with its bound values on q (connected,
     // AutoCommit in force). False, with SQLCode -1 set, when anything fails.

@@ -26,19 +26,38 @@ QString valueKey(const QString &key, const QString &valueName)
 // empty key (created, no values) can be told apart from a missing one.
 const QString kMarker = QStringLiteral(".KEY");
 
+// The open batch: the store as read when it began, with its changes.
+struct Pending
+{
+    inifile::Values values;
+    bool readable = false;
+    int changes = 0;
+};
+Pending *g_batch = nullptr;
+
 inifile::Values load()
 {
+    if (g_batch && g_batch->readable)
+        return g_batch->values;
     inifile::Values v;
     if (!inifile::read(storePath(), v))
         qCWarning(lcRegistry) << "cannot read" << storePath();
     return v;
 }
 
+bool store(const inifile::Values &v);
+
 // Reads the store, applies change and writes the whole file. A file that
 // cannot be read is not written (that would lose what it holds); a failed
 // write leaves the old file whole.
 bool change(const std::function<bool(inifile::Values &)> &apply)
 {
+    if (g_batch) {
+        if (!g_batch->readable || !apply(g_batch->values))
+            return false;
+        ++g_batch->changes;
+        return true;
+    }
     inifile::Values v;
     if (!inifile::read(storePath(), v)) {
         qCWarning(lcRegistry) << "cannot read" << storePath();
@@ -46,6 +65,11 @@ bool change(const std::function<bool(inifile::Values &)> &apply)
     }
     if (!apply(v))
         return false;
+    return store(v);
+}
+
+bool store(const inifile::Values &v)
+{
     QDir().mkpath(configFolder());
     QString why;
     if (inifile::write(storePath(), v, &why))
@@ -74,6 +98,40 @@ QStringList childrenOf(const inifile::Values &v, const QString &g, bool groups)
 }
 
 } // namespace
+
+Batch::Batch()
+{
+    if (g_batch)
+        return;
+    m_outermost = true;
+    g_batch = new Pending;
+    g_batch->readable = inifile::read(storePath(), g_batch->values);
+    if (!g_batch->readable)
+        qCWarning(lcRegistry) << "cannot read" << storePath();
+}
+
+Batch::~Batch()
+{
+    if (!m_outermost)
+        return;
+    commit();
+    delete g_batch;
+    g_batch = nullptr;
+}
+
+bool Batch::commit()
+{
+    if (!m_outermost || g_batch->changes == 0)
+        return true;
+    g_batch->changes = 0;
+    if (store(g_batch->values))
+        return true;
+    // What could not be stored is forgotten, as a single failed write is.
+    g_batch->readable = inifile::read(storePath(), g_batch->values);
+    return false;
+}
+
+int Batch::pending() const { return g_batch ? g_batch->changes : 0; }
 
 QString configFolder()
 {

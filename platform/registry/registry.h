@@ -22,6 +22,30 @@ bool keyExists(const QString &key);
 QStringList valueNames(const QString &key);
 QStringList subKeys(const QString &key);
 
+// Gathers the changes made while it lives into one write of the store (one
+// sync) instead of one write each: start-up writes a dozen values in a row,
+// and each sync costs milliseconds, many more while the disk is busy. Reads
+// meanwhile see the gathered changes. The store is read when the outermost
+// batch begins; a batch begun inside another joins it, and only the outermost
+// writes. A change fails as it would alone when the store cannot be read.
+class Batch
+{
+public:
+    Batch();
+    ~Batch();   // writes what commit() has not
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+    // Writes the gathered changes now. False when they could not be written:
+    // none of them is then stored, and later reads no longer see them. A
+    // joined batch answers true and leaves the write to the outermost.
+    bool commit();
+    // How many changes the outermost batch gathered since its last commit.
+    int pending() const;
+
+private:
+    bool m_outermost = false;
+};
+
 // The folder of the registry and settings files, and the registry file.
 QString configFolder();
 QString storePath();

@@ -66,6 +66,12 @@ QString className(const QWidget *w)
     return QString::fromLatin1(w->metaObject()->className());
 }
 
+QJsonObject rectJson(const QRect &r)
+{
+    return {{QStringLiteral("x"), r.x()}, {QStringLiteral("y"), r.y()}, {QStringLiteral("width"), r.width()},
+            {QStringLiteral("height"), r.height()}};
+}
+
 QWidget *findWindow(const QString &name)
 {
     QWidget *hidden = nullptr;
@@ -327,6 +333,32 @@ QJsonObject describe(QWidget *w)
     if (w->isWindow() && w->focusWidget())
         o.insert(QStringLiteral("focused"), className(w->focusWidget()) + QLatin1Char(' ') + w->focusWidget()->objectName());
     o.insert(QStringLiteral("text"), text);
+    // Where it is on the screen, for real mouse input on a desktop, and the
+    // native window that holds it, as the window system names it.
+    o.insert(QStringLiteral("geometry"), rectJson(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())));
+    o.insert(QStringLiteral("winid"), QString::number(quint64(w->window()->internalWinId())));
+    return o;
+}
+
+// Qt's own view of the keys: the active window and the widget with the focus.
+QJsonObject focusState()
+{
+    QJsonObject o;
+    if (QWidget *a = QApplication::activeWindow())
+        o.insert(QStringLiteral("active"), a->objectName().isEmpty() ? className(a) : a->objectName());
+    if (QWidget *f = QApplication::focusWidget()) {
+        o.insert(QStringLiteral("widget"), className(f) + QLatin1Char(' ') + f->objectName());
+        // The names of the widgets above it, up to its window: a cell's
+        // editor is told by its data window.
+        QStringList path;
+        for (QWidget *p = f; p && !p->isWindow(); p = p->parentWidget())
+            path.prepend(p->objectName());
+        o.insert(QStringLiteral("path"), path.join(QLatin1Char('/')));
+        o.insert(QStringLiteral("window"), f->window()->objectName().isEmpty() ? className(f->window())
+                                                                              : f->window()->objectName());
+    }
+    if (QWidget *popup = QApplication::activePopupWidget())
+        o.insert(QStringLiteral("popup"), className(popup));
     return o;
 }
 
@@ -338,6 +370,7 @@ public:
     {
         m_socket->setParent(this);
         connect(m_socket, &QLocalSocket::readyRead, this, &Driver::readLines);
+        qApp->installEventFilter(this);
         ui::script::onBox([this](const ShownBox &b) {
             QJsonObject e = boxJson(b);
             e.insert(QStringLiteral("event"), QStringLiteral("box"));
@@ -413,6 +446,8 @@ private:
                 list.append(o);
             }
             reply(id, true, {{QStringLiteral("windows"), list}});
+        } else if (cmd == QLatin1String("focus")) {
+            reply(id, true, focusState());
         } else if (cmd == QLatin1String("wait_window")) {
             waitWindow(id, req.value(QStringLiteral("window")).toString(),
                        req.value(QStringLiteral("timeout")).toInt(10000), req.value(QStringLiteral("gone")).toBool());
@@ -430,12 +465,21 @@ private:
                                                                   : d->getItemString(row, c.toInt()));
                     // And as the cell shows it (dates in their display format).
                     const int ci = c.isString() ? d->dataStore()->columnIndex(c.toString()) : c.toInt();
-                    if (ci >= 1)
+                    if (ci >= 1) {
                         o.insert(QStringLiteral("shown"), d->dataStore()->displayText(row, ci));
+                        // The cell's place on the screen, when it is shown.
+                        const QRect r = d->cellRect(row, ci);
+                        if (r.isValid())
+                            o.insert(QStringLiteral("cell"),
+                                     rectJson(QRect(d->viewport()->mapToGlobal(r.topLeft()), r.size())));
+                    }
                 } else if (d && req.contains(QStringLiteral("object"))) {
-                    // What a text object of the data window shows.
-                    o.insert(QStringLiteral("text"),
-                             d->dataStore()->property(req.value(QStringLiteral("object")).toString(), QStringLiteral("text")));
+                    // What a text object of the data window shows, and where.
+                    const QString object = req.value(QStringLiteral("object")).toString();
+                    o.insert(QStringLiteral("text"), d->dataStore()->property(object, QStringLiteral("text")));
+                    const QRect r = d->objectRect(0, object);
+                    if (r.isValid())
+                        o.insert(QStringLiteral("cell"), rectJson(QRect(d->viewport()->mapToGlobal(r.topLeft()), r.size())));
                 }
                 reply(id, true, o);
             } else {
@@ -492,21 +536,29 @@ private:
             if (!keyTarget(req, &error))
                 return reply(id, false, {}, error);
             int key = 0;
-            if (cmd == QLatin1String("key") && !(key = keyCode(req.value(QStringLiteral("key")).toString())))
+            // "ctrl+Return": modifiers before the key's name.
+            QStringList parts = req.value(QStringLiteral("key")).toString().split(QLatin1Char('+'));
+            Qt::KeyboardModifiers mods;
+            while (parts.size() > 1) {
+                const QString m = parts.takeFirst().toLower();
+                mods |= m == u"ctrl" ? Qt::ControlModifier : m == u"shift" ? Qt::ShiftModifier
+                                                          : m == u"alt"   ? Qt::AltModifier : Qt::NoModifier;
+            }
+            if (cmd == QLatin1String("key") && !(key = keyCode(parts.value(0))))
                 return reply(id, false, {}, QStringLiteral("unknown key"));
             reply(id, true);
             const QString text = req.value(QStringLiteral("text")).toString();
             // Each key goes where the focus is when it is handled, as the
             // keyboard's do: a click queued before it may have moved the focus
             // or replaced the editor.
-            later([req, key, text] {
+            later([req, key, text, mods] {
                 QString ignored;
                 if (key) {
                     const QString t = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
                                       : key == Qt::Key_Tab ? QStringLiteral("\t")
                                       : key == Qt::Key_Space ? QStringLiteral(" ") : QString();
                     if (QWidget *w = keyTarget(req, &ignored))
-                        sendKey(w, key, t);
+                        sendKey(w, key, t, mods);
                     return;
                 }
                 for (const QChar ch : text) {
@@ -591,9 +643,14 @@ private:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_waits.isEmpty() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+        const bool window = watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow();
+        if (!m_waits.isEmpty() && (event->type() == QEvent::Show || event->type() == QEvent::Hide) && window)
             QTimer::singleShot(0, this, &Driver::checkWaits);
+        // Told at once: a window shown while the program is busy (a wait
+        // window) may be gone before a command could ask for it.
+        if (event->type() == QEvent::Show && window && !event->spontaneous())
+            send({{QStringLiteral("event"), QStringLiteral("shown")},
+                  {QStringLiteral("class"), className(static_cast<QWidget *>(watched))}});
         return false;
     }
 
@@ -625,6 +682,9 @@ bool installFromEnvironment()
         return false;
     }
     ui::script::setEnabled(true);
+    // A test on a real desktop answers the boxes with the keyboard.
+    if (qEnvironmentVariable("TESSALY_DRIVER_BOXES") == QLatin1String("shown"))
+        ui::script::setShowBoxes(true);
     new Driver(socket);   // lives for the rest of the run
     return true;
 }

@@ -3,6 +3,8 @@
 // Off unless the environment variable TESSALY_DRIVER names a local socket on
 // which a test listens; the program then connects to it at start, answers
 // message boxes and file dialogs by script (ui::script), and takes commands.
+// With TESSALY_DRIVER_BOXES=shown the boxes are shown for real (a test on a
+// real desktop answers them with the keyboard) and reported as they appear.
 //
 // Protocol: one JSON object per line, both ways.
 //   request  {"id": n, "cmd": "...", ...}
@@ -17,10 +19,15 @@
 //   wait_window {window, timeout, gone?}  replies when it is shown (gone: when no
 //                                    such window is shown), else ok=false
 //   get {window, path}               -> {class, text, title, enabled, visible, focused (a window's focus widget),
-//                                        checked, items, current, focus}
+//                                        checked, items, current, focus, geometry (on the screen: x, y, width,
+//                                        height), winid (its window's native id, "0" when it has none)}
 //   get {window, path, row, column}  a data window's cell: text is its value
-//                                    (column by name or number)
-//   get {window, path, object}       a data window's text object: text is what it shows
+//                                    (column by name or number), shown as the
+//                                    cell shows it, cell its place on the screen
+//   focus                            -> {active (the active window), widget (class and name of the
+//                                        focus widget), path (names from its window down), window, popup}
+//   get {window, path, object}       a data window's text object: text is what it shows, cell
+//                                    its place on the screen (in the current row)
 //   click {window, path, item}       a tree's item by its label, by the mouse
 //   click {window, path, row, column}  a data window's cell, by the mouse
 //   click {window, path, x?, y?, double?}  presses the control: a button by
@@ -31,7 +38,8 @@
 //   select {window, path, index | text}   the user's choice in a list box
 //   key {window?, path?, key}        one key (Return, Tab, Escape, Up, Down,
 //                                    Left, Right, PageUp, PageDown, Home, End,
-//                                    Delete, Backspace, Space, F1..F12) to the
+//                                    Delete, Backspace, Space, F1..F12), with
+//                                    modifiers before it ("ctrl+Return"), to the
 //                                    control, else the focused control
 //   type {window?, path?, text}      the text, one key event per character
 //   close {window}                   the window's close box

@@ -1,10 +1,14 @@
 #include "platform/ui/messages.h"
 
+#include "platform/ui/window.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace ui {
 
@@ -13,6 +17,7 @@ namespace {
 struct ScriptState
 {
     bool on = false;
+    bool showBoxes = false;
     QList<int> answers;
     QStringList paths;
     QList<ShownBox> boxes;
@@ -135,7 +140,7 @@ int messageBox(const QString &title, const QString &text, Icon icon, Buttons but
         defaultButton = 1;
     ShownBox box{title, text, icon, buttons, defaultButton, 0};
     auto &s = state();
-    if (s.on) {
+    if (s.on && !s.showBoxes) {
         int a = s.answers.isEmpty() ? defaultButton : s.answers.takeFirst();
         if (a < 1 || a > count)
             a = defaultButton;
@@ -147,13 +152,31 @@ int messageBox(const QString &title, const QString &text, Icon icon, Buttons but
     }
 
     QMessageBox mb(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    // Above every window of the program, those kept on top (the code popup,
+    // the wait window) included: a box is read whole.
+    mb.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     QList<QPushButton *> pushed;
     const QStringList texts = buttonTexts(buttons);
     for (int i = 0; i < texts.size(); ++i)
         pushed << mb.addButton(texts[i], QMessageBox::AcceptRole);
     mb.setDefaultButton(pushed.value(defaultButton - 1));
     mb.setEscapeButton(pushed.value(escapeAnswer(buttons) - 1));
+    if (s.on) {
+        // Reported once it is on the screen, so that a test's keys reach it.
+        QTimer::singleShot(0, &mb, [box] {
+            auto &st = state();
+            st.boxes.append(box);
+            if (st.callback)
+                st.callback(box);
+        });
+    }
+    // The keys come back to the field that had them, in its own window: as
+    // the box closes the window manager may hand the activation to another
+    // window of the program (the main window beside a page).
+    const QPointer<QWidget> keys = QApplication::focusWidget();
     mb.exec();
+    if (keys && keys->isVisible())
+        giveKeys(keys);
     const int idx = pushed.indexOf(qobject_cast<QPushButton *>(mb.clickedButton()));
     return idx >= 0 ? idx + 1 : escapeAnswer(buttons);
 }
@@ -195,6 +218,7 @@ void clear()
     state().paths.clear();
 }
 void onBox(std::function<void(const ShownBox &)> callback) { state().callback = std::move(callback); }
+void setShowBoxes(bool on) { state().showBoxes = on; }
 } // namespace script
 
 } // namespace ui

@@ -61,6 +61,10 @@ void clear();
 // Called for every scripted box after it is recorded (tests may act there,
 // like a user looking at the screen while the box is open).
 void onBox(std::function<void(const ShownBox &)> callback);
+// Boxes shown for real while scripted: a test on a real desktop answers them
+// with the keyboard. Each is still recorded and handed to the callback as it
+// appears (its answer 0: not given yet). Cleared by setEnabled.
+void setShowBoxes(bool on);
 } // namespace script
 
 } // namespace ui

@@ -67,6 +67,7 @@ long TreeView::place(QTreeWidgetItem *parent, int index, const TreeViewItem &ite
     const long handle = ++m_nextHandle;
     QTreeWidgetItem *w = makeItem(handle, item);
     m_items.insert(handle, w);
+    m_byData.insert(item.data.toString(), handle);
     const bool quiet = m_quiet;
     m_quiet = true;
     parent->insertChild(index, w);
@@ -97,6 +98,7 @@ QList<long> TreeView::insertItemsLast(long parent, const QList<TreeViewItem> &it
         const long handle = ++m_nextHandle;
         QTreeWidgetItem *w = makeItem(handle, item);
         m_items.insert(handle, w);
+        m_byData.insert(item.data.toString(), handle);
         handles << handle;
         made << w;
     }
@@ -144,7 +146,9 @@ void TreeView::forget(QTreeWidgetItem *item)
 {
     for (int i = 0; i < item->childCount(); ++i)
         forget(item->child(i));
-    m_items.remove(handleOf(item));
+    const long handle = handleOf(item);
+    m_byData.remove(item->data(0, DataRole).toString(), handle);
+    m_items.remove(handle);
 }
 
 int TreeView::deleteItem(long handle)
@@ -205,6 +209,15 @@ long TreeView::findItem(Navigation code, long handle) const
     }
 }
 
+long TreeView::findItemByData(const QString &data) const
+{
+    long first = -1;
+    for (auto it = m_byData.constFind(data); it != m_byData.cend() && it.key() == data; ++it)
+        if (first == -1 || it.value() < first)
+            first = it.value();
+    return first;
+}
+
 int TreeView::getItem(long handle, TreeViewItem &item) const
 {
     QTreeWidgetItem *w = m_items.value(handle);
@@ -228,6 +241,8 @@ int TreeView::setItem(long handle, const TreeViewItem &item)
     QTreeWidgetItem *w = m_items.value(handle);
     if (!w)
         return -1;
+    m_byData.remove(w->data(0, DataRole).toString(), handle);
+    m_byData.insert(item.data.toString(), handle);
     applyItem(w, item);
     const bool quiet = m_quiet;
     m_quiet = true;

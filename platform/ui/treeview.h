@@ -52,6 +52,10 @@ public:
     // Deletes the item with its children; 0 deletes every item.
     int deleteItem(long handle);
     long findItem(Navigation code, long handle) const;
+    // The item whose data, as text, is data (the earliest inserted when
+    // several are), or -1; without walking the items (a year's project list
+    // is looked up by project id at every save and switch).
+    long findItemByData(const QString &data) const;
     int getItem(long handle, TreeViewItem &item) const;
     // Writes label, data, children flag and expanded state.
     int setItem(long handle, const TreeViewItem &item);
@@ -82,6 +86,7 @@ private:
     void changeSelection(long handle);
 
     QHash<long, QTreeWidgetItem *> m_items;
+    QMultiHash<QString, long> m_byData;   // handles by their data as text
     long m_nextHandle = 0;
     long m_selected = 0;
     bool m_quiet = false;   // item changes in progress: Qt's own current-item moves are not the user's

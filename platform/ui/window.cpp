@@ -64,6 +64,40 @@ int Window::timerIntervalMs() const
     return timerActive() ? m_timer->interval() : 0;
 }
 
+namespace ui {
+
+void giveKeys(QWidget *w, Qt::FocusReason reason)
+{
+    if (!w)
+        return;
+    if (w->isWindow()) {
+        // A window takes the keys into a field of its own, as SetFocus on a
+        // window does: the one that had them last, else the first in its
+        // tab order.
+        QWidget *field = w->focusWidget();
+        if (!field || field == w) {
+            field = nullptr;
+            for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+                if (n->window() == w && (n->focusPolicy() & Qt::TabFocus) && n->isVisibleTo(w) && n->isEnabled()) {
+                    field = n;
+                    break;
+                }
+        }
+        if (field)
+            w = field;
+    }
+    QWidget *top = w->window();
+    if (top->isVisible() && !top->isActiveWindow()) {
+        top->raise();
+        top->activateWindow();
+    }
+    // Set also while the activation is on its way: the window gives its
+    // focus widget the keys once it is active.
+    w->setFocus(reason);
+}
+
+} // namespace ui
+
 namespace windows {
 
 void waitUntilClosed(QWidget *w)
@@ -116,6 +150,11 @@ void registerFactory(const QString &className, Factory factory)
 
 Window *openByName(const QString &className)
 {
+    return openByName(className, {});
+}
+
+Window *openByName(const QString &className, const std::function<void(Window *)> &prepare)
+{
     if (Window *w = find(className)) {
         w->show();
         w->raise();
@@ -128,6 +167,8 @@ Window *openByName(const QString &className)
     Window *w = f();
     w->setClassName(className);
     remember(w);
+    if (prepare)
+        prepare(w);
     w->openWindow();
     return w;
 }

@@ -61,6 +61,19 @@ private:
     QString m_className;
 };
 
+namespace ui {
+
+// Puts the keys into `w`, wherever the program places the cursor (a refused
+// cell after its box, a failed check, a new project's first field): w takes
+// the focus and its window, when it is not the active one, is raised and
+// activated. A page is a window of its own beside the main window, so a focus
+// set inside it alone leaves the keys with the window that was active. A
+// window given the keys passes them to its field that had them last, else to
+// its first field in tab order.
+void giveKeys(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason);
+
+} // namespace ui
+
 namespace windows {
 
 // The global window variable of class W.
@@ -113,6 +126,10 @@ void waitUntilClosed(QWidget *w);
 using Factory = std::function<Window *()>;
 void registerFactory(const QString &className, Factory factory);
 Window *openByName(const QString &className);
+// The same; a window it makes is handed to `prepare` (an owner, window flags)
+// before its open event runs and it shows, so that it never comes up on the
+// screen as something else first. A window hidden there stays hidden.
+Window *openByName(const QString &className, const std::function<void(Window *)> &prepare);
 
 // Registers class W under className: the factory makes a W and fills its
 // global window variable.

@@ -84,6 +84,23 @@ void show(const QString &path)
         fail(QStringLiteral("无法启动文字处理程序“%1”").arg(program));
 }
 
+namespace {
+
+// What CUPS's lp says (in English or Chinese) when no printer is set up: no
+// default destination, or the one named does not exist.
+bool saysNoPrinter(const QString &said)
+{
+    static const char *const marks[] = {"No default destination", "default destination that does not exist",
+                                        "printer or class does not exist", "No destinations added",
+                                        "无默认目标", "默认目标不存在", "未添加目标"};
+    for (const char *m : marks)
+        if (said.contains(QString::fromUtf8(m), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void printPdf(const QString &pdf, int timeoutMs)
 {
     QStringList args = QProcess::splitCommand(settings::value(settings::PrintCommand).trimmed());
@@ -103,6 +120,8 @@ void printPdf(const QString &pdf, int timeoutMs)
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         const QString said = QString::fromLocal8Bit(p.readAll()).trimmed().left(300);
+        if (saysNoPrinter(said))
+            fail(QStringLiteral("打印失败：本机没有设置打印机，请先在系统中添加打印机（或设为默认打印机）。\n%1").arg(said));
         fail(QStringLiteral("打印失败：%1").arg(said.isEmpty() ? program : said));
     }
 }

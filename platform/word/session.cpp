@@ -77,6 +77,10 @@ void Session::drop()
     m_clip = Fragment();
     m_cursor = Cursor::None;
     m_cell = pugi::xml_node();
+    m_table = pugi::xml_node();
+    m_cells.clear();
+    m_tables.clear();
+    m_tablesKnown = false;
     m_bookmark.clear();
 }
 
@@ -86,38 +90,45 @@ void Session::saveIfChanged()
         m_doc->save(m_path);
 }
 
-void Session::setCell(pugi::xml_node cell)
+void Session::setCell(pugi::xml_node table, std::vector<pugi::xml_node> cells, size_t index)
 {
     m_cursor = Cursor::Cell;
-    m_cell = cell;
+    m_table = table;
+    m_cells = std::move(cells);
+    m_cellIndex = index;
+    m_cell = m_cells[index];
     m_cellVersion = m_doc ? m_doc->blockVersion() : 0;
 }
 
-qint64 Session::locateCell(pugi::xml_node &table, std::vector<pugi::xml_node> &cells)
+const std::vector<pugi::xml_node> &Session::tables()
+{
+    Document &d = doc();
+    if (!m_tablesKnown || m_tablesVersion != d.blockVersion()) {
+        m_tables = d.tables();
+        m_tablesVersion = d.blockVersion();
+        m_tablesKnown = true;
+    }
+    return m_tables;
+}
+
+size_t Session::locateCell()
 {
     if (m_cursor != Cursor::Cell || !m_cell)
         fail(QStringLiteral("插入点不在表格中"));
     Document &d = doc();
-    // While no change could have removed blocks, the cell is where it was and
-    // only its own table is counted: fills write cell after cell, and looking
-    // through every table each time made them quadratic.
-    if (d.blockVersion() == m_cellVersion) {
-        table = Document::tableOfCell(m_cell);
-        cells = Document::cells(table);
-        const auto at = std::find(cells.begin(), cells.end(), m_cell);
-        if (at != cells.end())
-            return qint64(at - cells.begin());
-    }
+    // While no change could have removed blocks, the cell is where it was.
+    if (d.blockVersion() == m_cellVersion)
+        return m_cellIndex;
     // Otherwise the cell is looked for, not followed: a bookmark write may have
     // removed it together with its table, and a removed node must not be
     // touched.
-    for (pugi::xml_node t : d.tables()) {
-        cells = Document::cells(t);
+    for (pugi::xml_node t : tables()) {
+        std::vector<pugi::xml_node> cells = Document::cells(t);
         const auto at = std::find(cells.begin(), cells.end(), m_cell);
         if (at != cells.end()) {
-            table = t;
-            m_cellVersion = d.blockVersion();
-            return qint64(at - cells.begin());
+            const size_t index = size_t(at - cells.begin());
+            setCell(t, std::move(cells), index);
+            return index;
         }
     }
     m_cursor = Cursor::None;
@@ -224,10 +235,18 @@ bool Session::WDGotoTable(int table) { return WDGotoCell(table, 1); }
 bool Session::WDGotoCell(int table, int cell)
 {
     return run("WDGotoCell", [&] {
-        const auto cells = Document::cells(doc().table(table));
+        const std::vector<pugi::xml_node> &all = tables();
+        if (table < 1 || table > int(all.size()))
+            doc().table(table);   // fails, telling how many tables there are
+        const pugi::xml_node t = all[size_t(table - 1)];
+        std::vector<pugi::xml_node> cells;
+        if (m_cursor == Cursor::Cell && t == m_table && m_cellVersion == doc().blockVersion())
+            cells = m_cells;   // the same table again: its cells are known
+        else
+            cells = Document::cells(t);
         if (cell < 1 || cell > int(cells.size()))
             fail(QStringLiteral("第 %1 个表格中没有第 %2 个单元格").arg(table).arg(cell));
-        setCell(cells[size_t(cell - 1)]);
+        setCell(t, std::move(cells), size_t(cell - 1));
     });
 }
 
@@ -235,10 +254,7 @@ bool Session::WDInsText2NextCell(int step, const QString &text)
 {
     return run("WDInsText2NextCell", [&] {
         Document &d = doc();
-        pugi::xml_node table;
-        std::vector<pugi::xml_node> cells;
-        const qint64 index = locateCell(table, cells);
-        const qint64 target = index + step;
+        const qint64 target = qint64(locateCell()) + step;
         if (target < 0)
             fail(QStringLiteral("插入点不能移到表格之前"));
         // Callers step over a few label cells; a step beyond the range of the
@@ -246,14 +262,20 @@ bool Session::WDInsText2NextCell(int step, const QString &text)
         if (step > 32767)
             fail(QStringLiteral("插入点移动的单元格数过大"));
         // Past the last cell the table grows by rows like its last one.
-        while (target >= qint64(cells.size())) {
-            const size_t before = cells.size();
-            d.addRow(table);
-            cells = Document::cells(table);
-            if (cells.size() <= before)
-                fail(QStringLiteral("表格无法添加行"));
+        if (target >= qint64(m_cells.size())) {
+            std::vector<pugi::xml_node> cells = m_cells;
+            while (target >= qint64(cells.size())) {
+                const size_t before = cells.size();
+                d.addRow(m_table);
+                cells = Document::cells(m_table);
+                if (cells.size() <= before)
+                    fail(QStringLiteral("表格无法添加行"));
+            }
+            setCell(m_table, std::move(cells), size_t(target));
+        } else {
+            m_cellIndex = size_t(target);
+            m_cell = m_cells[m_cellIndex];
         }
-        setCell(cells[size_t(target)]);
         if (!text.isEmpty())
             d.setCellText(m_cell, text);
     });
@@ -276,10 +298,7 @@ bool Session::WDTypeText(const QString &text)
         if (text.isEmpty())
             return;
         if (m_cursor == Cursor::Cell) {
-            pugi::xml_node table;
-            std::vector<pugi::xml_node> cells;
-            const qint64 index = locateCell(table, cells);
-            d.typeIntoCell(cells[size_t(index)], text);
+            d.typeIntoCell(m_cells[locateCell()], text);
         } else if (m_cursor == Cursor::Bookmark) {
             d.typeAtBookmark(m_bookmark, text);
         } else {
@@ -360,10 +379,7 @@ bool Session::AddPicture(const QString &imagePath)
     return run("AddPicture", [&] {
         Document &d = doc();
         if (m_cursor == Cursor::Cell) {
-            pugi::xml_node table;
-            std::vector<pugi::xml_node> cells;
-            const qint64 index = locateCell(table, cells);
-            d.pictureInCell(cells[size_t(index)], imagePath);
+            d.pictureInCell(m_cells[locateCell()], imagePath);
         } else if (m_cursor == Cursor::Bookmark) {
             d.pictureAtBookmark(m_bookmark, imagePath);
         } else {

@@ -90,10 +90,14 @@ private:
     void requireActive() const;
     void drop();
     void saveIfChanged();
-    // The index of the cursor's cell among its table's cells; throws when the
-    // cursor is not in a cell of the document.
-    void setCell(pugi::xml_node cell);
-    qint64 locateCell(pugi::xml_node &table, std::vector<pugi::xml_node> &cells);
+    // The cursor in cell index of table, whose cells are cells.
+    void setCell(pugi::xml_node table, std::vector<pugi::xml_node> cells, size_t index);
+    // The index of the cursor's cell in m_cells (its table m_table); throws
+    // when the cursor is not in a cell of the document.
+    size_t locateCell();
+    // The document's tables in order, counted again only after a change that
+    // may have moved blocks.
+    const std::vector<pugi::xml_node> &tables();
     // A file of another format converted to .docx in dir.
     QString convertToDocx(const QString &path, const QString &dir);
 
@@ -107,6 +111,16 @@ private:
     Cursor m_cursor = Cursor::None;
     pugi::xml_node m_cell;
     quint64 m_cellVersion = 0;   // the document's block version when m_cell was last known good
+    // The cursor's table and its cells, kept while that version holds (only
+    // the session adds rows, and it counts the cells again when it does):
+    // fills write cell after cell, and counting them at each write was most
+    // of a fill.
+    pugi::xml_node m_table;
+    std::vector<pugi::xml_node> m_cells;
+    size_t m_cellIndex = 0;
+    std::vector<pugi::xml_node> m_tables;
+    quint64 m_tablesVersion = 0;
+    bool m_tablesKnown = false;
     QString m_bookmark;
 };
 

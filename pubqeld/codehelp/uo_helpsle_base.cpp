@@ -474,11 +474,29 @@ void uo_helpsle_base::ue_dropdown()
 
 // --- Qt -----------------------------------------------------------------------------
 
+void uo_helpsle_base::followedByHost()
+{
+    // The host's current column is the edit's, although the user cannot tab
+    // into it there: the prompt strip and whatever asks the host for its
+    // column name this field. A text the host refuses as it is left keeps the
+    // keys in its cell. A read-only edit is no field to enter, as a read-only
+    // cell is not: the host keeps its column.
+    if (DisplayOnly() || !idw_host || m_hostWindow.isNull() || ii_column < 1 || ii_column > idw_host->hostColumnCount())
+        return;
+    dw::DataWindow *dw = m_hostWindow.data();
+    const QString column = idw_host->hostColumn(ii_column).colname;
+    if (dw->getColumnName() != column.trimmed() && dw->followColumn(column) < 0)
+        dw->setFocusToControl();
+}
+
 void uo_helpsle_base::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
     m_selectOnRelease = e->reason() == Qt::MouseFocusReason;
-    runtime::guarded([this] { getfocus(); });
+    runtime::guarded([this] {
+        followedByHost();
+        getfocus();
+    });
 }
 
 void uo_helpsle_base::focusOutEvent(QFocusEvent *e)

@@ -99,6 +99,8 @@ private:
     void lookUpCode(const QString &search);
     void checkDiscipline(const QString &search);
     void moveFocusTo(int column);
+    // The host makes the edit's column its current one (the edit has the focus).
+    void followedByHost();
 
     QPointer<dw::DataWindow> m_hostWindow;   // guards idw_host against a closed host
     bool m_hostBound = false;

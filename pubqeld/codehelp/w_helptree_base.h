@@ -46,6 +46,14 @@ public:
                            const QSize &margins);
 
 protected:
+    // The frame the window manager puts around the popup: known once it has
+    // been on the screen, else the last one seen (or a title bar's guess).
+    QSize frameMargins() const;
+    // When the frame turns out other than the one placed with, the popup is
+    // placed again against the same field.
+    void placeAgainIfFrameChanged();
+    QPointer<QWidget> m_field;
+    QSize m_placedMargins;
     void onOpen() override;
     // The popup's client size when there is room for it.
     QSize m_clientSize{320, 420};

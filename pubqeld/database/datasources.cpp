@@ -9,6 +9,7 @@
 #include "platform/registry/settings.h"
 #include "platform/ui/messages.h"
 #include "pubqeld/database/installfolder.h"
+#include "pubqeld/services/systemerror.h"
 
 #include <limits>
 
@@ -29,6 +30,11 @@ int failLink()
     return 0;
 }
 
+void registryWriteFailed()
+{
+    ui::messageBox(kErrorTitle, QStringLiteral("数据库连接错误"), ui::Icon::Information, ui::Buttons::OK);
+}
+
 } // namespace
 
 QString uf_dbparm(const QString &dsn)
@@ -43,8 +49,12 @@ int uf_linkaward(const QString &awardtype)
     gs_awardtype = awardtype;
     gs_workdb = QStringLiteral("VNWRK") + gs_awardtype + QStringLiteral(".DB");
     gs_movdb = QStringLiteral("VNMOV.DB");
+    // The data sources and the linked kind reach the registry in one write,
+    // once the connection is made: the connection reads them from the batch.
+    registry::Batch batch;
     const int work = uf_registerdns(QStringLiteral("QXWRK"), databaseFile(gs_workdb));
     const int mov = uf_registerdns(QStringLiteral("QXMOV"), databaseFile(gs_movdb));
+    const int registered = batch.pending();
 
     Transaction *trans = requireObject(gtr_work, "gtr_work");
     if (trans->DBHandle() > 0)
@@ -56,12 +66,24 @@ int uf_linkaward(const QString &awardtype)
         qCWarning(lcDb) << "award kind" << awardtype << "not linked: data sources not registered";
         return failLink();
     }
-    if (uf_connecttrans(trans, QStringLiteral("ODBC"), uf_dbparm(QStringLiteral("QXWRK"))) == 0) {
+    const bool connected = uf_connecttrans(trans, QStringLiteral("ODBC"), uf_dbparm(QStringLiteral("QXWRK"))) == 0;
+    if (connected) {
         gs_awardtype = awardtype;
         registry::set(kQxstaKey, QStringLiteral("AWARD"), gs_awardtype);
-        return 1;
+    } else {
+        failLink();
     }
-    return failLink();
+    if (!batch.commit()) {
+        // Nothing of the registration was stored: each value tells its failure,
+        // as when it is written alone, and the link is undone.
+        for (int i = 0; i < registered; ++i)
+            registryWriteFailed();
+        if (connected)
+            trans->disconnect();
+        qCWarning(lcDb) << "award kind" << awardtype << "not linked: data sources not registered";
+        return failLink();
+    }
+    return connected ? 1 : 0;
 }
 
 int uf_registerdns(const QString &dsn, const QString &dbfile)
@@ -87,7 +109,7 @@ int uf_registerdns(const QString &dsn, const QString &dbfile)
 int uf_register(const QString &key, const QString &valuename, const QString &value)
 {
     if (registry::set(key, valuename, value) != 1) {
-        ui::messageBox(kErrorTitle, QStringLiteral("数据库连接错误"), ui::Icon::Information, ui::Buttons::OK);
+        registryWriteFailed();
         return -1;
     }
     return 1;
@@ -101,12 +123,13 @@ int uf_connecttrans(Transaction *trans, const QString &dbms, const QString &dbpa
     trans->DBParm = dbparm;
     trans->connect();
     if (trans->SQLCode != 0) {
-        // The reason stays out of the message: it may name files, and the box
-        // says "数据库连接错误" for this number.
+        // The box says "数据库连接错误" for this number, followed by the
+        // reason (a missing file or folder, a refused password); the
+        // transaction keeps the password out of it.
         qCWarning(lcDb) << "connection failed:" << trans->SQLErrText;
         ErrorObject e;
-        e.Number = 2001;
-        e.Text = QString(QLatin1String(""));
+        e.Number = errorlog::kConnectionError;
+        e.Text = trans->SQLErrText.isNull() ? QString(QLatin1String("")) : trans->SQLErrText;
         runtime::signalError(std::move(e));
         return 1;
     }

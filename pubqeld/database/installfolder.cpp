@@ -23,6 +23,7 @@ QString uf_getsubpath(const QString &valuename)
 
 void uf_deletesubpath()
 {
+    registry::Batch batch;
     registry::deleteValue(kQxstaKey, QStringLiteral("QELD"));
     registry::deleteKey(kOdbcIniKey + QStringLiteral("\\QXWRK"));
     registry::deleteKey(kOdbcIniKey + QStringLiteral("\\QXMOV"));
@@ -31,6 +32,7 @@ void uf_deletesubpath()
 void uf_deletedns(const QString &dsn)
 {
     const QString name = dsn.toUpper();
+    registry::Batch batch;
     registry::deleteValue(kOdbcIniKey + QStringLiteral("\\ODBC Data Sources"), name);
     const QString key = kOdbcIniKey + QLatin1Char('\\') + name;
     for (const char *v : {"AutoStop", "Start", "Driver", "DatabaseFile", "UID", "PWD"})

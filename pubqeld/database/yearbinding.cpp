@@ -8,6 +8,7 @@
 #include "platform/db/transaction.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace {
 
@@ -157,6 +158,18 @@ qint64 uf_getxmnum(const QString &year, Transaction *trans)
     }
     sa->close();
     return count;
+}
+
+bool uf_anypno()
+{
+    dw::DataStore ds;
+    ds.setDataObject(QStringLiteral("D_COUNTPNO"));
+    if (!gtr_work || !gtr_work->isConnected()
+        || !uf_binddstoyear(&ds, {QStringLiteral("T_XM_BASEINFO")}, gs_year, gtr_work))
+        return false;
+    QSqlQuery q(gtr_work->database());
+    q.setForwardOnly(true);
+    return q.exec(QStringLiteral("SELECT 1 FROM (%1) LIMIT 1").arg(ds.select())) && q.next();
 }
 
 int uf_getpnonum()

@@ -30,6 +30,9 @@ qint64 uf_getxmnum(const QString &year, Transaction *trans);
 // The rows D_COUNTPNO retrieves from the project table of gs_year on gtr_work
 // (-1 when the retrieve fails).
 int uf_getpnonum();
+// Whether that table holds a project at all (uf_getpnonum() > 0) without
+// reading them all: false also when it cannot be read.
+bool uf_anypno();
 
 namespace yearbinding {
 // The SELECT as the binding rewrites it (upper-cased, each name suffixed where

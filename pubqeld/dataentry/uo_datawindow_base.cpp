@@ -12,13 +12,18 @@
 #include "pubqeld/codehelp/pageorder.h"
 #include "pubqeld/codehelp/uo_helpsle_base.h"
 #include "pubqeld/codehelp/w_helptree_base.h"
+#include "pubqeld/dataentry/typedtext.h"
 #include "pubqeld/dataentry/w_datawindow_base.h"
 #include "pubqeld/services/messageroute.h"
 #include "pubqeld/services/textfunctions.h"
+#include "platform/ui/window.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QLocale>
 #include <QScrollBar>
+
+#include <utility>
 
 namespace dataentry {
 
@@ -54,17 +59,10 @@ int describedInt(const QString &answer)
 }
 
 // The plain text of a number, readable again by the expression language (no
-// exponent, no trailing zeros).
+// exponent, no trailing zeros, every digit the double needs).
 QString plainNumber(double d)
 {
-    if (d == qint64(d) && qAbs(d) < 1e15)
-        return QString::number(qint64(d));
-    QString s = QString::number(d, 'f', 10);
-    while (s.endsWith(u'0'))
-        s.chop(1);
-    if (s.endsWith(u'.'))
-        s.chop(1);
-    return s;
+    return QString::number(d, 'f', QLocale::FloatingPointShortest);
 }
 
 // A text constant of the expression language: the value between apostrophes,
@@ -374,7 +372,45 @@ void EntryDataWindow::focusColumn(int i, const QString &value)
 {
     setFocusToControl();
     setColumn(i);
-    selectText(1, value.isNull() ? 0 : int(value.size()));
+    // The whole text of the cell, blanks around the value included: what is
+    // selected is what the user replaces.
+    selectText(1, value.isNull() ? 0 : int(getText().size()));
+}
+
+std::optional<bool> EntryDataWindow::repeatedElsewhere(int column, int row, const QString &v, bool numeric) const
+{
+    // What the search expression (trim(upper(column)) = 'V' for texts, column = v
+    // for numbers) finds, compared directly: a year's base page holds every
+    // project, and the save checks it each time. Other column types take the
+    // expression.
+    const dw::DataStore *ds = dataStore();
+    const dw::ColumnType type = ds->columnType(column);
+    const int n = rowCount();
+    if (numeric) {
+        if (type != dw::ColumnType::Number && type != dw::ColumnType::Decimal
+            && type != dw::ColumnType::Long)
+            return std::nullopt;
+        bool ok = false;
+        const double wanted = v.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        for (int other = 1; other <= n; ++other)
+            if (other != row)
+                if (const std::optional<double> x = ds->getItemNumber(other, column); x && *x == wanted)
+                    return true;
+        return false;
+    }
+    if (type != dw::ColumnType::String)
+        return std::nullopt;
+    const QString wanted = v.toUpper();
+    for (int other = 1; other <= n; ++other) {
+        if (other == row)
+            continue;
+        const QVariant x = ds->getItem(other, column);
+        if (!dw::isNull(x) && text::trimBlanks(x.toString().toUpper(), true, true) == wanted)
+            return true;
+    }
+    return false;
 }
 
 int EntryDataWindow::of_checkrows()
@@ -417,13 +453,13 @@ int EntryDataWindow::of_checkrows()
         if (helper && !trimBlanks(r.helpsle->Text()).isEmpty() && blank) {
             uf_messagebox(QLatin1Char('\'') + r.dpcname + QStringLiteral("'填写错误!"));
             if (helperAlive(r))
-                r.helpsle->setFocus(Qt::OtherFocusReason);
+                ui::giveKeys(r.helpsle);
             return 1;
         }
         if (r.nullvaild == u"Y" && blank) {
             uf_messagebox(QLatin1Char('\'') + r.dpcname + QStringLiteral("''必须填写!"));
             if (helper && helperAlive(r))
-                r.helpsle->setFocus(Qt::OtherFocusReason);
+                ui::giveKeys(r.helpsle);
             else
                 focusColumn(i, v);
             return 1;
@@ -431,16 +467,20 @@ int EntryDataWindow::of_checkrows()
         // A blank value is never a repeat: the grids keep many blank rows.
         if (r.inquevaild == u"Y" && !blank) {
             const bool numeric = base && (r.oratype == u"NUMBER" || r.oratype == u"NUMERIC" || r.oratype == u"FLOAT");
-            const QString e = numeric ? r.colname + QLatin1Char('=') + v
-                                      : QStringLiteral("trim(upper(%1)) = ").arg(r.colname) + textConstant(v.toUpper());
             const int c = getRow();
-            const int n = rowCount();
-            const int before = c >= 2 ? find(e, 1, c - 1) : 0;
-            const int after = n >= c + 1 ? find(e, c + 1, n) : 0;
-            if (before >= 1 || after >= 1) {
+            std::optional<bool> repeated = repeatedElsewhere(i, c, v, numeric);
+            if (!repeated) {
+                const QString e = numeric ? r.colname + QLatin1Char('=') + v
+                                          : QStringLiteral("trim(upper(%1)) = ").arg(r.colname) + textConstant(v.toUpper());
+                const int n = rowCount();
+                const int before = c >= 2 ? find(e, 1, c - 1) : 0;
+                const int after = n >= c + 1 ? find(e, c + 1, n) : 0;
+                repeated = before >= 1 || after >= 1;
+            }
+            if (*repeated) {
                 uf_messagebox(QStringLiteral("数据库中已有相同的") + r.dpcname + QStringLiteral(":'") + v + QStringLiteral("'!"));
                 if (helper && !trimBlanks(r.fktable).isEmpty() && helperAlive(r))
-                    r.helpsle->setFocus(Qt::OtherFocusReason);
+                    ui::giveKeys(r.helpsle);
                 else
                     focusColumn(i, v);
                 return 1;
@@ -585,8 +625,30 @@ long EntryDataWindow::itemfocuschanged(int row, const QString &dwo)
     return dw::DataWindow::itemfocuschanged(row, dwo);
 }
 
+long EntryDataWindow::itemchanged(int row, const QString &dwo, const QString &data)
+{
+    // A text the database or the printed form would change is refused here,
+    // with a box naming the column; nothing of it is stored.
+    const int col = dataStore()->columnIndex(dwo);
+    if (col >= 1) {
+        stru_column unnamed;
+        unnamed.colname = dwo;
+        const stru_column &r = col <= istr_column.size() ? istr_column[col] : unnamed;
+        const QString fault = typedTextFault(r, data, dataStore()->textToValue(col, data));
+        if (!fault.isNull()) {
+            uf_messagebox(fault);
+            m_typedRefused = true;
+            return 1;
+        }
+    }
+    return dw::DataWindow::itemchanged(row, dwo, data);
+}
+
 long EntryDataWindow::itemerror(int row, const QString &dwo, const QString &data)
 {
+    // The refusal of itemchanged has shown its own box: no second one.
+    if (std::exchange(m_typedRefused, false))
+        return 1;
     // 0: the value is refused and the user sees the column's validation
     // message (a silent refusal would leave the user guessing).
     return dw::DataWindow::itemerror(row, dwo, data);

@@ -27,6 +27,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <optional>
 #include <QPointer>
 #include <functional>
 
@@ -87,6 +88,7 @@ protected:
                  dw::Buffer buffer, int row) override;
     long getfocus() override;
     long itemfocuschanged(int row, const QString &dwo) override;
+    long itemchanged(int row, const QString &dwo, const QString &data) override;
     long itemerror(int row, const QString &dwo, const QString &data) override;
     long other(qint64 wparam, qint64 lparam) override;
 
@@ -103,9 +105,14 @@ protected:
 private:
     Variant m_variant;
     bool m_placing = false;
+    bool m_typedRefused = false;   // itemchanged refused the text with its own box
     QSet<int> m_hiddenColumns;   // columns the object does not show
 
     void fetchDictionaryRow(int col, const QString &dbName);
+    // The unique rule's search: whether a row other than row holds the
+    // current value v of column (numeric: compared as numbers); nullopt for
+    // a column type the direct comparison does not cover.
+    std::optional<bool> repeatedElsewhere(int column, int row, const QString &v, bool numeric) const;
     void openHelper(int col, const QString &columnName);
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/globals.h"
 #include "platform/core/runtime.h"
+#include "platform/db/dialect.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ void uf_alarmmsgbox(const QString &text)
 
 int uf_dberror(const QString &object, int number, const QString &text)
 {
-    if (gi_errormode == 1) {
+    // A failure of the database itself (a full disk, a read-only file) is
+    // told with the database's reason in any mode: it is no data-entry fault.
+    if (gi_errormode == 1 || db::dialect::isDatabaseFailure(number)) {
         ErrorObject e = errorOf(number, text);
         e.Object = object;
         // The database's own code and text: never read as a runtime error.

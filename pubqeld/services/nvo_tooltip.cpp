@@ -4,6 +4,8 @@
 #include "platform/core/runtime.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QEvent>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTimer>
@@ -40,7 +42,11 @@ struct nvo_tooltip::Tipper : QObject
 
     void show()
     {
-        if (!control || !control->isVisible())
+        // The pointer may have left, or a button been pressed, since the
+        // wake-up started: no tip then.
+        if (!control || !control->isVisible() || control->QWidget::window()->isHidden())
+            return;
+        if (!control->rect().contains(control->mapFromGlobal(QCursor::pos())))
             return;
         QToolTip::showText(globalPos, plain(text), control, rect);
         shown = true;
@@ -52,7 +58,34 @@ struct nvo_tooltip::Tipper : QObject
         if (shown && QToolTip::isVisible())
             QToolTip::hideText();
         shown = false;
+        if (control)
+            control->removeEventFilter(this);
         control.clear();
+    }
+
+    // The tools relay only moves over them: a click, the pointer leaving, the
+    // tool going away or its window losing the activation end the tip here.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == control) {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Hide:
+            case QEvent::WindowDeactivate:
+                hide();
+                break;
+            case QEvent::Leave:
+                // A tool taking the mouse capture is told of a leave too,
+                // with the pointer still on it.
+                if (!control->rect().contains(control->mapFromGlobal(QCursor::pos())))
+                    hide();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
     }
 
     void moved(QWidget *c, const Tool *tool, QPoint local)
@@ -69,6 +102,7 @@ struct nvo_tooltip::Tipper : QObject
         const bool reshow = shown && QToolTip::isVisible();
         hide();
         control = c;
+        c->installEventFilter(this);
         rect = tool->rect;
         text = tool->text;
         if (reshow) {

@@ -100,8 +100,11 @@ void uf_systemerror()
     const bool fromDatabase = error.source == ErrorObject::Source::Database;
     if (error.Number && !fromDatabase) {
         const QString t = errorlog::translatedText(*error.Number);
+        // A failed connection keeps the database's reason after the fixed
+        // text: a missing file and a refused password must not look alike.
+        const QString reason = *error.Number == errorlog::kConnectionError ? text::trimBlanks(error.Text, true, true) : QString();
         if (!t.isNull())
-            error.Text = t;
+            error.Text = reason.isEmpty() ? t : t + QStringLiteral("：") + reason;
     }
 
     QString text;
@@ -121,6 +124,9 @@ void uf_systemerror()
     if (fromDatabase && error.Number)
         field(QStringLiteral("发生错误原因："),
               QStringLiteral("%1（数据库错误代码：%2）").arg(error.Text).arg(*error.Number));
+    else if (!text::trimBlanks(error.Reason, true, true).isEmpty())
+        field(QStringLiteral("发生错误原因："),
+              error.Text.isEmpty() ? error.Reason : error.Text + QStringLiteral("：") + error.Reason);
     else
         field(QStringLiteral("发生错误原因："), error.Text);
     if (logOpen)

@@ -7,6 +7,8 @@
 void uf_systemerror();
 
 namespace errorlog {
+// The number of a failed connection; its text is the database's reason.
+inline constexpr int kConnectionError = 2001;
 // The log file: ErrorLog.log in the folder of the log setting.
 QString logPath();
 // The Chinese text of a runtime error number (and of 2001), or a null text.

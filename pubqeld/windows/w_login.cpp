@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
-#include <QSqlQuery>
 #include <optional>
 
 namespace {
@@ -254,14 +253,14 @@ namespace {
 // The tables whose names end in the year; null when they cannot be listed.
 std::optional<QSet<QString>> tablesOfYear(Transaction *tr, const QString &year)
 {
-    QSqlQuery q(tr->database());
-    q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, -4) = ?"));
-    q.addBindValue(year);
-    if (!q.exec())
+    QList<QVariantList> rows;
+    if (tr->selectRows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, -4) = ?"),
+                       {year}, rows)
+        == -1)
         return std::nullopt;
     QSet<QString> names;
-    while (q.next())
-        names.insert(q.value(0).toString());
+    for (const QVariantList &row : rows)
+        names.insert(row.value(0).toString());
     return names;
 }
 

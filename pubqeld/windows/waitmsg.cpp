@@ -4,6 +4,7 @@
 #include "platform/ui/winapi.h"
 #include "pubqeld/services/windowplacement.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
@@ -70,6 +71,8 @@ w_wait_msg::w_wait_msg(QWidget *parent)
     : w_msg_base(QStringLiteral("正在处理，请稍候..."), Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("w_wait_msg"));
+    // Named for the window list of the desktop (it shows no title bar).
+    setWindowTitle(QStringLiteral("请稍候"));
     if (parent)
         setParent(parent, windowFlags());
 }
@@ -85,6 +88,9 @@ void w_wait_msg::onOpen()
 
 void w_wait_msg::onTimer()
 {
+    // A box shown during the wait (a check's message) stays above it.
+    if (QApplication::activeModalWidget())
+        return;
     keepOnTop(this);
 }
 

@@ -1,4 +1,4 @@
-// Benchmark (run by hand, never by ctest): a DataStore retrieving 1,000 rows of
+// Benchmark (run by hand; the tests run it quick): a DataStore retrieving 1,000 rows of
 // 20 columns and updating 100 changed rows in one transaction, each beside the
 // bare driver doing the same reads and writes through Qt SQL; then retrievals
 // of 1,000, 10,000 and 100,000 rows with the peak memory of each, every one
@@ -7,6 +7,7 @@
 //
 //   build/tests/bench_datastore [runs]
 
+#include "bench/quick.h"
 #include "support/dbfiles.h"
 #include "support/fixture.h"
 
@@ -173,7 +174,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+    const int runs = benchquick::runs(argc, argv, 21);
     TestEnvironment env;
     const QString file = env.root() + QStringLiteral("/bench.db");
     if (!dbtest::makeDatabase(file, script().c_str()))
@@ -259,6 +260,8 @@ int main(int argc, char **argv)
     printf("\n(StepAPI=1 on every connection; bare readers: the same SELECT through Qt SQL, AutoCommit on)\n");
     printf("\n| rows | reader | time (ms) | peak resident (MiB) | resident before the read (MiB) |\n|---:|---|---:|---:|---:|\n");
     for (const int n : {1000, 10000, 100000}) {
+        if (benchquick::on() && n > 1000)
+            break;
         kRows = n;
         const QString big = env.root() + QStringLiteral("/bench%1.db").arg(n);
         if (!dbtest::makeDatabase(big, script().c_str()))
@@ -266,7 +269,7 @@ int main(int argc, char **argv)
         for (const char *mode : {"datastore", "datastore-autocommit", "bare-step", "bare-whole"}) {
             std::vector<double> times;
             QList<QByteArray> last;
-            for (int r = 0; r < (n >= 100000 ? 3 : 5); ++r) {
+            for (int r = 0; r < (benchquick::on() ? 1 : n >= 100000 ? 3 : 5); ++r) {
                 QProcess p;
                 p.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--child"), QString::fromLatin1(mode), big});

@@ -1,11 +1,14 @@
 // Timing of the export and the import of one kind-4 project with a 30-page
 // project document, through the windows' own routines, beside a plain libzip
 // zip and unzip of the same files (the project document and the transfer
-// database). Run by hand: QT_QPA_PLATFORM=offscreen build/tests/bench_exchange [runs].
+// database). Each job and its floor run in turn, round by round, and each
+// round gives a ratio. Run by hand:
+//   QT_QPA_PLATFORM=offscreen build/tests/bench_exchange [runs]
 // Not a test: it asserts nothing.
 
 #include "zorvan/exchange/exchangefixture.h"
 #include "bench/benchdocs.h"
+#include "bench/quick.h"
 
 #include "zorvan/exchange/w_export.h"
 #include "zorvan/exchange/w_import.h"
@@ -17,6 +20,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <unistd.h>
 #include <zip.h>
@@ -31,17 +35,36 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double timeMs(int runs, const std::function<void()> &job)
+double once(const std::function<void()> &job)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        job();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
+    QElapsedTimer t;
+    t.start();
+    job();
+    return double(t.nsecsElapsed()) / 1e6;
 }
+
+// A job and its floors in turn, round by round.
+struct Series
+{
+    std::vector<double> job;
+    std::vector<std::vector<double>> floors;
+    void add(const std::function<void()> &j, const std::vector<std::function<void()>> &fs)
+    {
+        job.push_back(once(j));
+        floors.resize(fs.size());
+        for (size_t i = 0; i < fs.size(); ++i)
+            floors[i].push_back(once(fs[i]));
+    }
+    // "median (range)" of the rounds' ratios to floor i.
+    QByteArray ratio(size_t i) const
+    {
+        std::vector<double> r;
+        for (size_t k = 0; k < job.size(); ++k)
+            r.push_back(job[k] / floors[i][k]);
+        return QByteArray::number(median(r), 'f', 2) + " (" + QByteArray::number(*std::min_element(r.begin(), r.end()), 'f', 2)
+               + "-" + QByteArray::number(*std::max_element(r.begin(), r.end()), 'f', 2) + ")";
+    }
+};
 
 void plainZip(const QStringList &files, const QString &archive)
 {
@@ -78,7 +101,7 @@ void plainUnzip(const QString &archive, const QString &folder, bool sync = false
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int runs = benchquick::runs(argc, argv, 15);
     TestEnvironment env;
     zorvan::createEvent();
     ui::script::setEnabled(true);
@@ -93,38 +116,44 @@ int main(int argc, char **argv)
     const QString pkg = a.path(QStringLiteral("/EXP/JB.DAT"));
 
     // Each series runs on its own installation, activated once as at start-up.
-    activate(a);
-    const double exportMs = timeMs(runs, [&] {
-        auto *w = windows::open<w_export>();
-        w->dw_work->setItem(1, QStringLiteral("xm_checked"), QStringLiteral("1"));
-        w->sle_expfile->setText(pkg);
-        w->wf_exportfile();
-        delete w;
-    });
-    activate(b);
-    const double importMs = timeMs(runs, [&] {
-        auto *w = windows::open<w_import>();
-        w->sle_expfile->setText(pkg);
-        w->wf_unpackfile();
-        w->wf_importchecked(false);   // from the second run on, "Yes" replaces the project
-        delete w;
-    });
-
     const QStringList files{doc, a.path(QStringLiteral("/DAT/VNMOV.DB"))};
     const QString plain = env.root() + QStringLiteral("/plain.zip");
     const QString unz = env.root() + QStringLiteral("/unz");
     QDir().mkpath(unz);
-    const double zipMs = timeMs(runs, [&] { plainZip(files, plain); });
-    const double unzipMs = timeMs(runs, [&] { plainUnzip(plain, unz); });
-    const double unzipSyncMs = timeMs(runs, [&] { plainUnzip(plain, unz, true); });
+    activate(a);
+    Series exports, imports;
+    for (int r = 0; r < runs; ++r)
+        exports.add(
+            [&] {
+                auto *w = windows::open<w_export>();
+                w->dw_work->setItem(1, QStringLiteral("xm_checked"), QStringLiteral("1"));
+                w->sle_expfile->setText(pkg);
+                w->wf_exportfile();
+                delete w;
+            },
+            {[&] { plainZip(files, plain); }});
+    activate(b);
+    for (int r = 0; r < runs; ++r)
+        imports.add(
+            [&] {
+                auto *w = windows::open<w_import>();
+                w->sle_expfile->setText(pkg);
+                w->wf_unpackfile();
+                w->wf_importchecked(false);   // from the second run on, "Yes" replaces the project
+                delete w;
+            },
+            {[&] { plainUnzip(plain, unz); }, [&] { plainUnzip(plain, unz, true); }});
 
     std::printf("project document %lld bytes, transfer database %lld bytes, package %lld bytes, %d runs\n",
                 QFileInfo(doc).size(), QFileInfo(files[1]).size(), QFileInfo(pkg).size(), runs);
-    std::printf("| job | exchange (ms) | plain libzip (ms) | ratio |\n|---|---:|---:|---:|\n");
-    std::printf("| export one project | %.1f | %.1f (zip) | %.2f |\n", exportMs, zipMs, exportMs / zipMs);
-    std::printf("| import one project | %.1f | %.1f (unzip) | %.2f |\n", importMs, unzipMs, importMs / unzipMs);
-    std::printf("| import one project | %.1f | %.1f (unzip, files synced) | %.2f |\n", importMs, unzipSyncMs,
-                importMs / unzipSyncMs);
+    std::printf("| job | exchange, median (ms) | plain libzip, median (ms) | ratio per round, median (range) |\n"
+                "|---|---:|---:|---:|\n");
+    std::printf("| export one project | %.1f | %.1f (zip) | %s |\n", median(exports.job), median(exports.floors[0]),
+                exports.ratio(0).constData());
+    std::printf("| import one project | %.1f | %.1f (unzip) | %s |\n", median(imports.job), median(imports.floors[0]),
+                imports.ratio(0).constData());
+    std::printf("| import one project | %.1f | %.1f (unzip, files synced) | %s |\n", median(imports.job),
+                median(imports.floors[1]), imports.ratio(1).constData());
     for (Installation *i : {&a, &b}) {
         delete i->page;
         i->work->disconnect();

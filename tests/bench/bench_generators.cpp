@@ -5,6 +5,7 @@
 // test: it asserts nothing.
 
 #include "bench/benchdocs.h"
+#include "bench/quick.h"
 #include "support/dbfiles.h"
 #include "support/fixture.h"
 #include "support/seeded.h"
@@ -128,7 +129,7 @@ void bareReads(Transaction &t, const Limits &l)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int runs = benchquick::runs(argc, argv, 15);
     TestEnvironment env;
     zorvan::createEvent();
     const QString nr = env.installFolder() + QStringLiteral("/DAT/NR%1.WRD").arg(kId);

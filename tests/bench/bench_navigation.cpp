@@ -1,4 +1,4 @@
-// Benchmark (run by hand, never by ctest): project navigation of kind 4 on the
+// Benchmark (run by hand; the tests run it quick): project navigation of kind 4 on the
 // stand-in pages of the navigation tests, in years of 10 and 1,000 projects
 // (each with a full set of rows), beside bare Qt SQL running the same reads
 // and writes.
@@ -6,8 +6,10 @@
 //   build/tests/bench_navigation [--gtest_filter=...]   (TESSALY_BENCH_RUNS, default 21)
 
 #include "zorvan/navigation/navfixture.h"
+#include "bench/quick.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +20,8 @@ namespace {
 
 int runs()
 {
+    if (benchquick::on())
+        return 1;
     bool ok = false;
     const int n = qEnvironmentVariableIntValue("TESSALY_BENCH_RUNS", &ok);
     return ok && n > 0 ? n : 21;
@@ -219,4 +223,4 @@ TEST_P(NavigationBench, OpenSwitchListSave)
                 median(save) / median(bareSave));
 }
 
-INSTANTIATE_TEST_SUITE_P(Years, NavigationBench, ::testing::Values(10, 1000));
+INSTANTIATE_TEST_SUITE_P(Years, NavigationBench, ::testing::Values(10, benchquick::size(1000, 20)));

@@ -1,19 +1,27 @@
 // Timing of the print road: one click of the print button, from the click to
-// the print command, for a blank and a filled form of kind 4, beside one bare
+// the print command, for a blank and a filled form of kind 4 (the packed
+// template, the real generator on a project of a seeded year), beside one bare
 // LibreOffice PDF conversion of the same document in the private profile, and
 // the engine's share alone (the same click showing instead of printing: copy,
-// open, paste, insert, save; no conversion). Run by hand:
+// open, paste, generate, insert, save; no conversion). Run by hand:
 //   build/tests/bench_printroad [runs]
-// Not a test: it asserts nothing. The generators' own cost is measured apart.
+// Not a test: it asserts nothing beyond each click reaching its command. The
+// generators' own cost is measured apart. Quick (the tests): the showing
+// clicks only, no office suite.
 
+#include "bench/quick.h"
+#include "support/dbfiles.h"
 #include "support/fixture.h"
+#include "support/seeded.h"
 #include "platform/word/docxbuilder.h"
 
 #include "platform/core/globals.h"
+#include "platform/db/transaction.h"
 #include "platform/registry/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/word/office.h"
 #include "platform/word/session.h"
+#include "pubqeld/database/yeartables.h"
 #include "pubqeld/windows/w_print_msg.h"
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_xm_main.h"
@@ -25,9 +33,11 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace docx;
 
@@ -49,36 +59,6 @@ void script(const char *setting, const QString &name, const QString &body)
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     settings::setValue(setting, f.fileName());
-}
-
-QString marked(int id, const QString &name, const QString &text)
-{
-    return QStringLiteral("<w:p>") + bmStart(id, name) + run(text) + bmEnd(id) + QStringLiteral("</w:p>");
-}
-
-QString tableMarked(int id, const QString &name, const QString &cell)
-{
-    const QString t = table(4, 5, [&](int r, int c) { return r == 1 && c == 1 ? cell : QString(); });
-    const qsizetype at = t.indexOf(QStringLiteral("<w:p>"), t.indexOf(QStringLiteral("<w:tc>"))) + 5;
-    return t.left(at) + bmStart(id, name) + t.mid(at) + QStringLiteral("<w:p>") + bmEnd(id) + QStringLiteral("</w:p>");
-}
-
-void writeTemplate(const QString &path)
-{
-    Builder b;
-    b.styles = basicStyles();
-    QString body = marked(1, QStringLiteral("heading"), QStringLiteral("科技进步奖推荐书"));
-    for (int i = 0; i < 6; ++i)
-        body += p(QStringLiteral("第%1部分").arg(i + 1)) + emptyTable(12, 6);
-    body += QStringLiteral("<w:p>") + bmStart(2, QStringLiteral("award_all")) + bmEnd(2) + QStringLiteral("</w:p>");
-    body += QStringLiteral("<w:p>") + bmStart(3, QStringLiteral("NR")) + bmEnd(3) + QStringLiteral("</w:p>");
-    body += QStringLiteral("<w:p>") + bmStart(4, QStringLiteral("ending")) + bmEnd(4) + QStringLiteral("</w:p>");
-    body += tableMarked(5, QStringLiteral("award"), QStringLiteral("获奖")) + tableMarked(6, QStringLiteral("award_null"), QStringLiteral("空白"));
-    b.body = body;
-    b.write(path);
-    word::Session s;
-    s.WDOpenDoc(path, settings::value(settings::TemplatePassword));
-    s.WDExitWord(true);
 }
 
 void writeProjectDoc(const QString &path)
@@ -111,7 +91,35 @@ double click(w_xm_main *main, const QString &choice, const QString &stamp)
     QElapsedTimer t;
     t.start();
     main->uo_printer->ue_print();
-    return double(t.nsecsElapsed()) / 1e6;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    // The word processor is started and left; its command may take a moment.
+    QElapsedTimer wait;
+    wait.start();
+    while (!QFile::exists(stamp) && wait.elapsed() < 10000)
+        QThread::msleep(10);
+    if (!QFile::exists(stamp)) {
+        std::fprintf(stderr, "the click %s reached no command\n", qPrintable(choice));
+        std::exit(1);
+    }
+    return ms;
+}
+
+// A copy of the seeded kind-4 work database with the year 2005 and the project
+// P1 in it, connected as gtr_work: the generator reads the project from there.
+bool openYear(const TestEnvironment &env, Transaction &work)
+{
+    const QString file = env.installFolder() + QStringLiteral("/DAT/VNWRK4.DB");
+    if (!seeded::copyTo(seeded::workDatabase(4), file))
+        return false;
+    dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
+    gtr_work = &work;
+    gs_year = QStringLiteral("2005");
+    return dbtest::connect(work, QStringLiteral("QXWRK")) == 0
+           && work.execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {gs_year}) == 0
+           && uf_inityeartable()
+           && work.execute(QStringLiteral("INSERT INTO T_XM_BASEINFO2005 (XM_ID, XM_NAME, XM_NO) VALUES (?, ?, ?)"),
+                           {QStringLiteral("P1"), QStringLiteral("基准项目"), QStringLiteral("NO-1")}) == 0
+           && work.commit() == 0;
 }
 
 } // namespace
@@ -120,25 +128,34 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = benchquick::runs(argc, argv, 5);
+    const bool print = !benchquick::on();
     TestEnvironment env;
     g_root = env.root();
     ui::script::setEnabled(true);
     gs_awardtype = QStringLiteral("4");
-    writeTemplate(env.installFolder() + QStringLiteral("/FRM/BK4.ORG"));
+    Transaction work;
+    if (!openYear(env, work)) {
+        std::fprintf(stderr, "the seeded year did not open: %s\n", qPrintable(work.SQLErrText));
+        return 1;
+    }
+    QFile::copy(QStringLiteral(TESSALY_BINARY_DIR "/installation/zorvan/FRM/BK4.ORG"),
+                env.installFolder() + QStringLiteral("/FRM/BK4.ORG"));
     writeProjectDoc(env.installFolder() + QStringLiteral("/DAT/NRP1.WRD"));
-    script(settings::PrintCommand, QStringLiteral("print.sh"), QStringLiteral("true\n"));
-    script(settings::WordProcessorCommand, QStringLiteral("show.sh"), QStringLiteral("true\n"));
+    const QString stamp = g_root + QStringLiteral("/stamp");
+    script(settings::PrintCommand, QStringLiteral("print.sh"), QStringLiteral("touch '%1'\n").arg(stamp));
+    script(settings::WordProcessorCommand, QStringLiteral("show.sh"), QStringLiteral("touch '%1'\n").arg(stamp));
     auto *main = new w_xm_main;
     main->uo_content->tv_dir->is_xmid = QStringLiteral("P1");
-    const QString stamp = g_root + QStringLiteral("/stamp");
 
     std::vector<double> blank, filled, showBlank, showFilled, bare;
     for (int i = 0; i < runs; ++i) {
-        blank.push_back(click(main, QStringLiteral("10"), stamp));
-        filled.push_back(click(main, QStringLiteral("11"), stamp));
         showBlank.push_back(click(main, QStringLiteral("20"), stamp));
         showFilled.push_back(click(main, QStringLiteral("21"), stamp));
+        if (!print)
+            continue;
+        blank.push_back(click(main, QStringLiteral("10"), stamp));
+        filled.push_back(click(main, QStringLiteral("11"), stamp));
         // The same filled document converted by LibreOffice alone.
         const QString doc = env.installFolder() + QStringLiteral("/DAT/BK4.DOC");
         const QString out = g_root + QStringLiteral("/pdf");
@@ -147,6 +164,12 @@ int main(int argc, char **argv)
         t.start();
         word::office::convert(doc, QStringLiteral("pdf"), out);
         bare.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    if (!print) {
+        std::printf("quick: engine share, blank %.1f ms, filled %.1f ms\n", median(showBlank), median(showFilled));
+        delete main;
+        work.disconnect();
+        return 0;
     }
     std::printf("print road, kind 4, median of %d runs (ms)\n", runs);
     std::printf("  blank print, click to print command:   %8.1f\n", median(blank));
@@ -157,5 +180,6 @@ int main(int argc, char **argv)
     std::printf("  ratio blank / bare: %.2f   filled / bare: %.2f\n", median(blank) / median(bare),
                 median(filled) / median(bare));
     delete main;
+    work.disconnect();
     return 0;
 }

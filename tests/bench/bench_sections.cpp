@@ -8,6 +8,7 @@
 //
 //   build/tests/bench_sections [runs]
 
+#include "bench/quick.h"
 #include "support/dbfiles.h"
 #include "support/fixture.h"
 #include "support/seeded.h"
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+    const int runs = benchquick::runs(argc, argv, 21);
     TestEnvironment env;
     const QString file = env.installFolder() + QStringLiteral("/DAT/VNWRK4.DB");
     if (!QFile::copy(seeded::workDatabase(4), file) || !QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner))

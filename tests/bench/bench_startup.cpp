@@ -3,9 +3,11 @@
 // splash is shown, so the splash's own wait is not counted), side by side
 // with a bare Qt Widgets program that shows one window. Both under the
 // offscreen platform with a 1024 x 768 screen, on a temporary installation
-// folder with the seeded databases. Run by hand: build/tests/bench_startup [runs].
+// folder with the seeded databases. The program and the bare ones start in
+// turn, round by round. Run by hand: build/tests/bench_startup [runs].
 // Not a test: it asserts nothing.
 
+#include "bench/quick.h"
 #include "support/fixture.h"
 #include "support/programdriver.h"
 #include "support/seeded.h"
@@ -53,7 +55,7 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && QByteArray(argv[1]).startsWith("--bare"))
         return bare(argc, argv, QByteArray(argv[1]) == "--bare-text");
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int runs = benchquick::runs(argc, argv, 15);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     TestEnvironment env;
@@ -69,7 +71,9 @@ int main(int argc, char **argv)
     f.close();
     const QString platform = QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + config;
 
-    std::vector<double> program, splash, plain, plainText;
+    // TESSALY_BENCH_PROGRAM names another build of the program (an older one, to compare).
+    const QString other = qEnvironmentVariable("TESSALY_BENCH_PROGRAM");
+    std::vector<double> program, splash, plain, plainText, ratios;   // ratios: per round, to the text window
     auto runBare = [&platform](const QString &mode) {
         QProcess b;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -87,7 +91,9 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         ProgramDriver p;
-        if (!p.start(env.installFolder(), {platform}) || !p.waitWindow(QStringLiteral("w_flash"))) {
+        const bool started = other.isEmpty() ? p.start(env.installFolder(), {platform})
+                                             : p.start(env.installFolder(), {platform}, other);
+        if (!started || !p.waitWindow(QStringLiteral("w_flash"))) {
             std::fprintf(stderr, "the program did not start\n");
             return 1;
         }
@@ -101,6 +107,7 @@ int main(int argc, char **argv)
 
         plain.push_back(runBare(QStringLiteral("--bare")));
         plainText.push_back(runBare(QStringLiteral("--bare-text")));
+        ratios.push_back(program.back() / plainText.back());
     }
     std::printf("runs: %d (medians)\n", runs);
     std::printf("start to splash shown:         %7.1f ms\n", median(splash));
@@ -108,5 +115,7 @@ int main(int argc, char **argv)
     std::printf("bare Qt program, window shown: %7.1f ms (ratio %.2f)\n", median(plain), median(program) / median(plain));
     std::printf("  the same with one text line: %7.1f ms (ratio %.2f)\n", median(plainText),
                 median(program) / median(plainText));
+    std::printf("ratio to the text window, round by round: median %.2f, range %.2f-%.2f\n", median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     return 0;
 }

@@ -1,15 +1,19 @@
 // Timing of the Word engine on the jobs of one nomination document, side by
-// side with two floors (libzip alone: every entry read and a zip built in
-// memory with the engine's own policy, XML deflated and pictures stored; and
-// every entry inflated and deflated again into a zip file) and with
+// side with three floors (parse and write: every entry read, every XML part
+// parsed and written again by pugixml, and a zip built in memory with the
+// engine's own policy, XML deflated and pictures stored; libzip alone: the
+// same without the XML; and every entry inflated and deflated again into a zip
+// file) and with
 // LibreOffice loading and saving the same file. The jobs run in one process,
 // the insertion both first and after the other jobs, as a long-lived program
-// prints. Run by hand: build/tests/bench_word [runs]. Not a test: it asserts
-// nothing. TESSALY_BENCH_DEFAULT_MALLOC=1 leaves the allocator as glibc
+// prints. The engine's work in memory and the parse-and-write floor run in
+// turn, round by round, and each round gives a ratio. Run by hand:
+// build/tests/bench_word [runs]. Not a test: it asserts nothing. TESSALY_BENCH_DEFAULT_MALLOC=1 leaves the allocator as glibc
 // starts it; TESSALY_BENCH_NO_OFFICE=1 skips LibreOffice.
 
 #include "platform/word/docxbuilder.h"
 #include "bench/benchdocs.h"
+#include "bench/quick.h"
 
 #include "platform/core/memory.h"
 #include "platform/word/office.h"
@@ -68,8 +72,10 @@ void copyOver(const QString &from, const QString &to)
 
 
 // The like-for-like floor: every entry read into memory and a zip built in
-// memory from them, XML deflated and pictures stored, as the engine writes.
-QByteArray likeForLike(const QString &in)
+// memory from them, XML deflated and pictures stored, as the engine writes;
+// with parse, every XML part is also parsed and written again, as the engine
+// must at the least.
+QByteArray likeForLike(const QString &in, bool parse = false)
 {
     int err = 0;
     zip_t *src = zip_open(in.toUtf8().constData(), ZIP_RDONLY, &err);
@@ -82,6 +88,19 @@ QByteArray likeForLike(const QString &in)
         QByteArray data(qsizetype(st.size), Qt::Uninitialized);
         zip_fread(f, data.data(), st.size);
         zip_fclose(f);
+        const QByteArray name = QByteArray(st.name).toLower();
+        if (parse && (name.endsWith(".xml") || name.endsWith(".rels"))) {
+            pugi::xml_document x;
+            x.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default | pugi::parse_declaration
+                                                                    | pugi::parse_doctype | pugi::parse_ws_pcdata_single);
+            struct Out : pugi::xml_writer
+            {
+                QByteArray bytes;
+                void write(const void *d, size_t n) override { bytes.append(static_cast<const char *>(d), qsizetype(n)); }
+            } out;
+            x.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+            data = out.bytes;
+        }
         entries.emplace_back(st.name, data);
     }
     zip_discard(src);
@@ -140,7 +159,7 @@ int main(int argc, char **argv)
     // As the program does at start-up (Application).
     if (!qEnvironmentVariableIsSet("TESSALY_BENCH_DEFAULT_MALLOC"))
         memory::fixAllocatorThresholds();
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int runs = benchquick::runs(argc, argv, 15);
     QTemporaryDir tmp;
     dir = tmp.path();
     qputenv("XDG_CACHE_HOME", (dir + QStringLiteral("/cache")).toUtf8());
@@ -180,7 +199,13 @@ int main(int argc, char **argv)
 
     const QString doc = at(QStringLiteral("BK4.DOC"));
     auto fresh = [&] { copyOver(formFile, doc); };
-    struct Row { const char *job; double engine; double inMemory; QString resultFile; };
+    struct Row
+    {
+        const char *job;
+        double engine;
+        std::function<void()> prepare;
+        std::function<void()> inMemory;
+    };
     // Ends a job: the document written to its file (atomically, synced to
     // disk), or only built in memory, to tell the engine from the disk.
     auto finish = [](word::Session &s, bool toDisk) {
@@ -226,8 +251,8 @@ int main(int argc, char **argv)
         finish(s, toDisk);
     };
     auto fill = [&](bool toDisk) { fillTables(doc, 20, toDisk); };
-    rows.push_back({"fill 20 tables, 500 cell writes", timeMs(runs, fresh, [&] { fill(true); }),
-                    timeMs(runs, fresh, [&] { fill(false); }), doc});
+    rows.push_back({"fill 20 tables, 500 cell writes", timeMs(runs, fresh, [&] { fill(true); }), fresh,
+                    [&] { fill(false); }});
     fill(true);
     const QString filled = at(QStringLiteral("filled.docx"));
     copyOver(doc, filled);
@@ -235,7 +260,7 @@ int main(int argc, char **argv)
     const QString doc80 = at(QStringLiteral("BK80.DOC"));
     auto fresh80 = [&] { copyOver(form80File, doc80); };
     rows.push_back({"fill 80 tables, 2,000 cell writes", timeMs(runs, fresh80, [&] { fillTables(doc80, 80, true); }),
-                    timeMs(runs, fresh80, [&] { fillTables(doc80, 80, false); }), doc80});
+                    fresh80, [&] { fillTables(doc80, 80, false); }});
     fresh80();
     fillTables(doc80, 80, true);
     const QString filled80 = at(QStringLiteral("filled80.docx"));
@@ -250,16 +275,16 @@ int main(int argc, char **argv)
         }
         finish(s, toDisk);
     };
-    rows.push_back({"copy a bookmarked table five times", timeMs(runs, fresh, [&] { copy(true); }),
-                    timeMs(runs, fresh, [&] { copy(false); }), doc});
+    rows.push_back({"copy a bookmarked table five times", timeMs(runs, fresh, [&] { copy(true); }), fresh,
+                    [&] { copy(false); }});
     fresh();
     copy(true);
     const QString copied = at(QStringLiteral("copied.docx"));
     copyOver(doc, copied);
 
     const long faultsAfter = faultsPerInsertion();
-    rows.push_back({"insert a 30-page document (10 pictures, lists), after the jobs above", timeMs(runs, fresh, [&] { insert(true); }),
-                    timeMs(runs, fresh, [&] { insert(false); }), doc});
+    rows.push_back({"insert a 30-page document (10 pictures, lists), after the jobs above",
+                    timeMs(runs, fresh, [&] { insert(true); }), fresh, [&] { insert(false); }});
     fresh();
     insert(true);
     const QString inserted = at(QStringLiteral("inserted.docx"));
@@ -274,10 +299,11 @@ int main(int argc, char **argv)
         s.WDOpenDoc(doc, QString());
     });
 
-    std::printf("| job | engine, saved and synced (ms) | engine, built in memory (ms) | floor like for like (ms) | engine in memory / floor | floor: unzip + rezip to file (ms) | LibreOffice kept running: load + save (ms) | LibreOffice started per file (ms) |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| job | engine, saved and synced (ms) | engine, built in memory (ms) | floor: parse and write (ms) | engine in memory / parse-and-write floor, per round (median, range) | floor: libzip alone (ms) | engine in memory / libzip floor | floor: unzip + rezip to file (ms) | LibreOffice kept running: load + save (ms) | LibreOffice started per file (ms) |\n");
+    std::printf("|---|---:|---:|---:|---|---:|---:|---:|---:|---:|\n");
     const QString profile = at(QStringLiteral("lo-profile"));
-    const bool office = !word::office::officeProgram().isEmpty() && !qEnvironmentVariableIsSet("TESSALY_BENCH_NO_OFFICE");
+    const bool office = !word::office::officeProgram().isEmpty() && !qEnvironmentVariableIsSet("TESSALY_BENCH_NO_OFFICE")
+                        && !benchquick::on();
     if (office)
         officeMs(formFile, 1, profile);   // the profile is made once, outside the timings
     const QString results[] = {filled, filled80, copied, inserted};
@@ -285,6 +311,20 @@ int main(int argc, char **argv)
         const QString file = results[i];
         const double floor = timeMs(runs, [] {}, [&] { benchdocs::unzipRezip(file, at(QStringLiteral("rezip.docx"))); });
         const double floorLike = timeMs(runs, [] {}, [&] { likeForLike(file); });
+        // The engine in memory and the parse-and-write floor in turn.
+        std::vector<double> engine, parsed, ratios;
+        for (int r = 0; r < runs; ++r) {
+            rows[i].prepare();
+            QElapsedTimer t;
+            t.start();
+            rows[i].inMemory();
+            engine.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            likeForLike(file, true);
+            parsed.push_back(double(t.nsecsElapsed()) / 1e6);
+            ratios.push_back(engine.back() / parsed.back());
+        }
+        const double inMemory = median(engine);
         double started = 0, kept = 0;
         if (office) {
             std::vector<double> ones;
@@ -299,8 +339,10 @@ int main(int argc, char **argv)
             py.waitForFinished(600000);
             kept = py.readAllStandardOutput().trimmed().toDouble();
         }
-        std::printf("| %s | %.1f | %.1f | %.1f | %.1f | %.1f | %.0f | %.0f |\n", rows[i].job, rows[i].engine,
-                    rows[i].inMemory, floorLike, rows[i].inMemory / floorLike, floor, kept, started);
+        std::printf("| %s | %.1f | %.1f | %.1f | %.2f (%.2f-%.2f) | %.1f | %.1f | %.1f | %.0f | %.0f |\n", rows[i].job,
+                    rows[i].engine, inMemory, median(parsed), median(ratios),
+                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                    floorLike, inMemory / floorLike, floor, kept, started);
     }
     std::printf("\ninsertion as the first job of the process: saved and synced %.1f ms, built in memory %.1f ms\n",
                 insertFirst, insertFirstInMemory);

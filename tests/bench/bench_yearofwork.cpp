@@ -16,11 +16,18 @@
 //
 //   build/tests/bench_yearofwork [runs] [projects ...]    (default 21 runs; 10 and 1000 projects)
 //   build/tests/bench_yearofwork --year <projects> <runs> [--print]   (one year, in this process)
+//   build/tests/bench_yearofwork --side-by-side [rounds] [small] [large]   (default 21; 10 and 1000)
+//
+// Side by side, two years run at once, each in a process of its own, and the
+// rounds alternate between them: the save of one changed text in each year
+// and its ratio, the opening of a project against the SELECTs it runs.
+// Their projects are copies of one project made through the windows.
 //
 // Each year runs in a process of its own (the tool starts itself with
 // --year), so that one year's caches and memory do not reach the other's.
 // TESSALY_BENCH_WINDOWS=1 lists the windows shown before the switches.
 
+#include "bench/quick.h"
 #include "support/dbfiles.h"
 #include "support/fixture.h"
 #include "support/journey.h"
@@ -43,9 +50,11 @@
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "pubqeld/services/projectdoc.h"
 #include "pubqeld/windows/w_print_msg.h"
+#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/lists/listpage.h"
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/navigation/sections.h"
 #include "zorvan/navigation/uo_xm_allxm.h"
 #include "zorvan/windows.h"
@@ -63,10 +72,12 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -584,6 +595,219 @@ void printFigures(Year &y, int runs)
                 text.contains(QStringLiteral("张")) ? "yes" : "NO");
 }
 
+// --- Side by side -----------------------------------------------------------
+// Two years, each in a process of its own (--serve), answer one command per
+// line from the parent, which sends them in interleaved rounds so that both
+// years meet the same load: "save" (the edit button, one long text of the
+// brief changed, the save button timed) and "open" (a click on another
+// project in the list, timed, then the same SELECTs the opening ran, through
+// bare Qt SQL: prepared, bound, every value read).
+
+// The first long text the user types on the page.
+int longTextColumn(dataentry::EntryDataWindow *dw)
+{
+    const dw::DataStore *ds = dw->dataStore();
+    for (int i = 1; i <= dw->ii_colcount; ++i) {
+        const stru_column &r = dw->istr_column[i];
+        if (ds->columnType(i) == dw::ColumnType::String && ds->column(i).width() >= 400
+            && r.taborder.toInt() > 0 && r.onlyread != u"Y")
+            return i;
+    }
+    return 0;
+}
+
+// The main thread's CPU time in ms: the program's own work, without the
+// waits (the COMMIT's sync to disk) that a loaded machine stretches.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The save's wall and CPU time, or {-1, -1}.
+QPair<double, double> saveChangedText(Year &y, int round)
+{
+    ui::script::clear();
+    click(y.main->uo_edit);
+    dataentry::EntryDataWindow *dw = y.control("w_brief");
+    const int column = dw ? longTextColumn(dw) : 0;
+    if (!gb_editmode || column == 0 || dw->rowCount() < 1)
+        return {-1, -1};
+    const QString before = dw->getItemString(dw->getRow(), column);
+    dw->setItem(dw->getRow(), column, QStringLiteral("第%1次修改。").arg(round) + before.left(600));
+    QElapsedTimer t;
+    const double cpu = cpuMs();
+    t.start();
+    click(y.main->uo_save);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (gb_editmode || !boxTexts().isEmpty())
+        return {-1, -1};
+    return {ms, cpuMs() - cpu};
+}
+
+// The SELECTs an opening of the project runs, with their values bound.
+QList<dw::SqlStatement> openingSelects(const QString &id)
+{
+    QList<dw::SqlStatement> out;
+    const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype);
+    for (const kinds::PageControl &c : kind->retrieved) {
+        const dw::DataStore *ds =
+            shell::dataWindow(QString::fromLatin1(c.page), QString::fromLatin1(c.control))->dataStore();
+        QStringList names;
+        for (const dw::ArgumentDef &a : ds->definition().arguments)
+            names << a.name;
+        out << dw::bindRetrieve(ds->select(), names, {id});
+    }
+    return out;
+}
+
+double bareSelects(Year &y, const QList<dw::SqlStatement> &selects)
+{
+    QElapsedTimer t;
+    t.start();
+    qint64 values = 0;
+    for (const dw::SqlStatement &st : selects) {
+        QSqlQuery q(y.work.database());
+        q.setForwardOnly(true);
+        if (!q.prepare(st.text))
+            return -1;
+        for (int i = 0; i < st.params.size(); ++i)
+            q.bindValue(i, st.params.at(i));
+        if (!q.exec())
+            return -1;
+        const int n = q.record().count();
+        while (q.next())
+            for (int c = 0; c < n; ++c)
+                values += q.value(c).isValid();
+        q.finish();
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    return values > 0 ? ms : -1;
+}
+
+int serveYear(int projects)
+{
+    // The offscreen platform's notes would bury the parent's table.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    ui::script::setEnabled(true);
+    Year y;
+    if (!y.open() || !cloneYear(y, projects))
+        return 1;
+    uo_xm_allxm *list = y.main->uo_container->tv_allxm;
+    const QList<long> items = list->childHandles(0);
+    if (items.size() != projects)
+        return Year::fail("the list does not hold the year's projects");
+    std::printf("READY\n");
+    std::fflush(stdout);
+    char line[64];
+    int round = 0;
+    long current = -1;
+    while (std::fgets(line, sizeof line, stdin)) {
+        const QByteArray command = QByteArray(line).trimmed();
+        ++round;
+        if (command == "save") {
+            const auto [ms, cpu] = saveChangedText(y, round);
+            std::printf("%.3f %.3f\n", ms, cpu);
+        } else if (command == "open") {
+            long h = items.at((round * 7919 + 3) % items.size());
+            if (h == current)
+                h = items.at((round * 7919 + 4) % items.size());
+            current = h;
+            const double ms = switchTo(y, h);
+            TreeView::TreeViewItem item;
+            list->getItem(h, item);
+            const QString id = y.main->uo_content->tv_dir->is_xmid.trimmed();
+            const bool opened = id == item.data.toString().trimmed() && boxTexts().isEmpty();
+            std::printf("%.3f %.3f\n", opened ? ms : -1, bareSelects(y, openingSelects(id)));
+        } else {
+            break;
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// Starts a year that answers commands; false when it did not get ready.
+bool startServer(QProcess &p, int projects)
+{
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve"), QString::number(projects)});
+    while (p.waitForReadyRead(-1) || p.canReadLine()) {
+        while (p.canReadLine())
+            if (p.readLine().trimmed() == "READY")
+                return true;
+        if (p.state() != QProcess::Running)
+            return false;
+    }
+    return false;
+}
+
+QList<double> ask(QProcess &p, const char *command)
+{
+    p.write(command);
+    p.write("\n");
+    p.waitForBytesWritten(-1);
+    while (!p.canReadLine())
+        if (!p.waitForReadyRead(-1))
+            return {};
+    QList<double> out;
+    for (const QByteArray &w : p.readLine().simplified().split(' '))
+        out << w.toDouble();
+    return out;
+}
+
+QString range(QList<double> v, const char *format)
+{
+    return QString::asprintf(format, percentile(v, 0.5)) + QStringLiteral(" (") + QString::asprintf(format, percentile(v, 0))
+        + QStringLiteral(" to ") + QString::asprintf(format, percentile(v, 1)) + QLatin1Char(')');
+}
+
+int sideBySide(int rounds, int small, int large)
+{
+    QProcess a, b;
+    if (!startServer(a, small) || !startServer(b, large)) {
+        std::fprintf(stderr, "a year could not be made\n");
+        return 1;
+    }
+    // The first of each fills the caches.
+    ask(a, "save"), ask(b, "save"), ask(a, "open"), ask(b, "open");
+    QList<double> saveA, saveB, saveRatio, cpuA, cpuB, cpuRatio, openA, openB, bareA, bareB, openRatioA, openRatioB;
+    for (int r = 0; r < rounds; ++r) {
+        // Who goes first alternates from round to round.
+        QProcess *first = r % 2 ? &b : &a, *second = r % 2 ? &a : &b;
+        QList<double> sf = ask(*first, "save"), ss = ask(*second, "save");
+        QList<double> of = ask(*first, "open"), os = ask(*second, "open");
+        const QList<double> &sa = r % 2 ? ss : sf, &sb = r % 2 ? sf : ss;
+        const QList<double> &oa = r % 2 ? os : of, &ob = r % 2 ? of : os;
+        if (sa.size() != 2 || sb.size() != 2 || oa.size() != 2 || ob.size() != 2 || sa[0] < 0 || sb[0] < 0
+            || oa[0] < 0 || ob[0] < 0 || oa[1] <= 0 || ob[1] <= 0) {
+            std::fprintf(stderr, "round %d failed\n", r + 1);
+            return 1;
+        }
+        saveA << sa[0], saveB << sb[0], saveRatio << sb[0] / sa[0];
+        cpuA << sa[1], cpuB << sb[1], cpuRatio << sb[1] / sa[1];
+        openA << oa[0], openB << ob[0], bareA << oa[1], bareB << ob[1];
+        openRatioA << oa[0] / oa[1], openRatioB << ob[0] / ob[1];
+    }
+    a.closeWriteChannel(), b.closeWriteChannel();
+    a.waitForFinished(-1), b.waitForFinished(-1);
+    std::printf("side by side, %d interleaved rounds (medians, min to max)\n", rounds);
+    std::printf("| save of one changed text | %d projects %s ms | %d projects %s ms | ratio %s |\n", small,
+                qPrintable(range(saveA, "%.1f")), large, qPrintable(range(saveB, "%.1f")),
+                qPrintable(range(saveRatio, "%.2f")));
+    std::printf("| the same, CPU time of the main thread | %d projects %s ms | %d projects %s ms | ratio %s |\n", small,
+                qPrintable(range(cpuA, "%.1f")), large, qPrintable(range(cpuB, "%.1f")),
+                qPrintable(range(cpuRatio, "%.2f")));
+    std::printf("| open a project from the list | %d projects %s ms | %d projects %s ms |\n", small,
+                qPrintable(range(openA, "%.1f")), large, qPrintable(range(openB, "%.1f")));
+    std::printf("| its SELECTs through bare Qt SQL | %d projects %s ms | %d projects %s ms |\n", small,
+                qPrintable(range(bareA, "%.2f")), large, qPrintable(range(bareB, "%.2f")));
+    std::printf("| opening / bare SELECTs | %d projects %s | %d projects %s |\n", small,
+                qPrintable(range(openRatioA, "%.1f")), large, qPrintable(range(openRatioB, "%.1f")));
+    return 0;
+}
+
 int runYear(int projects, int runs, bool print)
 {
     ui::script::setEnabled(true);
@@ -679,6 +903,20 @@ int runYear(int projects, int runs, bool print)
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && QByteArray(argv[1]) == "--serve") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        const int rc = serveYear(atoi(argv[2]));
+        std::fflush(stdout);
+        std::_Exit(rc);
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "--side-by-side") {
+        QCoreApplication app(argc, argv);
+        const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 21;
+        const int small = argc > 3 ? std::max(1, atoi(argv[3])) : 10;
+        const int large = argc > 4 ? std::max(1, atoi(argv[4])) : 1000;
+        return sideBySide(rounds, small, large);
+    }
     if (argc > 3 && QByteArray(argv[1]) == "--year") {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
@@ -691,18 +929,18 @@ int main(int argc, char **argv)
         std::_Exit(rc);
     }
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+    const int runs = benchquick::runs(argc, argv, 21);
     QList<int> years;
-    for (int i = 2; i < argc; ++i)
+    for (int i = 2; i < argc && !benchquick::on(); ++i)
         years << std::max(1, atoi(argv[i]));
     if (years.isEmpty())
-        years = {10, 1000};
+        years = benchquick::on() ? QList<int>{3} : QList<int>{10, 1000};
     QHash<int, double> medians;
     for (int projects : years) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList args{QStringLiteral("--year"), QString::number(projects), QString::number(runs)};
-        if (projects == years.last())
+        if (projects == years.last() && !benchquick::on())
             args << QStringLiteral("--print");
         child.start(QCoreApplication::applicationFilePath(), args);
         child.waitForFinished(-1);

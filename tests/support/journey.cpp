@@ -58,9 +58,9 @@ QString screen(const TestEnvironment &env)
     return QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + config;
 }
 
-bool logIn(ProgramDriver &p, const TestEnvironment &env, int kind, const QString &year)
+bool logIn(ProgramDriver &p, const TestEnvironment &env, int kind, const QString &year, const QStringList &platform)
 {
-    if (!p.start(env.installFolder(), {screen(env)}))
+    if (!p.start(env.installFolder(), platform.isEmpty() ? QStringList{screen(env)} : platform))
         return false;
     if (!p.waitWindow(QStringLiteral("w_flash")) || !p.click(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_login"))
         || !p.waitWindow(QStringLiteral("w_login")))

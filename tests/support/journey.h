@@ -26,7 +26,10 @@ QString screen(const TestEnvironment &env);
 
 // Starts the program and logs in: the splash, the award-and-year window, the
 // kind (1 to 6) and the year chosen by the user, OK, the main window.
-bool logIn(ProgramDriver &p, const TestEnvironment &env, int kind, const QString &year);
+// `platform`: the environment entries of the screen it runs on (else the
+// offscreen one of screen()).
+bool logIn(ProgramDriver &p, const TestEnvironment &env, int kind, const QString &year,
+           const QStringList &platform = {});
 
 // A toolbar button of the main window.
 bool tool(ProgramDriver &p, const char *name);

@@ -63,7 +63,9 @@ void ProgramDriver::readAvailable(int timeoutMs)
     while ((nl = m_buffer.indexOf('\n')) >= 0) {
         const QJsonObject o = QJsonDocument::fromJson(m_buffer.left(nl)).object();
         m_buffer.remove(0, nl + 1);
-        if (o.contains(QStringLiteral("event")))
+        if (o.value(QStringLiteral("event")).toString() == u"shown")
+            m_shown.append(o.value(QStringLiteral("class")).toString());
+        else if (o.contains(QStringLiteral("event")))
             m_events.append(o);
         else
             m_replies.append(o);
@@ -229,6 +231,13 @@ QList<QJsonObject> ProgramDriver::boxes()
     if (m_socket && m_socket->bytesAvailable() > 0)
         readAvailable(0);
     return m_events;
+}
+
+QStringList ProgramDriver::shownWindows()
+{
+    if (m_socket && m_socket->bytesAvailable() > 0)
+        readAvailable(0);
+    return m_shown;
 }
 
 bool ProgramDriver::waitBox(const QString &text, int timeoutMs)

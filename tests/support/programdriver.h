@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class ProgramDriver
@@ -63,6 +64,9 @@ public:
 
     // Boxes the program reported so far (also those shown before it ended).
     QList<QJsonObject> boxes();
+    // The classes of the program's windows as each was shown, in order (also
+    // those shown and gone again while the program was busy).
+    QStringList shownWindows();
     // Waits until a box with this text has been reported; false on time-out.
     bool waitBox(const QString &text, int timeoutMs = 10000);
     // Waits for the program to end: its exit code, or -1 when it crashed or
@@ -80,5 +84,6 @@ private:
     int m_nextId = 1;
     QByteArray m_buffer;
     QList<QJsonObject> m_events;
+    QStringList m_shown;
     QList<QJsonObject> m_replies;
 };

@@ -6,13 +6,16 @@
 // says why and the test skips.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QString>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -42,6 +45,30 @@ public:
     SmallTmpfs &operator=(const SmallTmpfs &) = delete;
 
     QString skipReason() const { return m_skip; }
+
+    // Mounted over a folder that already holds files (its own files, not its
+    // subfolders): they are copied into the small file system and go on from
+    // there; the originals are back once it is unmounted. Close every file of
+    // the folder first.
+    static std::unique_ptr<SmallTmpfs> over(const QString &folder, qint64 bytes)
+    {
+        QMap<QString, QByteArray> files;
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                files.insert(name, f.readAll());
+        }
+        auto fs = std::make_unique<SmallTmpfs>(folder, bytes);
+        if (!fs->m_mounted)
+            return fs;
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            QFile f(dir.filePath(it.key()));
+            if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
+                fs->m_skip = QStringLiteral("%1 did not fit into the small file system").arg(it.key());
+        }
+        return fs;
+    }
 
     // Fills the file system with a filler file, then gives back freeBytes
     // (rounded up to whole pages, the unit tmpfs counts in). False on error.

@@ -17,10 +17,16 @@ QString orEmpty(const QString &s);
 
 // An amount in exact decimal steps of a millionth, as the year tables' FLOAT
 // values are meant (a binary double is read through its shortest decimal text).
+// The digits are held as text, so every finite double and every sum of them
+// is exact (no 64-bit overflow for amounts above 9.2e12).
 struct Decimal
 {
-    qint64 micros = 0;
-    static Decimal fromDouble(double v);
+    bool negative = false;
+    QByteArray millionths;   // the magnitude in millionths: decimal digits, "" for zero
+
+    static Decimal fromDouble(double v);   // non-finite values give zero
+    bool isZero() const { return millionths.isEmpty(); }
+    Decimal &operator+=(const Decimal &other);
 };
 
 // The mask "##,###.00": groups of three, two decimals rounded half away from

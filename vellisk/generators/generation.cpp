@@ -61,9 +61,9 @@ dw::DataStore *Generation::open(const char *object, const char *table)
     ds->setDataObject(QString::fromLatin1(object));
     const QString yearTable = QString::fromLatin1(table) + gs_year;
     if (!uf_binddstoyear(ds.get(), {QString::fromLatin1(table)}, gs_year, gtr_work))
-        throw RuntimeError(RuntimeErrorCode::DatabaseCommand,
-                           QStringLiteral("%1: 不能绑定到年度表").arg(yearTable), QString::fromLatin1(m_function),
-                           QString::fromLatin1(object));
+        throw RuntimeError(RuntimeErrorCode::DatabaseCommand, QString(), QString::fromLatin1(m_function),
+                           QString::fromLatin1(object))
+            .because(QStringLiteral("%1: 不能绑定到年度表").arg(yearTable));
     // The database's text goes into the runtime error, not into a box of its own.
     QString dbText;
     QObject::connect(ds.get(), &dw::DataStore::dbError, [&dbText](dw::DbErrorEvent &e) {
@@ -71,8 +71,9 @@ dw::DataStore *Generation::open(const char *object, const char *table)
         e.result = 1;
     });
     if (ds->retrieve({m_xmId}) < 0)
-        throw RuntimeError(RuntimeErrorCode::DatabaseCommand, QStringLiteral("%1: %2").arg(yearTable, dbText),
-                           QString::fromLatin1(m_function), QString::fromLatin1(object));
+        throw RuntimeError(RuntimeErrorCode::DatabaseCommand, QString(), QString::fromLatin1(m_function),
+                           QString::fromLatin1(object))
+            .because(QStringLiteral("%1: %2").arg(yearTable, dbText));
     ds->disconnect();
     dw::DataStore *p = ds.get();
     m_stores[QString::fromLatin1(object)] = std::move(ds);
@@ -93,8 +94,8 @@ nvo_word *Generation::word() const
 void Generation::check(bool ok, const QString &call) const
 {
     if (!ok)
-        throw RuntimeError(RuntimeErrorCode::ExternalFunctionError, m_word->session().lastError(),
-                           QString::fromLatin1(m_function), call);
+        throw RuntimeError(RuntimeErrorCode::ExternalFunctionError, QString(), QString::fromLatin1(m_function), call)
+            .because(m_word->session().lastError());
 }
 
 void Generation::gotoCell(int table, int cell)

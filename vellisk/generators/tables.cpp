@@ -24,13 +24,13 @@ void Generation::economy()
     if (years->rowCount() == 3) {
         static const char *const columns[] = {"xy_addinterest", "xy_addtax", "xy_getfrgexch", "xy_savegross"};
         std::array<std::optional<Decimal>, 4> totals;
-        totals.fill(Decimal{0});
+        totals.fill(Decimal{});
         for (int i = 1; i <= 3; ++i) {
             next(1, trim(years->getItemString(i, QStringLiteral("xy_year"))));
             for (int c = 0; c < 4; ++c) {
                 const std::optional<double> v = years->getItemNumber(i, QString::fromLatin1(columns[c]));
                 if (v && totals[c])
-                    totals[c] = Decimal{totals[c]->micros + Decimal::fromDouble(*v).micros};
+                    *totals[c] += Decimal::fromDouble(*v);
                 else
                     totals[c].reset();
                 next(1, shown(trim(mask(v))));
@@ -38,7 +38,7 @@ void Generation::economy()
         }
         for (int c = 0; c < 4; ++c) {
             // Every total but zero is written, a negative one too.
-            const bool written = totals[c] && totals[c]->micros != 0;
+            const bool written = totals[c] && !totals[c]->isZero();
             next(c == 0 ? 2 : 1, written ? mask(*totals[c]) : QStringLiteral(""));
         }
     }

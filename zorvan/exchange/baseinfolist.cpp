@@ -1,14 +1,13 @@
 #include "zorvan/exchange/baseinfolist.h"
 
 #include "platform/datawindow/control/dwcontrol.h"
-#include "platform/ui/window.h"
+#include "zorvan/shell/lookup.h"
 
 namespace exchange {
 
 dw::DataWindow *baseInfoList()
 {
-    Window *page = windows::find(QStringLiteral("w_baseinfo"));
-    return page ? page->findChild<dw::DataWindow *>(QStringLiteral("dw_work")) : nullptr;
+    return shell::findControl<dw::DataWindow>(QStringLiteral("w_baseinfo"), QStringLiteral("dw_work"));
 }
 
 } // namespace exchange

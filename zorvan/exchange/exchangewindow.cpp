@@ -10,7 +10,8 @@
 #include "pubqeld/services/nvo_tooltip.h"
 #include "zorvan/exchange/transferformat.h"
 #include "zorvan/exchange/zipmessages.h"
-#include "zorvan/mainwindow/w_loadon.h"
+#include "zorvan/shell/lookup.h"
+#include "zorvan/shell/places.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -142,7 +143,7 @@ void ExchangeWindow::placeCommandButtons(const QList<QPushButton *> &buttons)
     // area, over the top right of this window placed at X 1143, Y 324, and its
     // timer shows it again while this window is open: a button under it would
     // take a click meant for "下一页".
-    const int right = units::xToPixels(w_loadon::kX) - units::xToPixels(kX) - 10;
+    const int right = units::xToPixels(shell::kTurnerX) - units::xToPixels(kX) - 10;
     const int width = 90, gap = 10;
     int x = right - int(buttons.size()) * (width + gap) + gap;
     st_1->setGeometry(70, 14, qMax(0, x - 10 - 70), 36);
@@ -205,7 +206,7 @@ void ExchangeWindow::closeClicked()
     m_closing = true;
     // The main window's button is released (up, flat) rather than flipped, so
     // this always closes the window and gives the main window back its panes.
-    if (Window *main = windows::find(QStringLiteral("w_xm_main"))) {
+    if (QWidget *main = shell::findMainWindow()) {
         if (auto *btn = main->findChild<PictureButton *>(m_toggle)) {
             if (btn->ib_down())
                 btn->of_toggle();
@@ -226,7 +227,7 @@ void ExchangeWindow::closeEvent(QCloseEvent *event)
     // and the main window gets its panes back. The main window itself closes
     // this window after bringing its button up.
     PictureButton *toggle = nullptr;
-    if (Window *main = windows::find(QStringLiteral("w_xm_main")))
+    if (QWidget *main = shell::findMainWindow())
         toggle = main->findChild<PictureButton *>(m_toggle);
     if (!m_closing && toggle && toggle->ib_down()) {
         event->ignore();
@@ -270,10 +271,7 @@ void ExchangeWindow::zipNextDisk(int disk)
 
 void ExchangeWindow::zipProgress(int percent)
 {
-    hpb_zipprocess->setValue(percent);
-    st_process->setText(QString::number(percent) + QStringLiteral("%100"));
-    hpb_zipprocess->repaint();
-    st_process->repaint();
+    setProgress(percent, QString::number(percent) + QStringLiteral("%100"));
 }
 
 void ExchangeWindow::zipError(quint16 code, const QString &description)
@@ -310,6 +308,10 @@ void ExchangeWindow::hideProgress()
 
 void ExchangeWindow::setProgress(int position, const QString &counter)
 {
+    // Painted at once (the work holds the event loop), but only when what is
+    // shown changes: progress comes far more often than that.
+    if (position == hpb_zipprocess->value() && counter == st_process->text())
+        return;
     hpb_zipprocess->setValue(position);
     st_process->setText(counter);
     hpb_zipprocess->repaint();

@@ -11,33 +11,13 @@
 #include "pubqeld/services/nvo_public_function.h"
 #include "pubqeld/services/projectdoc.h"
 #include "zorvan/exchange/rowcopy.h"
+#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/exchange/transferformat.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace exchange {
-
-namespace {
-
-struct DocumentKind
-{
-    QString label;
-    QString name;
-};
-
-DocumentKind documentKind(const QString &kind)
-{
-    if (kind == QLatin1String("1"))
-        return {QStringLiteral("特殊贡献奖:"), QStringLiteral("'推荐书'")};
-    if (kind == QLatin1String("5"))
-        return {QStringLiteral("国际合作奖:"), QStringLiteral("'推荐书'")};
-    if (kind == QLatin1String("6"))
-        return {QStringLiteral("团队创新奖:"), QStringLiteral("'推荐书'")};
-    return {QStringLiteral("项目:"), QStringLiteral("'详细技术内容'")};
-}
-
-} // namespace
 
 void clearMovProject(const QString &id)
 {
@@ -62,7 +42,8 @@ bool extractProject(const QString &id, const QString &name, ZipControl *nr, ZipC
         const QString copy = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".CPY");
         const QString packed = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".TMP");
         const QString doc = uf_projectdocpath(prefix, id);
-        const DocumentKind dk = documentKind(gs_awardtype);
+        // A kind with a document prefix has its words for the document.
+        const kinds::AwardKind *dk = kinds::awardKind(gs_awardtype);
         QByteArray blob;
         // A document that Word (or the word processor) holds locked is not taken.
         if (work.isValid() && !doc.isNull() && gnv_pubfunc.of_canopen(doc) && QFile::copy(doc, copy)) {
@@ -73,7 +54,7 @@ bool extractProject(const QString &id, const QString &name, ZipControl *nr, ZipC
                 uf_readblobfile(packed, blob);
         }
         if (blob.isEmpty()) {
-            uf_messagebox(dk.label + name + QLatin1Char('\n') + dk.name + QLatin1Char('\n')
+            uf_messagebox(dk->exportLabel + name + QLatin1Char('\n') + dk->exportDocument + QLatin1Char('\n')
                           + QStringLiteral("导出失败，请关闭WORD或重新启动计算机，然后执行数据导出功能！"));
             ok = false;
         } else {

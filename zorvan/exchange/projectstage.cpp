@@ -12,9 +12,6 @@
 #include <QRegularExpression>
 #include "platform/os/files.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -64,31 +61,24 @@ QStringList deleteStatements(const QString &year)
 
 QByteArray projectFingerprint(Transaction *trans, const QString &year, const QString &id)
 {
-    if (!trans || !isYear(year))
-        return {};
-    QSqlDatabase db = trans->database();
-    if (!db.isValid())
+    if (!trans || !trans->isConnected() || !isYear(year))
         return {};
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const MovTable &t : importTables()) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
         // Rows in key order, so the same rows always hash alike.
         const schema::Table *def = schema::Schema::builtin().table(t.table);
         if (!def)
             return {};
-        if (!q.prepare(QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY %3")
-                           .arg(t.table, year, def->keyColumns().join(QStringLiteral(", ")))))
-            return {};
-        q.addBindValue(id);
-        if (!q.exec())
+        QList<QVariantList> rows;
+        if (trans->selectRows(QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY %3")
+                                  .arg(t.table, year, def->keyColumns().join(QStringLiteral(", "))),
+                              {id}, rows)
+            == -1)
             return {};
         h.addData(t.table.toUtf8());
-        while (q.next()) {
+        for (const QVariantList &row : rows) {
             h.addData(QByteArrayView("\x1eR"));
-            const QSqlRecord r = q.record();
-            for (int i = 0; i < r.count(); ++i) {
-                const QVariant v = q.value(i);
+            for (const QVariant &v : row) {
                 h.addData(QByteArrayView("\x1f"));
                 if (v.isNull())
                     h.addData(QByteArrayView("N"));

@@ -1,6 +1,7 @@
 #include "zorvan/exchange/transferformat.h"
 
 #include "platform/core/paths.h"
+#include "zorvan/kinds/awardkinds.h"
 
 #include <QDir>
 #include "pubqeld/database/installfolder.h"
@@ -53,20 +54,14 @@ const QList<MovTable> &importTables()
 
 QString transferTag(const QString &kind)
 {
-    static const QStringList tags{QStringLiteral("ZG"), QStringLiteral("ZR"), QStringLiteral("FM"),
-                                  QStringLiteral("JB"), QStringLiteral("GJ"), QStringLiteral("CX")};
-    bool ok = false;
-    const int k = kind.size() == 1 ? kind.toInt(&ok) : 0;
-    return ok && k >= 1 && k <= 6 ? tags[k - 1] : QString();
+    const kinds::AwardKind *k = kinds::awardKind(kind);
+    return k ? k->transferTag : QString();
 }
 
 QString documentPrefix(const QString &kind)
 {
-    static const QStringList prefixes{QStringLiteral("ZG"), QStringLiteral("NR"), QStringLiteral("NR"),
-                                      QStringLiteral("NR"), QStringLiteral("GJ"), QStringLiteral("CX")};
-    bool ok = false;
-    const int k = kind.size() == 1 ? kind.toInt(&ok) : 0;
-    return ok && k >= 1 && k <= 6 ? prefixes[k - 1] : QString();
+    const kinds::AwardKind *k = kinds::awardKind(kind);
+    return k ? k->docPrefix : QString();
 }
 
 const QStringList &documentPrefixes()

@@ -125,9 +125,15 @@ void w_export::wf_exportfile()
             ui::messageBox(exchange::kTitleExport, QStringLiteral("请指定输出文件！"), ui::Icon::StopSign);
             return;
         }
-        // The package would replace files the program lives on.
-        if (isInside(paths::native(target), exchange::installPath(QStringLiteral("\\DAT")))) {
-            ui::messageBox(exchange::kTitleExport, QStringLiteral("不能将项目数据输出文件放在系统数据目录(DAT)中，请另选输出文件！"),
+        // The package would replace files the program lives on (the databases,
+        // the templates, the transfer database's template): the installation
+        // folder takes packages only in its EXP folder.
+        const QString native = paths::native(target);
+        const QString install = exchange::installPath(QString());
+        if (isInside(native, install) && !isInside(native, exchange::installPath(QStringLiteral("\\EXP")))) {
+            ui::messageBox(exchange::kTitleExport,
+                           QStringLiteral("不能将项目数据输出文件放在系统安装目录(%1)中（EXP目录除外），请另选输出文件！")
+                               .arg(QDir::toNativeSeparators(QDir::cleanPath(install))),
                            ui::Icon::StopSign);
             return;
         }

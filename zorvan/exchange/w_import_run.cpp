@@ -27,6 +27,7 @@
 #include "zorvan/exchange/rowcopy.h"
 #include "zorvan/exchange/transferformat.h"
 #include "zorvan/exchange/waitmessage.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/startup/stringhelpers.h"
 
 #include <QFile>
@@ -255,7 +256,7 @@ void w_import::wf_importchecked(bool)
         rows = base->retrieve();
     else
         rows = uf_getxmnum(gs_year, gtr_work);
-    if (Window *main = windows::find(QStringLiteral("w_xm_main"))) {
+    if (QWidget *main = shell::findMainWindow()) {
         QObject *list = main->findChild<QObject *>(QStringLiteral("tv_allxm"));
         if (list)
             QMetaObject::invokeMethod(list, "of_filllist", Q_ARG(bool, true));

@@ -72,19 +72,19 @@ Number ListPage::largestNumber() const
     return largest;
 }
 
+QString ListPage::plainLabel() const
+{
+    return kinds::listLabel(className());
+}
+
+QString ListPage::refreshHeadingText() const
+{
+    return kinds::refreshHeading(className());
+}
+
 bool ListPage::passLimit(const Number &number) const
 {
-    if (m_def.limit == Limit::None || !number)
-        return true;
-    const bool units = m_def.limit == Limit::FinishUnit;
-    const int limit = units ? gi_maxfinishunit : gi_maxfinishman;
-    if (*number <= limit)
-        return true;
-    ui::messageBox(uf_getdwmessagetitle(),
-                   (units ? QStringLiteral("完成单位不能超过") : QStringLiteral("完成人员不能超过")) + QString::number(limit)
-                       + QStringLiteral("个!"),
-                   ui::Icon::Exclamation, ui::Buttons::OK);
-    return false;
+    return kinds::passLimit(m_def.limit, number);
 }
 
 void ListPage::renumber()

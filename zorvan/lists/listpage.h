@@ -14,6 +14,7 @@
 // After every retrieve: the experts are renumbered, the chapter rebuilt, an
 // empty list given one first row numbered 1, and the summaries written.
 
+#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/lists/numbering.h"
 #include "zorvan/sections/sectionframe.h"
 
@@ -24,8 +25,6 @@ class uo_xm_dirtree;
 
 namespace lists {
 
-enum class Limit { None, FinishMan, FinishUnit };
-
 // What tells one list page from another.
 struct ListDef
 {
@@ -35,7 +34,7 @@ struct ListDef
     const char *nameColumn;
     const char *key;            // section key of the chapter and its row items
     long uo_xm_dirtree::*chapter;   // the tree's handle of the chapter item
-    Limit limit;
+    kinds::Limit limit;
 };
 
 class ListPage : public sections::SectionPage
@@ -63,7 +62,7 @@ public:
 
     // The chapter label of the award kind without a count; empty for a kind
     // whose tree has no such chapter.
-    virtual QString plainLabel() const = 0;
+    QString plainLabel() const;
 
 protected:
     explicit ListPage(const ListDef &def);
@@ -76,9 +75,10 @@ protected:
     // Heading written by the open before the binding / after the retrieve.
     virtual void headingBeforeBinding() {}
     virtual void headingAfterRetrieve() {}
-    // The heading the refresh writes (units and experts), or null.
+    // The heading the refresh writes (units and experts), and its text under
+    // the award kind (null: none).
     virtual QLabel *refreshHeading() const { return nullptr; }
-    virtual QString refreshHeadingText() const { return {}; }
+    QString refreshHeadingText() const;
     // Whether an empty list still shows the page turner at the refresh.
     virtual bool turnerWhenEmpty() const { return true; }
     // Experts: the rows numbered 1, 2, 3 ... in row order.

@@ -4,18 +4,13 @@
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/datastore.h"
 #include "platform/ui/window.h"
+#include "zorvan/shell/lookup.h"
 
 namespace lists {
 
-dw::DataWindow *baseInfoWork()
-{
-    Window *page = requireObject(windows::find(QStringLiteral("w_baseinfo")), "w_baseinfo");
-    return requireObject(page->findChild<dw::DataWindow *>(QStringLiteral("dw_work")), "w_baseinfo.dw_work");
-}
-
 void setBaseInfoText(const char *object, const QString &text)
 {
-    dw::DataWindow *base = baseInfoWork();
+    dw::DataWindow *base = shell::baseInfo();
     // The text goes in as a value of the property, never through a Modify
     // string built from names.
     if (!base->dataStore()->setProperty(QString::fromLatin1(object), QStringLiteral("text"),

@@ -10,8 +10,6 @@ class DataWindow;
 
 namespace lists {
 
-// w_baseinfo's dw_work, or the runtime's null-object error.
-dw::DataWindow *baseInfoWork();
 // Sets the display text of a text object of the base information's object;
 // a null text shows as empty. An object the DataWindow object does not have
 // is the runtime's error, as the runtime's own access would be.

@@ -17,7 +17,7 @@
 namespace {
 
 const lists::ListDef kList{"d_finishman", "t_ry_finishman", "ry_no", "ry_name", "finishman",
-                            &uo_xm_dirtree::il_finishman, lists::Limit::FinishMan};
+                            &uo_xm_dirtree::il_finishman, kinds::Limit::FinishMan};
 
 // The finishers' list raises the framework's follow-up of getfocus once more.
 class FinishmanList : public uo_datawindow_base
@@ -46,17 +46,6 @@ uo_bluepicbtn *pictureButton(QWidget *page, const char *name, const char *pictur
     return b;
 }
 
-QString headingOfKind()
-{
-    if (gs_awardtype == u"2")
-        return QStringLiteral("五、主要完成人情况");
-    if (gs_awardtype == u"3" || gs_awardtype == u"4")
-        return QStringLiteral("六、主要完成人情况");
-    if (gs_awardtype == u"6")
-        return QStringLiteral("二、主要完成人情况");
-    return {};
-}
-
 } // namespace
 
 w_finishman::w_finishman() : ListPage(kList)
@@ -79,21 +68,16 @@ w_finishman::w_finishman() : ListPage(kList)
     layoutPage();
 }
 
-QString w_finishman::plainLabel() const
-{
-    return headingOfKind();
-}
-
 void w_finishman::headingBeforeBinding()
 {
-    const QString heading = headingOfKind();
+    const QString heading = plainLabel();
     if (!heading.isEmpty())
         st_heading->setText(heading);
 }
 
 void w_finishman::summaries()
 {
-    if (gs_awardtype == u"6")
+    if (kinds::summarises(className()))
         wf_setbaseinfotext();
 }
 

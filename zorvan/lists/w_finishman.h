@@ -26,7 +26,6 @@ public:
     // text objects of the base information.
     void wf_setbaseinfotext();
 
-    QString plainLabel() const override;
 
 protected:
     void headingBeforeBinding() override;

@@ -11,7 +11,7 @@
 
 namespace {
 const lists::ListDef kList{"d_finishunit", "t_dw_finishunit", "dw_no", "dw_name", "finishunit",
-                            &uo_xm_dirtree::il_finishunit, lists::Limit::FinishUnit};
+                            &uo_xm_dirtree::il_finishunit, kinds::Limit::FinishUnit};
 } // namespace
 
 w_finishunit::w_finishunit() : ListPage(kList)
@@ -31,35 +31,16 @@ w_finishunit::w_finishunit() : ListPage(kList)
     layoutPage();
 }
 
-QString w_finishunit::plainLabel() const
-{
-    if (gs_awardtype == u"4")
-        return QStringLiteral("七、主要完成单位情况");
-    if (gs_awardtype == u"6")
-        return QStringLiteral("三、主要完成单位情况");
-    return {};
-}
-
-QString w_finishunit::refreshHeadingText() const
-{
-    if (gs_awardtype == u"4")
-        return QStringLiteral("七、主要完成单位情况");
-    if (gs_awardtype == u"6")
-        return QStringLiteral("三、团队组成单位情况");
-    return {};
-}
-
 void w_finishunit::headingAfterRetrieve()
 {
-    if (gs_awardtype == u"4")
-        st_heading->setText(QStringLiteral("七、主要完成单位情况"));
-    if (gs_awardtype == u"6")
-        st_heading->setText(QStringLiteral("三、主要完成单位情况"));
+    const QString heading = plainLabel();
+    if (!heading.isEmpty())
+        st_heading->setText(heading);
 }
 
 void w_finishunit::summaries()
 {
-    if (gs_awardtype == u"6")
+    if (kinds::summarises(className()))
         wf_setbaseinfotext();
 }
 

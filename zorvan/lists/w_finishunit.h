@@ -20,12 +20,10 @@ public:
     // The first unit's fax and every unit's name into the base information.
     void wf_setbaseinfotext();
 
-    QString plainLabel() const override;
 
 protected:
     void headingAfterRetrieve() override;
     QLabel *refreshHeading() const override { return st_heading; }
-    QString refreshHeadingText() const override;
     void summaries() override;
     int askDelete(const QString &name) override;
 };

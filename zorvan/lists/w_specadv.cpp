@@ -8,13 +8,14 @@
 #include "pubqeld/services/messageroute.h"
 #include "zorvan/lists/summaries.h"
 #include "zorvan/navigation/uo_xm_dirtree.h"
+#include "zorvan/shell/lookup.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 
 namespace {
 const lists::ListDef kList{"d_specadv", "t_yj_specadv", "zj_no", "zj_name", "specadv", &uo_xm_dirtree::il_specadv,
-                            lists::Limit::None};
+                            kinds::Limit::None};
 // The width of xm_recomspec in the year's project table, in GBK bytes.
 constexpr int kRecomSpecBytes = 60;
 } // namespace
@@ -36,16 +37,6 @@ w_specadv::w_specadv() : ListPage(kList)
     layoutPage();
 }
 
-QString w_specadv::plainLabel() const
-{
-    return gs_awardtype == u"2" ? QStringLiteral("七、推荐专家意见") : QString();
-}
-
-QString w_specadv::refreshHeadingText() const
-{
-    return gs_awardtype == u"2" ? QStringLiteral("七、推荐专家意见") : QString();
-}
-
 QString w_specadv::recommendingExperts() const
 {
     QStringList names;
@@ -57,7 +48,7 @@ QString w_specadv::recommendingExperts() const
 void w_specadv::wf_setrecomspec()
 {
     const QString joined = recommendingExperts();
-    dw::DataWindow *base = lists::baseInfoWork();
+    dw::DataWindow *base = shell::baseInfo();
     const int row = base->getRow();
     const QString stored = base->getItemString(row, QStringLiteral("xm_recomspec"));
     // Opening a project must not mark its base information changed.
@@ -69,7 +60,7 @@ void w_specadv::wf_setrecomspec()
 void w_specadv::summaries()
 {
     // Only kind 2 has the experts' page, and its form prints xm_recomspec.
-    if (gs_awardtype == u"2")
+    if (kinds::summarises(className()))
         wf_setrecomspec();
 }
 

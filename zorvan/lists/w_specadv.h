@@ -23,12 +23,10 @@ public:
     // The joined names of the experts.
     QString recommendingExperts() const;
 
-    QString plainLabel() const override;
     void cb_save_clicked() override;
 
 protected:
     QLabel *refreshHeading() const override { return st_xm2; }
-    QString refreshHeadingText() const override;
     bool renumbers() const override { return true; }
     void summaries() override;
     int askDelete(const QString &name) override;

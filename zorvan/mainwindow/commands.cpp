@@ -1,10 +1,11 @@
 // The project commands of the main toolbar: import and export toggles, edit,
 // new, delete, summary table, save, next and prior project.
 
-#include "zorvan/mainwindow/pages.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_loadon.h"
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/startup/w_about.h"
 
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/ui/messages.h"
@@ -63,7 +64,7 @@ void w_xm_main::openExchange(const QString &className)
 
 void w_xm_main::closeExchange(const QString &className)
 {
-    if (Window *w = windows::find(className))
+    if (Window *w = shell::find(className))
         w->close();
 }
 
@@ -77,6 +78,9 @@ void w_xm_main::onClose()
     }
     closeExchange(kImport);
     closeExchange(kExport);
+    // The about window would hold the run until its own timer closed it.
+    if (w_about *about = windows::var<w_about>(); about && !about->isClosed())
+        about->close();
 }
 
 void w_xm_main::wf_releasetoggle(PictureButton *toggle)
@@ -170,7 +174,7 @@ void w_xm_main::addClicked()
 void w_xm_main::deleteClicked()
 {
     uo_delete->of_drawborder(0);
-    dw::DataWindow *projects = pages::dwWork(QStringLiteral("w_baseinfo"));
+    dw::DataWindow *projects = shell::baseInfo();
     const int row = projects->getRow();
     const QString name = projects->getItemString(row, QStringLiteral("xm_name")).trimmed();
     const QString text = QStringLiteral("执行本操作将彻底删除项目的所有信息(不是删除完成人、完成单位或推荐专家)，不可恢复!!\r\n\r\n项目名称:")
@@ -199,15 +203,8 @@ void w_xm_main::deleteClicked()
     // Through the list's own item operations: its handles stay true, and the
     // selection leaving the deleted item switches to no other project.
     uo_xm_allxm *list = uo_container->tv_allxm;
-    for (long h = list->findItem(TreeView::Navigation::RootTreeItem, 0); h != -1;
-         h = list->findItem(TreeView::Navigation::NextTreeItem, h)) {
-        TreeView::TreeViewItem item;
-        list->getItem(h, item);
-        if (item.data.toString() == id) {
-            list->deleteItem(h);
-            break;
-        }
-    }
+    if (const long h = list->findItemByData(id); h != -1)
+        list->deleteItem(h);
     wf_setnavbuttons();
 }
 
@@ -238,7 +235,7 @@ void w_xm_main::stepProject(bool next)
     (next ? uo_next : uo_prior)->of_drawborder(0);
     if (!wf_savexm())
         return;
-    dw::DataWindow *projects = pages::dwWork(QStringLiteral("w_baseinfo"));
+    dw::DataWindow *projects = shell::baseInfo();
     if (next)
         projects->scrollNextRow();
     else

@@ -13,9 +13,10 @@
 #include "pubqeld/services/projectdoc.h"
 #include "pubqeld/windows/waitmsg.h"
 #include "pubqeld/windows/w_print_msg.h"
-#include "vellisk/generators/generators.h"
+#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/mainwindow/toolbar.h"
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/shell/lookup.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -76,29 +77,6 @@ private:
     bool m_waiting = false;
 };
 
-// The project document of a kind: prefix and whether the filled form opens it
-// (kinds 1, 5, 6) or inserts it at "NR" (kinds 2, 3, 4).
-QString projectDocPrefix(const QString &kind)
-{
-    if (kind == QLatin1String("1"))
-        return QStringLiteral("ZG");
-    if (kind == QLatin1String("5"))
-        return QStringLiteral("GJ");
-    if (kind == QLatin1String("6"))
-        return QStringLiteral("CX");
-    return QStringLiteral("NR");
-}
-
-bool generatedKind(const QString &kind)
-{
-    return kind == QLatin1String("2") || kind == QLatin1String("3") || kind == QLatin1String("4");
-}
-
-bool awardKind(const QString &kind)
-{
-    return kind == QLatin1String("3") || kind == QLatin1String("4");
-}
-
 } // namespace
 
 uo_printer::uo_printer(QWidget *parent) : uo_picbtn(parent)
@@ -110,7 +88,7 @@ uo_printer::uo_printer(QWidget *parent) : uo_picbtn(parent)
 void uo_printer::ue_print()
 {
     of_drawborder(0);
-    w_xm_main *main = requireObject(mainWindow(), "w_xm_main");
+    w_xm_main *main = shell::mainWindow<w_xm_main>();
     const QString xmId = main->uo_content->tv_dir->is_xmid;
     const QString choice = printroad::askPrintChoice();
     if (choice == QLatin1String("00") || choice.size() != 2)
@@ -130,6 +108,11 @@ void uo_printer::ue_print()
                    ui::Icon::Exclamation);
 
     const QString kind = gs_awardtype;
+    // The kind decides the project document, whether the form is generated
+    // (the document inserted at "NR") or is the document itself, and how.
+    const kinds::AwardKind *facts = kinds::awardKind(kind);
+    const bool generated = facts && facts->projectForm;
+    const bool awards = facts && facts->awardsInForm;
     const QString templ = printroad::templatePath(kind);
     const QString document = printroad::documentPath(kind);
     if (!gnv_pubfunc.of_copyfile(templ, document, false)) {
@@ -141,7 +124,7 @@ void uo_printer::ue_print()
     // names none) is told once, and the form is made without it.
     QString projectDoc;
     if (filled) {
-        const QString prefix = projectDocPrefix(kind);
+        const QString prefix = facts ? facts->docPrefix : QStringLiteral("NR");
         const QString path = uf_projectdocpath(prefix, xmId);
         if (!path.isNull() && QFileInfo(paths::native(path)).isFile()) {
             projectDoc = path;
@@ -156,25 +139,20 @@ void uo_printer::ue_print()
     }
 
     scope.showWait(QStringLiteral("正在生成项目推荐书，请稍候..."));
-    if (generatedKind(kind)) {
+    if (generated) {
         word.WDOpenDoc(document, settings::value(settings::TemplatePassword));
         if (filled) {
-            if (awardKind(kind)) {
+            if (awards) {
                 word.WDCopyBK(QStringLiteral("award"));
                 word.WDPaste2BK(QStringLiteral("award_all"));
             }
-            if (kind == QLatin1String("2"))
-                uf_gengjzrkxbook(xmId, &word);
-            else if (kind == QLatin1String("3"))
-                uf_gengjjsfmbook(xmId, &word);
-            else
-                uf_gengjkjjbbook(xmId, &word);
-        } else if (awardKind(kind)) {
+            facts->generator(xmId, &word);
+        } else if (awards) {
             word.WDCopyBK(QStringLiteral("award_null"));
             word.WDPaste2BK(QStringLiteral("award_all"));
         }
         // The two source tables must not print.
-        if (awardKind(kind)) {
+        if (awards) {
             word.WDInsText2BK(QStringLiteral("award"), QString());
             word.WDInsText2BK(QStringLiteral("award_null"), QString());
         }
@@ -186,12 +164,14 @@ void uo_printer::ue_print()
     scope.closeWait();
 
     if (!print) {
-        if (generatedKind(kind))
+        if (generated)
             word.WDGotoBK(QStringLiteral("heading"));
         word.WDSetVisible(true);
     } else {
-        ui::WaitCursor busy;
+        // The conversion takes seconds: the wait window says so meanwhile.
+        scope.showWait(QStringLiteral("正在打印项目推荐书，请稍候..."));
         word.WDPrintDoc();
+        scope.closeWait();
         word.WDExitWord(false);
     }
 }

@@ -2,15 +2,21 @@
 
 #include "platform/core/globals.h"
 #include "platform/core/runtime.h"
+#include "platform/core/text.h"
 #include "platform/core/units.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "pubqeld/codehelp/w_helptree_base.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "pubqeld/services/nvo_tooltip.h"
-#include "zorvan/mainwindow/pages.h"
+#include "zorvan/kinds/awardkinds.h"
+#include "zorvan/shell/lookup.h"
+#include "zorvan/shell/places.h"
 #include "zorvan/mainwindow/w_xm_main.h"
 
+#include <QApplication>
 #include <QMetaObject>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -25,7 +31,7 @@ void setUpButton(uo_bluepicbtn *b, const char *name, const QString &picture, con
 
 uo_xm_dirtree *sectionTree()
 {
-    w_xm_main *main = requireObject(mainWindow(), "w_xm_main");
+    w_xm_main *main = shell::mainWindow<w_xm_main>();
     return main->uo_content->tv_dir;
 }
 
@@ -46,13 +52,20 @@ w_loadon::w_loadon(QWidget *owner)
     uo_priorpage->Move(units::pixelsToX(70), 0);
     uo_priorpage->Resize(units::pixelsToX(70), units::pixelsToY(26));
     setFixedSize(140, 26);
+    // A window of the program taking the activation (a page after a box, the
+    // main window after a click) is raised by the window manager: the turner
+    // goes back above it once that is done.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
+        if (w && w != windowHandle())
+            QTimer::singleShot(kRaiseAfterActivationMs, this, [this] { keepOnTop(); });
+    });
     connect(uo_nextpage, &PictureButton::clicked, this, &w_loadon::ue_nextpage);
     connect(uo_priorpage, &PictureButton::clicked, this, &w_loadon::ue_priorpage);
 }
 
 QPoint w_loadon::offset()
 {
-    return QPoint(units::xToPixels(kX), units::yToPixels(kY));
+    return QPoint(units::xToPixels(shell::kTurnerX), units::yToPixels(shell::kTurnerY));
 }
 
 void w_loadon::onOpen()
@@ -71,8 +84,12 @@ bool w_loadon::ownerMinimised() const
 
 void w_loadon::keepOnTop()
 {
-    if (!isHidden())
-        raise();
+    // Above the program's own windows only: while another program is in
+    // front, a raise would put the turner over it. An open box stays above.
+    if (isHidden() || QGuiApplication::applicationState() != Qt::ApplicationActive
+        || QApplication::activeModalWidget())
+        return;
+    raise();
 }
 
 void w_loadon::timer()
@@ -107,20 +124,8 @@ void w_loadon::followMainWindow()
 
 QStringList w_loadon::pageChain(const QString &awardType)
 {
-    static const QStringList common = {"w_baseinfo", "w_brief", "w_innovation", "w_estbkg", "w_studycont"};
-    if (awardType == QLatin1String("1") || awardType == QLatin1String("5"))
-        return {"w_baseinfo", "w_specbook"};
-    if (awardType == QLatin1String("2"))
-        return common + QStringList{"w_finishman", "w_recomadv", "w_specadv", "w_provfile"};
-    if (awardType == QLatin1String("3"))
-        return common + QStringList{"w_economy", "w_award", "w_finishman", "w_recomadv", "w_provpatent", "w_provfile"};
-    if (awardType == QLatin1String("4"))
-        return common
-            + QStringList{"w_economy", "w_award", "w_finishman", "w_finishunit", "w_recomadv", "w_provpatent",
-                          "w_provfile"};
-    if (awardType == QLatin1String("6"))
-        return {"w_baseinfo", "w_finishman", "w_finishunit", "w_specbook"};
-    return {};
+    const kinds::AwardKind *kind = kinds::awardKind(awardType);
+    return kind ? kind->turnerPages : QStringList();
 }
 
 QString w_loadon::listNameColumn(const QString &page)
@@ -162,9 +167,12 @@ void w_loadon::turn(bool forward)
 
     const QString nameColumn = listNameColumn(current->className());
     if (!nameColumn.isEmpty()) {
-        auto *list = pages::control<dataentry::EntryDataWindow>(current, QStringLiteral("dw_work"));
+        auto *list = shell::control<dataentry::EntryDataWindow>(current, QStringLiteral("dw_work"));
+        // Untouched: the one row a list starts with, its name null or only
+        // ordinary spaces. A name of full-width blanks was typed: the check
+        // sees it (and refuses it as blank).
         const bool untouched =
-            list->rowCount() == 1 && list->getItemString(1, nameColumn).trimmed().isEmpty();
+            list->rowCount() == 1 && text::trimBlanks(list->getItemString(1, nameColumn)).isEmpty();
         if (!untouched) {
             if (list->of_checkrows() == 1)
                 return;
@@ -184,7 +192,7 @@ void w_loadon::turn(bool forward)
         }
     }
 
-    Window *page = pages::require(target);
+    Window *page = shell::require(target);
     tree->iw_current = page;
     page->setVisible(true);
     page->raise();

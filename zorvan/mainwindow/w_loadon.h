@@ -40,11 +40,7 @@ public:
     // The name column of a list page ("ry_name"), or empty for other pages.
     static QString listNameColumn(const QString &page);
 
-    // Its place in layout units from the main window's client area: over the
-    // top right of the page area, where the pages' and the exchange windows'
-    // command buttons must not go.
-    static constexpr int kX = 3872, kY = 408;
-    // The same in pixels.
+    // Its place (shell/places.h) in pixels.
     static QPoint offset();
 
 protected:
@@ -52,6 +48,7 @@ protected:
     void onTimer() override { timer(); }
 
 private:
+    static constexpr int kRaiseAfterActivationMs = 50;
     void turn(bool forward);
     void keepOnTop();
     bool ownerMinimised() const;

@@ -9,8 +9,9 @@
 #include "platform/ui/messages.h"
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/services/messageroute.h"
-#include "zorvan/mainwindow/nextxmno.h"
-#include "zorvan/mainwindow/pages.h"
+#include "zorvan/kinds/awardkinds.h"
+#include "zorvan/navigation/nextxmno.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_help.h"
 #include "zorvan/mainwindow/w_loadon.h"
@@ -31,26 +32,6 @@ uo_picbtn *makeButton(QWidget *parent, const char *name)
     auto *b = new uo_picbtn(parent);
     toolbar::setUp(b, toolbar::look(QLatin1String(name)));
     return b;
-}
-
-// The list pages whose buttons follow edit mode, by award kind.
-struct EditModeRow
-{
-    QStringList kinds;
-    const char *page;
-    QStringList buttons;
-};
-
-const QList<EditModeRow> &editModeRows()
-{
-    static const QStringList all = {QStringLiteral("cb_save"), QStringLiteral("cb_add"), QStringLiteral("cb_delete")};
-    static const QList<EditModeRow> rows = {
-        {{"2", "3", "4", "6"}, "w_finishman", all},
-        {{"3", "4"}, "w_award", {QStringLiteral("cb_delete")}},
-        {{"4", "6"}, "w_finishunit", all},
-        {{"2"}, "w_specadv", all},
-    };
-    return rows;
 }
 
 } // namespace
@@ -348,7 +329,7 @@ void w_xm_main::wf_enablesections(bool enabled)
 
 void w_xm_main::wf_setnavbuttons()
 {
-    dw::DataWindow *projects = pages::dwWork(QStringLiteral("w_baseinfo"));
+    dw::DataWindow *projects = shell::baseInfo();
     const int row = projects->getRow();
     const int rows = projects->rowCount();
     uo_prior->of_enable(row > 1);
@@ -381,9 +362,9 @@ void w_xm_main::wf_seteditmode(bool editMode)
     uo_content->uo_helpcode->of_enable(editMode);
     if (!editMode)
         uo_container->setFocus();
-    for (const EditModeRow &row : editModeRows())
-        if (row.kinds.contains(gs_awardtype))
-            pages::enableButtons(QLatin1String(row.page), row.buttons, editMode);
+    if (const kinds::AwardKind *kind = kinds::current())
+        for (const kinds::EditButtons &row : kind->editButtons)
+            shell::enableButtons(QLatin1String(row.page), row.buttons, editMode);
     if (w_loadon *t = windows::var<w_loadon>())
         t->ue_show();
     gb_editmode = editMode;
@@ -392,11 +373,6 @@ void w_xm_main::wf_seteditmode(bool editMode)
 }
 
 // ---- Registration -----------------------------------------------------------
-
-w_xm_main *mainWindow()
-{
-    return windows::var<w_xm_main>();
-}
 
 void registerMainWindow()
 {

@@ -2,7 +2,7 @@
 // The main window: the toolbar with the project commands, the project list
 // and section-tree panes, edit mode, the close questions and the help. Its
 // routines are thin doors into the section tree; everything else reaches the
-// window through its global window variable (mainWindow()).
+// window through shell::mainWindow<w_xm_main>().
 
 #include "zorvan/mainwindow/toolbar.h"
 #include "zorvan/mainwindow/w_ancestor.h"
@@ -117,9 +117,6 @@ private:
     bool m_keepingForm = false;
     bool m_shown = false;
 };
-
-// The global window variable of w_xm_main.
-w_xm_main *mainWindow();
 
 // Registers the main window's factory under its class name.
 void registerMainWindow();

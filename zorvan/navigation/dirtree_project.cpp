@@ -16,21 +16,25 @@
 #include "pubqeld/services/projectdoc.h"
 #include "pubqeld/services/messageroute.h"
 #include "platform/ui/messages.h"
-#include "zorvan/mainwindow/nextxmno.h"
-#include "zorvan/navigation/pages.h"
-#include "zorvan/navigation/sections.h"
+#include "zorvan/navigation/nextxmno.h"
+#include "zorvan/shell/lookup.h"
+#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/navigation/uo_xm_allxm.h"
 #include "zorvan/navigation/waitscope.h"
+
+#include "platform/core/text.h"
 
 #include <QLabel>
 
 namespace {
 const QString XM_ID = QStringLiteral("xm_id");
-using navigation::baseInfo;
+using shell::baseInfo;
 
+// Null or only ordinary spaces. A name of full-width blanks was typed: the
+// row check sees it, and refuses it as blank.
 bool blank(const QString &s)
 {
-    return s.trimmed().isEmpty();
+    return text::trimBlanks(s).isEmpty();
 }
 
 // The row of a project in w_baseinfo (ids compared trimmed), or 0.
@@ -45,9 +49,9 @@ int rowOfProject(dw::DataWindow *base, const QString &id)
     return 0;
 }
 
-const navigation::AwardKind *currentKind()
+const kinds::AwardKind *currentKind()
 {
-    return navigation::awardKind(gs_awardtype);
+    return kinds::awardKind(gs_awardtype);
 }
 } // namespace
 
@@ -70,11 +74,11 @@ void uo_xm_dirtree::of_openxm(const QString &xmId)
     }
     // Retrieved with the id given, found or not (the last project's delete
     // opens the start-up id, which no row has).
-    if (const navigation::AwardKind *kind = currentKind()) {
-        for (const navigation::PageControl &c : kind->retrieved)
-            navigation::control(QString::fromLatin1(c.page), QString::fromLatin1(c.control))->retrieve({xmId});
+    if (const kinds::AwardKind *kind = currentKind()) {
+        for (const kinds::PageControl &c : kind->retrieved)
+            shell::dataWindow(QString::fromLatin1(c.page), QString::fromLatin1(c.control))->retrieve({xmId});
     }
-    navigation::projectList()->of_selectcurxm();
+    shell::mainControl<uo_xm_allxm>(QStringLiteral("tv_allxm"))->of_selectcurxm();
 }
 
 QString uo_xm_dirtree::of_getcurxmid()
@@ -90,12 +94,12 @@ QString uo_xm_dirtree::of_getcurxmid()
 
 void uo_xm_dirtree::of_enablesections(bool enabled)
 {
-    if (const navigation::AwardKind *kind = currentKind()) {
+    if (const kinds::AwardKind *kind = currentKind()) {
         for (const QString &p : kind->enabled)
-            navigation::page(p)->setEnabled(enabled);
+            shell::require(p)->setEnabled(enabled);
     }
     Window *current = requireObject(iw_current.data(), "iw_current");
-    current->setFocus();
+    ui::giveKeys(current);
     // Switching the edit mode is a click on the main window's toolbar, which
     // the window manager answers by raising the main window: the page shown
     // comes back on top of it.
@@ -113,16 +117,16 @@ bool uo_xm_dirtree::of_checkxm()
     if (base->rowCount() == 1 && blank(base->getItemString(base->getRow(), XM_ID)))
         return true;   // the placeholder row: no project
 
-    QList<navigation::CheckStep> checks{{{"w_baseinfo", "dw_work"}, nullptr}};
-    if (const navigation::AwardKind *kind = currentKind())
+    QList<kinds::CheckStep> checks{{{"w_baseinfo", "dw_work"}, nullptr}};
+    if (const kinds::AwardKind *kind = currentKind())
         checks += kind->checks;
-    for (const navigation::CheckStep &c : checks) {
+    for (const kinds::CheckStep &c : checks) {
         const QString pageClass = QString::fromLatin1(c.control.page);
-        dataentry::EntryDataWindow *dw = navigation::entryControl(pageClass, QString::fromLatin1(c.control.control));
+        dataentry::EntryDataWindow *dw = shell::control<dataentry::EntryDataWindow>(pageClass, QString::fromLatin1(c.control.control));
         if (c.skipColumn && dw->rowCount() == 1 && blank(dw->getItemString(1, QString::fromLatin1(c.skipColumn))))
             continue;
         if (dw->of_checkrows() == 1) {
-            showPage(navigation::page(pageClass));
+            showPage(shell::require(pageClass));
             return false;
         }
     }
@@ -139,18 +143,15 @@ void uo_xm_dirtree::updateListItem()
     const QString id = base->getItemString(row, XM_ID).trimmed();
     const QString pno = base->getItemString(row, QStringLiteral("xm_pno")).trimmed();
     const QString name = base->getItemString(row, QStringLiteral("xm_name")).trimmed();
-    uo_xm_allxm *list = navigation::projectList();
-    const QString label = uf_getpnonum() > 0 ? pno.right(7) + QLatin1Char(' ') + name : name;
+    uo_xm_allxm *list = shell::mainControl<uo_xm_allxm>(QStringLiteral("tv_allxm"));
+    const QString label = uf_anypno() ? pno.right(7) + QLatin1Char(' ') + name : name;
 
-    for (long h = list->findItem(TreeView::Navigation::RootTreeItem, 0); h != -1;
-         h = list->findItem(TreeView::Navigation::NextTreeItem, h)) {
+    if (const long h = list->findItemByData(id); h != -1) {
         TreeViewItem item;
         list->getItem(h, item);
-        if (item.data.toString() == id) {
-            item.label = label;
-            list->setItem(h, item);
-            return;
-        }
+        item.label = label;
+        list->setItem(h, item);
+        return;
     }
     TreeViewItem item;
     item.label = label;
@@ -183,7 +184,7 @@ void uo_xm_dirtree::of_newxm()
         id = GetGUID();
         row = base->insertRow(0);
     }
-    const navigation::AwardKind *kind = currentKind();
+    const kinds::AwardKind *kind = currentKind();
     base->setItem(row, XM_ID, id);
     base->setItem(row, QStringLiteral("xm_guid"), id);
     base->setItem(row, QStringLiteral("jz_awardsortcode"), gs_awardtype);
@@ -201,6 +202,6 @@ void uo_xm_dirtree::of_newxm()
     }
 
     of_openxm(id);
-    navigation::countLabel()->setText(QStringLiteral("项数:") + QString::number(base->rowCount()));
-    showPage(navigation::page(QStringLiteral("w_baseinfo")));
+    shell::mainControl<QLabel>(QStringLiteral("st_xmnum"))->setText(QStringLiteral("项数:") + QString::number(base->rowCount()));
+    showPage(shell::require(QStringLiteral("w_baseinfo")));
 }

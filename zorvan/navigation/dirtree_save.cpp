@@ -8,25 +8,28 @@
 #include "zorvan/navigation/uo_xm_dirtree.h"
 
 #include "platform/core/globals.h"
+#include "platform/core/logging.h"
 #include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
+#include "platform/datawindow/datastore.h"
 #include "platform/datawindow/transactionguard.h"
+#include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "pubqeld/services/messageroute.h"
 #include "pubqeld/services/nvo_public_function.h"
 #include "pubqeld/services/projectdoc.h"
-#include "zorvan/navigation/pages.h"
+#include "zorvan/shell/lookup.h"
+#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/navigation/sections.h"
 
 #include <QLabel>
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 namespace {
 const QString XM_ID = QStringLiteral("xm_id");
-using navigation::baseInfo;
+using shell::baseInfo;
 
 bool blank(const QString &s)
 {
@@ -39,9 +42,9 @@ bool isYear(const QString &year)
     return re.match(year).hasMatch();
 }
 
-dw::DataWindow *controlOf(const navigation::PageControl &c)
+dw::DataWindow *controlOf(const kinds::PageControl &c)
 {
-    return navigation::control(QString::fromLatin1(c.page), QString::fromLatin1(c.control));
+    return shell::dataWindow(QString::fromLatin1(c.page), QString::fromLatin1(c.control));
 }
 
 // Removes, from the last row up, the rows whose named columns are not all
@@ -62,11 +65,73 @@ QString databaseText()
 {
     return gtr_work ? gtr_work->SQLErrText : QString();
 }
+
+// How the database orders two values of a text column: NULL first, then by
+// their bytes (the columns keep SQLite's binary collation).
+int storedOrder(const QString &a, const QString &b)
+{
+    if (a.isNull() || b.isNull())
+        return int(b.isNull()) - int(a.isNull());
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    return x < y ? -1 : y < x ? 1 : 0;
+}
+
+// Puts a project's row where a full read of the base page would put it (its
+// SELECT orders the projects by number, then id), the other rows being in
+// that order already.
+void placeProjectRow(dw::DataWindow *base, int row)
+{
+    const QString pno = QStringLiteral("xm_pno");
+    const QString ownPno = base->getItemString(row, pno), ownId = base->getItemString(row, XM_ID);
+    const auto after = [&](int other) {
+        const int c = storedOrder(base->getItemString(other, pno), ownPno);
+        return c > 0 || (c == 0 && storedOrder(base->getItemString(other, XM_ID), ownId) > 0);
+    };
+    // The first of the other rows (numbered as if the row were taken out)
+    // that comes after it.
+    int lo = 1, hi = base->rowCount();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (after(mid < row ? mid : mid + 1))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo != row) {
+        dw::DataStore *store = base->dataStore();
+        store->rowsMove(row, row, dw::Buffer::Primary, store, lo, dw::Buffer::Primary);
+    }
+}
+
+// The base page's rows a save writes: as a rule the current project's only.
+QList<int> changedRows(dw::DataWindow *base)
+{
+    QList<int> rows;
+    const dw::DataStore *store = base->dataStore();
+    for (int row = 1; row <= base->rowCount(); ++row)
+        if (store->getRowStatus(row) != dw::RowStatus::NotModified)
+            rows << row;
+    return rows;
+}
+
+// After the COMMIT, the base page as a full read would give it: the one
+// project's row the save wrote is read again and put in its place (the save
+// writes no other project's row); anything else reads the page again whole.
+void refreshProjects(dw::DataWindow *base, const QList<int> &written)
+{
+    if (written.isEmpty())
+        return;
+    if (written.size() == 1 && base->dataStore()->reselectRow(written.first()) == 1) {
+        placeProjectRow(base, written.first());
+        return;
+    }
+    base->retrieve();
+}
 } // namespace
 
-bool uo_xm_dirtree::passLimits(const navigation::AwardKind &kind)
+bool uo_xm_dirtree::passLimits(const kinds::AwardKind &kind)
 {
-    for (const navigation::LimitStep &l : kind.limits) {
+    for (const kinds::LimitStep &l : kind.limits) {
         dw::DataWindow *dw = controlOf(l.control);
         if (dw->acceptText() != 1)
             return false;
@@ -78,31 +143,49 @@ bool uo_xm_dirtree::passLimits(const navigation::AwardKind &kind)
             if (n && (!largest || *n > *largest))
                 largest = n;
         }
-        const bool units = l.limit == navigation::Limit::FinishUnit;
-        const int limit = units ? gi_maxfinishunit : gi_maxfinishman;
-        if (largest && static_cast<qint64>(*largest) > limit) {
-            ui::messageBox(uf_getdwmessagetitle(),
-                           (units ? QStringLiteral("完成单位不能超过") : QStringLiteral("完成人员不能超过"))
-                               + QString::number(limit) + QStringLiteral("个!"),
-                           ui::Icon::Exclamation, ui::Buttons::OK);
+        if (!kinds::passLimit(l.limit, largest ? std::optional<qint64>(static_cast<qint64>(*largest)) : std::nullopt))
             return false;
-        }
     }
     return true;
 }
 
-bool uo_xm_dirtree::writeProject(const navigation::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written)
+bool uo_xm_dirtree::passExperts(const kinds::AwardKind &kind)
+{
+    // The experts' names, joined into xm_recomspec, must fit its column: the
+    // save says so as the experts' own check does, not with the bare error of
+    // a row the database refuses.
+    if (!kind.pagesOpened.contains(QStringLiteral("w_specadv")))
+        return true;
+    dw::DataWindow *base = baseInfo();
+    const QString column = QStringLiteral("xm_recomspec");
+    const int c = base->dataStore()->columnIndex(column);
+    const int row = base->getRow();
+    if (c == 0 || row < 1
+        || !db::dialect::exceedsWidth(base->getItemString(row, column), base->dataStore()->column(c).width()))
+        return true;
+    ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("推荐专家姓名合计不能超过60个字节!"), ui::Icon::Exclamation,
+                   ui::Buttons::OK);
+    if (Window *experts = shell::find(QStringLiteral("w_specadv")))
+        showPage(experts);
+    return false;
+}
+
+bool uo_xm_dirtree::writeProject(const kinds::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written,
+                                 QList<int> &baseRows)
 {
     dw::DataWindow *base = baseInfo();
-    if (base->acceptText() != 1 || base->update(true, false) != 1)
+    if (base->acceptText() != 1)
+        return false;
+    baseRows = changedRows(base);
+    if (base->update(true, false) != 1)
         return false;
     written << base;
     id = base->getItemString(base->getRow(), XM_ID);
     if (!kind)
         return true;
 
-    using R = navigation::SaveRule;
-    for (const navigation::SaveStep &s : kind->saves) {
+    using R = kinds::SaveRule;
+    for (const kinds::SaveStep &s : kind->saves) {
         dw::DataWindow *dw = controlOf(s.control);
         if (s.rule != R::Plain && s.rule != R::SingleRowAccepted && dw->acceptText() != 1)
             return false;
@@ -128,20 +211,23 @@ bool uo_xm_dirtree::of_savexm()
     if (base->rowCount() == 1 && base->getItemString(1, XM_ID).isEmpty())
         return true;   // the year has no project yet
 
-    const navigation::AwardKind *kind = navigation::awardKind(gs_awardtype);
+    const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype);
     if (kind && !passLimits(*kind))
         return false;
     if (!of_checkxm()) {
-        navigation::showPageTurner();
+        shell::showPageTurner();
         return false;
     }
+    if (kind && !passExperts(*kind))
+        return false;
 
     QString id;
     QList<dw::DataWindow *> written;
+    QList<int> baseRows;
     {
         dw::SavepointGuard guard(gtr_work);
         // An Update the database refuses was told by the page's own dberror.
-        if (!writeProject(kind, id, written))
+        if (!writeProject(kind, id, written, baseRows))
             return false;
         if (guard.commit() != 0) {
             ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("项目数据保存失败，数据未写入：") + databaseText(),
@@ -152,20 +238,20 @@ bool uo_xm_dirtree::of_savexm()
     for (dw::DataWindow *dw : written)
         dw->resetUpdate();
 
-    base->retrieve();
+    refreshProjects(base, baseRows);
     of_openxm(id);
     updateListItem();
-    navigation::showPageTurner();
+    shell::showPageTurner();
     return true;
 }
 
-bool uo_xm_dirtree::clearProject(const navigation::AwardKind *kind, const QString &id,
+bool uo_xm_dirtree::clearProject(const kinds::AwardKind *kind, const QString &id,
                                  QList<dw::DataWindow *> &written, QString &failure)
 {
     if (kind) {
-        for (const navigation::ClearStep &c : kind->clears) {
+        for (const kinds::ClearStep &c : kind->clears) {
             dw::DataWindow *dw = controlOf(c.control);
-            if (c.rule == navigation::ClearRule::CurrentRow) {
+            if (c.rule == kinds::ClearRule::CurrentRow) {
                 dw->deleteRow(0);
             } else if (auto *entry = qobject_cast<dataentry::EntryDataWindow *>(dw)) {
                 entry->of_deleteallrows();
@@ -198,7 +284,7 @@ bool uo_xm_dirtree::clearProject(const navigation::AwardKind *kind, const QStrin
     return true;
 }
 
-void uo_xm_dirtree::deleteDocument(const navigation::AwardKind *kind, const QString &id)
+void uo_xm_dirtree::deleteDocument(const kinds::AwardKind *kind, const QString &id)
 {
     if (!kind)
         return;
@@ -206,27 +292,30 @@ void uo_xm_dirtree::deleteDocument(const navigation::AwardKind *kind, const QStr
     if (file.isNull())
         return;   // an id that names no plain file names no document
     // Documents are named by id alone: another year of this database that
-    // still holds the project still needs its document.
-    QSqlQuery years(gtr_work->database());
-    if (years.exec(QStringLiteral("SELECT ND_YEAR FROM TB_ND_YEAR"))) {
-        QStringList others;
-        while (years.next()) {
-            const QString y = years.value(0).toString().trimmed();
-            if (y != gs_year && isYear(y))
-                others << y;
-        }
-        years.finish();
-        for (const QString &y : others) {
-            QSqlQuery q(gtr_work->database());
-            if (q.prepare(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO%1 WHERE TRIM(XM_ID) = ?").arg(y))) {
-                q.addBindValue(id.trimmed());
-                if (q.exec() && q.next() && q.value(0).toLongLong() > 0)
-                    return;
-            }
-        }
+    // still holds the project still needs its document. Only reads that
+    // succeed and find no other year let it go; a failed read keeps it.
+    Transaction *tr = requireObject(gtr_work, "gtr_work");
+    QList<QVariantList> years;
+    if (tr->selectRows(QStringLiteral("SELECT ND_YEAR FROM TB_ND_YEAR"), {}, years) == -1) {
+        qCWarning(lcDb) << "project document" << file << "kept: the years could not be read:" << tr->SQLErrText;
+        return;
     }
-    const QString kindCode = gs_awardtype;
-    if (kindCode == QLatin1String("2") || kindCode == QLatin1String("3") || kindCode == QLatin1String("4"))
+    for (const QVariantList &row : years) {
+        const QString y = row.value(0).toString().trimmed();
+        if (y == gs_year || !isYear(y))
+            continue;
+        QVariantList n;
+        if (tr->selectInto(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO%1 WHERE TRIM(XM_ID) = ?").arg(y),
+                           {id.trimmed()}, n)
+            != 0) {
+            qCWarning(lcDb) << "project document" << file << "kept: the year" << y << "could not be read:"
+                            << tr->SQLErrText;
+            return;
+        }
+        if (n.value(0).toLongLong() > 0)
+            return;
+    }
+    if (kind->projectForm)
         gnv_pubfunc.of_delete(file);   // a read-only document stays
     else
         gnv_pubfunc.of_deletefile(file, false);
@@ -235,7 +324,7 @@ void uo_xm_dirtree::deleteDocument(const navigation::AwardKind *kind, const QStr
 int uo_xm_dirtree::of_deletexm()
 {
     dw::DataWindow *base = baseInfo();
-    const navigation::AwardKind *kind = navigation::awardKind(gs_awardtype);
+    const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype);
     const int row = base->getRow();
     const QString id = base->getItemString(row, XM_ID);   // as stored
 
@@ -286,6 +375,6 @@ int uo_xm_dirtree::of_deletexm()
     if (count == 0)
         is_xmid = QString(QLatin1String(""));
     of_openxm(next);
-    navigation::countLabel()->setText(QStringLiteral("项数:") + QString::number(count));
+    shell::mainControl<QLabel>(QStringLiteral("st_xmnum"))->setText(QStringLiteral("项数:") + QString::number(count));
     return count;
 }

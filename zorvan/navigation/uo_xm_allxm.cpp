@@ -6,8 +6,7 @@
 #include "platform/datawindow/datastore.h"
 #include "platform/ui/window.h"
 #include "pubqeld/database/yearbinding.h"
-#include "zorvan/mainwindow/w_xm_main.h"
-#include "zorvan/navigation/pages.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/navigation/uo_xm_dirtree.h"
 #include "zorvan/navigation/waitscope.h"
 
@@ -23,10 +22,12 @@ namespace {
 // offers none.
 void setNavButtons()
 {
-    if (auto *main = qobject_cast<w_xm_main *>(navigation::mainWindow()))
-        main->wf_setnavbuttons();
+    // Called by name: the main window sits above navigation.
+    QWidget *main = shell::findMainWindow();
+    if (main && main->inherits("w_xm_main"))
+        QMetaObject::invokeMethod(main, "wf_setnavbuttons", Qt::DirectConnection);
     else
-        navigation::projectList()->of_selectcurxm();
+        shell::mainControl<uo_xm_allxm>(QStringLiteral("tv_allxm"))->of_selectcurxm();
 }
 } // namespace
 
@@ -87,25 +88,21 @@ void uo_xm_allxm::of_filllist(bool rebuild)
     insertItemsLast(0, items);
     setVisible(true);
     raise();
-    if (navigation::findPage(QStringLiteral("w_baseinfo")))
+    if (shell::find(QStringLiteral("w_baseinfo")))
         of_selectcurxm();
 }
 
 void uo_xm_allxm::of_selectcurxm()
 {
-    dw::DataWindow *base = navigation::baseInfo();
+    dw::DataWindow *base = shell::baseInfo();
     if (base->rowCount() == 0)
         return;
-    for (long h = findItem(Navigation::RootTreeItem, 0); h != -1; h = findItem(Navigation::NextTreeItem, h)) {
-        TreeViewItem item;
-        getItem(h, item);
-        const QString id = base->getItemString(base->getRow(), QStringLiteral("xm_id"));
-        const QString data = item.data.toString();
-        if (!id.isNull() && !data.isNull() && data == id) {
-            setFocus();
-            selectItem(h);
-            return;
-        }
+    const QString id = base->getItemString(base->getRow(), QStringLiteral("xm_id"));
+    if (id.isNull())
+        return;
+    if (const long h = findItemByData(id); h != -1) {
+        setFocus();
+        selectItem(h);
     }
 }
 
@@ -115,7 +112,7 @@ void uo_xm_allxm::selectionchanged(long, long newhandle)
     if (getItem(newhandle, item) != 1)
         return;   // the selected item was deleted: nothing chosen
     const QString id = item.data.toString().trimmed();
-    uo_xm_dirtree *tree = navigation::sectionTree();
+    uo_xm_dirtree *tree = shell::mainControl<uo_xm_dirtree>(QStringLiteral("tv_dir"));
 
     // The project already current: nothing to check, save or open (the
     // reselection after a refused switch lands here, so each message shows once).

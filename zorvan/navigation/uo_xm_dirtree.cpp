@@ -5,7 +5,8 @@
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
-#include "zorvan/navigation/pages.h"
+#include "zorvan/shell/lookup.h"
+#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/navigation/sections.h"
 #include "zorvan/startup/w_guide.h"
 
@@ -28,9 +29,21 @@ void uo_xm_dirtree::constructor()
     // A runtime error in a builder (a page class the program does not have)
     // ends the event; what was built stays.
     runtime::guarded([this] {
-        // The guide is a page like the others: it lies in the page area.
-        Window *guide = windows::open<w_guide>();
-        keepInPageArea(guide);
+        // The guide is a page like the others: it lies in the page area,
+        // where it is what the area shows until a section is picked. It is
+        // put there before it first shows (else a bare framed window flashes
+        // up while the main window is being built).
+        QPointer<w_guide> &open = windows::var<w_guide>();
+        Window *guide = open && !open->isClosed() ? open.data() : nullptr;
+        if (!guide) {
+            auto *made = new w_guide;
+            open = made;
+            windows::remember(made);
+            keepInPageArea(made);
+            made->openWindow();
+            made->show();
+            guide = made;
+        }
         m_opened << guide;
         buildTree(gs_awardtype);
     });
@@ -63,23 +76,23 @@ void uo_xm_dirtree::keepInPageArea(Window *page)
 
 void uo_xm_dirtree::buildTree(const QString &kindCode)
 {
-    const navigation::AwardKind *kind = navigation::awardKind(kindCode);
+    const kinds::AwardKind *kind = kinds::awardKind(kindCode);
     if (!kind)
         return;
 
     // 1. The chapter items; children go under the item their row names.
     QList<long> handles;
-    for (const navigation::ChapterItem &c : kind->items) {
+    for (const kinds::ChapterItem &c : kind->items) {
         TreeViewItem item;
         item.label = QString::fromUtf8(c.label);
         item.data = QString::fromLatin1(c.key);
         const long h = insertItemLast(c.parent == 0 ? 0 : handles.value(c.parent - 1), item);
         handles << h;
         switch (c.slot) {
-        case navigation::HandleSlot::FinishMan: il_finishman = h; break;
-        case navigation::HandleSlot::FinishUnit: il_finishunit = h; break;
-        case navigation::HandleSlot::SpecAdv: il_specadv = h; break;
-        case navigation::HandleSlot::None: break;
+        case kinds::HandleSlot::FinishMan: il_finishman = h; break;
+        case kinds::HandleSlot::FinishUnit: il_finishunit = h; break;
+        case kinds::HandleSlot::SpecAdv: il_specadv = h; break;
+        case kinds::HandleSlot::None: break;
         }
     }
 
@@ -87,25 +100,25 @@ void uo_xm_dirtree::buildTree(const QString &kindCode)
     // as it stands now.
     QList<Window *> pages;
     for (const QString &page : kind->pagesOpened) {
-        Window *w = windows::openByName(page);
+        Window *w = windows::openByName(page, [this](Window *made) { keepInPageArea(made); });
         keepInPageArea(w);
         m_opened << w;
         pages << w;
     }
 
-    // 3. The base page is the current one; the others wait hidden under it.
-    // Each page is a window of its own: a page left shown under the current
-    // one would be painted again at every change of its rows (every project
-    // switch), which the user never sees.
-    iw_current = navigation::page(QStringLiteral("w_baseinfo"));
+    // 3. The base page is the current one, but every page waits hidden: the
+    // page area shows the fill-in guide until a section is picked (a page
+    // shown then covers it; they share one place). A page left shown under
+    // the current one would also be painted again at every change of its
+    // rows (every project switch), which the user never sees.
+    iw_current = shell::require(QStringLiteral("w_baseinfo"));
     for (Window *w : std::as_const(pages))
-        if (w != iw_current)
-            w->setVisible(false);
+        w->setVisible(false);
 
     // 4. The background page shows the brief page's rows.
     if (kind->shareBriefRows) {
-        dw::DataWindow *brief = navigation::control(QStringLiteral("w_brief"));
-        dw::DataWindow *estbkg = navigation::control(QStringLiteral("w_estbkg"));
+        dw::DataWindow *brief = shell::dataWindow(QStringLiteral("w_brief"));
+        dw::DataWindow *estbkg = shell::dataWindow(QStringLiteral("w_estbkg"));
         if (brief->shareData(estbkg) != 1)
             ui::messageBox(QStringLiteral("Sharedata error"), QStringLiteral("Error Sharing to w_estbkg"),
                            ui::Icon::Exclamation, ui::Buttons::OK);
@@ -121,6 +134,8 @@ void uo_xm_dirtree::showPage(Window *page)
             iw_current->setVisible(false);
         iw_current = page;
     }
+    // The page turner stays above the page shown.
+    shell::raisePageTurner();
 }
 
 void uo_xm_dirtree::selectionchanged(long, long newhandle)
@@ -139,14 +154,13 @@ void uo_xm_dirtree::selectionchanged(long, long newhandle)
     if (!numberColumn.isNull()) {
         const int number = navigation::leadingNumber(item.label);
         if (number > 0) {
-            dw::DataWindow *dw = navigation::control(pageClass);
+            dw::DataWindow *dw = shell::dataWindow(pageClass);
             const int row = dw->find(numberColumn + QLatin1Char('=') + QString::number(number), 1, dw->rowCount());
             dw->scrollToRow(row);
         }
     }
 
-    showPage(navigation::page(pageClass));
-    navigation::raisePageTurner();
+    showPage(shell::require(pageClass));
 }
 
 void uo_xm_dirtree::of_locatexm(dw::DataWindow *dw, const QString &xmId)

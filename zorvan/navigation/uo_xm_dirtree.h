@@ -41,7 +41,7 @@ class Window;
 namespace dw {
 class DataWindow;
 }
-namespace navigation {
+namespace kinds {
 struct AwardKind;
 }
 
@@ -59,7 +59,9 @@ public:
     long il_finishunit = 0;
     long il_specadv = 0;
     QPointer<Window> iw_current;
-    QString is_xmid;
+    // Empty, never null, while there is no project: the rows the pages make
+    // then carry gs_guid (a null id would stay null).
+    QString is_xmid = QStringLiteral("");
 
     // --- Routines ----------------------------------------------------------------
     // Retrieves dw and makes the row of the project id current.
@@ -108,15 +110,19 @@ private:
     // Brings the project list's item of the current project up to date.
     void updateListItem();
     // The save's limit test; false when a list breaks its limit (told).
-    bool passLimits(const navigation::AwardKind &kind);
+    bool passLimits(const kinds::AwardKind &kind);
+    // The experts' joined names within xm_recomspec; false after a box.
+    bool passExperts(const kinds::AwardKind &kind);
     // The save's writes under the savepoint; false when one failed.
-    bool writeProject(const navigation::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written);
+    // baseRows: the base page's rows it writes.
+    bool writeProject(const kinds::AwardKind *kind, QString &id, QList<dw::DataWindow *> &written,
+                      QList<int> &baseRows);
     // The delete's page clears and table DELETEs; false with the database's
     // text in failure.
-    bool clearProject(const navigation::AwardKind *kind, const QString &id, QList<dw::DataWindow *> &written,
+    bool clearProject(const kinds::AwardKind *kind, const QString &id, QList<dw::DataWindow *> &written,
                       QString &failure);
     // The project document, after the COMMIT, unless another year holds the id.
-    void deleteDocument(const navigation::AwardKind *kind, const QString &id);
+    void deleteDocument(const kinds::AwardKind *kind, const QString &id);
 
     QList<QPointer<Window>> m_opened;   // by the constructor event
 };

@@ -5,7 +5,8 @@
 #include "platform/datawindow/datastore.h"
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
-#include "zorvan/mainwindow/w_loadon.h"
+#include "zorvan/kinds/awardkinds.h"
+#include "zorvan/shell/places.h"
 #include "zorvan/sections/sectiontree.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ QString rowProjectId()
 void setUpWork(dataentry::EntryDataWindow *dw, const QString &stem, const QStringList &tables,
                w_datawindow_base *page)
 {
-    dw->setDataObject(stem + gs_awardtype);
+    dw->setDataObject(kinds::dataObject(stem));
     paintPage(dw);
     uf_binddwtoyear(dw, tables, gs_year, gtr_work);
     dw->of_initcolumns(page);
@@ -159,8 +160,8 @@ void SectionPage::layoutPage()
     // client area (140 x 26 pixels), stands over the top right of a page
     // placed at X 1143, Y 324. The command buttons must not hide under it:
     // they go in a row below it where the body leaves room, else left of it.
-    const int turnerLeft = xToPixels(w_loadon::kX - kX);
-    const int turnerBottom = yToPixels(w_loadon::kY - kY) + 26;
+    const int turnerLeft = xToPixels(shell::kTurnerX - kX);
+    const int turnerBottom = yToPixels(shell::kTurnerY - kY) + 26;
     const int buttonsWidth = int(m_buttons.size()) * xToPixels(kButtonWidth + 20);
     const int headingX = left + (m_picture ? yToPixels(kPictureSize) + 8 : 0);
     const int rowGap = 2;

@@ -35,7 +35,7 @@ QString treeXmid();
 // while it is "" (a null id stays null).
 QString rowProjectId();
 
-// The DataObject stem + gs_awardtype, bound to the year's tables on gtr_work,
+// The DataObject of the stem under the award kind, bound to the year's tables on gtr_work,
 // set up from the dictionary with page as host. Results are not examined.
 void setUpWork(dataentry::EntryDataWindow *dw, const QString &stem, const QStringList &tables,
                w_datawindow_base *page);

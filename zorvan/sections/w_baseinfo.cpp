@@ -2,6 +2,7 @@
 
 #include "platform/core/globals.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/sections/sectiontree.h"
 
 #include <QLabel>
@@ -30,10 +31,7 @@ w_baseinfo::w_baseinfo()
 void w_baseinfo::onOpen()
 {
     w_datawindow_prompt::onOpen();
-    if (gs_awardtype == u"1")
-        st_xm1->setText(QStringLiteral("一、被推荐人基本情况"));
-    if (gs_awardtype == u"5")
-        st_xm1->setText(QStringLiteral("一、被推荐人或组织基本情况"));
+    st_xm1->setText(kinds::heading(className(), st_xm1->text()));
     sections::setUpWork(dw_work, QStringLiteral("d_baseinfo"), {QStringLiteral("t_xm_baseinfo")}, this);
     // One project at a time: the list holds every project of the year.
     oneRowAtATime();

@@ -3,12 +3,13 @@
 #include "platform/core/globals.h"
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "zorvan/kinds/awardkinds.h"
 
 #include <QLabel>
 
 namespace sections {
 
-ProvFilePage::ProvFilePage(QStringList headings) : m_headings(std::move(headings)) {}
+ProvFilePage::ProvFilePage() = default;
 
 void ProvFilePage::finish(QLabel *book, QLabel *picture)
 {
@@ -18,7 +19,9 @@ void ProvFilePage::finish(QLabel *book, QLabel *picture)
     m_body = dw_work;
     connect(dw_work, &dw::DataWindow::retrieveendEvent, this, [this](int, long &) {
         const QString id = rowProjectId();
-        if ((gs_awardtype == u"2" || gs_awardtype == u"3" || gs_awardtype == u"4"))
+        // The first-row rule of the project kinds.
+        const kinds::AwardKind *kind = kinds::current();
+        if (kind && kind->projectForm)
             firstRow(dw_work, id);
     });
     layoutPage();
@@ -27,10 +30,10 @@ void ProvFilePage::finish(QLabel *book, QLabel *picture)
 void ProvFilePage::onOpen()
 {
     // In place of the frame's open: the definition's place, no prompt strip.
-    const int kind = gs_awardtype.toInt();
-    if ((gs_awardtype == u"2" || gs_awardtype == u"3" || gs_awardtype == u"4") && kind - 2 < m_headings.size())
-        st_heading->setText(m_headings.at(kind - 2));
-    dw_work->setDataObject(QStringLiteral("d_provfile") + gs_awardtype);
+    const QString heading = kinds::heading(className());
+    if (!heading.isNull())
+        st_heading->setText(heading);
+    dw_work->setDataObject(kinds::dataObject(QStringLiteral("d_provfile")));
     paintPage(dw_work);
     const QString id = treeXmid();
     // The set-up before the binding, as these pages do it; the two touch
@@ -43,7 +46,6 @@ void ProvFilePage::onOpen()
 } // namespace sections
 
 w_provfile::w_provfile()
-    : ProvFilePage({QStringLiteral("八、主要附件目录"), QStringLiteral("九、主要附件目录"), QStringLiteral("十、主要附件目录")})
 {
     dw_work = makeWork<uo_datawindow_base>();
     p_xmbook = makePicture("p_xmbook", "xmbook.bmp");
@@ -53,7 +55,6 @@ w_provfile::w_provfile()
 }
 
 w_provfile1::w_provfile1()
-    : ProvFilePage({QStringLiteral("八、主要证明目录"), QStringLiteral("九、主要证明目录"), QStringLiteral("十、主要证明目录")})
 {
     p_xmbook = makePicture("p_xmbook", "xmbook.bmp");
     dw_work = makeWork<uo_datawindow_base>();

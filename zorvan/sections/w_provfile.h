@@ -20,13 +20,9 @@ public:
     QLabel *st_heading = nullptr;
 
 protected:
-    // The headings of kinds "2", "3", "4".
-    explicit ProvFilePage(QStringList headings);
+    ProvFilePage();
     void onOpen() override;
     void finish(QLabel *book, QLabel *picture);
-
-private:
-    QStringList m_headings;
 };
 
 } // namespace sections

@@ -4,6 +4,7 @@
 #include "platform/core/runtime.h"
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "zorvan/kinds/awardkinds.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -64,7 +65,7 @@ void ProofGrid::onOpen()
         ln_1->hide();
         ln_2->hide();
     }
-    dw_work->setDataObject(stem() + gs_awardtype);
+    dw_work->setDataObject(kinds::dataObject(stem()));
     paintPage(dw_work);
     const QString id = treeXmid();
     uf_binddwtoyear(dw_work, {table()}, gs_year, gtr_work);
@@ -96,6 +97,17 @@ void ProofGrid::cb_zldelete_clicked()
     dw_work->deleteRow(0);
 }
 
+ProofGrid::Kind ProofGrid::kindLayout() const
+{
+    return {kinds::heading(className()), kinds::gridHeight(className())};
+}
+
+bool ProofGrid::oneRowCatalogue()
+{
+    const kinds::AwardKind *kind = kinds::current();
+    return kind && kind->oneRowCatalogue;
+}
+
 } // namespace sections
 
 // --- w_provpatent ----------------------------------------------------------------
@@ -104,15 +116,6 @@ w_provpatent::w_provpatent()
 {
     build();
     st_heading->setText(QStringLiteral("主要知识产权证明目录"));
-}
-
-sections::ProofGrid::Kind w_provpatent::kindLayout() const
-{
-    if (gs_awardtype == u"3")
-        return {QStringLiteral("八、主要知识产权证明目录"), 2408};
-    if (gs_awardtype == u"4")
-        return {QStringLiteral("九、主要知识产权证明目录"), 2408};
-    return {QString(), 0};
 }
 
 QString w_provpatent::table() const
@@ -127,8 +130,8 @@ QString w_provpatent::stem() const
 
 sections::ProofGrid::Fill w_provpatent::fill() const
 {
-    // Under kind 2 the grid shows what was retrieved.
-    return gs_awardtype == u"2" ? Fill::AsRetrieved : Fill::Numbered;
+    // Beside the one-row catalogue the grid shows what was retrieved.
+    return oneRowCatalogue() ? Fill::AsRetrieved : Fill::Numbered;
 }
 
 QString w_provpatent::numberColumn() const
@@ -151,25 +154,14 @@ w_provappunit::w_provappunit()
 
 void w_provappunit::onOpen()
 {
-    // Kind 2's catalogue is one row per project: nothing to add.
-    cb_zladd->setVisible(gs_awardtype != u"2");
+    // A catalogue of one row per project: nothing to add.
+    cb_zladd->setVisible(!oneRowCatalogue());
     ProofGrid::onOpen();
-}
-
-sections::ProofGrid::Kind w_provappunit::kindLayout() const
-{
-    if (gs_awardtype == u"2")
-        return {QStringLiteral("八、主要证明目录"), 2004};
-    if (gs_awardtype == u"3")
-        return {QStringLiteral("八、主要证明目录"), 2408};
-    if (gs_awardtype == u"4")
-        return {QStringLiteral("九、主要证明目录"), 2408};
-    return {QString(), 0};
 }
 
 QString w_provappunit::table() const
 {
-    return gs_awardtype == u"2" ? QStringLiteral("t_fj_catalog") : QStringLiteral("t_fj_appunit");
+    return oneRowCatalogue() ? QStringLiteral("t_fj_catalog") : QStringLiteral("t_fj_appunit");
 }
 
 QString w_provappunit::stem() const
@@ -179,12 +171,12 @@ QString w_provappunit::stem() const
 
 sections::ProofGrid::Fill w_provappunit::fill() const
 {
-    return gs_awardtype == u"2" ? Fill::OneRow : Fill::Numbered;
+    return oneRowCatalogue() ? Fill::OneRow : Fill::Numbered;
 }
 
 QString w_provappunit::numberColumn() const
 {
-    return gs_awardtype == u"2" ? QString() : QStringLiteral("yy_id");
+    return oneRowCatalogue() ? QString() : QStringLiteral("yy_id");
 }
 
 int w_provappunit::rows() const

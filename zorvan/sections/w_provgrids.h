@@ -34,8 +34,10 @@ protected:
     ProofGrid();
     void build();
     void onOpen() override;
-    // The page's values under gs_awardtype; a null heading keeps the layout's.
-    virtual Kind kindLayout() const = 0;
+    // The page's values under the award kind; a null heading keeps the layout's.
+    Kind kindLayout() const;
+    // Whether the kind's proof catalogue is one row per project.
+    static bool oneRowCatalogue();
     virtual QString table() const = 0;
     virtual QString stem() const = 0;
     // What a retrieve leaves: rows filled up and numbered, the one-row form's
@@ -58,7 +60,6 @@ public:
     w_provpatent();
 
 protected:
-    Kind kindLayout() const override;
     QString table() const override;
     QString stem() const override;
     Fill fill() const override;
@@ -74,7 +75,6 @@ public:
 
 protected:
     void onOpen() override;
-    Kind kindLayout() const override;
     QString table() const override;
     QString stem() const override;
     Fill fill() const override;

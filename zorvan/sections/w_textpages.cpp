@@ -2,6 +2,7 @@
 
 #include "platform/core/globals.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "zorvan/kinds/awardkinds.h"
 
 #include <QLabel>
 
@@ -42,21 +43,6 @@ void TextPage::onOpen()
 
 using sections::TextPage;
 
-namespace {
-
-QString kindText(const char *two, const char *three, const char *four, const QString &otherwise)
-{
-    if (gs_awardtype == u"2")
-        return QString::fromUtf8(two);
-    if (gs_awardtype == u"3")
-        return QString::fromUtf8(three);
-    if (gs_awardtype == u"4")
-        return QString::fromUtf8(four);
-    return otherwise;
-}
-
-} // namespace
-
 w_brief::w_brief() : TextPage("d_brief", "t_xx_particular", Retrieve::RuleInPlace)
 {
     dw_work = makeWork<uo_datawindow_base>();
@@ -86,7 +72,7 @@ w_innovation::w_innovation() : TextPage("d_innovation", "t_yy_application", Retr
 
 void w_innovation::setKindHeading()
 {
-    st_xm2->setText(kindText("三、主要发现点", "三、主要技术发明点", "三、主要技术创新点", st_xm2->text()));
+    st_xm2->setText(kinds::heading(className(), st_xm2->text()));
 }
 
 w_application::w_application() : TextPage("d_application", "t_yy_application", Retrieve::No)
@@ -109,5 +95,5 @@ w_recomadv::w_recomadv() : TextPage("d_recomadv", "t_yj_recomadv", Retrieve::Rul
 
 void w_recomadv::setKindHeading()
 {
-    st_heading->setText(kindText("六、推荐单位意见", "七、推荐单位意见", "八、推荐单位意见", st_heading->text()));
+    st_heading->setText(kinds::heading(className(), st_heading->text()));
 }

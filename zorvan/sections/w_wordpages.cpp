@@ -6,6 +6,8 @@
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "pubqeld/services/nvo_word.h"
 #include "pubqeld/services/projectdoc.h"
+#include "zorvan/kinds/awardkinds.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/sections/w_baseinfo.h"
 
 #include <QDir>
@@ -65,8 +67,7 @@ void WordPage::pb_wordedit_clicked()
     const QString id = treeXmid();
     // An id the helper refuses names no file: as a missing document.
     const QString path = uf_projectdocpath(documentPrefix(), id);
-    w_baseinfo *base = requireObject(qobject_cast<w_baseinfo *>(windows::find(QStringLiteral("w_baseinfo"))),
-                                     "w_baseinfo");
+    w_baseinfo *base = shell::require<w_baseinfo>();
     uo_datawindow_base *dw = requireObject(base->dw_work, "dw_work");
     const int row = dw->rowCount() == 1 ? 1 : dw->getRow();
     const QString guid = dw->getItemString(row, QStringLiteral("xm_guid"));
@@ -129,8 +130,7 @@ w_studycont::w_studycont()
 {
     p_xmbook = makePicture("p_xmbook", "xmbook.bmp");
     p_xm2 = makePicture("p_xm2", "xm2.bmp");
-    st_xm2 = makeHeading("st_xm2", gs_awardtype == u"3" ? QStringLiteral("四、项目详细内容　2. 详细科学技术内容")
-                                                         : QStringLiteral("四、项目详细内容　2. 详细技术内容"));
+    st_xm2 = makeHeading("st_xm2", kinds::heading(className(), QStringLiteral("四、项目详细内容　2. 详细技术内容")));
     dw_work = makeWork<dw::DataWindow>();
     mle_3 = makeText("mle_3", QStringLiteral("详细内容是评审和决定是否授奖的主要依据。凡涉及项目实质内容的，均应在本栏直接阐述，"
                                              "不得以“见附件”代替；所用图表应插入在与之相关的文字旁边。本栏主要包括以下内容："));
@@ -153,7 +153,7 @@ void w_studycont::onOpen()
 {
     // The frame's place and strip only: the row is shown, never bound or saved.
     w_datawindow_prompt::onOpen();
-    dw_work->setDataObject(QStringLiteral("d_studycont") + gs_awardtype);
+    dw_work->setDataObject(kinds::dataObject(QStringLiteral("d_studycont")));
     dw_work->insertRow(0);
 }
 
@@ -190,24 +190,14 @@ void w_specbook::onOpen()
 {
     w_datawindow_prompt::onOpen();
     dw_work->insertRow(0);
-    if (gs_awardtype == u"1")
-        st_heading->setText(QStringLiteral("《突出贡献奖(个人)推荐书》"));
-    else if (gs_awardtype == u"5")
-        st_heading->setText(QStringLiteral("《国际科学技术合作奖推荐书》"));
-    else if (gs_awardtype == u"6")
-        st_heading->setText(QStringLiteral("《突出贡献奖（集体）推荐书》"));
+    st_heading->setText(kinds::heading(className(), st_heading->text()));
 }
 
 QString w_specbook::documentPrefix() const
 {
-    // Only the trees of kinds 1, 5 and 6 open this page.
-    if (gs_awardtype == u"1")
-        return QStringLiteral("ZG");
-    if (gs_awardtype == u"5")
-        return QStringLiteral("GJ");
-    if (gs_awardtype == u"6")
-        return QStringLiteral("CX");
-    return QString();
+    // The kind's own book; only the trees of kinds that have one open this page.
+    const kinds::AwardKind *kind = kinds::current();
+    return kind && !kind->projectForm ? kind->docPrefix : QString();
 }
 
 // --- w_studycomp ---------------------------------------------------------------------
@@ -237,7 +227,7 @@ w_studycomp::w_studycomp()
 void w_studycomp::onOpen()
 {
     w_datawindow_prompt::onOpen();
-    dw_work->setDataObject(QStringLiteral("d_compare") + gs_awardtype);
+    dw_work->setDataObject(kinds::dataObject(QStringLiteral("d_compare")));
     dw_work->insertRow(0);
 }
 

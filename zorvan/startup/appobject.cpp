@@ -4,6 +4,7 @@
 #include "platform/core/runtime.h"
 #include "platform/db/transaction.h"
 #include "platform/os/auxlib.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "pubqeld/database/datasources.h"
@@ -46,7 +47,12 @@ bool openEvent()
                        ui::Icon::StopSign, ui::Buttons::OK);
         return false;
     }
-    uf_deletesubpath();
+    {
+        // The clean-up and the installation folder found again, in one write.
+        registry::Batch batch;
+        uf_deletesubpath();
+        uf_getsubpath(QStringLiteral("QELD"));
+    }
     gs_mac = GetMac(0);
     gs_ip = GetLastIP();
     gs_guid = GetGUID();

@@ -148,6 +148,13 @@ public:
         return n;
     }
     void setReadOnly(bool ro) override { m_edit->setReadOnly(ro); }
+    bool insertLineBreak() override
+    {
+        if (m_edit->isReadOnly())
+            return true;   // taken, as the edit takes any other key
+        m_edit->textCursor().insertText(QStringLiteral("\n"));
+        return true;
+    }
     bool wantsKey(int key) const override
     {
         const QTextCursor c = m_edit->textCursor();

@@ -44,6 +44,10 @@ public:
     // Whether Up and Down belong to the editor (a caret that can still move
     // between lines of a multi-line edit).
     virtual bool wantsKey(int key) const;
+    // Ctrl+Enter: a line break at the caret, in an editor of several lines
+    // that may be changed (counted in the column's limit like any other
+    // character). False when the editor holds one line only.
+    virtual bool insertLineBreak() { return false; }
 
     bool isModified() const { return m_modified; }
     void setModified(bool on) { m_modified = on; }

@@ -104,6 +104,11 @@ public:
     int setText(const QString &text) override;
     int selectText(int start, int length) override;
     int setFocusToControl() override;                  // SetFocus
+    // Makes a column current in the current row although the user cannot
+    // tab into it (a coded column served by an edit laid over it): the text
+    // being edited is accepted first, no editor opens and the focus stays
+    // where it is. 1, or -1 when there is no such column or the text is refused.
+    int followColumn(const QString &column);
     // Takes the edit text into the current item: conversion, validation rule,
     // itemchanged, itemerror. 1, or -1 when the text is refused.
     int acceptText();
@@ -119,6 +124,9 @@ public:
     // The rectangle of a column in a row, in the control's viewport pixels
     // (row 0: where the current row's cell is).
     QRect cellRect(int row, int column) const;
+    // The same for any object of the detail band by its name (a text, a
+    // computed field); an empty rectangle when there is none.
+    QRect objectRect(int row, const QString &name) const;
     // Lays a widget over a column: it becomes a child of the viewport and keeps
     // the column's place in the current row (through scrolling and row
     // changes) above the cells. Null widget or unknown column: nothing.
@@ -205,6 +213,9 @@ private:
     // itemfocuschanged); false when the pending text is refused.
     bool moveTo(int row, int column);
     void rebuildEditor();
+    // The editor of the current cell where rebuildEditor left none because
+    // the control was hidden (a routine writes into it or focuses it).
+    void ensureEditor();
     void loadEditorText();
     void placeEditorAndOverlays();
     void ensureRowVisible(int row);

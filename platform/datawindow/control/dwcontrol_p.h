@@ -53,8 +53,16 @@ struct DataWindow::Private
     bool constructing = false;
     bool inAccept = false;
     bool rebuilding = false;
+    bool forceEditor = false;   // ensureEditor: build it though the control is hidden
     bool hasFocus = false;
     bool movingRow = false;               // moveTo raises the row and item events itself
+    bool keepFocus = false;               // followColumn: the focus stays where it is
+    bool parked = false;                  // a click on a cell without a cursor: keys go to no cell
+    // The text last refused with a box, and the user's input count then: the
+    // same text is not refused with a box again until the user acts.
+    QString refusedText;
+    quint64 refusedAt = 0;
+    bool refused = false;
 };
 
 namespace detail {
@@ -65,6 +73,9 @@ QString rowProperty(const DataStore *store, const QString &object, const char *p
 int leadingInt(const QString &s, int fallback);
 // Whether w is self or lies inside it.
 bool contains(const QWidget *self, const QWidget *w);
+// How many key and mouse presses the program has received so far (counted
+// from the first call on).
+quint64 userInputs();
 
 } // namespace detail
 

@@ -3,6 +3,7 @@
 #include "platform/core/globals.h"
 #include "platform/core/runtime.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window.h"
 
 #include <QApplication>
 
@@ -154,7 +155,8 @@ void DataWindow::rebuildEditor()
         return;
     d->rebuilding = true;
     QWidget *focus = QApplication::focusWidget();
-    const bool hadFocus = focus && contains(this, focus);
+    const bool hadFocus = !d->keepFocus && focus && contains(this, focus);
+    d->parked = false;
     CellEditor *old = d->editor;
     d->editor = nullptr;
     d->editorRow = 0;
@@ -162,7 +164,12 @@ void DataWindow::rebuildEditor()
 
     const int row = getRow();
     const int column = getColumn();
-    if (row >= 1 && row <= rowCount() && isFocusable(column, row)) {
+    // A control on a hidden page (the section tree retrieves every page of
+    // the kind at each project switch) gets its editor when it is shown, or
+    // when a routine needs it. One in a window never shown or hidden is used
+    // as it stands and gets it at once.
+    const bool deferred = !d->forceEditor && !isVisible() && window()->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (!deferred && row >= 1 && row <= rowCount() && isFocusable(column, row)) {
         const ColumnInfo ci = d->store->column(column);
         EditorSetup setup;
         setup.style = ci.editStyle().toLower();
@@ -289,6 +296,15 @@ void DataWindow::removeOverlay(QWidget *widget)
             d->overlays.removeAt(i);
 }
 
+void DataWindow::ensureEditor()
+{
+    if (d->editor || d->rebuilding)
+        return;
+    d->forceEditor = true;
+    rebuildEditor();
+    d->forceEditor = false;
+}
+
 QString DataWindow::getText() const
 {
     if (d->editor)
@@ -301,6 +317,7 @@ QString DataWindow::getText() const
 
 int DataWindow::setText(const QString &text)
 {
+    ensureEditor();
     if (!d->editor)
         return -1;
     d->editor->setText(text, true);
@@ -309,17 +326,30 @@ int DataWindow::setText(const QString &text)
 
 int DataWindow::selectText(int start, int length)
 {
+    // No editor on a hidden page: the one built when it is shown selects as
+    // its column says.
     return d->editor ? d->editor->selectText(start, length) : -1;
 }
 
 int DataWindow::setFocusToControl()
 {
     ensureConstructed();
-    if (d->editor)
-        d->editor->widget()->setFocus(Qt::OtherFocusReason);
-    else
-        setFocus(Qt::OtherFocusReason);
+    ensureEditor();
+    d->parked = false;
+    ui::giveKeys(d->editor ? d->editor->widget() : static_cast<QWidget *>(this));
     return 1;
+}
+
+int DataWindow::followColumn(const QString &column)
+{
+    ensureConstructed();
+    const int c = d->store->columnIndex(column.trimmed());
+    if (c < 1 || getRow() < 1)
+        return -1;
+    d->keepFocus = true;
+    const bool moved = moveTo(getRow(), c);
+    d->keepFocus = false;
+    return moved ? 1 : -1;
 }
 
 void DataWindow::showValidationMessage(const QString &message)
@@ -390,7 +420,21 @@ int DataWindow::acceptText()
             loadEditorText();
             break;
         default:
-            showValidationMessage(message);
+            // One refusal, one box: the activation that follows a box moves
+            // the focus and accepts again, as may a click that takes the
+            // focus and then runs its own accept. The same text refused
+            // again before the user acts is refused without a box.
+            if (!(d->refused && d->refusedText == text && d->refusedAt == userInputs())) {
+                showValidationMessage(message);
+                // The cursor goes back into the refused cell, its window
+                // active, whatever took the focus on the way (a click on
+                // another window that started this accept).
+                if (d->editor && d->editorRow == row && d->editorColumn == column && isVisible())
+                    ui::giveKeys(d->editor->widget());
+            }
+            d->refused = true;
+            d->refusedText = text;
+            d->refusedAt = userInputs();
             result = -1;
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwkeys.h"
+#include "platform/ui/window.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -15,6 +16,36 @@
 namespace dw {
 
 using namespace detail;
+
+namespace detail {
+
+namespace {
+class InputCounter : public QObject
+{
+public:
+    quint64 count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick)
+            ++count;
+        return false;
+    }
+};
+} // namespace
+
+quint64 userInputs()
+{
+    static InputCounter *counter = [] {
+        auto *c = new InputCounter;
+        c->moveToThread(qApp->thread());
+        qApp->installEventFilter(c);
+        return c;
+    }();
+    return counter->count;
+}
+
+} // namespace detail
 
 // --- Input: keys, mouse, wheel, focus --------------------------------------------------------
 
@@ -77,6 +108,12 @@ void DataWindow::handleKey(QKeyEvent *e, bool fromEditor, bool *consumed)
         return;
     }
     case dwkeys::Enter:
+        // Ctrl+Enter breaks the line in an editor of several lines; Enter
+        // itself keeps moving on.
+        if (control && fromEditor && d->editor && d->editor->insertLineBreak()) {
+            *consumed = true;
+            return;
+        }
         *consumed = true;
         if (row >= 1 && row < n)
             moveTo(row + 1, column);
@@ -145,6 +182,15 @@ void DataWindow::handleClick(const QPoint &pos, bool dbl, bool *consumed)
     const bool toColumn = column > 0 && isFocusable(column, row);
     if (!moveTo(row, toColumn ? column : getColumn()))
         return;
+    if (!toColumn) {
+        // A cell that takes no cursor (read-only, a text): the control takes
+        // the keys itself, so that what is typed next goes into no cell; Tab
+        // and Enter go on from the current column.
+        d->parked = true;
+        ui::giveKeys(this, Qt::MouseFocusReason);
+        *consumed = true;
+        return;
+    }
     setFocusToControl();
     // A click on a check box or radio button changes its value at once.
     if (toColumn && d->editor && d->editorColumn == column) {
@@ -194,7 +240,7 @@ void DataWindow::wheelEvent(QWheelEvent *e)
 void DataWindow::focusInEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusInEvent(e);
-    if (d->editor && !d->rebuilding)
+    if (d->editor && !d->rebuilding && !d->parked)
         d->editor->widget()->setFocus(e->reason());
 }
 
@@ -203,6 +249,8 @@ void DataWindow::onFocusChanged(QWidget *, QWidget *now)
     if (d->inAccept || d->rebuilding || !now)
         return;
     const bool nowIn = contains(this, now);
+    if (now != this)
+        d->parked = false;
     if (!d->hasFocus && nowIn) {
         d->hasFocus = true;
         if (d->editor && d->store->column(d->editorColumn).autoSelect())

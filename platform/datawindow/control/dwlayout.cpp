@@ -111,6 +111,16 @@ QRect DataWindow::cellRect(int row, int column) const
     return {};
 }
 
+QRect DataWindow::objectRect(int row, const QString &name) const
+{
+    if (row <= 0)
+        row = qMax(1, getRow());
+    for (const Item &it : layout().detail)
+        if (it.name == name)
+            return it.rect.translated(-horizontalScrollBar()->value(), rowTop(row));
+    return {};
+}
+
 QString DataWindow::objectAt(const QPoint &pos, int *row) const
 {
     const Layout &l = layout();
@@ -210,8 +220,7 @@ void DataWindow::showEvent(QShowEvent *e)
     ensureConstructed();
     QAbstractScrollArea::showEvent(e);
     updateScrollBars();
-    if (!d->editor)
-        rebuildEditor();
+    ensureEditor();
     placeEditorAndOverlays();
 }
 

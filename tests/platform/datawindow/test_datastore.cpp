@@ -241,7 +241,9 @@ TEST_F(DataStoreTest, ATypedNumberWithAStrayCharacterIsRefused)
         bool ok;
         double value;
     } cases[] = {{"1250a", false, 0}, {"a1250", false, 0}, {"12a5", false, 0}, {"1250万", false, 0},
-                 {"1,250", true, 1250}, {" 125 ", true, 125}, {"-3", true, -3}};
+                 {"1,250", true, 1250}, {" 125 ", true, 125}, {"-3", true, -3},
+                 // A whole number past 64 bits is no value of the column.
+                 {"1e20", false, 0}, {"-1e19", false, 0}, {"9007199254740992", true, 9007199254740992.0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         bool ok = !c.ok;

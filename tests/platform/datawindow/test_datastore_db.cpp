@@ -463,3 +463,81 @@ TEST_F(DataStoreDb, TextLongerThanItsColumnIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(tableRows(), (QStringList{QStringLiteral("P1/1/一二三四五六七八九十"), QStringLiteral("P1/2/李四"),
                                         QStringLiteral("P2/1/王五")}));
 }
+
+// ReselectRow gives the row what a full retrieve gives it (values changed
+// in the database since, read with the last retrieve's argument), leaves it
+// unmodified and tells the views which items changed; a row no longer stored,
+// or an object without key, is refused and the row left as it was.
+TEST_F(DataStoreDb, ReselectRowReadsTheRowAsAFullRetrieveWould)
+{
+    DataStore ds;
+    open(ds);
+    ASSERT_EQ(ds.retrieve({QStringLiteral("P1")}), 3);
+    ds.setItem(2, QStringLiteral("ry_name"), QStringLiteral("未存"));
+    ASSERT_EQ(trans.execute(QStringLiteral("UPDATE T_P SET RY_NAME = '李四改', RY_FEE = 7.25 WHERE XM_ID = 'P1' AND RY_NO = 2")), 0);
+    QList<int> changed;
+    QObject::connect(&ds, &DataStore::itemChanged, [&](int row, int column) { changed << row * 10 + column; });
+
+    EXPECT_EQ(ds.reselectRow(2), 1);
+    DataStore full;
+    open(full);
+    ASSERT_EQ(full.retrieve({QStringLiteral("P1")}), 3);
+    for (int row = 1; row <= 3; ++row)
+        for (int c = 1; c <= ds.columnCount(); ++c)
+            EXPECT_EQ(ds.getItem(row, c), full.getItem(row, c)) << row << "/" << c;
+    EXPECT_EQ(ds.getRowStatus(2), RowStatus::NotModified);
+    EXPECT_EQ(ds.modifiedCount(), 0);
+    EXPECT_EQ(ds.getItem(2, 3, Buffer::Primary, true), QVariant(QStringLiteral("李四改")));
+    EXPECT_EQ(changed, (QList<int>{23, 25}));
+
+    // Gone from the database: refused, the row kept.
+    ASSERT_EQ(trans.execute(QStringLiteral("DELETE FROM T_P WHERE XM_ID = 'P1' AND RY_NO = 3")), 0);
+    EXPECT_EQ(ds.reselectRow(3), -1);
+    EXPECT_EQ(ds.getItemString(3, QStringLiteral("ry_name")), QStringLiteral("O'Brien"));
+    EXPECT_EQ(ds.reselectRow(4), -1);
+
+    DataStore keyless;
+    QByteArray json(kPersons);
+    json.replace("\"key\": true", "\"key\": false");
+    ASSERT_EQ(keyless.setDefinition(dw::Definition::fromJson(json)), 1);
+    keyless.setTransObject(&trans);
+    ASSERT_EQ(keyless.retrieve({QStringLiteral("P1")}), 2);
+    EXPECT_EQ(keyless.reselectRow(1), -1);
+    EXPECT_TRUE(ui::script::boxes().isEmpty());
+}
+
+// Retrieve keeps its prepared SELECT on the connection; a table made again
+// with its columns in another order (CREATE and DROP through the transaction,
+// or undone by a ROLLBACK) and a new connection are read as they now are.
+TEST_F(DataStoreDb, KeptSelectFollowsTheTablesAsTheyNowAre)
+{
+    DataStore ds;
+    open(ds);
+    ASSERT_EQ(ds.retrieve({QStringLiteral("P2")}), 1);
+    const auto remake = [&](const char *first, const char *rest) {
+        ASSERT_EQ(trans.executeImmediate(QStringLiteral("DROP TABLE T_P")), 0);
+        ASSERT_EQ(trans.executeImmediate(QString::fromUtf8(first)), 0) << trans.SQLErrText.toStdString();
+        ASSERT_EQ(trans.executeImmediate(QString::fromUtf8(rest)), 0) << trans.SQLErrText.toStdString();
+    };
+    remake("CREATE TABLE T_P (RY_FEE NUMERIC(10,2), RY_NAME VARCHAR(20), RY_BIRTH DATE, RY_NO INTEGER, XM_ID VARCHAR(40))",
+           "INSERT INTO T_P VALUES (2.5, '赵六', NULL, 4, 'P2')");
+    ASSERT_EQ(ds.retrieve({QStringLiteral("P2")}), 1);
+    EXPECT_EQ(ds.getItemString(1, QStringLiteral("ry_name")), QStringLiteral("赵六"));
+    EXPECT_EQ(ds.getItemNumber(1, QStringLiteral("ry_no")), 4);
+    ASSERT_EQ(trans.commit(), 0);
+
+    // Made again inside a transaction that is rolled back: the committed one.
+    remake("CREATE TABLE T_P (XM_ID VARCHAR(40), RY_NO INTEGER, RY_NAME VARCHAR(20), RY_BIRTH DATE, RY_FEE NUMERIC(10,2))",
+           "INSERT INTO T_P VALUES ('P2', 9, '钱七', NULL, 1)");
+    ASSERT_EQ(ds.retrieve({QStringLiteral("P2")}), 1);
+    EXPECT_EQ(ds.getItemString(1, QStringLiteral("ry_name")), QStringLiteral("钱七"));
+    ASSERT_EQ(trans.rollback(), 0);
+    ASSERT_EQ(ds.retrieve({QStringLiteral("P2")}), 1);
+    EXPECT_EQ(ds.getItemString(1, QStringLiteral("ry_name")), QStringLiteral("赵六"));
+
+    ASSERT_EQ(trans.disconnect(), 0);
+    ASSERT_EQ(dbtest::connect(trans, QStringLiteral("QXWRK")), 0);
+    ASSERT_EQ(ds.retrieve({QStringLiteral("P2")}), 1);
+    EXPECT_EQ(ds.getItemString(1, QStringLiteral("ry_name")), QStringLiteral("赵六"));
+    EXPECT_TRUE(ui::script::boxes().isEmpty());
+}

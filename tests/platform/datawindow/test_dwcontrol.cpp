@@ -608,6 +608,44 @@ TEST_F(DwControlTest, SharedRowsShowInBothControls)
     EXPECT_EQ(second->getText(), QString());
 }
 
+// On a hidden page the current cell gets its editor when the page is shown
+// again, or at once when a routine types into it; until then its text is
+// read from the row.
+TEST_F(DwControlTest, HiddenControlBuildsItsEditorWhenShownOrNeeded)
+{
+    const auto editors = [this] {
+        int n = 0;
+        for (QLineEdit *e : dw->viewport()->findChildren<QLineEdit *>())
+            n += !e->isHidden();
+        return n;
+    };
+    load(kFreeForm, 2);
+    dw->setItem(1, QStringLiteral("xm_name"), QStringLiteral("甲"));
+    dw->setItem(2, QStringLiteral("xm_name"), QStringLiteral("乙"));
+    dw->setColumn(QStringLiteral("xm_name"));
+    ASSERT_EQ(editors(), 1);
+
+    host->hide();
+    dw->scrollToRow(2);
+    EXPECT_EQ(editors(), 0);
+    EXPECT_EQ(dw->getText(), QStringLiteral("乙"));
+    host->show();
+    ASSERT_EQ(editors(), 1);
+    EXPECT_EQ(dw->getText(), QStringLiteral("乙"));
+
+    host->hide();
+    dw->scrollToRow(1);
+    EXPECT_EQ(editors(), 0);
+    // The data-entry framework selects the text at every new current row:
+    // that alone builds nothing on a hidden page.
+    dw->selectText(1, 1);
+    EXPECT_EQ(editors(), 0);
+    EXPECT_EQ(dw->setText(QStringLiteral("丙")), 1);
+    EXPECT_EQ(editors(), 1);
+    EXPECT_EQ(dw->acceptText(), 1);
+    EXPECT_EQ(dw->getItemString(1, QStringLiteral("xm_name")), QStringLiteral("丙"));
+}
+
 TEST_F(DwControlTest, ColumnColoursAreTheRuntimesBgrValues)
 {
     load(kFreeForm, 2);
@@ -652,4 +690,81 @@ TEST_F(DwControlTest, EngineAndControlReadYesAlike)
         EXPECT_FALSE(dw::isYes(QString::fromLatin1(no))) << no;
     for (const char *yes : {"y", "Y", " yes ", "1", "TRUE"})
         EXPECT_TRUE(dw::isYes(QString::fromLatin1(yes))) << yes;
+}
+
+TEST_F(DwControlTest, OneRefusalOneBoxUntilTheUserActs)
+{
+    // The box's closing moves the activation and with it the focus: the
+    // control accepted the same text again and showed the same box twice.
+    load(kFreeForm, 1);
+    dw->setFocusToControl();
+    ASSERT_EQ(dw->setColumn(QStringLiteral("xm_date")), 1);
+    type(QStringLiteral("200413"));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(ui::script::boxes().size(), 1);
+    // Focus away and back, and an accept of the program's own: no user input
+    // came between, the text is refused without a box.
+    outside->setFocus();
+    QApplication::processEvents();
+    dw->setFocusToControl();
+    EXPECT_EQ(dw->acceptText(), -1);
+    EXPECT_EQ(ui::script::boxes().size(), 1);
+    // The user tries again: the box again, once.
+    key(Qt::Key_Tab);
+    EXPECT_EQ(ui::script::boxes().size(), 2);
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_date"));
+}
+
+TEST_F(DwControlTest, ClickOnCellWithoutCursorTakesKeysFromTheCell)
+{
+    // xm_id is out of the tab order: a click there put the keys back into
+    // the name being typed, which took what the user meant for elsewhere.
+    load(kFreeForm, 1);
+    dw->setFocusToControl();
+    ASSERT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));
+    type(QStringLiteral("ab"));
+    click(1, QStringLiteral("xm_id"));
+    QApplication::processEvents();
+    type(QStringLiteral("zz"));
+    EXPECT_EQ(dw->getText(), QStringLiteral("ab"));
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));
+    // Tab goes on from the current column; the name typed before is taken.
+    key(Qt::Key_Tab);
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_date"));
+    EXPECT_EQ(dw->getItemString(1, QStringLiteral("xm_name")), QStringLiteral("ab"));
+    // A click on a cell with a cursor puts the keys there again.
+    click(1, QStringLiteral("xm_name"));
+    QApplication::processEvents();
+    key(Qt::Key_End);
+    type(QStringLiteral("c"));
+    EXPECT_EQ(dw->getText(), QStringLiteral("abc"));
+}
+
+TEST_F(DwControlTest, CtrlEnterBreaksTheLineOfAMultiLineCell)
+{
+    // Enter moves on; Ctrl+Enter breaks the line in an edit of several lines,
+    // the break counted in the column's limit (10 bytes) like a character.
+    load(kFreeForm, 2);
+    ASSERT_EQ(dw->modify(QStringLiteral("xm_name.Edit.AutoVScroll=yes")), QString());
+    dw->setFocusToControl();
+    QApplication::processEvents();
+    ASSERT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));
+    ASSERT_TRUE(qobject_cast<QPlainTextEdit *>(QApplication::focusWidget()));
+    const struct { const char *typed; bool ctrlEnter; const char *expected; } steps[] = {
+        {"abc", true, "abc\n"},
+        {"def", true, "abc\ndef\n"},
+        {"g", true, "abc\ndef\ng\n"},     // 10 bytes: the limit
+        {"h", true, "abc\ndef\ng\n"},     // neither a letter nor a break passes it
+    };
+    for (const auto &s : steps) {
+        type(QString::fromLatin1(s.typed));
+        if (s.ctrlEnter)
+            key(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(dw->getText(), QString::fromLatin1(s.expected)) << s.typed;
+        EXPECT_EQ(dw->getRow(), 1);
+    }
+    // Enter itself moves on and takes the text, breaks and all.
+    key(Qt::Key_Return);
+    EXPECT_EQ(dw->getRow(), 2);
+    EXPECT_EQ(dw->getItemString(1, QStringLiteral("xm_name")), QStringLiteral("abc\ndef\ng\n"));
 }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct Case
@@ -192,4 +194,35 @@ TEST(ExpressionLimits, FillGrowsLinearly)
     EXPECT_TRUE(ok);
     const dw::Expression cut = dw::Expression::parse(QStringLiteral("right(fill('a中', 7), 3)"));
     EXPECT_EQ(cut.evaluate(Row(), &ok).toString(), QStringLiteral("中a"));
+}
+
+// A capped text is made once, at its final size, and measured where it lies:
+// under an address-space budget of three times the longest Fill's own size
+// (256 MiB of GBK bytes, 512 MiB of UTF-16) it still evaluates. Listing the
+// copies character by character took 7.3 GiB.
+[[noreturn]] static void evaluateLongestTextsUnderBudget()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 used = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                used = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    const rlim_t budget = rlim_t(used) + 3 * rlim_t(512) * 1024 * 1024;
+    const rlimit limit{budget, budget};
+    if (used <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(2);
+    bool all = true;
+    for (const char *text : {"len(fill('ab', 268435455))", "len(fill('kkM-tk+', 44444888+0))",
+                             "len(fill('中', 268435455))", "len(space(268435455))"}) {
+        bool ok = false;
+        const QVariant v = dw::Expression::parse(QString::fromUtf8(text)).evaluate(Row(), &ok);
+        all = all && ok && v.toDouble() >= 44444888;
+    }
+    std::_Exit(all ? 0 : 1);
+}
+
+TEST(ExpressionLimitsDeathTest, TheLongestTextsFitInAFewTimesTheirSize)
+{
+    EXPECT_EXIT(evaluateLongestTextsUnderBudget(), ::testing::ExitedWithCode(0), "");
 }

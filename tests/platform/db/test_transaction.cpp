@@ -1,6 +1,7 @@
 #include "support/dbfiles.h"
 #include "support/fixture.h"
 
+#include "platform/datawindow/datastore.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 
@@ -8,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+
+#include <cstring>
+#include <limits>
 
 using namespace dbtest;
 
@@ -212,6 +216,40 @@ TEST_F(TransactionTest, StaticStatementsBindEveryValue)
     EXPECT_EQ(t.commit(), 0);
 }
 
+// The multi-row read sets the fields as the single-row read does.
+TEST_F(TransactionTest, MultiRowRead)
+{
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
+    struct Case { const char *sql; QVariantList params; qint64 code; QStringList keys; };
+    const Case cases[] = {
+        {"SELECT K, N FROM A ORDER BY K", {}, 0, {QStringLiteral("a"), QStringLiteral("b")}},
+        {"SELECT K, N FROM A WHERE N = ?", {2}, 0, {QStringLiteral("b")}},
+        {"SELECT K, N FROM A WHERE N > ?", {5}, 100, {}},
+        {"SELECT K, nosuch FROM A", {}, -1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        QList<QVariantList> rows{{QStringLiteral("stale")}};
+        EXPECT_EQ(t.selectRows(QString::fromLatin1(c.sql), c.params, rows), c.code);
+        EXPECT_EQ(t.SQLCode, c.code);
+        EXPECT_EQ(t.SQLNRows, c.keys.size());
+        EXPECT_EQ(t.SQLErrText.isEmpty(), c.code != -1);
+        EXPECT_EQ(t.SQLErrText.contains(QLatin1String("nosuch")), c.code == -1) << t.SQLErrText.toStdString();
+        QStringList keys;
+        for (const QVariantList &row : rows) {
+            EXPECT_EQ(row.size(), 2);
+            keys << row.value(0).toString();
+        }
+        EXPECT_EQ(keys, c.keys);
+    }
+    // The numbers come as numbers, as from the single-row read.
+    QList<QVariantList> rows;
+    ASSERT_EQ(t.selectRows(QStringLiteral("SELECT N FROM A ORDER BY N"), {}, rows), 0);
+    EXPECT_EQ(rows.at(1).value(0).toLongLong(), 2);
+    EXPECT_EQ(rows.at(1).value(0), one(t, QStringLiteral("SELECT N FROM A WHERE K = 'b'")));
+}
+
 TEST_F(TransactionTest, CommitRollbackAndDisconnect)
 {
     Transaction t;
@@ -366,4 +404,63 @@ TEST_F(TransactionTest, OpenCursorsSurviveTheirTransactionAndReadsLeaveNoLock)
     EXPECT_EQ(one(a, QStringLiteral("SELECT V FROM R WHERE ID = 2")).toString(), QStringLiteral("b"));
     a.disconnect();
     b.disconnect();
+}
+
+// REAL values come back as the file holds them (the driver alone gives 15
+// digits) through every road that reads: one row, a cursor and a DataStore.
+// Other columns keep their own types; order, duplicate names and a closing
+// semicolon survive the wrapping.
+TEST_F(TransactionTest, RealsAreReadAsStored)
+{
+    const double values[] = {9007199254740992.0, 9007199254740991.0, 0.1, 1.0 / 3, 123456789012.25, -1e300,
+                             std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(), 0.0};
+    ASSERT_TRUE(makeDatabase(file, "CREATE TABLE R (K INTEGER NOT NULL PRIMARY KEY, V FLOAT, S VARCHAR(20));"));
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
+    int k = 0;
+    for (double v : values)
+        ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO R (K, V, S) VALUES (?, ?, '0.10')"), {++k, v}), 0);
+    ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO R (K, V, S) VALUES (?, NULL, NULL)"), {++k}), 0);
+    ASSERT_EQ(t.commit(), 0);
+
+    auto same = [](const QVariant &got, double want) {
+        return got.typeId() == QMetaType::Double && std::memcmp(&want, got.constData(), sizeof want) == 0;
+    };
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        SCOPED_TRACE(values[i]);
+        QVariantList row;
+        ASSERT_EQ(t.selectInto(QStringLiteral("SELECT K, V, S, V FROM R WHERE K = ?;"), {i + 1}, row), 0)
+            << t.SQLErrText.toStdString();
+        ASSERT_EQ(row.size(), 4);
+        EXPECT_EQ(row[0].toInt(), i + 1);
+        EXPECT_TRUE(same(row[1], values[i])) << row[1].toString().toStdString();
+        EXPECT_EQ(row[2], QVariant(QStringLiteral("0.10")));
+        EXPECT_TRUE(same(row[3], values[i]));
+    }
+    QVariantList row;
+    ASSERT_EQ(t.selectInto(QStringLiteral("SELECT V FROM R WHERE V IS NULL"), {}, row), 0);
+    EXPECT_TRUE(row.value(0).isNull());
+
+    DynamicStagingArea sa;
+    ASSERT_EQ(sa.prepare(QStringLiteral("SELECT V, K FROM R WHERE V IS NOT NULL ORDER BY K DESC"), &t), 0);
+    ASSERT_EQ(sa.open({}), 0);
+    int expected = int(std::size(values));
+    while (sa.fetch(row) == 0) {
+        ASSERT_GE(expected, 1);
+        EXPECT_EQ(row.value(1).toInt(), expected);
+        EXPECT_TRUE(same(row.value(0), values[expected - 1])) << row.value(0).toString().toStdString();
+        --expected;
+    }
+    EXPECT_EQ(expected, 0);
+    sa.close();
+
+    dw::DataStore ds;
+    ds.setDefinition(dw::Definition::fromJson(QByteArrayLiteral(R"({"name":"d_r","select":"SELECT R.K, R.V FROM R ORDER BY R.K",
+        "columns":[{"name":"k","dbname":"r.k","type":"long","key":true},{"name":"v","dbname":"r.v","type":"number"}]})")));
+    ds.setTransObject(&t);
+    ASSERT_EQ(ds.retrieve(), int(std::size(values)) + 1);
+    for (int i = 0; i < int(std::size(values)); ++i)
+        EXPECT_TRUE(same(ds.getItem(i + 1, QStringLiteral("v")), values[i])) << i;
+    EXPECT_EQ(ds.getItemString(1, QStringLiteral("v")), QStringLiteral("9007199254740992"));
+    EXPECT_EQ(ds.getItemString(5, QStringLiteral("v")), QStringLiteral("123456789012.25"));
 }

@@ -1,11 +1,13 @@
 // The registry stand-in and the settings file.
 
+#include "support/filereplacements.h"
 #include "support/filewrites.h"
 #include "support/fixture.h"
 
 #include "platform/registry/registry.h"
 #include "platform/registry/settings.h"
 
+#include <QDir>
 #include <QFile>
 
 using RegistryTest = TessalyTest;
@@ -85,4 +87,71 @@ TEST_F(RegistryTest, FailedWriteIsReportedAndLeavesNoTrace)
     const QString onDisk = TestEnvironment::readText(registry::storePath());
     EXPECT_FALSE(onDisk.contains(QLatin1String("NEW"))) << onDisk.toStdString();
     EXPECT_TRUE(onDisk.contains(QLatin1String("AWARD=2"))) << onDisk.toStdString();
+}
+
+TEST_F(RegistryTest, ABatchWritesItsChangesOnceAndReadsSeeThem)
+{
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\QXSTA");
+    const QString dsn = QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\QXWRK");
+    ASSERT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("2")), 1);
+    ASSERT_EQ(registry::set(dsn, QStringLiteral("Driver"), QStringLiteral("old")), 1);
+    FileReplacements writes(registry::storePath());
+    {
+        registry::Batch batch;
+        EXPECT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("3")), 1);
+        EXPECT_EQ(registry::deleteKey(dsn), 1);
+        EXPECT_EQ(registry::deleteKey(dsn), -1);   // nothing left to delete: not a change
+        {
+            registry::Batch joined;   // joins the outer batch, writes nothing itself
+            EXPECT_EQ(registry::set(dsn, QStringLiteral("DatabaseFile"), QStringLiteral("/new.db")), 1);
+            EXPECT_TRUE(joined.commit());
+        }
+        EXPECT_EQ(batch.pending(), 3);
+        QString v;
+        EXPECT_EQ(registry::get(key, QStringLiteral("AWARD"), v), 1);
+        EXPECT_EQ(v, QStringLiteral("3"));
+        EXPECT_EQ(registry::valueNames(dsn), QStringList{QStringLiteral("DATABASEFILE")});
+        EXPECT_EQ(writes.take(), 0);
+        EXPECT_TRUE(TestEnvironment::readText(registry::storePath()).contains(QLatin1String("AWARD=2")));
+    }
+    EXPECT_EQ(writes.take(), 1);
+    const QString onDisk = TestEnvironment::readText(registry::storePath());
+    EXPECT_TRUE(onDisk.contains(QLatin1String("AWARD=3"))) << onDisk.toStdString();
+    EXPECT_TRUE(onDisk.contains(QLatin1String("/new.db"))) << onDisk.toStdString();
+    EXPECT_FALSE(onDisk.contains(QLatin1String("old"))) << onDisk.toStdString();
+
+    // A batch without changes writes nothing.
+    { registry::Batch idle; }
+    EXPECT_EQ(writes.take(), 0);
+}
+
+TEST_F(RegistryTest, AFailedBatchStoresNothingAndIsForgotten)
+{
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\QXSTA");
+    ASSERT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("2")), 1);
+    {
+        registry::Batch batch;
+        registry::set(key, QStringLiteral("AWARD"), QStringLiteral("3"));
+        registry::set(key, QStringLiteral("QELD"), QStringLiteral("/inst"));
+        FileWritesFail full;
+        EXPECT_FALSE(batch.commit());
+        EXPECT_EQ(batch.pending(), 0);
+        QString v;
+        EXPECT_EQ(registry::get(key, QStringLiteral("AWARD"), v), 1);
+        EXPECT_EQ(v, QStringLiteral("2"));
+        EXPECT_EQ(registry::get(key, QStringLiteral("QELD"), v), -1);
+    }
+    EXPECT_FALSE(TestEnvironment::readText(registry::storePath()).contains(QLatin1String("QELD")));
+}
+
+TEST_F(RegistryTest, AnUnreadableStoreFailsEveryChangeOfTheBatch)
+{
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\QXSTA");
+    ASSERT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("2")), 1);
+    QFile::remove(registry::storePath());
+    QDir().mkpath(registry::storePath());   // a folder where the file was: not readable as a file
+    registry::Batch batch;
+    EXPECT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("3")), -1);
+    EXPECT_EQ(batch.pending(), 0);
+    EXPECT_TRUE(batch.commit());
 }

@@ -113,6 +113,40 @@ TEST_F(TreeViewTest, ManyItemsAtOnceKeepTheirOrderAndHandles)
     EXPECT_TRUE(t.insertItemsLast(999, {item(QStringLiteral("x"))}).isEmpty());
 }
 
+// Finding an item by its data follows every way an item comes, changes and
+// goes: one or many inserted, SetItem, deleted with its parent or through
+// Qt's own item API; of several with the same data the earliest inserted.
+TEST_F(TreeViewTest, FindByDataFollowsInsertsChangesAndDeletes)
+{
+    TreeView t;
+    const long a = t.insertItemLast(0, item(QStringLiteral("a"), QStringLiteral("P1")));
+    const QList<long> many = t.insertItemsLast(0, {item(QStringLiteral("b"), QStringLiteral("P2")),
+                                                   item(QStringLiteral("c"), QStringLiteral("P3"))});
+    const long child = t.insertItemLast(many[1], item(QStringLiteral("c1"), QStringLiteral("C")));
+    const long twin = t.insertItemFirst(0, item(QStringLiteral("a2"), QStringLiteral("P1")));
+    EXPECT_EQ(t.findItemByData(QStringLiteral("P1")), a);
+    EXPECT_EQ(t.findItemByData(QStringLiteral("P2")), many[0]);
+    EXPECT_EQ(t.findItemByData(QStringLiteral("C")), child);
+    EXPECT_EQ(t.findItemByData(QStringLiteral("p1")), -1);
+
+    TreeView::TreeViewItem i;
+    t.getItem(many[0], i);
+    i.data = QStringLiteral("P9");
+    t.setItem(many[0], i);
+    EXPECT_EQ(t.findItemByData(QStringLiteral("P2")), -1);
+    EXPECT_EQ(t.findItemByData(QStringLiteral("P9")), many[0]);
+
+    t.deleteItem(a);
+    EXPECT_EQ(t.findItemByData(QStringLiteral("P1")), twin);
+    t.deleteItem(many[1]);
+    EXPECT_EQ(t.findItemByData(QStringLiteral("P3")), -1);
+    EXPECT_EQ(t.findItemByData(QStringLiteral("C")), -1);
+    delete t.itemOf(twin);
+    EXPECT_EQ(t.findItemByData(QStringLiteral("P1")), -1);
+    t.deleteItem(0);
+    EXPECT_EQ(t.findItemByData(QStringLiteral("P9")), -1);
+}
+
 TEST_F(TreeViewTest, SortedInsertionByLabel)
 {
     TreeView t;

@@ -3,10 +3,18 @@
 #include "support/fixture.h"
 
 #include "platform/ui/messages.h"
+#include "platform/ui/translations.h"
 #include "platform/ui/window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTranslator>
 
 using UiTest = TessalyTest;
 
@@ -59,3 +67,32 @@ TEST_F(UiTest, OpeningAnOpenWindowBringsItBack)
 }
 
 #include "test_ui.moc"
+
+// Qt's own dialogs and standard buttons read Chinese in this Chinese program,
+// whatever the system's language.
+TEST_F(UiTest, QtsOwnTextsAreChinese)
+{
+    ASSERT_TRUE(ui::installQtTranslations()) << "qt6-translations-l10n is not installed";
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    const struct
+    {
+        QString shown, english;
+    } texts[] = {
+        {buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK")},
+        {buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel")},
+        {buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Save")},
+        {lookIn->text(), QStringLiteral("Look in:")},
+    };
+    for (const auto &t : texts) {
+        EXPECT_NE(QString(t.shown).remove(QLatin1Char('&')), t.english);
+        EXPECT_TRUE(t.shown.contains(QRegularExpression(QStringLiteral("\\p{Han}")))) << qPrintable(t.shown);
+    }
+    for (QTranslator *t : qApp->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+}

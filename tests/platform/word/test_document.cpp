@@ -122,6 +122,35 @@ TEST_F(WordEngine, CellCursorCarriesOnAfterWritesElsewhere)
     EXPECT_EQ(s.document()->cellText(2, 5), QStringLiteral("三续"));
 }
 
+TEST_F(WordEngine, TableNumbersFollowATablePastedBeforeThem)
+{
+    // The session keeps the tables and the cursor's cells between writes: a
+    // paste in front of the cursor's table must renumber what comes after.
+    Builder b;
+    b.body = table(1, 2, [](int, int c) { return QStringLiteral("甲%1").arg(c); })
+             + QStringLiteral("<w:p>") + bmStart(1, QStringLiteral("mid")) + bmEnd(1) + QStringLiteral("</w:p>")
+             + table(1, 2, [](int, int c) { return QStringLiteral("乙%1").arg(c); });
+    ASSERT_TRUE(s.WDOpenDoc(make(QStringLiteral("renumber.docx"), b), QString()));
+    ASSERT_TRUE(s.WDInsText2Cell(2, 1, QStringLiteral("乙一")));
+    ASSERT_TRUE(s.WDCopyTable(1));
+    ASSERT_TRUE(s.WDPaste2BK(QStringLiteral("mid")));
+    ASSERT_TRUE(s.WDInsText2NextCell(1, QStringLiteral("乙二")));   // the cursor stayed in its table
+    ASSERT_TRUE(s.WDInsText2Cell(2, 2, QStringLiteral("复制")));    // table 2 is now the copy
+    EXPECT_FALSE(s.WDGotoCell(4, 1));
+    ASSERT_TRUE(s.WDGotoCell(3, 1));
+    ASSERT_TRUE(s.WDInsText2NextCell(2, QStringLiteral("新行")));   // grows the last table by a row
+    ASSERT_TRUE(s.WDInsText2Cell(3, 4, QStringLiteral("末")));
+    const word::Document *d = s.document();
+    EXPECT_EQ(s.WDGetTableCount(), 3);
+    const QString expected[3][4] = {{QStringLiteral("甲1"), QStringLiteral("甲2")},
+                                    {QStringLiteral("甲1"), QStringLiteral("复制")},
+                                    {QStringLiteral("乙一"), QStringLiteral("乙二"), QStringLiteral("新行"),
+                                     QStringLiteral("末")}};
+    for (int t = 1; t <= 3; ++t)
+        for (int c = 1; c <= (t == 3 ? 4 : 2); ++c)
+            EXPECT_EQ(d->cellText(t, c), expected[t - 1][c - 1]) << t << "," << c;
+}
+
 // A bookmark that spans exactly one table (its end after the last row, where
 // Word puts it) takes that table and nothing after it.
 TEST_F(WordEngine, BookmarkSpanningExactlyATableLeavesWhatFollows)

@@ -9,6 +9,7 @@
 #include "platform/registry/settings.h"
 #include "platform/word/office.h"
 #include "platform/word/session.h"
+#include "platform/word/xml.h"
 
 #include <QFile>
 #include <QProcess>
@@ -143,3 +144,47 @@ TEST_F(WordOffice, PlainTextNamedDocxIsConvertedNotMistakenForTheOutput)
 }
 
 } // namespace
+
+namespace {
+
+class PrintCommandFailure : public TessalyTest
+{
+};
+
+} // namespace
+
+// A print command that fails says why; without a printer in the program's own
+// words first, the command's text after.
+TEST_F(PrintCommandFailure, NoPrinterIsToldInTheProgramsWords)
+{
+    struct Case
+    {
+        const char *said;
+        bool noPrinter;
+    };
+    const Case cases[] = {
+        {"lp: Error - No default destination.", true},
+        {"lp: 错误 - 无默认目标。", true},
+        {"lp: Error - The printer or class does not exist.", true},
+        {"lp: Error - printer jammed", false},
+    };
+    const QString script = env->root() + QStringLiteral("/print.sh");
+    for (const Case &c : cases) {
+        const QString said = QString::fromUtf8(c.said);
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\necho '%1' >&2\nexit 1\n").arg(said).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        settings::setValue(settings::PrintCommand, script);
+        QString error;
+        try {
+            word::office::printPdf(script);
+        } catch (const word::Failure &e) {
+            error = e.text();
+        }
+        EXPECT_EQ(error.contains(QStringLiteral("没有设置打印机")), c.noPrinter) << qPrintable(error);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("打印失败："))) << qPrintable(error);
+        EXPECT_TRUE(error.endsWith(said)) << qPrintable(error);
+    }
+}

@@ -1,3 +1,4 @@
+#include "support/filereplacements.h"
 #include "support/filewrites.h"
 #include "support/dbfiles.h"
 #include "support/fixture.h"
@@ -142,6 +143,38 @@ TEST_F(DataSources, MissingDatabaseFailsWith2001AndNoFileAppears)
     EXPECT_EQ(uf_linkaward(QStringLiteral("5")), 1);
 }
 
+// A missing file, a missing data folder and a password the connection
+// refuses each say why after the fixed text, and the password stays out.
+TEST_F(DataSources, AFailedConnectionSaysWhy)
+{
+    struct Case { const char *name; const char *kind; const char *password; bool noFolder; const char *reason; };
+    const Case cases[] = {
+        {"missing file", "2", "kqz_2958", false, "VNWRK2.DB does not exist"},
+        {"missing data folder", "3", "kqz_2958", true, "VNWRK3.DB does not exist"},
+        {"password the driver cannot take", "3", " kqz_2958", false, "password holds characters"},
+        {"password that cuts the connect string", "3", "kqz;2958", false, "malformed ConnectString"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::script::clear();
+        settings::setValue(settings::DbPassword, QString::fromUtf8(c.password));
+        const QString moved = env->installFolder() + QStringLiteral("/DAT.moved");
+        if (c.noFolder) {
+            ASSERT_TRUE(QDir().rename(dat, moved));
+        }
+        EXPECT_EQ(uf_linkaward(QString::fromLatin1(c.kind)), 0);
+        if (c.noFolder) {
+            ASSERT_TRUE(QDir().rename(moved, dat));
+        }
+        ASSERT_EQ(ui::script::boxes().size(), 1);
+        const QString text = ui::script::boxes().constFirst().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("发生错误原因：数据库连接错误："))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("2958"))) << text.toStdString();
+        EXPECT_FALSE(TestEnvironment::readText(errorlog::logPath()).contains(QLatin1String("2958")));
+    }
+}
+
 TEST_F(DataSources, FailedRegistrationIsAFailedLink)
 {
     ASSERT_EQ(uf_linkaward(QStringLiteral("3")), 1);
@@ -164,6 +197,21 @@ TEST_F(DataSources, FailedRegistrationIsAFailedLink)
     // Writable again: the link works.
     EXPECT_EQ(uf_linkaward(QStringLiteral("5")), 1);
     EXPECT_EQ(gtr_work->databaseFile(), dat + QStringLiteral("VNWRK5.DB"));
+}
+
+TEST_F(DataSources, EachLinkWritesTheRegistryOnce)
+{
+    // Thirteen values per link (two data sources and the kind), one write:
+    // every write is synced to the disk, which start-up waits for.
+    struct Case { const char *kind; int linked; const char *award; };
+    const Case cases[] = {{"3", 1, "3"}, {"2", 0, "#"}, {"5", 1, "5"}, {"5", 1, "5"}};
+    FileReplacements writes(registry::storePath());
+    for (const Case &c : cases) {
+        EXPECT_EQ(uf_linkaward(QString::fromLatin1(c.kind)), c.linked) << c.kind;
+        EXPECT_EQ(writes.take(), 1) << c.kind;
+        EXPECT_EQ(reg(kQxstaKey, QStringLiteral("AWARD")), QString::fromLatin1(c.award)) << c.kind;
+        EXPECT_EQ(reg(kWrk, QStringLiteral("DatabaseFile")), dat + QStringLiteral("VNWRK%1.DB").arg(QLatin1String(c.kind)));
+    }
 }
 
 TEST_F(DataSources, RegisterUpperCasesTheNameAndKeepsTheFile)

@@ -1,5 +1,6 @@
 // The installation folder in the registry and the removal of data sources.
 
+#include "support/filereplacements.h"
 #include "support/fixture.h"
 
 #include "platform/registry/registry.h"
@@ -62,7 +63,9 @@ TEST_F(InstallFolder, DeleteSubpathRemovesFolderAndDataSourcesKeepsAward)
         registry::set(kOdbcIniKey + QLatin1Char('\\') + QString::fromLatin1(dsn), QStringLiteral("DatabaseFile"), QStringLiteral("/f.db"));
         registry::set(kOdbcIniKey + QStringLiteral("\\ODBC Data Sources"), QString::fromLatin1(dsn), QStringLiteral("SQLite3"));
     }
+    FileReplacements writes(registry::storePath());
     uf_deletesubpath();
+    EXPECT_EQ(writes.take(), 1);   // three removals, one write
     EXPECT_EQ(stored(), QStringLiteral("<missing>"));
     QString v;
     EXPECT_EQ(registry::get(kQxstaKey, QStringLiteral("AWARD"), v), 1);

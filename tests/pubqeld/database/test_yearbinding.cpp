@@ -163,8 +163,12 @@ TEST_F(YearBinding, CountsTheProjectsOfAYear)
     gtr_work = &trans;
     gs_year = QStringLiteral("2005");
     EXPECT_EQ(uf_getpnonum(), 3);
+    EXPECT_TRUE(uf_anypno());
     gs_year = QStringLiteral("2006");
     EXPECT_EQ(uf_getpnonum(), 0);
+    EXPECT_FALSE(uf_anypno());
+    gs_year = QStringLiteral("2007");   // no such table
+    EXPECT_FALSE(uf_anypno());
     gtr_work = nullptr;
     db::destroySystemObjects();
 }

@@ -5,6 +5,8 @@
 
 #include "entrypage.h"
 
+#include <QLineEdit>
+
 #include "pubqeld/codehelp/uo_helpsle_base.h"
 
 using namespace entrytest;
@@ -120,6 +122,11 @@ TEST_F(RowChecks, UniqueValuesAreSearchedInTheOtherRowsOnly)
         // a full-width blank does make values differ
         {3, 1, "甲乙", "甲　乙", nullptr},
         {3, 1, "甲　乙", "甲　乙", "数据库中已有相同的项目名称:'甲　乙'!"},
+        // upper case as the expression's upper() has it; only blanks trimmed
+        {2, 1, "straße", "STRASSE", "数据库中已有相同的项目名称:'STRASSE'!"},
+        {2, 1, "abc\t", "abc", nullptr},
+        {2, 1, "a~b", "A~B", "数据库中已有相同的项目名称:'A~B'!"},
+        {2, 1, "", "abc", nullptr},
     };
     for (const Case &c : cases) {
         ui::script::setEnabled(true);
@@ -140,6 +147,10 @@ TEST_F(RowChecks, UniqueValuesAreSearchedInTheOtherRowsOnly)
         EXPECT_EQ(boxTexts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(dw()->getRow(), c.row);
         EXPECT_EQ(dw()->getColumnName(), QStringLiteral("xm_name"));
+        // The whole text of the cell is selected, blanks around the value too.
+        auto *edit = qobject_cast<QLineEdit *>(focus());
+        ASSERT_TRUE(edit && focusInDataWindow(dw())) << c.rowName;
+        EXPECT_EQ(edit->selectedText(), QString::fromUtf8(c.rowName)) << c.rowName;
     }
 }
 

@@ -86,6 +86,59 @@ TEST_F(MessageRoute, DbErrorOutsideDetailedModeReportsFixedText)
     }
 }
 
+// A failure of the database itself (no room, a read-only file, I/O) is told
+// with the database's reason whatever the mode; a refusal of the data keeps
+// the fixed data-entry text outside the detailed mode.
+TEST_F(MessageRoute, DatabaseFailureIsNeverADataEntryFault)
+{
+    gi_errormode = 0;
+    struct Case { int code; const char *text; bool dataEntry; };
+    const Case cases[] = {
+        {13, "database or disk is full", false},
+        {8, "attempt to write a readonly database", false},
+        {10, "disk I/O error", false},
+        {266, "disk I/O error", false},   // SQLITE_IOERR_READ, an extended code
+        {5, "database is locked", false},
+        {19, "UNIQUE constraint failed: T_XM_BASEINFO2005.XM_ID", true},
+        {2067, "UNIQUE constraint failed: T_XM_BASEINFO2005.XM_ID", true},
+        {-638, "Right truncation of string data", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        error.clear();
+        uf_dberror(QStringLiteral("d_baseinfo"), c.code, QString::fromUtf8(c.text));
+        const ui::ShownBox box = lastBox();
+        if (c.dataEntry) {
+            EXPECT_EQ(box.text, QStringLiteral("数据填写错误"));
+            EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+        } else {
+            EXPECT_EQ(box.text, QStringLiteral("发生错误的对象：d_baseinfo\n发生错误原因：%1（数据库错误代码：%2）\n")
+                                    .arg(QString::fromUtf8(c.text)).arg(c.code));
+            EXPECT_EQ(box.icon, ui::Icon::StopSign);
+        }
+    }
+}
+
+TEST_F(MessageRoute, FailedConnectionKeepsItsReasonAfterTheFixedText)
+{
+    struct Case { const char *text; const char *reason; };
+    const Case cases[] = {
+        {"Database file /x/DAT/VNWRK4.DB does not exist", "数据库连接错误：Database file /x/DAT/VNWRK4.DB does not exist"},
+        {"", "数据库连接错误"},
+        {"  ", "数据库连接错误"},
+    };
+    for (const Case &c : cases) {
+        ErrorObject link;
+        link.Number = errorlog::kConnectionError;
+        link.Text = QString::fromUtf8(c.text);
+        runtime::signalError(std::move(link));
+        const QString line = QStringLiteral("发生错误原因：") + QString::fromUtf8(c.reason);
+        EXPECT_EQ(lastBox().text, line + QLatin1Char('\n'));
+        EXPECT_EQ(lastBox().icon, ui::Icon::StopSign);
+        EXPECT_EQ(lastBlock().mid(2), QStringList{line});
+    }
+}
+
 TEST_F(MessageRoute, DbErrorInDetailedMode)
 {
     gi_errormode = 1;

@@ -5,8 +5,6 @@
 #include "tests/vellisk/generators/genfixture.h"
 
 #include <QDate>
-#include <QSqlQuery>
-
 namespace gentest {
 
 struct Expectation
@@ -21,10 +19,10 @@ class FullProjectTest : public GeneratorTest
 protected:
     QString firstCode(const QString &table)
     {
-        QSqlQuery q(work->database());
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT ST_CODE FROM %1%2 ORDER BY ST_CODE").arg(table, gs_year)) && q.next())
+        QList<QVariantList> rows;
+        EXPECT_EQ(work->selectRows(QStringLiteral("SELECT ST_CODE FROM %1%2 ORDER BY ST_CODE").arg(table, gs_year), {}, rows), 0)
             << table.toStdString();
-        return q.value(0).toString();
+        return rows.value(0).value(0).toString();
     }
 
     QMap<int, QString> pairs(int first, const QStringList &values, const QList<int> &steps)

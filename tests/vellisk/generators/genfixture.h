@@ -19,7 +19,6 @@
 #include "vellisk/generators/generators.h"
 
 #include <QFile>
-#include <QSqlQuery>
 #include <QVariantMap>
 
 #include <functional>
@@ -97,11 +96,12 @@ protected:
 
     QString descr(const QString &table, const QString &code)
     {
-        QSqlQuery q(work->database());
-        q.prepare(QStringLiteral("SELECT ST_CHDESCR FROM %1%2 WHERE ST_CODE = ?").arg(table, gs_year));
-        q.addBindValue(code);
-        EXPECT_TRUE(q.exec() && q.next()) << table.toStdString() << " " << code.toStdString();
-        return q.value(0).toString().trimmed();
+        QList<QVariantList> rows;
+        EXPECT_EQ(work->selectRows(QStringLiteral("SELECT ST_CHDESCR FROM %1%2 WHERE ST_CODE = ?").arg(table, gs_year),
+                                   {code}, rows),
+                  0)
+            << table.toStdString() << " " << code.toStdString();
+        return rows.value(0).value(0).toString().trimmed();
     }
 
     // The nomination document as the print handler prepares it: the template

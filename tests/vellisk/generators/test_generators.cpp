@@ -6,6 +6,8 @@
 #include "tests/vellisk/generators/fullproject.h"
 
 #include "platform/core/runtime.h"
+#include "platform/ui/messages.h"
+#include "pubqeld/services/systemerror.h"
 
 using namespace gentest;
 
@@ -268,10 +270,25 @@ TEST_F(GeneratorTest, ATemplateLackingATableOrBookmarkStopsTheGenerator)
             ADD_FAILURE() << "no runtime error";
         } catch (const RuntimeError &e) {
             EXPECT_EQ(e.number(), int(RuntimeErrorCode::ExternalFunctionError));
-            EXPECT_FALSE(e.text().isEmpty());
+            EXPECT_FALSE(e.reason().isEmpty());
         }
         EXPECT_NE(word->session().document()->bookmarkText(QStringLiteral("ending")), QStringLiteral("-"));
         templateOverride.clear();
+    }
+}
+
+// The reason of a failed generator reaches the box and the error log after
+// the runtime's fixed text.
+void expectReported(const QString &fixed, const QStringList &reason)
+{
+    ASSERT_FALSE(ui::script::boxes().isEmpty());
+    const QString box = ui::script::boxes().constLast().text;
+    const QString log = TestEnvironment::readText(errorlog::logPath());
+    EXPECT_TRUE(box.contains(QStringLiteral("发生错误原因：") + fixed + QStringLiteral("：")))
+        << box.toStdString();
+    for (const QString &part : reason) {
+        EXPECT_TRUE(box.contains(part, Qt::CaseInsensitive)) << box.toStdString();
+        EXPECT_TRUE(log.contains(part, Qt::CaseInsensitive)) << log.toStdString();
     }
 }
 
@@ -284,7 +301,9 @@ TEST_F(GeneratorTest, AWrongTemplatePasswordOpensNothingAndTheGeneratorSaysSo)
     ASSERT_TRUE(QFile::copy(templatePath(3), path));
     nvo_word w;
     EXPECT_FALSE(w.WDOpenDoc(path, QStringLiteral("wrong")));
-    EXPECT_THROW(uf_gengjjsfmbook(kProject, &w), RuntimeError);
+    ui::script::clear();
+    EXPECT_FALSE(runtime::guarded([&] { uf_gengjjsfmbook(kProject, &w); }));
+    expectReported(QStringLiteral("调用外部函数出错"), {QStringLiteral("BK3.DOC 的保护密码与程序设置的模板密码不符")});
 }
 
 TEST_F(GeneratorTest, AMissingYearTableIsADatabaseError)
@@ -299,8 +318,10 @@ TEST_F(GeneratorTest, AMissingYearTableIsADatabaseError)
         ADD_FAILURE() << "no runtime error";
     } catch (const RuntimeError &e) {
         EXPECT_EQ(e.number(), int(RuntimeErrorCode::DatabaseCommand));
-        EXPECT_TRUE(e.text().contains(QStringLiteral("T_YJ_SPECADV2005"), Qt::CaseInsensitive)) << e.text().toStdString();
     }
+    ui::script::clear();
+    EXPECT_FALSE(runtime::guarded([&] { generate(); }));
+    expectReported(QStringLiteral("数据库命令错误"), {QStringLiteral("T_YJ_SPECADV2005"), QStringLiteral("no such table")});
 }
 
 TEST_F(GeneratorTest, ANullWrapperIsANullObjectErrorAfterThePrologue)

@@ -25,8 +25,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <charconv>
 #include <memory>
 
 namespace exchangetest {
@@ -139,25 +138,59 @@ inline void makeInstallation(Installation &inst, const QString &folder, const QS
 }
 
 // Rows of a project in the fourteen tables of a year, every value with its
-// type, in key order: equal dumps mean equal projects.
+// storage class, in key order, as SQLite itself reads the file (not through
+// the program's own reading, which a round trip must not be judged by): equal
+// dumps mean equal projects. A REAL is written with every digit it holds.
 inline QStringList dumpProject(Transaction *t, const QString &year, const QString &id)
 {
     QStringList out;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(t->databaseFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << t->databaseFile().toStdString();
+        sqlite3_close(db);
+        return out;
+    }
+    const QByteArray key = id.toUtf8();
     for (const exchange::MovTable &m : exchange::exportTables()) {
-        QSqlQuery q(t->database());
-        q.prepare(QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY 2, 1").arg(m.table, year));
-        q.addBindValue(id);
-        EXPECT_TRUE(q.exec()) << m.table.toStdString();
-        while (q.next()) {
+        const QByteArray sql = QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY 2, 1").arg(m.table, year).toUtf8();
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << m.table.toStdString() << ": " << sqlite3_errmsg(db);
+            continue;
+        }
+        sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
             QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                cols << q.record().fieldName(i).toUpper() + QLatin1Char('=')
-                            + (v.isNull() ? QStringLiteral("<null>") : QString::fromUtf8(v.typeName()) + QLatin1Char(':') + v.toString());
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                QString v;
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_NULL:
+                    v = QStringLiteral("<null>");
+                    break;
+                case SQLITE_INTEGER:
+                    v = QStringLiteral("integer:%1").arg(sqlite3_column_int64(st, i));
+                    break;
+                case SQLITE_FLOAT: {
+                    char text[32];
+                    const auto r = std::to_chars(text, text + sizeof text, sqlite3_column_double(st, i));
+                    v = QStringLiteral("real:") + QString::fromLatin1(text, int(r.ptr - text));
+                    break;
+                }
+                case SQLITE_BLOB:
+                    v = QStringLiteral("blob:") + QString::fromLatin1(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)),
+                                                                                 sqlite3_column_bytes(st, i)).toHex());
+                    break;
+                default:
+                    v = QStringLiteral("text:") + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                                                    sqlite3_column_bytes(st, i));
+                }
+                cols << QString::fromUtf8(sqlite3_column_name(st, i)).toUpper() + QLatin1Char('=') + v;
             }
             out << m.table + QLatin1Char('|') + cols.join(QLatin1Char('|'));
         }
+        sqlite3_finalize(st);
     }
+    sqlite3_close(db);
     return out;
 }
 

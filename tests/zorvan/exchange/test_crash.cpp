@@ -7,6 +7,7 @@
 // ctest runs 50 kills of each; TESSALY_CRASH_KILLS sets another number.
 
 #include "exchangefixture.h"
+#include "support/tries.h"
 
 #include "platform/zip/zipcontrol.h"
 #include "pubqeld/database/datasources.h"
@@ -31,9 +32,7 @@ namespace {
 
 int kills()
 {
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("TESSALY_CRASH_KILLS", &ok);
-    return ok && n > 0 ? n : 50;
+    return triesFromEnvironment("TESSALY_CRASH_KILLS", 50);
 }
 
 // Runs work in a forked child; the child writes 'R' when it starts working

@@ -4,7 +4,10 @@
 // answers the overwrite question.
 
 #include "exchangefixture.h"
+#include "support/tmpfs.h"
+#include "support/tries.h"
 
+#include "platform/datawindow/transactionguard.h"
 #include "platform/registry/settings.h"
 #include "platform/zip/zipcontrol.h"
 #include "pubqeld/services/projectdoc.h"
@@ -168,6 +171,59 @@ TEST_F(RoundTripTest, AFailedImportLeavesThePresentProjectWhole)
     EXPECT_EQ(docOf(b, id), docBefore);
 }
 
+// An import replacing a project right after a save that found no room on B's
+// disk (a real small tmpfs under its data folder): the database rolled the
+// save's transaction back by itself, and the import is still one transaction,
+// whole and told as done, every time. TESSALY_FULLDISK_TRIES sets the tries.
+TEST_F(RoundTripTest, AnImportAfterASaveThatFoundNoRoomReplacesTheProjectWhole)
+{
+    const int attempts = triesFromEnvironment("TESSALY_FULLDISK_TRIES", 20);
+    const QString id = QStringLiteral("2004001");
+    struct Version { QString package; QStringList rows; QByteArray doc; };
+    QList<Version> versions;
+    for (int variant : {0, 1}) {
+        for (const QString &sql : exchange::deleteStatements(a.year))
+            ASSERT_EQ(a.work->execute(sql, {id}), 0);
+        ASSERT_EQ(a.work->commit(), 0);
+        seedProject(a, id, QStringLiteral("项目第%1版").arg(variant), variant);
+        const QString package = a.path(QStringLiteral("/EXP/V%1.DAT").arg(variant));
+        exportFrom(a, id, package);
+        versions.append({package, dumpProject(a.work.get(), a.year, id), docOf(a, id)});
+    }
+    ASSERT_NE(versions[0].rows, versions[1].rows);
+
+    activate(b);
+    b.work->disconnect();
+    const auto fs = SmallTmpfs::over(b.path(QStringLiteral("/DAT")), 8 * 1024 * 1024);
+    if (!fs->skipReason().isEmpty())
+        GTEST_SKIP() << fs->skipReason().toStdString();
+    ASSERT_EQ(dbtest::connect(*b.work, QStringLiteral("QXWRK")), 0) << b.work->SQLErrText.toStdString();
+    importInto(b, versions[0].package);
+    ASSERT_EQ(dumpProject(b.work.get(), b.year, id), versions[0].rows);
+
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        SCOPED_TRACE(attempt);
+        // A save's write under a savepoint, as the section tree saves, on a
+        // disk with no room left.
+        activate(b);
+        ASSERT_TRUE(fs->leaveFree(0));
+        {
+            dw::SavepointGuard guard(b.work.get());
+            ASSERT_EQ(b.work->execute(QStringLiteral("UPDATE T_XM_BASEINFO%1 SET XM_NAME = ? WHERE XM_ID = ?").arg(b.year),
+                                      {QStringLiteral("改名%1").arg(attempt), id}),
+                      -1);
+        }
+        fs->removeFiller();
+
+        const Version &v = versions[attempt % 2];
+        const QList<ui::ShownBox> boxes = importInto(b, v.package, {1});
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes.last().text.toStdString(), "数据导入情况:1个项目成功导入，0个项目导入失败");
+        EXPECT_EQ(dumpProject(b.work.get(), b.year, id).join(u'\n').toStdString(), v.rows.join(u'\n').toStdString());
+        EXPECT_TRUE(docOf(b, id) == v.doc);
+    }
+}
+
 TEST_F(RoundTripTest, AFailedExportLeavesTheEarlierPackage)
 {
     const QString id = QStringLiteral("2004001");
@@ -185,14 +241,29 @@ TEST_F(RoundTripTest, AFailedExportLeavesTheEarlierPackage)
         EXPECT_FALSE(b.text.startsWith(QStringLiteral("数据导出完成")));
 }
 
-TEST_F(RoundTripTest, RefusesATargetInTheDataFolder)
+TEST_F(RoundTripTest, RefusesATargetInTheInstallationFolderOutsideExp)
 {
     seedProject(a, QStringLiteral("2004001"), QStringLiteral("项目甲"));
-    const auto before = hashTree(a.path(QStringLiteral("/DAT")));
-    const QList<ui::ShownBox> boxes = exportFrom(a, QStringLiteral("2004001"), a.path(QStringLiteral("/DAT/VNWRK4.DB")));
+    // A link in EXP that leads to the transfer database's template.
+    ASSERT_TRUE(QFile::link(a.path(QStringLiteral("/FRM/DB.ORG")), a.path(QStringLiteral("/EXP/LINK.DAT"))));
+    const QString refusal = QStringLiteral("不能将项目数据输出文件放在系统安装目录(%1)中（EXP目录除外），请另选输出文件！")
+                                .arg(QDir::cleanPath(a.folder));
+    for (const char *target : {"/DAT/VNWRK4.DB", "/FRM/DB.ORG", "/FRM/NEW.DAT", "/IMP/JB.DAT", "/JB.DAT", "/EXP/../FRM/DB.ORG",
+                               "/EXP/LINK.DAT"}) {
+        SCOPED_TRACE(target);
+        const auto before = hashTree(a.folder);
+        const QList<ui::ShownBox> boxes = exportFrom(a, QStringLiteral("2004001"), a.path(QString::fromLatin1(target)));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("项目数据导出"));
+        EXPECT_EQ(boxes[0].text, refusal);
+        EXPECT_EQ(hashTree(a.folder), before);
+    }
+    // EXP itself takes packages.
+    const QString pkg = a.path(QStringLiteral("/EXP/JB.DAT"));
+    const QList<ui::ShownBox> boxes = exportFrom(a, QStringLiteral("2004001"), pkg);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].title, QStringLiteral("项目数据导出"));
-    EXPECT_EQ(hashTree(a.path(QStringLiteral("/DAT"))), before);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("数据导出完成"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(pkg));
 }
 
 TEST_F(RoundTripTest, SpannedOverSmallMedia)

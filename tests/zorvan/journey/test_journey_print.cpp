@@ -45,6 +45,8 @@ const QString kTopic = QStringLiteral("旅程主题词");
 const QString kOrgan = QStringLiteral("旅程审查机构");
 const QString kPlan = QStringLiteral("旅程计划基金");
 const QString kBrief = QStringLiteral("旅程简介文字");
+// Two more paragraphs of the brief, each after a line break typed with Ctrl+Enter.
+const QStringList kBriefMore = {QStringLiteral("旅程简介第二段"), QStringLiteral("旅程简介第三段")};
 const QString kInvent = QStringLiteral("旅程创新文字");
 const QString kBackground = QStringLiteral("旅程背景文字");
 const QString kAwardName = QStringLiteral("旅程获奖项目");
@@ -191,6 +193,20 @@ void JourneyGenerated::typeProject(ProgramDriver &p)
 
     ASSERT_NO_FATAL_FAILURE(
         typePage(p, QStringLiteral("二、项目简介"), QStringLiteral("w_brief"), QStringLiteral("xx_brief"), kBrief));
+    {
+        // The brief's further paragraphs, each after a line break.
+        int row = 1;
+        ASSERT_TRUE(focusCell(p, QStringLiteral("w_brief"), row, QStringLiteral("xx_brief"), QStringLiteral("dw_work")));
+        ASSERT_TRUE(p.key(QStringLiteral("End")));
+        for (const QString &more : kBriefMore)
+            ASSERT_TRUE(p.key(QStringLiteral("ctrl+Return")) && p.type(more));
+        ASSERT_TRUE(p.key(QStringLiteral("Tab")));
+        const QString brief = (QStringList{kBrief} + kBriefMore).join(QLatin1Char('\n'));
+        EXPECT_TRUE(p.waitGet(QStringLiteral("w_brief"), QStringLiteral("dw_work"), [&](const QJsonObject &) {
+                         return cellText(p, QStringLiteral("w_brief"), 1, QStringLiteral("xx_brief")) == brief;
+                     }).value(QStringLiteral("ok")).toBool())
+            << cellText(p, QStringLiteral("w_brief"), 1, QStringLiteral("xx_brief")).toStdString();
+    }
     ASSERT_NO_FATAL_FAILURE(
         typePage(p, QStringLiteral("三、"), QStringLiteral("w_innovation"), QStringLiteral("xx_invent"), kInvent));
     ASSERT_NO_FATAL_FAILURE(
@@ -244,6 +260,9 @@ QList<Printed> JourneyGenerated::printed() const
         {QStringLiteral("起始"), QStringLiteral("2001年3月")},
         {QStringLiteral("完成"), QStringLiteral("2004年7月")},
         {QStringLiteral("二、项目简介"), kBrief, 4},
+        // Each paragraph of the brief on a line of its own, under the first.
+        {kBrief, kBriefMore.at(0), 2},
+        {kBriefMore.at(0), kBriefMore.at(1), 2},
         {QStringLiteral("三、"), kInvent, 4},
         {QStringLiteral("1.立项背景"), kBackground, 4},
         {QStringLiteral("姓名"), kPerson},
@@ -332,6 +351,15 @@ TEST_P(JourneyGenerated, TheFilledFormPrintsEveryTypedValueInItsPlace)
     EXPECT_TRUE(chapter >= 0 && words > chapter && next > words) << chapter << " " << words << " " << next;
     for (const QString &box : boxTexts(p))
         EXPECT_FALSE(box.startsWith(QStringLiteral("项目文档不存在"))) << box.toStdString();
+    // The brief's line breaks printed as breaks: no paragraph runs on into the next.
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains(kBrief + kBriefMore.at(0)) || line.contains(kBriefMore.at(0) + kBriefMore.at(1)))
+            << line.toStdString();
+    if (const QString shots = qEnvironmentVariable("TESSALY_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        QFile::remove(shots + QStringLiteral("/printed-kind%1.pdf").arg(kind()));
+        QFile::copy(pdf, shots + QStringLiteral("/printed-kind%1.pdf").arg(kind()));
+    }
 
     // Shown: the word processor is handed the generated document, filled.
     const QString shown = recordShows(*env);

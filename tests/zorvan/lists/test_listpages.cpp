@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
+#include <functional>
 
 using namespace listtest;
 
@@ -276,6 +277,37 @@ TEST_F(ListTest, BadNumbersAndNamesAreToldWithTheColumnNamed)
         EXPECT_TRUE(boxTexts().first().contains(QString::fromUtf8(c.column))) << boxTexts().first().toStdString();
         EXPECT_EQ(dw->getItemString(2, "ry_unit"), QStringLiteral("某研究所"));
         EXPECT_EQ(dw->rowCount(), 2);
+    }
+}
+
+TEST_F(ListTest, ARankThatIsNoNumberIsToldOnceWithTheColumnNamed)
+{
+    // The engine's default text named no column ("输入的值 'abc' 不符合要求"),
+    // once as the cell was left and again on saving.
+    start(4);
+    fullProject(QStringLiteral("P1"));
+    addMan(QStringLiteral("P1"), 1, QStringLiteral("甲"));
+    addUnit(QStringLiteral("P1"), 1, QStringLiteral("某研究所"));
+    openMain();
+    ASSERT_FALSE(HasFatalFailure());
+    struct Case
+    {
+        dw::DataWindow *dw;
+        const char *column;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {men()->dw_work, "ry_no", [this] { men()->cb_save_clicked(); }},
+        {units()->dw_work, "dw_no", [this] { units()->cb_save_clicked(); }},
+    };
+    for (const Case &c : cases) {
+        ui::script::clear();
+        c.dw->setFocusToControl();
+        ASSERT_EQ(c.dw->setColumn(QString::fromLatin1(c.column)), 1) << c.column;
+        c.dw->setText(QStringLiteral("abc"));
+        c.save();
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("\"排名\"应填写数字。")}) << c.column;
+        EXPECT_EQ(c.dw->getItemNumber(1, QString::fromLatin1(c.column)), 1.0) << c.column;
     }
 }
 

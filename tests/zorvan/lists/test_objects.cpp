@@ -11,8 +11,6 @@
 #include "platform/datawindow/definition.h"
 #include "pubqeld/database/yearbinding.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <map>
 
 using namespace listtest;
@@ -33,26 +31,27 @@ class ListObjects : public ListTest, public ::testing::WithParamInterface<Object
 protected:
     QStringList tableColumns(const QString &table)
     {
-        QSqlQuery q(work->database());
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM %1%2 WHERE 0").arg(table, gs_year)));
+        QList<QVariantList> rows;
+        EXPECT_EQ(work->selectRows(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"),
+                                   {table + gs_year}, rows),
+                  0);
         QStringList out;
-        for (int i = 0; i < q.record().count(); ++i)
-            out << q.record().fieldName(i).toUpper();
+        for (const QVariantList &row : rows)
+            out << row.value(0).toString().toUpper();
         return out;
     }
     QMap<QString, QString> dictionary(const QString &table, const QString &column)
     {
-        QSqlQuery q(work->database());
-        q.prepare(QStringLiteral("SELECT LL_TABORDER, LL_ARROWORDER, LL_NULLVAILD, LL_INQUEVAILD, LL_ONLYREAD, LL_DPCNAME"
-                                 " FROM TB_LL_COLLIST%1 WHERE BL_TNAME = ? AND LL_CNAME = ?")
-                      .arg(gs_year));
-        q.addBindValue(table);
-        q.addBindValue(column);
+        QList<QVariantList> rows;
         QMap<QString, QString> out;
-        if (q.exec() && q.next()) {
+        if (work->selectRows(QStringLiteral("SELECT LL_TABORDER, LL_ARROWORDER, LL_NULLVAILD, LL_INQUEVAILD, LL_ONLYREAD,"
+                                            " LL_DPCNAME FROM TB_LL_COLLIST%1 WHERE BL_TNAME = ? AND LL_CNAME = ?")
+                                 .arg(gs_year),
+                             {table, column}, rows)
+            == 0) {
             const QStringList names{"tab", "arrow", "required", "unique", "readonly", "display"};
             for (int i = 0; i < names.size(); ++i)
-                out.insert(names.at(i), q.value(i).toString().trimmed());
+                out.insert(names.at(i), rows.constFirst().value(i).toString().trimmed());
         }
         return out;
     }

@@ -153,6 +153,7 @@ TEST_F(Summaries, OverlongRecomspecFromStoredExpertsIsNeverCutAndTheSaveRefusesI
     EXPECT_EQ(gbk::length(base->getItemString(base->getRow(), "xm_recomspec")), 67);
     ui::script::clear();
     EXPECT_FALSE(tree()->of_savexm());
-    EXPECT_FALSE(boxTexts().isEmpty());
+    // Told as the experts' own check tells it, never as a bare data-entry error.
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("推荐专家姓名合计不能超过60个字节!")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO%Y WHERE XM_RECOMSPEC IS NOT NULL")), 0);
 }

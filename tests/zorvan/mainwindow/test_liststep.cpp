@@ -23,31 +23,41 @@ public:
 class ListStep : public EntryTest
 {
 protected:
+    // Kind 6, project P1 with one finisher per name, its list the page shown,
+    // and the page turner.
+    w_finishman *openList(const QList<QVariant> &names)
+    {
+        addProject(QStringLiteral("P1"), QStringLiteral("项目甲"));
+        for (int i = 1; i <= names.size(); ++i)
+            EXPECT_EQ(work->execute(QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) "
+                                                   "VALUES ('P1', ?, ?)"),
+                                    {i, names.at(i - 1)}),
+                      0);
+        EXPECT_EQ(work->commit(), 0);
+        auto *list = new w_finishman;
+        page = show(list);
+        windows::remember(list);
+        main = new w_xm_main;
+        main->uo_content->tv_dir->iw_current = list;
+        gs_awardtype = QStringLiteral("6");
+        turner = new w_loadon(main);
+        return list;
+    }
+
     void TearDown() override
     {
         delete main;
         EntryTest::TearDown();
     }
     QPointer<w_xm_main> main;
+    w_loadon *turner = nullptr;
 };
 
 } // namespace
 
 TEST_F(ListStep, AFailingEntryStopsTheTurnOnItsRow)
 {
-    addProject(QStringLiteral("P1"), QStringLiteral("项目甲"));
-    for (int i = 1; i <= 2; ++i)
-        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES ('P1', ?, ?)"),
-                                {i, i == 1 ? QStringLiteral("张三") : QString()}),
-                  0);
-    ASSERT_EQ(work->commit(), 0);
-    auto *list = new w_finishman;
-    page = show(list);
-    windows::remember(list);
-    main = new w_xm_main;
-    main->uo_content->tv_dir->iw_current = list;
-    gs_awardtype = QStringLiteral("6");
-    auto *turner = new w_loadon(main);
+    w_finishman *list = openList({QStringLiteral("张三"), QString()});
     ASSERT_EQ(list->dw_work->rowCount(), 2);
     list->dw_work->setRow(1);
 
@@ -62,6 +72,20 @@ TEST_F(ListStep, AFailingEntryStopsTheTurnOnItsRow)
     EXPECT_EQ(list->dw_work->getRow(), 2);
     EXPECT_EQ(main->uo_content->tv_dir->iw_current.data(), list);
     EXPECT_TRUE(list->isVisible());
+}
+
+// A single entry whose name is only full-width blanks was typed: the turn
+// checks it, and the check finds the name blank.
+TEST_F(ListStep, AFullWidthBlankNameIsCheckedNotTakenAsUntouched)
+{
+    w_finishman *list = openList({QStringLiteral("\u3000\u3000")});
+    ASSERT_EQ(list->dw_work->rowCount(), 1);
+
+    ui::script::clear();
+    turner->ue_nextpage();
+    EXPECT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts().value(0).contains(QStringLiteral("''必须填写!")));
+    EXPECT_EQ(main->uo_content->tv_dir->iw_current.data(), list);
 }
 
 #include "test_liststep.moc"

@@ -18,7 +18,7 @@
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "pubqeld/dataentry/w_datawindow_base.h"
-#include "zorvan/navigation/pages.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/navigation/uo_dir_container.h"
 #include "zorvan/navigation/uo_index_container.h"
 #include "zorvan/startup/w_guide.h"
@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QSqlQuery>
 
 namespace navtest {
 
@@ -361,11 +360,11 @@ protected:
         return into.value(0).toLongLong();
     }
 
-    uo_xm_dirtree *tree() { return navigation::sectionTree(); }
-    uo_xm_allxm *list() { return navigation::projectList(); }
+    uo_xm_dirtree *tree() { return shell::mainControl<uo_xm_dirtree>(QStringLiteral("tv_dir")); }
+    uo_xm_allxm *list() { return shell::mainControl<uo_xm_allxm>(QStringLiteral("tv_allxm")); }
     dw::DataWindow *dwOf(const char *page, const char *control = "dw_work")
     {
-        return navigation::control(QString::fromLatin1(page), QString::fromLatin1(control));
+        return shell::dataWindow(QString::fromLatin1(page), QString::fromLatin1(control));
     }
     Window *pageOf(const char *page) { return windows::find(QString::fromLatin1(page)); }
 

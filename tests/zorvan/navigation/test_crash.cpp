@@ -4,6 +4,7 @@
 // for a longer trial.
 
 #include "navfixture.h"
+#include "support/tries.h"
 
 #include "pubqeld/services/projectdoc.h"
 
@@ -23,9 +24,7 @@ namespace {
 
 int kills()
 {
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("TESSALY_CRASH_KILLS", &ok);
-    return ok && n > 0 ? n : 6;
+    return triesFromEnvironment("TESSALY_CRASH_KILLS", 6);
 }
 
 } // namespace
@@ -69,10 +68,10 @@ protected:
     QStringList column(const QString &sql)
     {
         QStringList out;
-        QSqlQuery q(work->database());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        while (q.next())
-            out << q.value(0).toString();
+        QList<QVariantList> rows;
+        EXPECT_NE(work->selectRows(sql, {}, rows), -1) << sql.toStdString();
+        for (const QVariantList &row : rows)
+            out << row.value(0).toString();
         return out;
     }
 

@@ -211,7 +211,9 @@ TEST_F(DirTreeTest, SelectionShowsPagesAndLocatesListRows)
     EXPECT_EQ(visible, 1);
 }
 
-TEST_F(DirTreeTest, OnlyTheCurrentPageIsShownOnceTheTreeIsBuilt)
+// The page area shows the fill-in guide until a section is picked: every
+// page waits hidden, the base page the current one.
+TEST_F(DirTreeTest, NoPageIsShownOnceTheTreeIsBuilt)
 {
     build(QStringLiteral("4"));
     ASSERT_GT(opened.size(), 1);
@@ -219,7 +221,7 @@ TEST_F(DirTreeTest, OnlyTheCurrentPageIsShownOnceTheTreeIsBuilt)
     for (const QString &p : opened)
         if (windows::find(p)->isVisible())
             visible << p;
-    EXPECT_EQ(visible.join(u',').toStdString(), "w_baseinfo");
+    EXPECT_EQ(visible.join(u',').toStdString(), "");
     EXPECT_EQ(tree()->iw_current.data(), pageOf("w_baseinfo"));
 }
 
@@ -345,4 +347,26 @@ TEST_F(DirTreeTest, CheckWithoutProjectAndTheListLabel)
     TreeView::TreeViewItem i;
     list()->getItem(list()->childHandles(0).at(0), i);
     EXPECT_EQ(i.data.toString(), QStringLiteral("PX"));
+}
+
+// A single finisher whose name is only full-width blanks was typed: the check
+// runs the list's row check, which finds the name blank.
+TEST_F(DirTreeTest, CheckTakesAFullWidthBlankNameAsTyped)
+{
+    // A name, as the delivered dictionary has it: its blanks are removed.
+    ASSERT_EQ(work->execute(QStringLiteral("UPDATE TB_LL_COLLIST2005 SET LL_ISNAME = 'Y' "
+                                           "WHERE BL_TNAME = 'T_RY_FINISHMAN' AND LL_CNAME = 'RY_NAME'")),
+              0);
+    addProject(QStringLiteral("P1"), QStringLiteral("甲"));
+    build(QStringLiteral("2"));
+    tree()->of_openxm(QStringLiteral("P1"));
+    dwOf("w_brief")->setItem(1, "xx_brief", QStringLiteral("简介"));
+    dw::DataWindow *men = dwOf("w_finishman");
+    ASSERT_EQ(men->rowCount(), 1);
+    men->setItem(1, "ry_name", QStringLiteral("\u3000\u3000"));
+    ui::script::clear();
+    EXPECT_FALSE(tree()->of_checkxm());
+    EXPECT_EQ(tree()->iw_current.data(), pageOf("w_finishman"));
+    ASSERT_EQ(ui::script::boxes().size(), 1);
+    EXPECT_TRUE(ui::script::boxes().at(0).text.endsWith(QStringLiteral("''必须填写!")));
 }

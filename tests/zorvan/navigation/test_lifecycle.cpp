@@ -3,6 +3,8 @@
 
 #include "navfixture.h"
 
+#include "platform/datawindow/datastore.h"
+
 #include "pubqeld/database/yeartables.h"
 #include "pubqeld/services/projectdoc.h"
 #include "zorvan/navigation/sections.h"
@@ -88,6 +90,56 @@ TEST_F(LifecycleTest, SaveStoresEveryPageAndPrunesTheGrids)
     EXPECT_EQ(awards->rowCount(), 16);
     EXPECT_EQ(awards->modifiedCount(), 14);   // the padding only
     EXPECT_EQ(dwOf("w_baseinfo")->modifiedCount(), 0);
+}
+
+// After a save the base page holds what reading it again whole gives: the
+// saved project's row as the database now has it (a trigger rewrites a
+// column), in its place by number then id (a project without number first),
+// the other rows untouched, nothing left modified, the project still current.
+TEST_F(LifecycleTest, SavedProjectsRowIsWhatAFullReadGives)
+{
+    storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+    storedProject(QStringLiteral("P2"), QStringLiteral("乙"), QStringLiteral("2005002"));
+    storedProject(QStringLiteral("P3"), QStringLiteral("丙"), QStringLiteral("2005003"));
+    ASSERT_EQ(work->executeImmediate(QStringLiteral(
+                  "CREATE TRIGGER T_GUID AFTER UPDATE OF XM_NAME ON T_XM_BASEINFO2005 BEGIN UPDATE T_XM_BASEINFO2005"
+                  " SET XM_GUID = 'G' || NEW.XM_NAME WHERE XM_ID = NEW.XM_ID; END")),
+              0) << work->SQLErrText.toStdString();
+    ASSERT_EQ(work->commit(), 0);
+    build(QStringLiteral("4"));
+    dw::DataWindow *base = dwOf("w_baseinfo");
+
+    struct Case { const char *id; const char *pno; const char *name; };
+    const Case cases[] = {
+        {"P2", "2005002", "乙改"},   // stays where it is
+        {"P2", "2005009", "乙"},     // to the end
+        {"P3", "2005000", "丙"},     // to the front
+        {"P3", "2005009", "丙"},     // a number P2 has: after it, by id
+        {"P1", "2005009", "甲改"},   // the same number, first by id
+        {"P2", nullptr, "乙"},       // no number: first
+    };
+    for (const Case &c : cases) {
+        const QString id = QString::fromLatin1(c.id);
+        tree()->of_openxm(id);
+        const int row = base->getRow();
+        ASSERT_EQ(base->getItemString(row, "xm_id"), id);
+        base->setItem(row, "xm_pno", c.pno ? QVariant(QString::fromLatin1(c.pno)) : QVariant());
+        base->setItem(row, "xm_name", QString::fromUtf8(c.name));
+        ASSERT_TRUE(tree()->of_savexm()) << boxTexts().join(u'\n').toStdString();
+
+        dw::DataStore full;
+        full.setDefinition(base->dataStore()->definition());
+        full.setSelect(base->dataStore()->select());
+        full.setTransObject(work);
+        ASSERT_EQ(full.retrieve(), base->rowCount());
+        for (int r = 1; r <= full.rowCount(); ++r)
+            for (int col = 1; col <= full.columnCount(); ++col)
+                EXPECT_EQ(base->getItem(r, col), full.getItem(r, col)) << c.id << " " << c.name << " row " << r;
+        EXPECT_EQ(base->modifiedCount(), 0);
+        EXPECT_EQ(base->getItemString(base->getRow(), "xm_id"), id);
+        EXPECT_EQ(tree()->is_xmid, id);
+    }
+    EXPECT_EQ(base->getItemString(1, "xm_guid"), QStringLiteral("G乙"));
 }
 
 TEST_F(LifecycleTest, SaveOutsideEditModeOrWithoutProjectWritesNothing)
@@ -429,6 +481,32 @@ TEST_F(DeleteTest, AFailingStatementRollsEverythingBack)
     EXPECT_EQ(tree()->is_xmid, QStringLiteral("P1"));
     EXPECT_EQ(dwOf("w_baseinfo")->rowCount(), 2);
     EXPECT_EQ(dwOf("w_finishman")->getItemString(1, "ry_name"), QStringLiteral("人"));
+}
+
+// Whether another year still holds the project is read before the document
+// goes: a read that fails keeps the document, the project's rows go all the same.
+TEST_F(DeleteTest, AFailedReadOfTheOtherYearsKeepsTheDocument)
+{
+    struct Case { const char *name; const char *breakIt; };
+    const Case cases[] = {
+        {"another year's table missing", "INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES ('2004')"},
+        {"the year list missing", "DROP TABLE TB_ND_YEAR"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+        projectRows(QStringLiteral("P1"));
+        document(QStringLiteral("P1"));
+        ASSERT_EQ(work->executeImmediate(QString::fromLatin1(c.breakIt)), 0) << work->SQLErrText.toStdString();
+        ASSERT_EQ(work->commit(), 0);
+        build(QStringLiteral("4"));
+        tree()->of_openxm(QStringLiteral("P1"));
+        EXPECT_EQ(tree()->of_deletexm(), 0);
+        EXPECT_EQ(rowsOf(QStringLiteral("P1")), 0);
+        EXPECT_TRUE(QFileInfo::exists(docPath("NR", QStringLiteral("P1"))));
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(DeleteTest, ReadOnlyDocumentOfKindsTwoToFourStays)

@@ -1,12 +1,14 @@
 // The navigation tables and the pure helpers: list numbers read from labels,
 // the next project number.
 
-#include "zorvan/mainwindow/nextxmno.h"
+#include "zorvan/navigation/nextxmno.h"
+#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/navigation/sections.h"
 
 #include <gtest/gtest.h>
 
 using namespace navigation;
+using kinds::awardKind;
 
 TEST(Sections, LeadingNumberOfListLabels)
 {

@@ -111,4 +111,60 @@ TEST_F(Economy, OtherRowCountsStayAsStored)
     }
 }
 
+// A text the database would cut at a NUL, or an amount past the column's
+// digits (what the printed form shows), is refused where it is typed or
+// pasted, with a box naming the column; nothing of it is stored.
+TEST_F(Economy, TypedTextsThatWouldChangeAreRefusedNamingTheColumn)
+{
+    start(3, QStringLiteral("2006"));
+    addProject(QStringLiteral("P"), QStringLiteral("项目"));
+    tree->setXmid(QStringLiteral("P"));
+    auto *page = open<w_economy>("w_economy");
+    dw::DataWindow *dw = page->dw_work;
+    ASSERT_EQ(dw->rowCount(), 1);
+    const QString tooLarge = QStringLiteral("'项目总投资额'的数值超出范围");
+    const QString control = QStringLiteral("'各栏目的计算依据'中含有不能保存的控制字符");
+    struct Case
+    {
+        const char *column;
+        QString text;
+        QString refusal;   // null: taken
+    };
+    const Case cases[] = {
+        {"xx_investgross", QStringLiteral("9999999999999.99"), {}},
+        {"xx_investgross", QStringLiteral("-9999999999999.99"), {}},
+        {"xx_investgross", QStringLiteral("10000000000000"), tooLarge},
+        {"xx_investgross", QStringLiteral("-92233720368547758.08"), tooLarge},
+        {"xx_investgross", QStringLiteral("1e20"), tooLarge},
+        {"xx_calcbase", QStringLiteral("依据\t一\n二"), {}},
+        {"xx_calcbase", QStringLiteral("前") + QChar(u'\0') + QStringLiteral("后"), control},
+        {"xx_calcbase", QStringLiteral("响铃\x07"), control},
+        {"xx_calcbase", QStringLiteral("\x1b[0m"), control},
+        {"xx_calcbase", QStringLiteral("删除\x7f"), control},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString column = QString::fromLatin1(c.column);
+        const QVariant before = dw->getItem(1, column);
+        ui::script::clear();
+        dw->setFocusToControl();
+        dw->setColumn(column);
+        ASSERT_EQ(dw->setText(c.text), 1);
+        const int answer = dw->acceptText();
+        const QStringList boxes = boxTexts();
+        if (c.refusal.isNull()) {
+            EXPECT_EQ(answer, 1);
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(dw->getItemString(1, column), dw->getText());
+        } else {
+            EXPECT_EQ(answer, -1);
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes.constFirst().startsWith(c.refusal)) << boxes.constFirst().toStdString();
+            EXPECT_EQ(dw->getItem(1, column), before);
+            dw->setText(QString());
+            dw->acceptText();
+        }
+    }
+}
+
 } // namespace

@@ -44,8 +44,8 @@ TEST_P(FirstRow, NoProjectProjectWithAndWithoutRowAndTheNextProject)
     const QString table = QString::fromLatin1(p.table);
     const QString column = QString::fromLatin1(p.column);
 
-    // No project: one new row carrying gs_guid.
-    tree->setXmid(QString(QLatin1String("")));
+    // No project: one new row carrying gs_guid. The tree's id is left as the
+    // tree starts it, as in a year without projects.
     Window *page = windows::openByName(QString::fromLatin1(p.page));
     ASSERT_NE(page, nullptr);
     dw::DataWindow *dw = workOf(page);

@@ -1,4 +1,4 @@
-#include "zorvan/mainwindow/nextxmno.h"
+#include "zorvan/navigation/nextxmno.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,0 +1,151 @@
+// Where the user's keys go on a real desktop: the real program under Xvfb
+// with openbox, real key presses and clicks, the active window read back
+// from the X server. Whenever the program puts the cursor in a field, the
+// next key lands there; a click never leaves the keys going to another cell.
+
+#include "support/desktop.h"
+
+#include <QJsonObject>
+
+using namespace journey;
+
+namespace {
+
+const QString kMain = QStringLiteral("w_xm_main");
+const QString kBase = QStringLiteral("w_baseinfo");
+const QString kWork = QStringLiteral("dw_work");
+
+class DesktopKeys : public DesktopTest
+{
+protected:
+    DesktopKeys() : DesktopTest(6) {}
+
+    // Logs in and starts a new project with a real click on 新增项目.
+    void startProject(ProgramDriver &p)
+    {
+        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+        ASSERT_TRUE(waitSettled(p)) << activeInfo(p);
+        ASSERT_TRUE(clickTool(p, QStringLiteral("uo_add")));
+        ASSERT_TRUE(p.waitGet(kBase, kWork, [&](const QJsonObject &r) {
+                         return r.value(QStringLiteral("rows")).toInt() >= 1 && r.value(QStringLiteral("enabled")).toBool()
+                                && cellText(p, kBase, 0, QStringLiteral("xm_pno")).isEmpty();
+                     }).value(QStringLiteral("ok")).toBool());
+    }
+};
+
+// The desktop itself: the program's windows are the X server's, a real click
+// on a cell puts the cursor there, real keys fill it.
+TEST_F(DesktopKeys, ClickedCellTakesTypedKeys)
+{
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(startProject(p));
+    EXPECT_TRUE(desk->stacking().contains(DesktopSession::windowId(p, kMain)));
+    ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_name")));
+    ASSERT_TRUE(desk->type("Rail 7"));
+    ASSERT_TRUE(desk->key("Tab"));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return cellText(p, kBase, 0, QStringLiteral("xm_name")) == u"Rail 7"; }))
+        << cellText(p, kBase, 0, QStringLiteral("xm_name")).toStdString();
+}
+
+// 新增项目 puts the cursor in 项目序号: the page comes to the front and the
+// very next keys, without a click, fill that field (they went to the section
+// tree of the main window, which jumped to the item they spelt).
+TEST_F(DesktopKeys, NewProjectKeysGoToFirstField)
+{
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(startProject(p));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_pno")); }))
+        << activeInfo(p) << " column " << p.get(kBase, kWork).value(QStringLiteral("column")).toString().toStdString();
+    ASSERT_TRUE(desk->type("K1"));
+    ASSERT_TRUE(desk->key("Tab"));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return cellText(p, kBase, 0, QStringLiteral("xm_pno")) == u"K1"; }))
+        << cellText(p, kBase, 0, QStringLiteral("xm_pno")).toStdString();
+}
+
+// A check started from the toolbar that fails puts the cursor in the field it
+// names; after the box the keys go there, not to the main window.
+TEST_F(DesktopKeys, FailedCheckFromToolbarKeysGoToField)
+{
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(startProject(p));
+    ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_pno")));
+    ASSERT_TRUE(desk->type("K2"));
+    ASSERT_TRUE(desk->key("Tab"));
+    // The name is left empty: saving stops at it.
+    const QString message = QStringLiteral("'项目名称''必须填写!");
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_save")));
+    ASSERT_TRUE(waitBoxActive(p, message)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(desk->key("Return"));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_name")); }))
+        << "active " << desk->title(desk->activeWindow()).toStdString() << " column "
+        << p.get(kBase, kWork).value(QStringLiteral("column")).toString().toStdString();
+    ASSERT_TRUE(desk->type("Line"));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return editText(p, kBase) == u"Line"; })) << editText(p, kBase).toStdString();
+    EXPECT_EQ(boxCount(p, message), 1);
+}
+
+// A click on a cell that takes no cursor (the generated contact and e-mail
+// texts of this kind's base page) leaves the keys going to no cell: "zz"
+// typed after it ended up in 项目序号 and was saved there.
+TEST_F(DesktopKeys, ClickOnReadOnlyCellTakesKeysFromCell)
+{
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(startProject(p));
+    for (const char *object : {"t_emailbox", "t_ryname"}) {
+        SCOPED_TRACE(object);
+        ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_pno")));
+        ASSERT_TRUE(desk->type("C01"));
+        const QPoint at = DesktopSession::objectCentre(p, kBase, kWork, QLatin1String(object));
+        ASSERT_FALSE(at.isNull());
+        ASSERT_TRUE(desk->click(at));
+        ASSERT_TRUE(desk->type("zz"));
+        // Tab still goes on from the field: what was typed there is taken.
+        ASSERT_TRUE(desk->key("Tab"));
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_name")); }));
+        EXPECT_EQ(cellText(p, kBase, 0, QStringLiteral("xm_pno")), u"C01");
+        EXPECT_EQ(editText(p, kBase), QString());
+        // Cleared for the next object.
+        ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_pno")));
+        ASSERT_TRUE(desk->key("End"));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(desk->key("BackSpace"));
+    }
+}
+
+// Moving on from a code-entry edit to the next coded column: the host's
+// current column follows the edit that takes the focus, so the prompt strip
+// names that field (it named the plain column last left).
+class DesktopHelpers : public DesktopTest
+{
+protected:
+    DesktopHelpers() : DesktopTest(1) {}
+};
+
+TEST_F(DesktopHelpers, HostColumnFollowsCodeEdit)
+{
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_name"))) << activeInfo(p);
+    // Into the first coded column by a click on its edit, on to the next by Tab.
+    const QList<QPair<QString, QString>> steps = {{QStringLiteral("zg_sexcode"), QStringLiteral("性别")},
+                                                  {QStringLiteral("zg_nationcode"), QStringLiteral("民族")}};
+    ASSERT_TRUE(desk->click(DesktopSession::centre(p, kBase, helperOf(steps[0].first))));
+    for (int i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].first.toStdString());
+        if (i > 0)
+            ASSERT_TRUE(desk->key("Tab"));
+        const QString helper = helperOf(steps[i].first);
+        EXPECT_TRUE(DesktopSession::waitFor([&] {
+            return p.get(kBase, helper).value(QStringLiteral("focus")).toBool()
+                   && p.get(kBase, kWork).value(QStringLiteral("column")).toString() == steps[i].first;
+        })) << p.get(kBase, kWork).value(QStringLiteral("column")).toString().toStdString();
+        const QString prompt = p.cell(kBase, QStringLiteral("dw_prompt"), 1, QStringLiteral("prompt"))
+                                   .value(QStringLiteral("text"))
+                                   .toString();
+        EXPECT_TRUE(prompt.startsWith(QStringLiteral("【") + steps[i].second + QStringLiteral("】")))
+            << prompt.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+// The program's own windows on a real desktop: what the page area shows at
+// log-in, which window is above which (boxes, the code popup, the page
+// turner, the wait window), tooltips, and the end of the run.
+
+#include "support/desktop.h"
+
+#include "zorvan/mainwindow/w_loadon.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+
+
+using namespace journey;
+
+namespace {
+
+const QString kMain = QStringLiteral("w_xm_main");
+
+QRect rectOf(const QJsonObject &r)
+{
+    return QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                 r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt());
+}
+
+class DesktopWindows : public DesktopTest
+{
+protected:
+    // A user's click: the pointer comes to rest on the point first (a
+    // picture button takes a click only once the pointer has arrived).
+    bool press(const QPoint &at)
+    {
+        if (!desk->move(at))
+            return false;
+        QThread::msleep(300);
+        return desk->click(at);
+    }
+
+    // Where a window of the program stands in the X server's stacking order
+    // (0 at the bottom), -1 when it is not on the screen.
+    int level(ProgramDriver &p, const QString &window)
+    {
+        const unsigned long id = DesktopSession::windowId(p, window);
+        return id ? int(desk->stacking().indexOf(id)) : -1;
+    }
+    int levelOf(unsigned long id) { return id ? int(desk->stacking().indexOf(id)) : -1; }
+
+    // The top-level window of the X server with this title, 0 when none.
+    unsigned long titled(const QString &title)
+    {
+        for (unsigned long w : desk->stacking())
+            if (desk->title(w) == title)
+                return w;
+        return 0;
+    }
+
+    // Whether a tooltip of the program is on the screen.
+    static bool tipShown(ProgramDriver &p)
+    {
+        const QJsonArray list = p.call(QStringLiteral("windows")).value(QStringLiteral("windows")).toArray();
+        for (const QJsonValue &v : list) {
+            const QJsonObject o = v.toObject();
+            if (o.value(QStringLiteral("class")).toString() == u"QTipLabel" && o.value(QStringLiteral("visible")).toBool())
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// At log-in the page area shows the fill-in guide, and only the program's
+// own windows came up on the way: no page shown bare before it had its place
+// in the main window. A section picked covers the guide.
+TEST_F(DesktopWindows, GuideAtLogInUntilASectionIsPicked)
+{
+    setKind(4);
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return level(p, QStringLiteral("w_guide")) > level(p, kMain); }));
+
+    const QStringList shown = p.shownWindows();
+    const QStringList pages = w_loadon::pageChain(QStringLiteral("4"));
+    for (const QString &w : shown.mid(shown.lastIndexOf(QStringLiteral("w_login"))))
+        EXPECT_FALSE(pages.contains(w)) << w.toStdString() << " came up at log-in: " << shown.join(u' ').toStdString();
+    for (const QString &page : pages) {
+        const int at = level(p, page);
+        EXPECT_LT(at, level(p, QStringLiteral("w_guide"))) << page.toStdString();
+    }
+    keepShot(QStringLiteral("guide-at-login.png"));
+
+    ASSERT_TRUE(section(p, QStringLiteral("一、项目基本情况")));
+    EXPECT_TRUE(DesktopSession::waitFor(
+        [&] { return level(p, QStringLiteral("w_baseinfo")) > level(p, QStringLiteral("w_guide")); }));
+}
+
+// The project check shows the wait window: a second "新增项目" checks the
+// project in hand first (its name is missing here), with the box above it.
+TEST_F(DesktopWindows, WaitWindowDuringTheCheck)
+{
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    const int before = int(p.shownWindows().count(QStringLiteral("w_wait_msg")));
+    ASSERT_TRUE(tool(p, "uo_add"));
+    const QString required = QStringLiteral("'被推荐人姓名''必须填写!");
+    ASSERT_TRUE(waitBoxActive(p, required)) << boxTexts(p).join(u'|').toStdString();
+    EXPECT_GT(p.shownWindows().count(QStringLiteral("w_wait_msg")), before) << p.shownWindows().join(u' ').toStdString();
+    const unsigned long wait = titled(QStringLiteral("请稍候"));
+    EXPECT_NE(wait, 0u);
+    EXPECT_GT(levelOf(desk->activeWindow()), levelOf(wait)) << "the box is under the wait window";
+    keepShot(QStringLiteral("wait-window-during-check.png"));
+    ASSERT_TRUE(desk->key("Return"));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return titled(QStringLiteral("请稍候")) == 0; }));
+}
+
+// The page turner is above the page shown after a failed check and its box,
+// and above the program's windows only: another program in front stays so.
+TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
+{
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(tool(p, "uo_add"));   // checks the project in hand: its name is missing
+    ASSERT_TRUE(waitBoxActive(p, QStringLiteral("'被推荐人姓名''必须填写!"))) << boxTexts(p).join(u'|').toStdString();
+    ASSERT_TRUE(desk->key("Return"));
+    EXPECT_TRUE(DesktopSession::waitFor([&] {
+        return level(p, QStringLiteral("w_loadon")) > level(p, QStringLiteral("w_baseinfo"))
+               && level(p, QStringLiteral("w_baseinfo")) >= 0;
+    })) << "turner " << level(p, QStringLiteral("w_loadon")) << ", page " << level(p, QStringLiteral("w_baseinfo"));
+
+    // Another program over the turner's place, brought to the front.
+    const QRect turner = rectOf(p.get(QStringLiteral("w_loadon")).value(QStringLiteral("geometry")).toObject());
+    QProcess other;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DISPLAY"), desk->display());
+    other.setProcessEnvironment(e);
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("other"), QStringLiteral("-geometry"),
+                                             QStringLiteral("500x300+%1+%2").arg(turner.x() - 200).arg(turner.y() - 40),
+                                             QStringLiteral("another program")});
+    if (!other.waitForStarted(5000))
+        GTEST_SKIP() << "xmessage is not installed";
+    unsigned long otherWin = 0;
+    ASSERT_TRUE(DesktopSession::waitFor([&] {
+        for (unsigned long w : desk->stacking())
+            if (desk->windowClass(w).contains(QLatin1String("other")))
+                otherWin = w;
+        return otherWin != 0;
+    }));
+    ASSERT_TRUE(press(turner.center() + QPoint(0, 60)));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return desk->activeWindow() == otherWin; }));
+    QThread::msleep(1500);   // three of the turner's half-second rounds
+    EXPECT_GT(levelOf(otherWin), level(p, QStringLiteral("w_loadon")));
+    other.kill();
+    other.waitForFinished(3000);
+}
+
+// The run ends at once when the main window closes with the about window open.
+TEST_F(DesktopWindows, ClosingTheMainWindowWithAboutOpenEndsTheRun)
+{
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(press(DesktopSession::centre(p, kMain, QStringLiteral("uo_about"))));
+    ASSERT_TRUE(p.waitWindow(QStringLiteral("w_about")));
+    ASSERT_TRUE(p.closeWindow(kMain));
+    ASSERT_TRUE(waitBoxActive(p, QStringLiteral("您确信要退出本系统吗?")));
+    ASSERT_TRUE(desk->key("Return"));
+    EXPECT_EQ(p.waitExit(3000), 0);
+}
+
+// A tooltip goes when its button is clicked, and when the pointer leaves.
+TEST_F(DesktopWindows, TooltipGoesOnClickAndOnLeaving)
+{
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    const QPoint help = DesktopSession::centre(p, kMain, QStringLiteral("uo_help"));
+    const QPoint empty = DesktopSession::centre(p, kMain, QStringLiteral("uo_content")) + QPoint(600, 0);
+
+    // The pointer arrives on the button, then moves on it.
+    const auto hover = [&] {
+        if (!desk->move(help - QPoint(4, 1)))
+            return false;
+        QThread::msleep(100);
+        return desk->move(help);
+    };
+    ASSERT_TRUE(hover());
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return tipShown(p); }))
+        << QJsonDocument(p.call(QStringLiteral("windows"))).toJson().toStdString();
+    ASSERT_TRUE(desk->move(empty));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return !tipShown(p); }, 1000)) << "the tip stayed after leaving";
+
+    // Clicked as soon as the pointer is on it, before the tip's wake-up: no
+    // tip comes after the click.
+    ASSERT_TRUE(hover());
+    ASSERT_TRUE(desk->click(help));
+    QThread::msleep(1500);
+    EXPECT_FALSE(tipShown(p)) << "a tip came after the click";
+}
+
+// The code popup stands beside its field, whole on the screen, and a box is
+// above it: with 代码 turned on while the field is in use, after Tab from a
+// plain field into a coded one, and when the list refuses one more entry.
+TEST_F(DesktopWindows, CodePopupBesideItsFieldUnderTheBoxes)
+{
+    setKind(6);
+    const QString page = QStringLiteral("w_finishman");
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(section(p, QStringLiteral("二、主要完成人情况")));
+    const int limit = 15;
+    for (int i = 1; i <= limit; ++i) {
+        if (i > 1) {
+            ASSERT_TRUE(p.click(page, QStringLiteral("cb_add")));
+            ASSERT_TRUE(p.waitGet(page, QStringLiteral("dw_work"), [&](const QJsonObject &r) {
+                             return r.value(QStringLiteral("rows")).toInt() == i && r.value(QStringLiteral("row")).toInt() == i;
+                         }).value(QStringLiteral("ok")).toBool());
+        }
+        ASSERT_TRUE(typeCell(p, page, i, QStringLiteral("ry_name"), QStringLiteral("Name%1").arg(i)));
+    }
+    const QString coded = QStringLiteral("xb_sexcode");
+    const QString helper = helperOf(coded);
+    const QRect screen(0, 0, 1024, 768);
+    const auto popupBeside = [&](const QString &what) {
+        const QRect field = rectOf(p.get(page, helper).value(QStringLiteral("geometry")).toObject());
+        unsigned long popup = 0;
+        QRect frame;
+        const bool placed = DesktopSession::waitFor([&] {
+            popup = DesktopSession::windowId(p, QStringLiteral("w_helptree_base"));
+            frame = desk->frameGeometry(popup);
+            return levelOf(popup) >= 0 && screen.contains(frame) && !frame.intersects(field);
+        });
+        EXPECT_TRUE(placed) << what.toStdString() << ": popup " << frame.x() << "," << frame.y() << " " << frame.width()
+                            << "x" << frame.height() << ", field " << field.y() << "-" << field.bottom();
+        return popup;
+    };
+
+    // 代码 turned on while the coded field has the cursor.
+    ASSERT_TRUE(focusHelper(p, page, coded));
+    ASSERT_TRUE(toggleCodeHelp(p));
+    popupBeside(QStringLiteral("turned on"));
+
+    // From a plain field into the coded one by Tab.
+    ASSERT_TRUE(clickCell(p, page, QStringLiteral("ry_name")) || clickCell(p, page, QStringLiteral("ry_name")));
+    ASSERT_TRUE(desk->key("Tab"));
+    const unsigned long popup = popupBeside(QStringLiteral("after Tab"));
+
+    // One more entry refused: its box above the popup, read whole.
+    const QString refused = QStringLiteral("完成人员不能超过%1个!").arg(limit);
+    ASSERT_TRUE(p.click(page, QStringLiteral("cb_add")));
+    ASSERT_TRUE(waitBoxActive(p, refused)) << boxTexts(p).join(u'|').toStdString();
+    const unsigned long box = desk->activeWindow();
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return levelOf(box) > levelOf(popup); }))
+        << "box " << levelOf(box) << ", popup " << levelOf(popup);
+    QThread::msleep(1000);   // the program's timers have had their rounds
+    EXPECT_GT(levelOf(box), levelOf(popup));
+    keepShot(QStringLiteral("popup-with-limit-box.png"));
+    ASSERT_TRUE(desk->key("Return"));
+}

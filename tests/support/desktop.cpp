@@ -1,0 +1,559 @@
+#include "support/desktop.h"
+
+#include "support/journey.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QThread>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <cstring>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+Display *dpy(void *x)
+{
+    return static_cast<Display *>(x);
+}
+
+// Starts a program with the environment of this process, `display` set as
+// its DISPLAY, `keepFd` (when not -1) passed on as descriptor 3.
+pid_t spawn(const QList<QByteArray> &argv, const QByteArray &display, int keepFd = -1)
+{
+    QList<QByteArray> envList;
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+            envList << QByteArray(*e);
+    if (!display.isEmpty())
+        envList << "DISPLAY=" + display;
+    std::vector<char *> envp;
+    for (QByteArray &e : envList)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    QList<QByteArray> args = argv;
+    std::vector<char *> argp;
+    for (QByteArray &a : args)
+        argp.push_back(a.data());
+    argp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (keepFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
+    // Its chatter is not the test's.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+void end(pid_t &pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
+            return;
+        }
+        QThread::msleep(20);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+} // namespace
+
+DesktopSession::DesktopSession()
+{
+    if (startServer())
+        startWindowManager();
+    if (!m_skip.isEmpty())
+        stop();
+}
+
+DesktopSession::~DesktopSession()
+{
+    stop();
+}
+
+void DesktopSession::stop()
+{
+    end(m_wm);
+    if (m_x) {
+        XCloseDisplay(dpy(m_x));
+        m_x = nullptr;
+    }
+    end(m_server);
+}
+
+bool DesktopSession::startServer()
+{
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        m_skip = QStringLiteral("no pipe for the X server's display number");
+        return false;
+    }
+    // -displayfd: the server picks a free display and writes its number there.
+    m_server = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, {},
+                     fds[1]);
+    ::close(fds[1]);
+    if (m_server < 0) {
+        ::close(fds[0]);
+        m_skip = QStringLiteral("Xvfb could not be started (is it installed? scripts/deps.sh installs it)");
+        return false;
+    }
+    QByteArray number;
+    QElapsedTimer t;
+    t.start();
+    while (!number.contains('\n') && t.elapsed() < 10000) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+            char buf[16];
+            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            number.append(buf, n);
+        }
+    }
+    ::close(fds[0]);
+    if (!number.contains('\n')) {
+        m_skip = QStringLiteral("Xvfb did not start a display");
+        return false;
+    }
+    m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    m_x = XOpenDisplay(m_display.toLatin1().constData());
+    // A window that went between listing it and reading it is no failure:
+    // Xlib's own handler would end the test process.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    if (!m_x) {
+        m_skip = QStringLiteral("the display %1 of Xvfb could not be opened").arg(m_display);
+        return false;
+    }
+    int event, error, major, minor;
+    if (!XTestQueryExtension(dpy(m_x), &event, &error, &major, &minor)) {
+        m_skip = QStringLiteral("the X server has no XTest extension");
+        return false;
+    }
+    return true;
+}
+
+bool DesktopSession::startWindowManager()
+{
+    m_wm = spawn({"openbox", "--sm-disable"}, m_display.toLatin1());
+    if (m_wm < 0) {
+        m_skip = QStringLiteral("openbox could not be started (is it installed? scripts/deps.sh installs it)");
+        return false;
+    }
+    // It is ready once it names itself on the root window.
+    if (!waitFor([this] { return windowProperty(DefaultRootWindow(dpy(m_x)), "_NET_SUPPORTING_WM_CHECK") != 0; },
+                 10000)) {
+        m_skip = QStringLiteral("openbox did not take the display");
+        return false;
+    }
+    return true;
+}
+
+QStringList DesktopSession::programEnvironment() const
+{
+    return {QStringLiteral("DISPLAY=") + m_display, QStringLiteral("QT_QPA_PLATFORM=xcb"),
+            QStringLiteral("TESSALY_DRIVER_BOXES=shown")};
+}
+
+bool DesktopSession::logIn(ProgramDriver &p, const TestEnvironment &env, int kind, const QString &year)
+{
+    return journey::logIn(p, env, kind, year, programEnvironment());
+}
+
+bool DesktopSession::key(const QString &keys)
+{
+    if (!m_x)
+        return false;
+    Display *d = dpy(m_x);
+    QList<KeyCode> codes;
+    for (const QString &part : keys.split(QLatin1Char('+'))) {
+        const QString name = part == QLatin1String("ctrl")    ? QStringLiteral("Control_L")
+                             : part == QLatin1String("shift") ? QStringLiteral("Shift_L")
+                             : part == QLatin1String("alt")   ? QStringLiteral("Alt_L")
+                                                              : part;
+        const KeySym sym = XStringToKeysym(name.toLatin1().constData());
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+        if (!code)
+            return false;
+        codes << code;
+    }
+    for (KeyCode c : std::as_const(codes))
+        XTestFakeKeyEvent(d, c, True, CurrentTime);
+    for (auto it = codes.crbegin(); it != codes.crend(); ++it)
+        XTestFakeKeyEvent(d, *it, False, CurrentTime);
+    XSync(d, False);
+    return true;
+}
+
+bool DesktopSession::type(const QString &text)
+{
+    if (!m_x)
+        return false;
+    Display *d = dpy(m_x);
+    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x20 || ch.unicode() > 0x7e)
+            return false;
+        // Printable ASCII characters are their own key symbols.
+        const KeySym sym = ch.unicode();
+        const KeyCode code = XKeysymToKeycode(d, sym);
+        if (!code)
+            return false;
+        const bool shifted = XkbKeycodeToKeysym(d, code, 0, 0) != sym;
+        if (shifted)
+            XTestFakeKeyEvent(d, shift, True, CurrentTime);
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        if (shifted)
+            XTestFakeKeyEvent(d, shift, False, CurrentTime);
+    }
+    XSync(d, False);
+    return true;
+}
+
+bool DesktopSession::click(const QPoint &at)
+{
+    if (!move(at))
+        return false;
+    Display *d = dpy(m_x);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    // The window manager holds the pointer on a click (its button grab) and
+    // lets it through to the window afterwards, while keys pass at once: keys
+    // typed right after would reach the program before the click. Once a
+    // grab of our own succeeds, the click has been let through.
+    for (int i = 0; i < 200; ++i) {
+        const int r = XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync, GrabModeAsync, 0L, 0L, CurrentTime);
+        if (r == GrabSuccess) {
+            XUngrabPointer(d, CurrentTime);
+            XSync(d, False);
+            return true;
+        }
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+bool DesktopSession::move(const QPoint &at)
+{
+    if (!m_x || at.isNull())
+        return false;
+    Display *d = dpy(m_x);
+    XTestFakeMotionEvent(d, DefaultScreen(d), at.x(), at.y(), CurrentTime);
+    XSync(d, False);
+    return true;
+}
+
+namespace {
+// A window property as it is stored: its items' size in bits (8 or 32) and
+// its bytes; format 0 when the window has none.
+struct Property
+{
+    int format = 0;
+    unsigned long count = 0;
+    QByteArray bytes;
+    unsigned long item(unsigned long i) const
+    {
+        return format == 32 && i < count ? reinterpret_cast<const unsigned long *>(bytes.constData())[i] : 0;
+    }
+};
+
+Property readProperty(Display *d, unsigned long window, const char *name)
+{
+    Property p;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 4096, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success
+        && data) {
+        // Xlib hands 32-bit items as longs.
+        const qsizetype size = format == 32 ? qsizetype(count * sizeof(long)) : qsizetype(count * unsigned(format) / 8);
+        p = {format, count, QByteArray(reinterpret_cast<const char *>(data), size)};
+    }
+    if (data)
+        XFree(data);
+    return p;
+}
+} // namespace
+
+unsigned long DesktopSession::windowProperty(unsigned long window, const char *name)
+{
+    return readProperty(dpy(m_x), window, name).item(0);
+}
+
+unsigned long DesktopSession::activeWindow()
+{
+    return m_x ? windowProperty(DefaultRootWindow(dpy(m_x)), "_NET_ACTIVE_WINDOW") : 0;
+}
+
+QList<unsigned long> DesktopSession::stacking()
+{
+    QList<unsigned long> out;
+    if (!m_x)
+        return out;
+    const Property p = readProperty(dpy(m_x), DefaultRootWindow(dpy(m_x)), "_NET_CLIENT_LIST_STACKING");
+    for (unsigned long i = 0; i < p.count; ++i)
+        out << p.item(i);
+    return out;
+}
+
+QRect DesktopSession::frameGeometry(unsigned long window)
+{
+    if (!m_x || !window)
+        return {};
+    Display *d = dpy(m_x);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, window, &a))
+        return {};
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    const Property e = readProperty(d, window, "_NET_FRAME_EXTENTS");
+    const int l = int(e.item(0)), r = int(e.item(1)), t = int(e.item(2)), b = int(e.item(3));
+    return QRect(x - l, y - t, a.width + l + r, a.height + t + b);
+}
+
+QString DesktopSession::textProperty(unsigned long window, const char *name)
+{
+    const Property p = readProperty(dpy(m_x), window, name);
+    return p.format == 8 ? QString::fromUtf8(p.bytes) : QString();
+}
+
+QString DesktopSession::title(unsigned long window)
+{
+    if (!m_x || !window)
+        return {};
+    const QString net = textProperty(window, "_NET_WM_NAME");
+    return net.isEmpty() ? textProperty(window, "WM_NAME") : net;
+}
+
+QString DesktopSession::windowClass(unsigned long window)
+{
+    if (!m_x || !window)
+        return {};
+    // Two texts, each ended by a zero byte.
+    QString c = textProperty(window, "WM_CLASS");
+    if (c.endsWith(QChar(0)))
+        c.chop(1);
+    return c.replace(QChar(0), QLatin1Char('.'));
+}
+
+QImage DesktopSession::screenshot()
+{
+    if (!m_x)
+        return {};
+    Display *d = dpy(m_x);
+    XWindowAttributes a;
+    XGetWindowAttributes(d, DefaultRootWindow(d), &a);
+    XImage *x = XGetImage(d, DefaultRootWindow(d), 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!x)
+        return {};
+    QImage img(a.width, a.height, QImage::Format_RGB32);
+    if (x->bits_per_pixel == 32)
+        for (int y = 0; y < a.height; ++y)
+            std::memcpy(img.scanLine(y), x->data + qsizetype(y) * x->bytes_per_line, size_t(a.width) * 4);
+    XDestroyImage(x);
+    return img;
+}
+
+bool DesktopSession::screenshot(const QString &pngPath)
+{
+    const QImage img = screenshot();
+    return !img.isNull() && img.save(pngPath, "PNG");
+}
+
+namespace {
+QPoint centreOf(const QJsonObject &rect)
+{
+    if (rect.isEmpty() || rect.value(QStringLiteral("width")).toInt() <= 0)
+        return {};
+    return {rect.value(QStringLiteral("x")).toInt() + rect.value(QStringLiteral("width")).toInt() / 2,
+            rect.value(QStringLiteral("y")).toInt() + rect.value(QStringLiteral("height")).toInt() / 2};
+}
+} // namespace
+
+QPoint DesktopSession::centre(ProgramDriver &p, const QString &window, const QString &path)
+{
+    return centreOf(p.get(window, path).value(QStringLiteral("geometry")).toObject());
+}
+
+QPoint DesktopSession::cellCentre(ProgramDriver &p, const QString &window, const QString &path, int row,
+                                  const QString &column)
+{
+    return centreOf(p.cell(window, path, row, column).value(QStringLiteral("cell")).toObject());
+}
+
+QPoint DesktopSession::objectCentre(ProgramDriver &p, const QString &window, const QString &path,
+                                    const QString &object)
+{
+    return centreOf(p.call(QStringLiteral("get"), {{QStringLiteral("window"), window},
+                                                   {QStringLiteral("path"), path},
+                                                   {QStringLiteral("object"), object}})
+                        .value(QStringLiteral("cell"))
+                        .toObject());
+}
+
+unsigned long DesktopSession::windowId(ProgramDriver &p, const QString &window)
+{
+    return p.get(window).value(QStringLiteral("winid")).toString().toULong();
+}
+
+bool DesktopSession::waitFor(const std::function<bool()> &cond, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        if (cond())
+            return true;
+        if (t.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+void DesktopTest::SetUp()
+{
+    JourneyTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    desk = std::make_unique<DesktopSession>();
+    if (!desk->skipReason().isEmpty())
+        GTEST_SKIP() << desk->skipReason().toStdString();
+}
+
+void DesktopTest::TearDown()
+{
+    desk.reset();
+    JourneyTest::TearDown();
+}
+
+bool DesktopTest::waitBoxActive(ProgramDriver &p, const QString &text, int timeoutMs)
+{
+    if (!p.waitBox(text, timeoutMs))
+        return false;
+    return DesktopSession::waitFor([&] {
+        const unsigned long box = DesktopSession::windowId(p, QStringLiteral("QMessageBox"));
+        return box != 0 && desk->activeWindow() == box
+               && p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() == u"QMessageBox";
+    }, timeoutMs);
+}
+
+int DesktopTest::boxCount(ProgramDriver &p, const QString &text)
+{
+    int n = 0;
+    for (const QJsonObject &b : p.boxes())
+        n += b.value(QStringLiteral("text")).toString() == text;
+    return n;
+}
+
+bool DesktopTest::waitSettled(ProgramDriver &p, int timeoutMs)
+{
+    return DesktopSession::waitFor([&] {
+        const QString active = p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString();
+        return !active.isEmpty() && desk->activeWindow() == DesktopSession::windowId(p, active);
+    }, timeoutMs);
+}
+
+bool DesktopTest::waitActive(ProgramDriver &p, const QString &window, int timeoutMs)
+{
+    return DesktopSession::waitFor([&] {
+        const unsigned long id = DesktopSession::windowId(p, window);
+        return id != 0 && desk->activeWindow() == id
+               && p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() == window;
+    }, timeoutMs);
+}
+
+bool DesktopTest::clickCell(ProgramDriver &p, const QString &window, const QString &column, const QString &path)
+{
+    // A page just shown is on the screen once the window manager stacks it
+    // above the main window; a click before that lands on what lies under it.
+    const unsigned long id = DesktopSession::windowId(p, window);
+    const unsigned long main = DesktopSession::windowId(p, QStringLiteral("w_xm_main"));
+    DesktopSession::waitFor([&] {
+        const QList<unsigned long> order = desk->stacking();
+        return order.contains(id) && (id == main || order.indexOf(id) > order.indexOf(main));
+    });
+    // A click that only brought the page to the front (its activation still
+    // on its way) is followed by a second one, as a user clicks again.
+    const int row = p.get(window, path).value(QStringLiteral("row")).toInt();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!desk->click(DesktopSession::cellCentre(p, window, path, row, column)))
+            return false;
+        if (DesktopSession::waitFor([&] { return keysIn(p, window, column, path); }, 3000))
+            return true;
+    }
+    return false;
+}
+
+bool DesktopTest::clickTool(ProgramDriver &p, const QString &name)
+{
+    const QString main = QStringLiteral("w_xm_main");
+    if (!p.waitGet(main, name, [](const QJsonObject &r) { return r.value(QStringLiteral("enabled")).toBool(); })
+             .value(QStringLiteral("ok"))
+             .toBool())
+        return false;
+    return desk->click(DesktopSession::centre(p, main, name));
+}
+
+bool DesktopTest::keysIn(ProgramDriver &p, const QString &window, const QString &column, const QString &path)
+{
+    const QJsonObject dw = p.get(window, path);
+    const QJsonObject f = p.call(QStringLiteral("focus"));
+    return dw.value(QStringLiteral("column")).toString() == column && dw.value(QStringLiteral("editing")).toBool()
+           && f.value(QStringLiteral("active")).toString() == window
+           && desk->activeWindow() == DesktopSession::windowId(p, window);
+}
+
+QString DesktopTest::editText(ProgramDriver &p, const QString &window, const QString &path)
+{
+    return p.get(window, path).value(QStringLiteral("text")).toString();
+}
+
+std::string DesktopTest::activeInfo(ProgramDriver &p)
+{
+    const unsigned long x = desk->activeWindow();
+    const QJsonObject f = p.call(QStringLiteral("focus"));
+    return QStringLiteral("X active: %1 \"%2\" (%3); Qt active: %4, focus: %5 in %6")
+        .arg(QString::number(x, 16), desk->title(x), desk->windowClass(x),
+             f.value(QStringLiteral("active")).toString(), f.value(QStringLiteral("widget")).toString(),
+             f.value(QStringLiteral("window")).toString())
+        .toStdString();
+}
+
+QString DesktopTest::keepShot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TESSALY_SHOTS");
+    if (folder.isEmpty())
+        return {};
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name;
+    return desk->screenshot(path) ? path : QString();
+}
