@@ -6,8 +6,13 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+# Warnings stop the build only when TESSALY_WERROR=ON asks (the test command does).
+werror="${TESSALY_WERROR:-OFF}"
+if [ -f build/CMakeCache.txt ] && ! grep -qx "TESSALY_WERROR:BOOL=$werror" build/CMakeCache.txt; then
+  cmake -S . -B build -DTESSALY_WERROR="$werror" >/dev/null
+fi
 if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR="$werror"
 fi
 targets=()
 [ $# -gt 0 ] && targets=(--target "$@")

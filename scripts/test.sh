@@ -2,6 +2,7 @@
 # Builds and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+# Warnings are errors here; the run command keeps them warnings.
+TESSALY_WERROR=ON bash scripts/build.sh
 cd build
 ctest --output-on-failure --parallel "$(nproc)" "$@"

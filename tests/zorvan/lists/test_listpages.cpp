@@ -183,8 +183,9 @@ TEST_F(ListTest, PagesShowOneRowAtATime)
         for (int c = 1; c <= dw->dataStore()->columnCount(); ++c) {
             for (int row : {1, 3}) {
                 const QRect cell = dw->cellRect(row, c);
-                if (cell.isValid())
+                if (cell.isValid()) {
                     EXPECT_FALSE(body.intersects(cell)) << dw->window()->metaObject()->className() << " " << row << " " << c;
+                }
             }
         }
     }

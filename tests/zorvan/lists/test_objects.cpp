@@ -86,10 +86,12 @@ TEST_P(ListObjects, ColumnsOrdersAndRules)
         const bool isNumber = column == QString::fromLatin1(c.number).toUpper();
         const bool isName = column == QString::fromLatin1(c.name).toUpper();
         EXPECT_EQ(d.value("required") == u"Y", isNumber || isName || column == u"XM_ID");
-        if (isNumber || isName)
+        if (isNumber || isName) {
             EXPECT_TRUE(visible);
-        if (isNumber)
+        }
+        if (isNumber) {
             EXPECT_EQ(d.value("unique"), QStringLiteral("Y"));
+        }
         if (!visible || column == u"XM_ID") {
             EXPECT_FALSE(visible);
             EXPECT_TRUE(d.value("tab").isEmpty() || d.value("tab") == u"0") << d.value("tab").toStdString();

@@ -316,10 +316,11 @@ TEST_F(MainWindow, EveryCommandSetsTheButtonsAsItsRowSays)
             const bool priorWas = on("uo_prior"), nextWas = on("uo_next"), modeWas = gb_editmode;
             c.command(main);
             auto check = [](S s, bool now, bool before, const char *what) {
-                if (s == Same)
+                if (s == Same) {
                     EXPECT_EQ(now, before) << what;
-                else if (s != Pos)
+                } else if (s != Pos) {
                     EXPECT_EQ(now, s == On) << what;
+                }
             };
             for (int i = 0; i < 6; ++i)
                 check(c.buttons[i], on(kColumns[i]), was[i], kColumns[i]);
@@ -331,8 +332,9 @@ TEST_F(MainWindow, EveryCommandSetsTheButtonsAsItsRowSays)
                 EXPECT_EQ(on("uo_scatter"), scatterWas);
             } else {
                 check(c.scatter, on("uo_scatter"), scatterWas, "uo_scatter");
-                if (c.scatter == Same && c.gather == Same && !QLatin1String(c.what).contains(QLatin1String("port")))
+                if (c.scatter == Same && c.gather == Same && !QLatin1String(c.what).contains(QLatin1String("port"))) {
                     EXPECT_EQ(b("uo_scatter")->ib_down() || b("uo_gather")->ib_down(), gatherDown || scatterDown);
+                }
             }
             const int row = base->dw_work->getRow(), rows = base->dw_work->rowCount();
             if (c.nav == Pos) {

@@ -85,7 +85,7 @@ struct ControlDef
     After after = After::FirstRow;
     const char *numberColumn = nullptr;   // NumberedFirstRow, Pad
     int padTo = 0;
-    QString orderBy;
+    QString orderBy = {};
 };
 
 inline uo_xm_dirtree *treeOrNull()
