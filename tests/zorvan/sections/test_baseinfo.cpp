@@ -74,8 +74,9 @@ TEST_P(BaseInfo, ShowsOneProjectAtATime)
     const QRect body = page->dw_work->viewport()->rect();
     for (int c = 1; c <= page->dw_work->dataStore()->columnCount(); ++c) {
         const QRect second = page->dw_work->cellRect(2, c);
-        if (second.isValid())
+        if (second.isValid()) {
             EXPECT_FALSE(body.intersects(second)) << c;
+        }
     }
 }
 
