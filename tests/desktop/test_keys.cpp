@@ -133,8 +133,9 @@ TEST_F(DesktopHelpers, HostColumnFollowsCodeEdit)
     ASSERT_TRUE(desk->click(DesktopSession::centre(p, kBase, helperOf(steps[0].first))));
     for (int i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(steps[i].first.toStdString());
-        if (i > 0)
+        if (i > 0) {
             ASSERT_TRUE(desk->key("Tab"));
+        }
         const QString helper = helperOf(steps[i].first);
         EXPECT_TRUE(DesktopSession::waitFor([&] {
             return p.get(kBase, helper).value(QStringLiteral("focus")).toBool()

@@ -28,8 +28,9 @@ TEST_F(DesktopLineBreak, CtrlEnterBreaksTheLineEnterMovesOn)
     const QStringList paragraphs = {QStringLiteral("First part."), QStringLiteral("Second part."),
                                     QStringLiteral("Third part.")};
     for (int i = 0; i < paragraphs.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             ASSERT_TRUE(desk->key("ctrl+Return"));
+        }
         ASSERT_TRUE(desk->type(paragraphs[i]));
     }
     const QString typed = paragraphs.join(QLatin1Char('\n'));

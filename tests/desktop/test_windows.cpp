@@ -210,6 +210,10 @@ TEST_F(DesktopWindows, CodePopupBesideItsFieldUnderTheBoxes)
     ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
     ASSERT_TRUE(newProject(p));
     ASSERT_TRUE(section(p, QStringLiteral("二、主要完成人情况")));
+    // The tree click shows the page after its reply.
+    ASSERT_TRUE(p.waitGet(page, QStringLiteral("dw_work"), [](const QJsonObject &r) {
+                     return r.value(QStringLiteral("visible")).toBool();
+                 }).value(QStringLiteral("ok")).toBool());
     const int limit = 15;
     for (int i = 1; i <= limit; ++i) {
         if (i > 1) {

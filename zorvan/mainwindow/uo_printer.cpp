@@ -161,14 +161,14 @@ void uo_printer::ue_print()
     } else {
         word.WDOpenDoc(projectDoc.isEmpty() ? document : projectDoc, QString());
     }
-    scope.closeWait();
-
     if (!print) {
+        scope.closeWait();
         if (generated)
             word.WDGotoBK(QStringLiteral("heading"));
         word.WDSetVisible(true);
     } else {
-        // The conversion takes seconds: the wait window says so meanwhile.
+        // The conversion takes seconds: the wait window stays up meanwhile,
+        // with the conversion's text (one window, no flicker between the two).
         scope.showWait(QStringLiteral("正在打印项目推荐书，请稍候..."));
         word.WDPrintDoc();
         scope.closeWait();

@@ -10,6 +10,7 @@
 #include "pubqeld/services/nvo_tooltip.h"
 
 #include <QTest>
+#include <QCursor>
 #include <QToolTip>
 #include <memory>
 
@@ -274,6 +275,9 @@ TEST_F(PicBtnMouse, HolderRelaysMovesToTheTooltip)
     QObject::connect(b, &PictureButton::mouseMoved, b, [&tips, b] { tips.of_relaymsg(b); });
     QTest::mouseMove(win(), margin(b));
     QTest::mouseMove(win(), margin(b) + QPoint(1, 1));
+    // The tip shows only while the pointer is still on the button when its
+    // delay runs out; offscreen, the pointer moves only when it is set.
+    QCursor::setPos(win()->mapToGlobal(margin(b) + QPoint(1, 1)));
     EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("保存项目数据")));
     QTest::mouseMove(win(), away());

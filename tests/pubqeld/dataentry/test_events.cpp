@@ -49,17 +49,19 @@ TEST_F(Events, PromptStripFollowsTheFocusedColumn)
     focusColumn("xm_ename");
     EXPECT_EQ(strip(), QString());
 
-    // Coming back into the DataWindow refreshes the strip for its column.
+    // A helper that takes the focus becomes the current column and shows its
+    // own prompt; coming back into the DataWindow refreshes the strip for it.
     focusColumn("xm_name");
-    page->dw_prompt->setItem(1, QStringLiteral("prompt"), QStringLiteral("别处"));
     uo_helpsle_base *dept = page->findChild<uo_helpsle_base *>(QStringLiteral("sel_bm_deptcode"));
     ASSERT_NE(dept, nullptr);
     dept->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(strip(), QStringLiteral("【推荐单位】选择推荐单位"));   // the helper's own prompt
+    EXPECT_EQ(strip(), QStringLiteral("【推荐单位】选择推荐单位"));
+    EXPECT_EQ(dw()->getColumnName(), QStringLiteral("bm_deptcode"));
+    page->dw_prompt->setItem(1, QStringLiteral("prompt"), QStringLiteral("别处"));
     dw()->setFocusToControl();
     QCoreApplication::processEvents();
-    EXPECT_EQ(strip(), QStringLiteral("【项目名称】按鉴定证书填写项目的全称"));
+    EXPECT_EQ(strip(), QStringLiteral("【推荐单位】选择推荐单位"));
 
     // The grid variant's strip, with its base dictionary's prompt.
     tablePage = show(new TablePage({"d_entry_getaward", {QStringLiteral("T_SJ_GETAWARD")}, {QStringLiteral("P1")}}));

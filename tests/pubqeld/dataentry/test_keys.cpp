@@ -199,7 +199,7 @@ TEST_F(Keys, DeleteAllRowsLeavesTheDatabaseToUpdate)
     EXPECT_EQ(g->deletedCount(), 0);
 }
 
-TEST_F(Keys, ASharedOrderTakesTheLowerColumnAndAHelperTargetKeepsTheCurrentColumn)
+TEST_F(Keys, ASharedOrderTakesTheLowerColumnAndTheCurrentColumnFollowsAHelperTarget)
 {
     uo_datawindow_base *d = openFilledBaseInfo();
     // xm_ename (column 3) now shares tab order 3 with the coded bm_deptcode
@@ -209,8 +209,8 @@ TEST_F(Keys, ASharedOrderTakesTheLowerColumnAndAHelperTargetKeepsTheCurrentColum
     d->istr_column[3].onlyread = QStringLiteral("Y");
     EXPECT_EQ(d->of_keynavigate(dwkeys::Enter, 0), 1);
     EXPECT_EQ(where(d), QStringLiteral("sel_xk_majorcode1"));
-    // The helper has the focus; the DataWindow's current column is unchanged.
-    EXPECT_EQ(d->getColumnName(), QStringLiteral("xm_name"));
+    // The helper has the focus, and the DataWindow's current column follows it.
+    EXPECT_EQ(d->getColumnName(), QStringLiteral("xk_majorcode1"));
 
     // A shared arrow order (xm_ename and bm_deptcode both 2): the lower
     // column is taken while editable; read-only, the order is passed over.
@@ -225,5 +225,5 @@ TEST_F(Keys, ASharedOrderTakesTheLowerColumnAndAHelperTargetKeepsTheCurrentColum
     d->setColumn(QStringLiteral("xm_name"));
     EXPECT_EQ(d->of_keynavigate(dwkeys::Down, 0), 1);
     EXPECT_EQ(where(d), QStringLiteral("sel_xk_majorcode1"));
-    EXPECT_EQ(d->getColumnName(), QStringLiteral("xm_name"));
+    EXPECT_EQ(d->getColumnName(), QStringLiteral("xk_majorcode1"));
 }
