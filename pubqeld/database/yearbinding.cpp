@@ -8,7 +8,6 @@
 #include "platform/db/transaction.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 namespace {
 
@@ -167,9 +166,8 @@ bool uf_anypno()
     if (!gtr_work || !gtr_work->isConnected()
         || !uf_binddstoyear(&ds, {QStringLiteral("T_XM_BASEINFO")}, gs_year, gtr_work))
         return false;
-    QSqlQuery q(gtr_work->database());
-    q.setForwardOnly(true);
-    return q.exec(QStringLiteral("SELECT 1 FROM (%1) LIMIT 1").arg(ds.select())) && q.next();
+    QVariantList row;
+    return gtr_work->selectInto(QStringLiteral("SELECT 1 FROM (%1) LIMIT 1").arg(ds.select()), {}, row) == 0;
 }
 
 int uf_getpnonum()
