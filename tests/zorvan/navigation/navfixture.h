@@ -18,6 +18,7 @@
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "pubqeld/dataentry/w_datawindow_base.h"
+#include "pubqeld/windows/waitmsg.h"
 #include "zorvan/shell/lookup.h"
 #include "zorvan/navigation/uo_dir_container.h"
 #include "zorvan/navigation/uo_index_container.h"
@@ -200,23 +201,27 @@ inline WaitLog &waitLog()
     static WaitLog log;
     return log;
 }
-class WaitStandIn : public Window
+// Counts the real wait window's showings and closings, with its text when it
+// closes: the program registers w_wait_msg itself, and so do these tests.
+class WaitWatcher : public QObject
 {
 public:
-    WaitStandIn()
+    bool eventFilter(QObject *o, QEvent *e) override
     {
-        st_msg = new QLabel(this);
-        st_msg->setObjectName(QStringLiteral("st_msg"));
-        st_msg->setText(QStringLiteral("请稍候..."));
+        if (auto *w = qobject_cast<w_wait_msg *>(o)) {
+            if (e->type() == QEvent::Show)
+                ++waitLog().opened;
+            else if (e->type() == QEvent::Close)
+                closed(w);
+        }
+        return false;
     }
-    QLabel *st_msg;
 
-protected:
-    void onOpen() override { ++waitLog().opened; }
-    void onClose() override
+private:
+    static void closed(w_wait_msg *w)
     {
         ++waitLog().closed;
-        waitLog().texts << st_msg->text();
+        waitLog().texts << w->st_msg->text();
     }
 };
 
@@ -319,7 +324,8 @@ protected:
                 return new StandInPage(controls);
             });
         }
-        windows::registerFactory(QStringLiteral("w_wait_msg"), [] { return new WaitStandIn; });
+        windows::registerClass<w_wait_msg>("w_wait_msg");
+        qApp->installEventFilter(&waits);
         gs_guid = QStringLiteral("GUID-START-0001");
         gi_maxfinishman = 15;
         gi_maxfinishunit = 10;
@@ -334,6 +340,7 @@ protected:
             delete windows::find(page);
         delete windows::var<w_guide>().data();
         windows::registerFactory(QStringLiteral("w_wait_msg"), {});
+        qApp->removeEventFilter(&waits);
         seeded::YearTest::TearDown();
     }
 
@@ -395,6 +402,7 @@ protected:
 
     MainStandIn *main = nullptr;
     QStringList opened;
+    WaitWatcher waits;
 };
 
 } // namespace navtest
