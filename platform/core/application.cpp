@@ -2,8 +2,7 @@
 #include "platform/core/memory.h"
 #include "platform/core/runtime.h"
 
-Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv)
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     memory::fixAllocatorThresholds();
 }
@@ -15,7 +14,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
     } catch (const RuntimeError &e) {
         runtime::reportRuntimeError(e);
     } catch (const std::exception &e) {
-        runtime::reportOtherException(e, receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString());
+        runtime::reportOtherException(e,
+                                      receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString());
     }
     return false;
 }

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 namespace pinyin {
-int compare(const QString &a, const QString &b);   // <0, 0, >0
+int compare(const QString &a, const QString &b); // <0, 0, >0
 void sort(QStringList &list);
 // The collation's own boundary before the first character whose reading
 // begins with the letter (A to Z): every such character collates at or after

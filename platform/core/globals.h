@@ -7,11 +7,11 @@
 
 class Transaction;
 
-extern Transaction *gtr_work;   // work transaction, owned by the application object
-extern Transaction *gtr_mov;    // transfer transaction, owned by the exchange routines
+extern Transaction *gtr_work; // work transaction, owned by the application object
+extern Transaction *gtr_mov;  // transfer transaction, owned by the exchange routines
 
 extern QString gs_title;
-extern QString gs_awardtype;   // "1".."6", "#" while none is linked
+extern QString gs_awardtype; // "1".."6", "#" while none is linked
 extern QString gs_year;
 extern QString gs_workdb;
 extern QString gs_movdb;
@@ -24,12 +24,12 @@ extern bool gb_editmode;
 extern bool gb_codehelp;
 extern int gi_maxfinishman;
 extern int gi_maxfinishunit;
-extern int gi_errormode;        // 1 = detailed database errors
+extern int gi_errormode; // 1 = detailed database errors
 // Facts of the linked work database, loaded with the limits from its settings row.
-extern QString gs_dbawardtype;  // the award kind the database was built for
-extern QString gs_dbawardname;  // that kind's Chinese name
-extern QString gs_dbformname;   // the title of its nomination form
-extern int gi_dbversion;        // schema version of the database
+extern QString gs_dbawardtype; // the award kind the database was built for
+extern QString gs_dbawardname; // that kind's Chinese name
+extern QString gs_dbformname;  // the title of its nomination form
+extern int gi_dbversion;       // schema version of the database
 
 namespace runtime {
 // Back to the state of a fresh start (used by the application object's create

@@ -4,14 +4,14 @@
 ErrorObject error;
 MessageObject message;
 
-RuntimeError::RuntimeError(RuntimeErrorCode code, QString text, QString object,
-                           QString objectEvent, QString windowMenu, int line)
-    : m_number(static_cast<int>(code))
-    , m_text(std::move(text))
-    , m_object(std::move(object))
-    , m_event(std::move(objectEvent))
-    , m_windowMenu(std::move(windowMenu))
-    , m_line(line)
+RuntimeError::RuntimeError(RuntimeErrorCode code, QString text, QString object, QString objectEvent, QString windowMenu,
+                           int line)
+    : m_number(static_cast<int>(code)),
+      m_text(std::move(text)),
+      m_object(std::move(object)),
+      m_event(std::move(objectEvent)),
+      m_windowMenu(std::move(windowMenu)),
+      m_line(line)
 {
     m_what = QStringLiteral("runtime error %1: %2 %3").arg(m_number).arg(m_object, m_text).toUtf8();
 }
@@ -33,8 +33,14 @@ SystemErrorHandler &handlerSlot()
 }
 } // namespace
 
-void setSystemErrorHandler(SystemErrorHandler handler) { handlerSlot() = std::move(handler); }
-SystemErrorHandler systemErrorHandler() { return handlerSlot(); }
+void setSystemErrorHandler(SystemErrorHandler handler)
+{
+    handlerSlot() = std::move(handler);
+}
+SystemErrorHandler systemErrorHandler()
+{
+    return handlerSlot();
+}
 
 void signalError()
 {

@@ -2,10 +2,10 @@
 // The runtime's system objects, runtime errors and the road from a signalled
 // error into the application's system-error event.
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
-#include <QPointer>
-#include <QObject>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -81,8 +81,8 @@ enum class RuntimeErrorCode : int {
 class RuntimeError : public std::exception
 {
 public:
-    explicit RuntimeError(RuntimeErrorCode code, QString text = {}, QString object = {},
-                          QString objectEvent = {}, QString windowMenu = {}, int line = 0);
+    explicit RuntimeError(RuntimeErrorCode code, QString text = {}, QString object = {}, QString objectEvent = {},
+                          QString windowMenu = {}, int line = 0);
     int number() const { return m_number; }
     const QString &text() const { return m_text; }
     const QString &object() const { return m_object; }
@@ -153,7 +153,7 @@ bool guarded(const std::function<void()> &f);
 struct AppObject
 {
     QString AppName;
-    QString DWMessageTitle;   // null until set
+    QString DWMessageTitle; // null until set
 };
 AppObject &app();
 

@@ -6,8 +6,20 @@
 #include <cmath>
 
 namespace units {
-inline int xToPixels(double u) { return static_cast<int>(std::lround(u * 7.0 / 32.0)); }
-inline int yToPixels(double u) { return static_cast<int>(std::lround(u / 4.0)); }
-inline int pixelsToX(double px) { return static_cast<int>(std::lround(px * 32.0 / 7.0)); }
-inline int pixelsToY(double px) { return static_cast<int>(std::lround(px * 4.0)); }
+inline int xToPixels(double u)
+{
+    return static_cast<int>(std::lround(u * 7.0 / 32.0));
+}
+inline int yToPixels(double u)
+{
+    return static_cast<int>(std::lround(u / 4.0));
+}
+inline int pixelsToX(double px)
+{
+    return static_cast<int>(std::lround(px * 32.0 / 7.0));
+}
+inline int pixelsToY(double px)
+{
+    return static_cast<int>(std::lround(px * 4.0));
+}
 }

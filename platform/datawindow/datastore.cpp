@@ -29,17 +29,50 @@ int toInt(const QString &v)
 }
 } // namespace
 
-QString ColumnInfo::name() const { return m_def->name; }
-QString ColumnInfo::dbName() const { return prop("dbname"); }
-ColumnType ColumnInfo::type() const { return m_def->type; }
-int ColumnInfo::width() const { return m_def->width; }
-bool ColumnInfo::isKey() const { return isYes(prop("key")); }
-bool ColumnInfo::isUpdatable() const { return isYes(prop("update")); }
-QString ColumnInfo::editStyle() const { return prop("edit.style").toLower(); }
-int ColumnInfo::tabSequence() const { return toInt(prop("tabsequence")); }
-QString ColumnInfo::format() const { return prop("format"); }
-QString ColumnInfo::editFormat() const { return prop("edit.format"); }
-QString ColumnInfo::editMask() const { return prop("editmask.mask"); }
+QString ColumnInfo::name() const
+{
+    return m_def->name;
+}
+QString ColumnInfo::dbName() const
+{
+    return prop("dbname");
+}
+ColumnType ColumnInfo::type() const
+{
+    return m_def->type;
+}
+int ColumnInfo::width() const
+{
+    return m_def->width;
+}
+bool ColumnInfo::isKey() const
+{
+    return isYes(prop("key"));
+}
+bool ColumnInfo::isUpdatable() const
+{
+    return isYes(prop("update"));
+}
+QString ColumnInfo::editStyle() const
+{
+    return prop("edit.style").toLower();
+}
+int ColumnInfo::tabSequence() const
+{
+    return toInt(prop("tabsequence"));
+}
+QString ColumnInfo::format() const
+{
+    return prop("format");
+}
+QString ColumnInfo::editFormat() const
+{
+    return prop("edit.format");
+}
+QString ColumnInfo::editMask() const
+{
+    return prop("editmask.mask");
+}
 int ColumnInfo::limit() const
 {
     const QString style = editStyle();
@@ -58,13 +91,34 @@ bool ColumnInfo::nilIsNull() const
         return isYes(prop("dddw.nilisnull"));
     return isYes(prop("edit.nilisnull"));
 }
-bool ColumnInfo::autoSelect() const { return isYes(prop("edit.autoselect")); }
-bool ColumnInfo::displayOnly() const { return isYes(prop("edit.displayonly")); }
-bool ColumnInfo::protect() const { return isYes(prop("protect")); }
-bool ColumnInfo::visible() const { return prop("visible").trimmed() != u"0"; }
-QString ColumnInfo::initial() const { return prop("initial"); }
-QString ColumnInfo::validation() const { return prop("validation"); }
-QString ColumnInfo::validationMsg() const { return prop("validationmsg"); }
+bool ColumnInfo::autoSelect() const
+{
+    return isYes(prop("edit.autoselect"));
+}
+bool ColumnInfo::displayOnly() const
+{
+    return isYes(prop("edit.displayonly"));
+}
+bool ColumnInfo::protect() const
+{
+    return isYes(prop("protect"));
+}
+bool ColumnInfo::visible() const
+{
+    return prop("visible").trimmed() != u"0";
+}
+QString ColumnInfo::initial() const
+{
+    return prop("initial");
+}
+QString ColumnInfo::validation() const
+{
+    return prop("validation");
+}
+QString ColumnInfo::validationMsg() const
+{
+    return prop("validationmsg");
+}
 QString ColumnInfo::validationMessage(const QString &text) const
 {
     const QString msg = validationMsg();
@@ -82,19 +136,58 @@ QList<QPair<QString, QString>> ColumnInfo::values() const
     }
     return out;
 }
-QString ColumnInfo::checkBoxOn() const { return prop("checkbox.on"); }
-QString ColumnInfo::checkBoxOff() const { return prop("checkbox.off"); }
-QString ColumnInfo::checkBoxText() const { return prop("checkbox.text"); }
-QString ColumnInfo::dddwName() const { return prop("dddw.name"); }
-QString ColumnInfo::dddwDisplayColumn() const { return prop("dddw.displaycolumn"); }
-QString ColumnInfo::dddwDataColumn() const { return prop("dddw.datacolumn"); }
-int ColumnInfo::x() const { return toInt(prop("x")); }
-int ColumnInfo::y() const { return toInt(prop("y")); }
-int ColumnInfo::widthUnits() const { return toInt(prop("width")); }
-int ColumnInfo::height() const { return toInt(prop("height")); }
-QString ColumnInfo::band() const { return prop("band"); }
-qint64 ColumnInfo::color() const { return colorValue(prop("color"), 0); }
-qint64 ColumnInfo::backgroundColor() const { return colorValue(prop("background.color"), 16777215); }
+QString ColumnInfo::checkBoxOn() const
+{
+    return prop("checkbox.on");
+}
+QString ColumnInfo::checkBoxOff() const
+{
+    return prop("checkbox.off");
+}
+QString ColumnInfo::checkBoxText() const
+{
+    return prop("checkbox.text");
+}
+QString ColumnInfo::dddwName() const
+{
+    return prop("dddw.name");
+}
+QString ColumnInfo::dddwDisplayColumn() const
+{
+    return prop("dddw.displaycolumn");
+}
+QString ColumnInfo::dddwDataColumn() const
+{
+    return prop("dddw.datacolumn");
+}
+int ColumnInfo::x() const
+{
+    return toInt(prop("x"));
+}
+int ColumnInfo::y() const
+{
+    return toInt(prop("y"));
+}
+int ColumnInfo::widthUnits() const
+{
+    return toInt(prop("width"));
+}
+int ColumnInfo::height() const
+{
+    return toInt(prop("height"));
+}
+QString ColumnInfo::band() const
+{
+    return prop("band");
+}
+qint64 ColumnInfo::color() const
+{
+    return colorValue(prop("color"), 0);
+}
+qint64 ColumnInfo::backgroundColor() const
+{
+    return colorValue(prop("background.color"), 16777215);
+}
 QString ColumnInfo::labelName() const
 {
     const QString n = m_def->name + QStringLiteral("_t");
@@ -117,7 +210,11 @@ class RowContext : public ExpressionContext
 {
 public:
     RowContext(const DataStore &ds, const Row *row, int rowNumber, QVariant editText = {})
-        : m_ds(ds), m_row(row), m_rowNumber(rowNumber), m_edit(std::move(editText)) {}
+        : m_ds(ds),
+          m_row(row),
+          m_rowNumber(rowNumber),
+          m_edit(std::move(editText))
+    {}
     int columnIndex(const QString &name) const override { return m_ds.columnIndex(name); }
     int columnCount() const override { return m_ds.columnCount(); }
     ColumnType columnType(int column) const override { return m_ds.columnType(column); }
@@ -143,7 +240,7 @@ int compareValues(const QVariant &a, const QVariant &b)
 {
     const bool an = isNull(a), bn = isNull(b);
     if (an || bn)
-        return an == bn ? 0 : an ? -1 : 1;   // NULL sorts first
+        return an == bn ? 0 : an ? -1 : 1; // NULL sorts first
     const int id = a.metaType().id();
     if (id == QMetaType::QString && b.metaType().id() == QMetaType::QString) {
         const int c = pinyin::compare(a.toString(), b.toString());
@@ -273,10 +370,22 @@ int DataStore::setDefinition(const Definition &def)
     return def.isValid() ? 1 : -1;
 }
 
-QString DataStore::dataObject() const { return m_def.name; }
-const Definition &DataStore::definition() const { return m_def; }
-bool DataStore::hasDataObject() const { return m_def.isValid(); }
-int DataStore::columnCount() const { return int(m_def.columns.size()); }
+QString DataStore::dataObject() const
+{
+    return m_def.name;
+}
+const Definition &DataStore::definition() const
+{
+    return m_def;
+}
+bool DataStore::hasDataObject() const
+{
+    return m_def.isValid();
+}
+int DataStore::columnCount() const
+{
+    return int(m_def.columns.size());
+}
 
 int DataStore::columnIndex(const QString &name) const
 {
@@ -385,9 +494,18 @@ void DataStore::setAcceptTextHook(std::function<int()> hook)
 
 // --- Rows ----------------------------------------------------------------------------------------
 
-int DataStore::rowCount() const { return int(m_rows->primary.size()); }
-int DataStore::deletedCount() const { return int(m_rows->deleted.size()); }
-int DataStore::filteredCount() const { return int(m_rows->filtered.size()); }
+int DataStore::rowCount() const
+{
+    return int(m_rows->primary.size());
+}
+int DataStore::deletedCount() const
+{
+    return int(m_rows->deleted.size());
+}
+int DataStore::filteredCount() const
+{
+    return int(m_rows->filtered.size());
+}
 
 int DataStore::modifiedCount() const
 {
@@ -609,7 +727,10 @@ int DataStore::setRowStatus(int row, Buffer buffer, RowStatus status)
     return 1;
 }
 
-int DataStore::getRow() const { return m_currentRow; }
+int DataStore::getRow() const
+{
+    return m_currentRow;
+}
 
 int DataStore::setRow(int row)
 {
@@ -801,7 +922,10 @@ int DataStore::setFilter(const QString &expression)
     return 1;
 }
 
-QString DataStore::filterExpression() const { return m_filter; }
+QString DataStore::filterExpression() const
+{
+    return m_filter;
+}
 
 int DataStore::filter()
 {
@@ -843,7 +967,10 @@ int DataStore::setSort(const QString &criteria)
     return 1;
 }
 
-QString DataStore::sortCriteria() const { return m_sort; }
+QString DataStore::sortCriteria() const
+{
+    return m_sort;
+}
 
 int DataStore::sort()
 {

@@ -27,20 +27,20 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <QHash>
 
 class Transaction;
 
 namespace dw {
 
-struct RowSet;   // the buffers; shared between the users of ShareData
+struct RowSet; // the buffers; shared between the users of ShareData
 struct Row;
 
 struct RetrieveStartEvent
@@ -55,11 +55,11 @@ struct UpdateStartEvent
 
 struct DbErrorEvent
 {
-    qint64 code = 0;        // the database's error code (SQLDBCode)
-    QString text;           // the database's error text
-    QString sql;            // the statement that failed
+    qint64 code = 0; // the database's error code (SQLDBCode)
+    QString text;    // the database's error text
+    QString sql;     // the statement that failed
     Buffer buffer = Buffer::Primary;
-    int row = 0;            // the row being written (0 for Retrieve)
+    int row = 0; // the row being written (0 for Retrieve)
     int result = 0;
 };
 
@@ -67,7 +67,7 @@ struct DbErrorEvent
 struct Validation
 {
     bool ok = true;
-    QString message;        // ValidationMsg, or the engine's default text
+    QString message; // ValidationMsg, or the engine's default text
 };
 
 // A read-only view of a column's presentation properties, read from the
@@ -80,22 +80,22 @@ public:
     QString name() const;
     QString dbName() const;
     ColumnType type() const;
-    int width() const;               // n of char(n)
+    int width() const; // n of char(n)
     bool isKey() const;
     bool isUpdatable() const;
 
-    QString editStyle() const;       // "edit", "editmask", "ddlb", "dddw", "checkbox", "radiobuttons"
-    int tabSequence() const;         // 0: neither focused nor edited
-    QString format() const;          // display format
-    QString editFormat() const;      // Edit.Format
-    QString editMask() const;        // EditMask.Mask
-    int limit() const;               // edit limit in GBK bytes, 0 = none
+    QString editStyle() const;  // "edit", "editmask", "ddlb", "dddw", "checkbox", "radiobuttons"
+    int tabSequence() const;    // 0: neither focused nor edited
+    QString format() const;     // display format
+    QString editFormat() const; // Edit.Format
+    QString editMask() const;   // EditMask.Mask
+    int limit() const;          // edit limit in GBK bytes, 0 = none
     bool nilIsNull() const;
     bool autoSelect() const;
-    bool displayOnly() const;        // Edit.DisplayOnly
-    bool protect() const;            // Protect ("1")
-    bool visible() const;            // Visible ("0" hides)
-    QString initial() const;         // Initial (raw; null when unset)
+    bool displayOnly() const; // Edit.DisplayOnly
+    bool protect() const;     // Protect ("1")
+    bool visible() const;     // Visible ("0" hides)
+    QString initial() const;  // Initial (raw; null when unset)
     QString validation() const;
     QString validationMsg() const;
     // What the user is told when text is refused: ValidationMsg, or the
@@ -109,14 +109,14 @@ public:
     QString dddwName() const;
     QString dddwDisplayColumn() const;
     QString dddwDataColumn() const;
-    int x() const;                   // geometry in layout units
+    int x() const; // geometry in layout units
     int y() const;
     int widthUnits() const;
     int height() const;
     QString band() const;
-    qint64 color() const;            // text colour, runtime colour value
+    qint64 color() const; // text colour, runtime colour value
     qint64 backgroundColor() const;
-    QString labelName() const;       // the label's object name ("" when none)
+    QString labelName() const; // the label's object name ("" when none)
     QString labelText() const;
 
 private:
@@ -143,7 +143,7 @@ public:
     bool hasDataObject() const;
 
     int columnCount() const;
-    int columnIndex(const QString &name) const;    // 1-based, 0 when none
+    int columnIndex(const QString &name) const; // 1-based, 0 when none
     QString columnName(int column) const;
     ColumnType columnType(int column) const;
     ColumnInfo column(int column) const;
@@ -156,9 +156,9 @@ public:
     // Direct access without parsing (year binding sets the SELECT this way).
     QString property(const QString &object, const QString &property) const;
     bool setProperty(const QString &object, const QString &property, const QString &value);
-    QString select() const;                          // DataWindow.Table.Select
+    QString select() const; // DataWindow.Table.Select
     bool setSelect(const QString &select);
-    QString updateTable() const;                     // DataWindow.Table.UpdateTable
+    QString updateTable() const; // DataWindow.Table.UpdateTable
     bool setUpdateTable(const QString &table);
 
     // --- Transaction, Retrieve, Update ------------------------------------------
@@ -196,7 +196,7 @@ public:
     int rowCount() const;
     int deletedCount() const;
     int filteredCount() const;
-    int modifiedCount() const;       // changed rows in primary and filter buffers
+    int modifiedCount() const; // changed rows in primary and filter buffers
 
     // Inserts an empty row (initial values set, status New) before row, or at
     // the end when row is 0. The new row's number, or -1.
@@ -227,12 +227,15 @@ public:
     QVariant getItem(int row, const QString &column, Buffer buffer = Buffer::Primary, bool original = false) const;
     QString getItemString(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
     QString getItemString(int row, const QString &column, Buffer buffer = Buffer::Primary, bool original = false) const;
-    std::optional<double> getItemNumber(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
-    std::optional<double> getItemNumber(int row, const QString &column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    std::optional<double> getItemNumber(int row, int column, Buffer buffer = Buffer::Primary,
+                                        bool original = false) const;
+    std::optional<double> getItemNumber(int row, const QString &column, Buffer buffer = Buffer::Primary,
+                                        bool original = false) const;
     QDate getItemDate(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
     QDate getItemDate(int row, const QString &column, Buffer buffer = Buffer::Primary, bool original = false) const;
     QDateTime getItemDateTime(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
-    QDateTime getItemDateTime(int row, const QString &column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QDateTime getItemDateTime(int row, const QString &column, Buffer buffer = Buffer::Primary,
+                              bool original = false) const;
 
     // Sets an item (QVariant() for NULL), converting to the column type. 1, or -1
     // for a bad row or column or a value of the wrong type.
@@ -253,9 +256,9 @@ public:
     // The first row from start to end (backwards when start > end) where the
     // expression is true; 0 when none, -1 when the expression is invalid.
     int find(const QString &expression, int start, int end) const;
-    int setFilter(const QString &expression);       // 1, or -1 when invalid
+    int setFilter(const QString &expression); // 1, or -1 when invalid
     QString filterExpression() const;
-    int filter();                                   // applies the filter; 1 or -1
+    int filter(); // applies the filter; 1 or -1
     // "col A, col2 D" (or expressions with A/D); 1, or -1 when invalid.
     int setSort(const QString &criteria);
     QString sortCriteria() const;
@@ -283,10 +286,10 @@ signals:
     void updateEnd(int inserted, int updated, int deleted);
     void dbError(dw::DbErrorEvent &event);
 
-    void rowsInserted(int row, int count);     // primary buffer positions
-    void rowsDeleted(int row, int count);      // rows that left the primary buffer
-    void itemChanged(int row, int column);     // after a value changed (any buffer row of primary)
-    void rowsReset();                          // retrieve, reset, sort, filter, share
+    void rowsInserted(int row, int count); // primary buffer positions
+    void rowsDeleted(int row, int count);  // rows that left the primary buffer
+    void itemChanged(int row, int column); // after a value changed (any buffer row of primary)
+    void rowsReset();                      // retrieve, reset, sort, filter, share
     void currentRowChanged(int row);
     void propertyChanged(const QString &object, const QString &property);
 
@@ -304,7 +307,7 @@ private:
     QList<QPointer<DataStore>> m_shareSecondaries;
     QHash<QString, DataStore *> m_children;
     QHash<QString, int> m_columnIndex;
-    QVariantList m_retrieveArguments;   // the last retrieve's, for reselectRow
+    QVariantList m_retrieveArguments; // the last retrieve's, for reselectRow
 
     // Runs a SELECT of the object (a kept statement of the transaction) and
     // reads its rows; nullopt after the dberror event when it fails.
@@ -316,8 +319,7 @@ private:
     void raiseDbError(DbErrorEvent &event);
     // False, after the dberror event, when no connected transaction is set.
     bool checkConnected();
-    int moveOrCopy(int first, int last, Buffer from, DataStore *target, int beforeRow,
-                   Buffer to, bool move);
+    int moveOrCopy(int first, int last, Buffer from, DataStore *target, int beforeRow, Buffer to, bool move);
     // The statements of an update in the order they run; nullopt (with the
     // reason) when the update table or columns cannot be written.
     std::optional<QList<PlannedStatement>> updatePlan(QString *error) const;

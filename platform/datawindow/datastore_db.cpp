@@ -122,7 +122,8 @@ std::optional<QList<Row>> DataStore::fetch(const SqlStatement &st, DbErrorEvent 
         q->finish();
         err.code = -1;
         err.text = QStringLiteral("The SELECT gives %1 columns, the DataWindow object has %2")
-                       .arg(q->record().count()).arg(columns);
+                       .arg(q->record().count())
+                       .arg(columns);
         raiseDbError(err);
         return std::nullopt;
     }

@@ -36,8 +36,7 @@ QString scalarText(const QJsonValue &v)
 }
 
 // Nested objects become dotted keys in lower case.
-void flatten(const QJsonObject &o, const QString &prefix, QMap<QString, QString> &out,
-             const QStringList &skip = {})
+void flatten(const QJsonObject &o, const QString &prefix, QMap<QString, QString> &out, const QStringList &skip = {})
 {
     for (auto it = o.begin(); it != o.end(); ++it) {
         const QString key = it.key().toLower();
@@ -121,7 +120,9 @@ Definition Definition::fromJson(const QByteArray &json, QString *error)
     if (d.name.isEmpty())
         return failed(QStringLiteral("no name"));
     const QString pres = get(root, "presentation").toString().toLower();
-    d.presentation = pres == u"grid" ? Presentation::Grid : pres == u"tabular" ? Presentation::Tabular : Presentation::FreeForm;
+    d.presentation = pres == u"grid"      ? Presentation::Grid
+                     : pres == u"tabular" ? Presentation::Tabular
+                                          : Presentation::FreeForm;
     d.processing = scalarText(get(root, "processing"));
     if (d.processing.isEmpty())
         d.processing = d.presentation == Presentation::Grid ? QStringLiteral("1") : QStringLiteral("0");
@@ -154,8 +155,9 @@ Definition Definition::fromJson(const QByteArray &json, QString *error)
         c.key = get(o, "key").toBool(false);
         const QJsonValue upd = get(o, "update");
         c.updatable = upd.isUndefined() ? true : upd.toBool(true);
-        flatten(o, QString(), c.properties, {QStringLiteral("name"), QStringLiteral("dbname"), QStringLiteral("type"),
-                                             QStringLiteral("key"), QStringLiteral("update"), QStringLiteral("label")});
+        flatten(o, QString(), c.properties,
+                {QStringLiteral("name"), QStringLiteral("dbname"), QStringLiteral("type"), QStringLiteral("key"),
+                 QStringLiteral("update"), QStringLiteral("label")});
         columnDefaults(c.properties, d.presentation);
 
         const QJsonValue label = get(o, "label");
@@ -169,8 +171,10 @@ Definition Definition::fromJson(const QByteArray &json, QString *error)
             flatten(lo, QString(), t.properties, {QStringLiteral("name")});
             if (!t.properties.contains(QStringLiteral("band")))
                 t.properties.insert(QStringLiteral("band"), d.presentation == Presentation::FreeForm
-                                                                ? QStringLiteral("detail") : QStringLiteral("header"));
-            t.properties.insert(QStringLiteral("color"), t.properties.value(QStringLiteral("color"), QStringLiteral("0")));
+                                                                ? QStringLiteral("detail")
+                                                                : QStringLiteral("header"));
+            t.properties.insert(QStringLiteral("color"),
+                                t.properties.value(QStringLiteral("color"), QStringLiteral("0")));
             d.objects.append(t);
         }
         ObjectDef co;

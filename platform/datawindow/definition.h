@@ -57,10 +57,10 @@ struct ArgumentDef
 
 struct ColumnDef
 {
-    QString name;        // as declared (its case is kept for Describe)
-    QString dbName;      // "table.column" as declared; never rewritten
+    QString name;   // as declared (its case is kept for Describe)
+    QString dbName; // "table.column" as declared; never rewritten
     ColumnType type = ColumnType::String;
-    int width = 0;       // n of char(n) / decimal(n)
+    int width = 0; // n of char(n) / decimal(n)
     bool key = false;
     bool updatable = true;
     // Every other property, flattened, keys in lower case: "tabsequence",
@@ -74,7 +74,7 @@ struct ObjectDef
 {
     QString name;
     QString type;
-    QMap<QString, QString> properties;   // keys in lower case
+    QMap<QString, QString> properties; // keys in lower case
 };
 
 enum class Presentation { FreeForm, Grid, Tabular };
@@ -83,7 +83,7 @@ struct Definition
 {
     QString name;
     Presentation presentation = Presentation::FreeForm;
-    QString processing;                  // "0" or "1"
+    QString processing; // "0" or "1"
     QString select;
     QList<ArgumentDef> arguments;
     QString updateTable;
@@ -93,7 +93,7 @@ struct Definition
     QList<ObjectDef> objects;
 
     bool isValid() const { return !name.isEmpty(); }
-    int columnIndex(const QString &name) const;   // 1-based, 0 when absent
+    int columnIndex(const QString &name) const; // 1-based, 0 when absent
 
     // Parses a definition; on failure returns an invalid one and sets error.
     static Definition fromJson(const QByteArray &json, QString *error = nullptr);

@@ -62,7 +62,7 @@ public:
 struct ExpressionError
 {
     QString message;
-    int position = 0;   // 0-based offset in the text
+    int position = 0; // 0-based offset in the text
 };
 
 class Expression
@@ -86,12 +86,11 @@ public:
     // The value, or NULL. ok (when given) is false on an evaluation error
     // (unknown column or function, wrong argument types); the error text is then
     // in *errorText.
-    QVariant evaluate(const ExpressionContext &ctx, bool *ok = nullptr,
-                      QString *errorText = nullptr) const;
+    QVariant evaluate(const ExpressionContext &ctx, bool *ok = nullptr, QString *errorText = nullptr) const;
     // The value as a condition: true only for a non-null true value.
     bool test(const ExpressionContext &ctx, bool *ok = nullptr) const;
 
-    struct Node;   // the parsed tree (private to the evaluator)
+    struct Node; // the parsed tree (private to the evaluator)
 
 private:
     std::shared_ptr<const Node> m_root;

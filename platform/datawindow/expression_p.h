@@ -19,11 +19,11 @@ struct Expression::Node
 {
     enum Kind { Literal, Column, ColumnNumber, Unary, Binary, Call, Case, In, Between, Like, And, Or, Not };
     Kind kind = Literal;
-    QVariant value;                 // Literal
-    QString name;                   // Column, Call (lower case), operator
-    int number = 0;                 // ColumnNumber
-    bool negate = false;            // In, Between, Like
-    int depth = 1;                  // levels of the tree below and with this node
+    QVariant value;      // Literal
+    QString name;        // Column, Call (lower case), operator
+    int number = 0;      // ColumnNumber
+    bool negate = false; // In, Between, Like
+    int depth = 1;       // levels of the tree below and with this node
     std::vector<std::shared_ptr<const Node>> kids;
     // Case: kids[0] subject, then per branch: a "when" node (Binary "when"
     // with its values as kids: a value or a Binary "to" range) and the result;
@@ -59,7 +59,10 @@ class FunctionArgs
 public:
     FunctionArgs(const QString &functionName, const QVariantList &arguments,
                  std::function<void(const QString &)> onFailure)
-        : name(functionName), args(arguments), m_fail(std::move(onFailure)) {}
+        : name(functionName),
+          args(arguments),
+          m_fail(std::move(onFailure))
+    {}
 
     const QString &name;
     const QVariantList &args;

@@ -16,16 +16,29 @@ namespace dw::detail {
 bool isNumeric(const QVariant &v)
 {
     switch (v.metaType().id()) {
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::UInt:
-    case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
         return true;
     default:
         return false;
     }
 }
-bool isText(const QVariant &v) { return v.metaType().id() == QMetaType::QString; }
-bool isBool(const QVariant &v) { return v.metaType().id() == QMetaType::Bool; }
+bool isText(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QString;
+}
+bool isBool(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::Bool;
+}
 bool isDateLike(const QVariant &v)
 {
     const int id = v.metaType().id();
@@ -53,7 +66,6 @@ QString toText(const QVariant &v)
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return v.toString();
 }
-
 
 // --- Evaluation ----------------------------------------------------------------------------
 
@@ -199,9 +211,9 @@ private:
             const int id = d.metaType().id();
             auto asType = [&](const QVariant &v) {
                 bool ok = true;
-                const ColumnType t = id == QMetaType::QDate ? ColumnType::Date
-                    : id == QMetaType::QTime                ? ColumnType::Time
-                                                            : ColumnType::DateTime;
+                const ColumnType t = id == QMetaType::QDate   ? ColumnType::Date
+                                     : id == QMetaType::QTime ? ColumnType::Time
+                                                              : ColumnType::DateTime;
                 QVariant c = coerce(v, t, &ok);
                 return c;
             };

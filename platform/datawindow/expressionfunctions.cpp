@@ -32,8 +32,14 @@ QVariant textCase(FunctionArgs &c, QString (*fn)(const QString &))
     return fn(c.text(0));
 }
 
-QVariant fnUpper(FunctionArgs &c) { return textCase(c, [](const QString &s) { return s.toUpper(); }); }
-QVariant fnLower(FunctionArgs &c) { return textCase(c, [](const QString &s) { return s.toLower(); }); }
+QVariant fnUpper(FunctionArgs &c)
+{
+    return textCase(c, [](const QString &s) { return s.toUpper(); });
+}
+QVariant fnLower(FunctionArgs &c)
+{
+    return textCase(c, [](const QString &s) { return s.toLower(); });
+}
 QVariant fnTrim(FunctionArgs &c)
 {
     return textCase(c, [](const QString &s) { return text::trimBlanks(s, true, true); });
@@ -63,8 +69,14 @@ QVariant leftOrRight(FunctionArgs &c, bool left)
         return QVariant();
     return left ? gbk::left(c.text(0), n) : gbk::right(c.text(0), n);
 }
-QVariant fnLeft(FunctionArgs &c) { return leftOrRight(c, true); }
-QVariant fnRight(FunctionArgs &c) { return leftOrRight(c, false); }
+QVariant fnLeft(FunctionArgs &c)
+{
+    return leftOrRight(c, true);
+}
+QVariant fnRight(FunctionArgs &c)
+{
+    return leftOrRight(c, false);
+}
 
 QVariant fnMid(FunctionArgs &c)
 {
@@ -164,7 +176,7 @@ QVariant fnString(FunctionArgs &c)
     if (c.args.size() == 1)
         return toText(v);
     const int id = v.metaType().id();
-    const ColumnType t = isNumeric(v)                ? ColumnType::Number
+    const ColumnType t = isNumeric(v)                 ? ColumnType::Number
                          : id == QMetaType::QDate     ? ColumnType::Date
                          : id == QMetaType::QDateTime ? ColumnType::DateTime
                          : id == QMetaType::QTime     ? ColumnType::Time
@@ -205,13 +217,19 @@ QVariant toNumber(FunctionArgs &c, bool whole)
     bool ok = false;
     double d = c.number(0, &ok);
     if (!ok)
-        d = 0;   // as the runtime: a text that is no number gives 0
+        d = 0; // as the runtime: a text that is no number gives 0
     if (whole)
         d = std::trunc(d);
     return d;
 }
-QVariant fnNumber(FunctionArgs &c) { return toNumber(c, false); }
-QVariant fnInteger(FunctionArgs &c) { return toNumber(c, true); }
+QVariant fnNumber(FunctionArgs &c)
+{
+    return toNumber(c, false);
+}
+QVariant fnInteger(FunctionArgs &c)
+{
+    return toNumber(c, true);
+}
 
 QVariant fnAbs(FunctionArgs &c)
 {
@@ -231,8 +249,14 @@ QVariant roundTo(FunctionArgs &c, double (*fn)(double))
     const double m = std::pow(10.0, p);
     return fn(d * m) / m;
 }
-QVariant fnRound(FunctionArgs &c) { return roundTo(c, [](double d) { return std::round(d); }); }
-QVariant fnTruncate(FunctionArgs &c) { return roundTo(c, [](double d) { return std::trunc(d); }); }
+QVariant fnRound(FunctionArgs &c)
+{
+    return roundTo(c, [](double d) { return std::round(d); });
+}
+QVariant fnTruncate(FunctionArgs &c)
+{
+    return roundTo(c, [](double d) { return std::trunc(d); });
+}
 
 // --- Dates and times ---------------------------------------------------------------------
 
@@ -281,9 +305,18 @@ QVariant datePart(FunctionArgs &c, int (QDate::*part)() const)
         return QVariant();
     return double((d.*part)());
 }
-QVariant fnYear(FunctionArgs &c) { return datePart(c, &QDate::year); }
-QVariant fnMonth(FunctionArgs &c) { return datePart(c, &QDate::month); }
-QVariant fnDay(FunctionArgs &c) { return datePart(c, &QDate::day); }
+QVariant fnYear(FunctionArgs &c)
+{
+    return datePart(c, &QDate::year);
+}
+QVariant fnMonth(FunctionArgs &c)
+{
+    return datePart(c, &QDate::month);
+}
+QVariant fnDay(FunctionArgs &c)
+{
+    return datePart(c, &QDate::day);
+}
 
 } // namespace
 
@@ -361,21 +394,36 @@ QVariant FunctionArgs::fail(const QString &message)
 BuiltinFunction builtinFunction(const QString &lowerName)
 {
     static const QHash<QString, BuiltinFunction> table = {
-        {QStringLiteral("upper"), fnUpper},       {QStringLiteral("lower"), fnLower},
-        {QStringLiteral("trim"), fnTrim},         {QStringLiteral("lefttrim"), fnLeftTrim},
-        {QStringLiteral("righttrim"), fnRightTrim}, {QStringLiteral("len"), fnLen},
-        {QStringLiteral("left"), fnLeft},         {QStringLiteral("right"), fnRight},
-        {QStringLiteral("mid"), fnMid},           {QStringLiteral("pos"), fnPos},
-        {QStringLiteral("fill"), fnFill},         {QStringLiteral("space"), fnSpace},
-        {QStringLiteral("replace"), fnReplace},   {QStringLiteral("match"), fnMatch},
-        {QStringLiteral("string"), fnString},     {QStringLiteral("isnumber"), fnIsNumber},
-        {QStringLiteral("isdate"), fnIsDate},     {QStringLiteral("number"), fnNumber},
-        {QStringLiteral("real"), fnNumber},       {QStringLiteral("integer"), fnInteger},
-        {QStringLiteral("long"), fnInteger},      {QStringLiteral("abs"), fnAbs},
-        {QStringLiteral("round"), fnRound},       {QStringLiteral("truncate"), fnTruncate},
-        {QStringLiteral("date"), fnDate},         {QStringLiteral("datetime"), fnDateTime},
-        {QStringLiteral("time"), fnTime},         {QStringLiteral("year"), fnYear},
-        {QStringLiteral("month"), fnMonth},       {QStringLiteral("day"), fnDay},
+        {QStringLiteral("upper"), fnUpper},
+        {QStringLiteral("lower"), fnLower},
+        {QStringLiteral("trim"), fnTrim},
+        {QStringLiteral("lefttrim"), fnLeftTrim},
+        {QStringLiteral("righttrim"), fnRightTrim},
+        {QStringLiteral("len"), fnLen},
+        {QStringLiteral("left"), fnLeft},
+        {QStringLiteral("right"), fnRight},
+        {QStringLiteral("mid"), fnMid},
+        {QStringLiteral("pos"), fnPos},
+        {QStringLiteral("fill"), fnFill},
+        {QStringLiteral("space"), fnSpace},
+        {QStringLiteral("replace"), fnReplace},
+        {QStringLiteral("match"), fnMatch},
+        {QStringLiteral("string"), fnString},
+        {QStringLiteral("isnumber"), fnIsNumber},
+        {QStringLiteral("isdate"), fnIsDate},
+        {QStringLiteral("number"), fnNumber},
+        {QStringLiteral("real"), fnNumber},
+        {QStringLiteral("integer"), fnInteger},
+        {QStringLiteral("long"), fnInteger},
+        {QStringLiteral("abs"), fnAbs},
+        {QStringLiteral("round"), fnRound},
+        {QStringLiteral("truncate"), fnTruncate},
+        {QStringLiteral("date"), fnDate},
+        {QStringLiteral("datetime"), fnDateTime},
+        {QStringLiteral("time"), fnTime},
+        {QStringLiteral("year"), fnYear},
+        {QStringLiteral("month"), fnMonth},
+        {QStringLiteral("day"), fnDay},
     };
     return table.value(lowerName, nullptr);
 }

@@ -186,7 +186,7 @@ private:
     bool isKeywordAt(size_t k, const char *kw) const
     {
         return k < m_t.size() && m_t[k].type == Token::Ident
-            && m_t[k].text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
+               && m_t[k].text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
     }
     bool isOp(const char *op) const { return peek().type == Token::Op && peek().text == QLatin1String(op); }
     NodeP fail(const QString &msg)
@@ -276,7 +276,8 @@ private:
             return l;
         }
         bool negate = false;
-        if (isKeyword("not") && (isKeywordAt(m_i + 1, "in") || isKeywordAt(m_i + 1, "between") || isKeywordAt(m_i + 1, "like"))) {
+        if (isKeyword("not")
+            && (isKeywordAt(m_i + 1, "in") || isKeywordAt(m_i + 1, "between") || isKeywordAt(m_i + 1, "like"))) {
             next();
             negate = true;
         }
@@ -451,7 +452,7 @@ private:
                 return nullptr;
             return make(Expression::Node::Call, lower, std::move(args));
         }
-        static const QStringList reserved = {QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"),
+        static const QStringList reserved = {QStringLiteral("and"),  QStringLiteral("or"),   QStringLiteral("not"),
                                              QStringLiteral("when"), QStringLiteral("then"), QStringLiteral("else")};
         if (reserved.contains(lower)) {
             m_i--;

@@ -19,7 +19,7 @@ bool isGeneral(const QString &picture)
 // A date/time picture cut into runs of one letter (y, m, d, h, s) and literals.
 struct Token
 {
-    QChar letter;   // 0 for a literal
+    QChar letter; // 0 for a literal
     int count = 0;
     QString literal;
     bool minutes = false;
@@ -223,8 +223,7 @@ QString toText(const QVariant &value, ColumnType type, const QString &picture)
     }
 }
 
-QVariant fromText(const QString &text, ColumnType type, const QString &picture, bool nilIsNull,
-                  bool *ok)
+QVariant fromText(const QString &text, ColumnType type, const QString &picture, bool nilIsNull, bool *ok)
 {
     if (ok)
         *ok = true;
@@ -322,7 +321,7 @@ QVariant fromText(const QString &text, ColumnType type, const QString &picture, 
                     *ok = false;
                 return QVariant();
             }
-            return coerce(v, type, ok);   // refuses a whole number past 64 bits
+            return coerce(v, type, ok); // refuses a whole number past 64 bits
         }
         return v;
     }

@@ -26,7 +26,7 @@ QString plainText(const QVariant &value, ColumnType type);
 // day gets day 1. An empty text gives NULL when nilIsNull, else the empty text
 // for a string column and NULL for other types. ok is false when the text
 // cannot be read.
-QVariant fromText(const QString &text, ColumnType type, const QString &picture = {},
-                  bool nilIsNull = false, bool *ok = nullptr);
+QVariant fromText(const QString &text, ColumnType type, const QString &picture = {}, bool nilIsNull = false,
+                  bool *ok = nullptr);
 
 } // namespace dw::format

@@ -25,7 +25,7 @@ public:
     bool hasObject(const QString &object) const;
     // Object names in definition order, with their declared case.
     QStringList objectNames() const;
-    QString objectType(const QString &object) const;   // "column", "text", ... or ""
+    QString objectType(const QString &object) const; // "column", "text", ... or ""
 
     // Typed access without parsing (the engine and the control use these).
     // property() returns a null QString when absent.
@@ -38,19 +38,18 @@ public:
     QString describe(const QString &path) const;
     // Modify of one assignment; returns "" on success, else an error text. On
     // success object and property receive the normalised names that changed.
-    QString modify(const QString &assignment, QString *object = nullptr,
-                   QString *property = nullptr);
+    QString modify(const QString &assignment, QString *object = nullptr, QString *property = nullptr);
 
 private:
     struct Object
     {
-        QString name;                       // declared case
+        QString name; // declared case
         QString type;
         QHash<QString, QString> properties; // lower-case keys
     };
     QList<Object> m_objects;
-    QHash<QString, int> m_index;            // lower-case name -> m_objects index
-    QStringList m_columns;                  // lower-case column names in order
+    QHash<QString, int> m_index; // lower-case name -> m_objects index
+    QStringList m_columns;       // lower-case column names in order
 
     const Object *find(const QString &object) const;
     Object *find(const QString &object);

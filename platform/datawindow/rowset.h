@@ -15,8 +15,8 @@ class DataStore;
 struct Row
 {
     QList<QVariant> values;
-    QList<QVariant> original;   // as retrieved or as of the last ResetUpdate
-    QList<bool> modified;       // item status
+    QList<QVariant> original; // as retrieved or as of the last ResetUpdate
+    QList<bool> modified;     // item status
     RowStatus status = RowStatus::NotModified;
 };
 
@@ -28,10 +28,7 @@ struct RowSet
     // Every DataStore showing these buffers (the first is the primary one).
     QList<QPointer<DataStore>> users;
 
-    QList<Row> &buffer(Buffer b)
-    {
-        return b == Buffer::Primary ? primary : b == Buffer::Filter ? filtered : deleted;
-    }
+    QList<Row> &buffer(Buffer b) { return b == Buffer::Primary ? primary : b == Buffer::Filter ? filtered : deleted; }
     const QList<Row> &buffer(Buffer b) const
     {
         return b == Buffer::Primary ? primary : b == Buffer::Filter ? filtered : deleted;

@@ -10,7 +10,9 @@ namespace dw {
 // and ROLLBACK begin the next), so the guard only has to end it. With
 // AutoCommit on it opens one on the connection for its own lifetime.
 TransactionGuard::TransactionGuard(Transaction *trans)
-    : m_trans(trans), m_active(trans && trans->isConnected()), m_own(false)
+    : m_trans(trans),
+      m_active(trans && trans->isConnected()),
+      m_own(false)
 {
     if (m_active && m_trans->AutoCommit) {
         QSqlDatabase db = m_trans->database();
@@ -65,8 +67,7 @@ QString nextSavepointName()
 }
 } // namespace
 
-SavepointGuard::SavepointGuard(Transaction *trans)
-    : m_trans(trans)
+SavepointGuard::SavepointGuard(Transaction *trans) : m_trans(trans)
 {
     if (!trans || !trans->isConnected())
         return;

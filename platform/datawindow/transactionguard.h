@@ -27,7 +27,7 @@ public:
 private:
     Transaction *m_trans;
     bool m_active;
-    bool m_own;   // the guard opened the unit itself (AutoCommit mode)
+    bool m_own; // the guard opened the unit itself (AutoCommit mode)
 };
 
 // The same as a savepoint inside the transaction's open unit of work: on
@@ -63,7 +63,7 @@ private:
     Transaction *m_trans;
     QString m_name;
     bool m_active = false;
-    TransactionGuard *m_whole = nullptr;   // AutoCommit on
+    TransactionGuard *m_whole = nullptr; // AutoCommit on
 };
 
 } // namespace dw

@@ -39,14 +39,22 @@ ColumnType parseColumnType(const QString &word, int *width)
 QString columnTypeName(ColumnType type, int width)
 {
     switch (type) {
-    case ColumnType::String: return QStringLiteral("char(%1)").arg(width);
-    case ColumnType::Long: return QStringLiteral("long");
-    case ColumnType::Number: return QStringLiteral("number");
-    case ColumnType::Decimal: return QStringLiteral("decimal(%1)").arg(width);
-    case ColumnType::Date: return QStringLiteral("date");
-    case ColumnType::DateTime: return QStringLiteral("datetime");
-    case ColumnType::Time: return QStringLiteral("time");
-    case ColumnType::Blob: return QStringLiteral("blob");
+    case ColumnType::String:
+        return QStringLiteral("char(%1)").arg(width);
+    case ColumnType::Long:
+        return QStringLiteral("long");
+    case ColumnType::Number:
+        return QStringLiteral("number");
+    case ColumnType::Decimal:
+        return QStringLiteral("decimal(%1)").arg(width);
+    case ColumnType::Date:
+        return QStringLiteral("date");
+    case ColumnType::DateTime:
+        return QStringLiteral("datetime");
+    case ColumnType::Time:
+        return QStringLiteral("time");
+    case ColumnType::Blob:
+        return QStringLiteral("blob");
     }
     return {};
 }
@@ -73,8 +81,8 @@ QDate dateFromText(const QString &t)
 QDateTime dateTimeFromText(const QString &t)
 {
     const QString s = t.trimmed();
-    for (const char *fmt : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
-                            "yyyy-MM-dd HH:mm", "yyyy.MM.dd HH:mm:ss"}) {
+    for (const char *fmt : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm",
+                            "yyyy.MM.dd HH:mm:ss"}) {
         const QDateTime dt = QDateTime::fromString(s, QLatin1String(fmt));
         if (dt.isValid())
             return dt;

@@ -28,7 +28,10 @@ enum class ColumnType { String, Long, Number, Decimal, Date, DateTime, Time, Blo
 ColumnType parseColumnType(const QString &word, int *width = nullptr);
 QString columnTypeName(ColumnType type, int width = 0);
 
-inline bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+inline bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 
 // A Yes/No property as the engine and the control both read it: "yes", "y",
 // "true" and "1" (any case, blanks around) are yes; anything else is no.
@@ -40,7 +43,10 @@ bool isYes(const QString &property);
 QVariant coerce(const QVariant &v, ColumnType type, bool *ok = nullptr);
 
 // The runtime's colour value: red + 256 * green + 65536 * blue.
-inline qint64 rgb(int r, int g, int b) { return r + 256LL * g + 65536LL * b; }
+inline qint64 rgb(int r, int g, int b)
+{
+    return r + 256LL * g + 65536LL * b;
+}
 QColor toColor(qint64 value);
 // A colour property's value ("16771016", or "16771016~t..." with a trailing
 // expression): the leading number, or fallback when there is none.

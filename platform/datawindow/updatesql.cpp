@@ -4,8 +4,8 @@
 
 namespace dw {
 
-SqlStatement bindRetrieve(const QString &select, const QStringList &argumentNames,
-                          const QVariantList &values, bool *ok, QString *error)
+SqlStatement bindRetrieve(const QString &select, const QStringList &argumentNames, const QVariantList &values, bool *ok,
+                          QString *error)
 {
     SqlStatement st;
     bool good = true;
@@ -59,15 +59,14 @@ SqlStatement bindRetrieve(const QString &select, const QStringList &argumentName
 
 bool isIdentifier(const QString &name)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
     return re.match(name).hasMatch();
 }
 
 UpdateSqlBuilder::UpdateSqlBuilder(QString table, QList<UpdateColumn> columns)
-    : m_table(std::move(table)), m_columns(std::move(columns))
-{
-}
+    : m_table(std::move(table)),
+      m_columns(std::move(columns))
+{}
 
 bool UpdateSqlBuilder::isValid(QString *error) const
 {

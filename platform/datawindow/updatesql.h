@@ -18,10 +18,7 @@ struct SqlStatement
     QString text;
     QVariantList params;
 
-    bool operator==(const SqlStatement &o) const
-    {
-        return text == o.text && params == o.params;
-    }
+    bool operator==(const SqlStatement &o) const { return text == o.text && params == o.params; }
 };
 
 // The SELECT of a definition with ":name" argument references turned into '?'
@@ -29,14 +26,13 @@ struct SqlStatement
 // The parameters are the arguments in the order of their references; argument
 // names compare case-insensitively. ok is false when a reference names no
 // argument or too few values are given.
-SqlStatement bindRetrieve(const QString &select, const QStringList &argumentNames,
-                          const QVariantList &values, bool *ok = nullptr,
-                          QString *error = nullptr);
+SqlStatement bindRetrieve(const QString &select, const QStringList &argumentNames, const QVariantList &values,
+                          bool *ok = nullptr, QString *error = nullptr);
 
 // What the update generator needs to know about one column.
 struct UpdateColumn
 {
-    QString dbColumn;    // column name in the update table ("XM_ID")
+    QString dbColumn; // column name in the update table ("XM_ID")
     bool key = false;
     bool updatable = true;
 };
@@ -45,8 +41,8 @@ struct UpdateColumn
 struct UpdateRow
 {
     QVariantList current;
-    QVariantList original;      // as retrieved (or as of the last ResetUpdate)
-    QList<bool> modified;       // item status per column
+    QVariantList original; // as retrieved (or as of the last ResetUpdate)
+    QList<bool> modified;  // item status per column
 };
 
 // True for a plain SQL identifier, optionally qualified ("T_XM_BASEINFO2005",

@@ -49,8 +49,8 @@ bool parseDBParm(const QString &dbparm, ConnectRequest &out, QString &errorText)
 QString resolveDataSource(const QString &dsn)
 {
     QString file;
-    if (dsn.isEmpty() || registry::get(kOdbcIniKey + QLatin1Char('\\') + dsn.toUpper(),
-                                       QStringLiteral("DatabaseFile"), file) != 1)
+    if (dsn.isEmpty()
+        || registry::get(kOdbcIniKey + QLatin1Char('\\') + dsn.toUpper(), QStringLiteral("DatabaseFile"), file) != 1)
         return {};
     return file.isNull() ? QString(QLatin1String("")) : file;
 }

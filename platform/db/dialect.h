@@ -43,7 +43,7 @@ inline bool isDatabaseFailure(qint64 dbCode)
 {
     if (dbCode <= 0)
         return false;
-    switch (int(dbCode & 0xff)) {   // the primary code of an extended one
+    switch (int(dbCode & 0xff)) { // the primary code of an extended one
     case SQLITE_PERM:
     case SQLITE_BUSY:
     case SQLITE_LOCKED:

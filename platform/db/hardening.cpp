@@ -28,7 +28,7 @@ int authorize(void *, int action, const char *, const char *arg4, const char *, 
     switch (action) {
     case SQLITE_ATTACH:
         return SQLITE_DENY;
-    case SQLITE_FUNCTION:   // arg4 is the function's name
+    case SQLITE_FUNCTION: // arg4 is the function's name
         return isRefusedFunction(arg4) ? SQLITE_DENY : SQLITE_OK;
     default:
         return SQLITE_OK;
@@ -66,8 +66,8 @@ int hardenConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
     sqlite3_set_authorizer(db, authorize, nullptr);
     sqlite3_create_function(db, kInTransactionFunction, 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, inTransaction,
                             nullptr, nullptr);
-    sqlite3_create_function(db, kExactRealFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                            nullptr, exactReal, nullptr, nullptr);
+    sqlite3_create_function(db, kExactRealFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                            exactReal, nullptr, nullptr);
     return SQLITE_OK;
 }
 
@@ -76,9 +76,7 @@ int hardenConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
 void installHardening()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(hardenConnection));
-    });
+    std::call_once(once, [] { sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(hardenConnection)); });
 }
 
 } // namespace db

@@ -17,8 +17,8 @@ namespace db {
 void installHardening();
 
 // Limits set on every connection.
-inline constexpr int kMaxValueLength = 256 * 1024 * 1024;   // one text or blob value
-inline constexpr int kMaxSqlLength = 1024 * 1024;           // one statement's text
+inline constexpr int kMaxValueLength = 256 * 1024 * 1024; // one text or blob value
+inline constexpr int kMaxSqlLength = 1024 * 1024;         // one statement's text
 
 // SELECT tessaly_in_transaction(): 1 while the connection holds an open
 // transaction, 0 when SQLite is in autocommit mode. Usable only in statements

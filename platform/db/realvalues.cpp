@@ -53,7 +53,9 @@ QString exactRealSelect(const QString &sql, const QStringList &names, const QLis
     for (int i = 0; i < names.size(); ++i) {
         const QString c = QStringLiteral("c%1").arg(i);
         inner << c;
-        outer << (realColumns.contains(i) ? QString::fromLatin1(kExactRealFunction) + QLatin1Char('(') + c + QLatin1Char(')') : c)
+        outer << (realColumns.contains(i)
+                      ? QString::fromLatin1(kExactRealFunction) + QLatin1Char('(') + c + QLatin1Char(')')
+                      : c)
                      + QStringLiteral(" AS ") + quotedName(names.at(i));
     }
     return QStringLiteral("WITH exact_rows(%1) AS (\n%2\n)\nSELECT %3 FROM exact_rows")

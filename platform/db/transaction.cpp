@@ -43,18 +43,17 @@ QVariantList rowValues(const QSqlQuery &q, const QList<int> &realColumns)
 struct Transaction::Private
 {
     QString connectionName;
-    qint64 handle = 0;        // > 0 while connected
+    qint64 handle = 0; // > 0 while connected
     bool inTransaction = false;
-    bool unitLost = false;      // SQLite ended the unit of work by itself
+    bool unitLost = false; // SQLite ended the unit of work by itself
     QString lostBecause;
     QString file;
-    db::ConnectRequest request;   // kept for the reconnect after a failed COMMIT
-    QList<int> realColumns;       // of the last statement run()
-    QHash<QString, std::shared_ptr<QSqlQuery>> statements;   // preparedStatement's
+    db::ConnectRequest request;                            // kept for the reconnect after a failed COMMIT
+    QList<int> realColumns;                                // of the last statement run()
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements; // preparedStatement's
 };
 
-Transaction::Transaction(QObject *parent)
-    : QObject(parent), d(std::make_unique<Private>())
+Transaction::Transaction(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
 {
     d->connectionName = QStringLiteral("tessaly-transaction-%1").arg(nextSerial());
 }
@@ -66,9 +65,15 @@ Transaction::~Transaction()
         QSqlDatabase::removeDatabase(d->connectionName);
 }
 
-qint64 Transaction::DBHandle() const { return d->handle; }
+qint64 Transaction::DBHandle() const
+{
+    return d->handle;
+}
 
-QString Transaction::databaseFile() const { return d->handle > 0 ? d->file : QString(); }
+QString Transaction::databaseFile() const
+{
+    return d->handle > 0 ? d->file : QString();
+}
 
 QSqlDatabase Transaction::database() const
 {
@@ -124,7 +129,10 @@ qint64 Transaction::setNoRow()
     return SQLCode;
 }
 
-bool Transaction::unitLost() const { return d->unitLost; }
+bool Transaction::unitLost() const
+{
+    return d->unitLost;
+}
 
 bool Transaction::askHoldsTransaction(bool &holds)
 {
@@ -209,8 +217,8 @@ qint64 Transaction::open(const QString &file)
 
     db::installHardening();
     QSqlDatabase db = QSqlDatabase::contains(d->connectionName)
-        ? QSqlDatabase::database(d->connectionName, false)
-        : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->connectionName);
+                          ? QSqlDatabase::database(d->connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d->connectionName);
     if (!db.isValid())
         return setFailure(QStringLiteral("The ODBC driver of Qt SQL is not available"), -1);
     db.setDatabaseName(db::driverConnectString(file, lockTimeoutMs));
@@ -304,7 +312,9 @@ qint64 Transaction::commit()
         const QString why = d->lostBecause;
         endTransaction(false);
         return setFailure(QStringLiteral("The database rolled the transaction back after an error (%1); nothing of it "
-                                         "was committed").arg(why), -1);
+                                         "was committed")
+                              .arg(why),
+                          -1);
     }
     return endTransaction(true);
 }

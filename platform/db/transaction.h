@@ -25,11 +25,11 @@
 // Never insert binary values with array-bound (batch) statements on
 // database(): the driver cuts every row's value to the first row's length.
 
+#include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
-#include <QList>
 #include <QVariantList>
 #include <memory>
 
@@ -45,7 +45,7 @@ public:
 
     // Fields, as the runtime names them.
     QString DBMS;
-    QString DBParm;          // "ConnectString='DSN=QXWRK;UID=...;PWD=...'"
+    QString DBParm; // "ConnectString='DSN=QXWRK;UID=...;PWD=...'"
     bool AutoCommit = false;
     qint64 SQLCode = 0;
     qint64 SQLDBCode = 0;

@@ -131,8 +131,8 @@ std::optional<Mount> mountOf(const QString &path)
     std::optional<Mount> best;
     // Later mounts cover earlier ones on the same point, hence ">=".
     for (const Mount &m : parseMountInfo(f.readAll())) {
-        const bool above = m.point == QLatin1String("/") || canonical == m.point
-                           || canonical.startsWith(m.point + QLatin1Char('/'));
+        const bool above =
+            m.point == QLatin1String("/") || canonical == m.point || canonical.startsWith(m.point + QLatin1Char('/'));
         if (above && (!best || m.point.size() >= best->point.size()))
             best = m;
     }
@@ -143,11 +143,11 @@ Type typeOfMount(const Mount &m)
 {
     static const QStringList cd = {QStringLiteral("iso9660"), QStringLiteral("udf")};
     static const QStringList ram = {QStringLiteral("tmpfs"), QStringLiteral("ramfs")};
-    static const QStringList remote = {QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"),
-                                       QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("9p"),
-                                       QStringLiteral("afs"), QStringLiteral("ceph"), QStringLiteral("davfs"),
-                                       QStringLiteral("fuse.sshfs"), QStringLiteral("fuse.rclone"),
-                                       QStringLiteral("glusterfs")};
+    static const QStringList remote = {
+        QStringLiteral("nfs"),        QStringLiteral("nfs4"),        QStringLiteral("cifs"),
+        QStringLiteral("smb3"),       QStringLiteral("smbfs"),       QStringLiteral("9p"),
+        QStringLiteral("afs"),        QStringLiteral("ceph"),        QStringLiteral("davfs"),
+        QStringLiteral("fuse.sshfs"), QStringLiteral("fuse.rclone"), QStringLiteral("glusterfs")};
     if (cd.contains(m.fsType))
         return Type::CdRom;
     if (ram.contains(m.fsType))

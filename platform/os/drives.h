@@ -32,9 +32,9 @@ std::optional<quint32> volumeSerial(const QString &folder);
 
 struct Mount
 {
-    QString point;    // mount point
-    QString fsType;   // e.g. ext4, vfat, iso9660, nfs4
-    QString source;   // e.g. /dev/sdb1
+    QString point;  // mount point
+    QString fsType; // e.g. ext4, vfat, iso9660, nfs4
+    QString source; // e.g. /dev/sdb1
     quint32 major = 0, minor = 0;
 };
 // The mount that holds path (the longest mount point above it).

@@ -20,7 +20,10 @@ namespace {
 constexpr const char *AttrName = "user.tessaly.attributes";
 constexpr quint32 LetterBits = Hidden | System | Archive;
 
-QByteArray enc(const QString &path) { return QFile::encodeName(path); }
+QByteArray enc(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 
 // The letter bits kept in the extended attribute; 0 when there is none.
 quint32 storedLetters(const QByteArray &p)
@@ -32,10 +35,17 @@ quint32 storedLetters(const QByteArray &p)
     quint32 bits = 0;
     for (ssize_t i = 0; i < n; ++i) {
         switch (buf[i]) {
-        case 'H': bits |= Hidden; break;
-        case 'S': bits |= System; break;
-        case 'A': bits |= Archive; break;
-        default: break;
+        case 'H':
+            bits |= Hidden;
+            break;
+        case 'S':
+            bits |= System;
+            break;
+        case 'A':
+            bits |= Archive;
+            break;
+        default:
+            break;
         }
     }
     return bits;
@@ -44,9 +54,12 @@ quint32 storedLetters(const QByteArray &p)
 bool storeLetters(const QByteArray &p, quint32 bits)
 {
     QByteArray v;
-    if (bits & Hidden) v += 'H';
-    if (bits & System) v += 'S';
-    if (bits & Archive) v += 'A';
+    if (bits & Hidden)
+        v += 'H';
+    if (bits & System)
+        v += 'S';
+    if (bits & Archive)
+        v += 'A';
     if (v.isEmpty())
         return ::removexattr(p.constData(), AttrName) == 0 || errno == ENODATA;
     return ::setxattr(p.constData(), AttrName, v.constData(), size_t(v.size()), 0) == 0;
@@ -126,8 +139,7 @@ bool writeWholeFile(const QString &path, const QByteArray &data, QString *error,
         return failed(sysError());
     // Each step must succeed before the next: a short or unflushed file is
     // never renamed over the old one.
-    bool ok = ::fchmod(fd, wanted) == 0 && writeAll(fd, data.constData(), size_t(data.size()))
-              && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, wanted) == 0 && writeAll(fd, data.constData(), size_t(data.size())) && ::fsync(fd) == 0;
     QString why = ok ? QString() : sysError();
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -264,8 +276,7 @@ bool copyFile(const QString &source, const QString &target, Replace replace)
             storeLetters(tmp, letters);
             ::chmod(tmp.constData(), st.st_mode & 0777);
         }
-        ok = replace == Replace::Always ? ::rename(tmp.constData(), dst.constData()) == 0
-                                        : renameNoReplace(tmp, dst);
+        ok = replace == Replace::Always ? ::rename(tmp.constData(), dst.constData()) == 0 : renameNoReplace(tmp, dst);
     }
     if (!ok)
         ::unlink(tmp.constData());
@@ -278,8 +289,8 @@ bool moveFile(const QString &source, const QString &target, Replace replace)
         return false;
     const QByteArray src = enc(source);
     const QByteArray dst = enc(target);
-    const bool moved = replace == Replace::Always ? ::rename(src.constData(), dst.constData()) == 0
-                                                  : renameNoReplace(src, dst);
+    const bool moved =
+        replace == Replace::Always ? ::rename(src.constData(), dst.constData()) == 0 : renameNoReplace(src, dst);
     if (moved)
         return true;
     if (errno != EXDEV)

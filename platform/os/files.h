@@ -17,7 +17,7 @@ inline constexpr quint32 Hidden = 2;
 inline constexpr quint32 System = 4;
 inline constexpr quint32 Directory = 16;
 inline constexpr quint32 Archive = 32;
-inline constexpr quint32 Invalid = 0xFFFFFFFFu;   // the path cannot be read
+inline constexpr quint32 Invalid = 0xFFFFFFFFu; // the path cannot be read
 
 // The attribute word of a file or folder; Invalid when it cannot be read.
 quint32 attributes(const QString &path);
@@ -48,7 +48,6 @@ bool moveFile(const QString &source, const QString &target, Replace replace);
 // one) the temporary file is removed, path stays as it was, and error, when
 // given, tells why. The new file gets mode when given (0 = none given), else
 // the mode of the file it replaces, else the usual mode for new files.
-bool writeWholeFile(const QString &path, const QByteArray &data, QString *error = nullptr,
-                    unsigned mode = 0);
+bool writeWholeFile(const QString &path, const QByteArray &data, QString *error = nullptr, unsigned mode = 0);
 
 } // namespace osfiles

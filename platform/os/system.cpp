@@ -37,7 +37,7 @@ bool takeInstanceLock(const QString &name)
         ::close(fd);
         return false;
     }
-    return true;   // fd stays open for the rest of the run
+    return true; // fd stays open for the rest of the run
 }
 
 namespace {
@@ -47,13 +47,13 @@ bool pingBySocket(quint32 address, int timeoutMs, bool &tried)
     tried = false;
     const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (s < 0)
-        return false;   // not allowed for this user (net.ipv4.ping_group_range)
+        return false; // not allowed for this user (net.ipv4.ping_group_range)
     tried = true;
     unsigned char packet[sizeof(icmphdr) + 20] = {};
     auto *h = reinterpret_cast<icmphdr *>(packet);
     h->type = ICMP_ECHO;
     h->un.echo.sequence = htons(1);
-    memset(packet + sizeof(icmphdr), ' ', 20);   // the kernel fills id and checksum
+    memset(packet + sizeof(icmphdr), ' ', 20); // the kernel fills id and checksum
     sockaddr_in to = {};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = address;

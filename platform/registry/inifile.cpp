@@ -44,8 +44,7 @@ QString unescapeKey(const QString &raw)
             } else {
                 out += c;
             }
-        } else if (c == u'%' && i + 2 < raw.size() && hexValue(raw.at(i + 1)) >= 0
-                   && hexValue(raw.at(i + 2)) >= 0) {
+        } else if (c == u'%' && i + 2 < raw.size() && hexValue(raw.at(i + 1)) >= 0 && hexValue(raw.at(i + 2)) >= 0) {
             out += QChar(char16_t(hexValue(raw.at(i + 1)) * 16 + hexValue(raw.at(i + 2))));
             i += 2;
         } else {
@@ -62,8 +61,8 @@ void escapeKey(const QString &key, QByteArray &out)
         const char16_t u = c.unicode();
         if (u == '/') {
             out += '\\';
-        } else if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'
-                   || u == '-' || u == '.') {
+        } else if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-'
+                   || u == '.') {
             out += char(u);
         } else if (u <= 0xFF) {
             out += '%';
@@ -83,7 +82,7 @@ void escapeKey(const QString &key, QByteArray &out)
 QString unescapeValue(const QString &raw)
 {
     QString out;
-    QString plain;   // the unquoted text since the last quoted part
+    QString plain; // the unquoted text since the last quoted part
     auto flushPlain = [&] {
         out += plain.trimmed();
         plain.clear();
@@ -106,13 +105,27 @@ QString unescapeValue(const QString &raw)
         }
         c = raw.at(++i);
         switch (c.unicode()) {
-        case 'a': to += u'\a'; break;
-        case 'b': to += u'\b'; break;
-        case 'f': to += u'\f'; break;
-        case 'n': to += u'\n'; break;
-        case 'r': to += u'\r'; break;
-        case 't': to += u'\t'; break;
-        case 'v': to += u'\v'; break;
+        case 'a':
+            to += u'\a';
+            break;
+        case 'b':
+            to += u'\b';
+            break;
+        case 'f':
+            to += u'\f';
+            break;
+        case 'n':
+            to += u'\n';
+            break;
+        case 'r':
+            to += u'\r';
+            break;
+        case 't':
+            to += u'\t';
+            break;
+        case 'v':
+            to += u'\v';
+            break;
         case 'x': {
             uint v = 0;
             while (i + 1 < raw.size() && hexValue(raw.at(i + 1)) >= 0)
@@ -148,8 +161,8 @@ void escapeValue(const QString &value, QByteArray &out)
     static const char hex[] = "0123456789abcdef";
     // Quotes only where an unquoted value would read differently, as QSettings
     // writes them.
-    const bool quote = value.startsWith(u' ') || value.endsWith(u' ') || value.contains(u';')
-                       || value.contains(u',') || value.contains(u'=');
+    const bool quote = value.startsWith(u' ') || value.endsWith(u' ') || value.contains(u';') || value.contains(u',')
+                       || value.contains(u'=');
     if (quote)
         out += '"';
     bool afterHexEscape = false;
@@ -164,11 +177,21 @@ void escapeValue(const QString &value, QByteArray &out)
         }
         afterHexEscape = false;
         switch (u) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (u < 0x20 || u == 0x7F) {
                 out += "\\x";

@@ -131,7 +131,10 @@ bool Batch::commit()
     return false;
 }
 
-int Batch::pending() const { return g_batch ? g_batch->changes : 0; }
+int Batch::pending() const
+{
+    return g_batch ? g_batch->changes : 0;
+}
 
 QString configFolder()
 {
@@ -167,7 +170,9 @@ int set(const QString &key, const QString &valueName, const QString &value)
         }
         v.insert(valueKey(key, valueName), value.isNull() ? QString(QLatin1String("")) : value);
         return true;
-    }) ? 1 : -1;
+    })
+               ? 1
+               : -1;
 }
 
 int deleteValue(const QString &key, const QString &valueName)
@@ -193,7 +198,9 @@ int deleteKey(const QString &key)
             }
         }
         return any;
-    }) ? 1 : -1;
+    })
+               ? 1
+               : -1;
 }
 
 bool keyExists(const QString &key)

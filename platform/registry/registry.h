@@ -32,7 +32,7 @@ class Batch
 {
 public:
     Batch();
-    ~Batch();   // writes what commit() has not
+    ~Batch(); // writes what commit() has not
     Batch(const Batch &) = delete;
     Batch &operator=(const Batch &) = delete;
     // Writes the gathered changes now. False when they could not be written:

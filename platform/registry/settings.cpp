@@ -26,9 +26,12 @@ QString removableFolder()
 
 QStringList names()
 {
-    return {QString::fromLatin1(DbUser), QString::fromLatin1(DbPassword),
-            QString::fromLatin1(TemplatePassword), QString::fromLatin1(ErrorLogFolder),
-            QString::fromLatin1(WordProcessorCommand), QString::fromLatin1(PrintCommand),
+    return {QString::fromLatin1(DbUser),
+            QString::fromLatin1(DbPassword),
+            QString::fromLatin1(TemplatePassword),
+            QString::fromLatin1(ErrorLogFolder),
+            QString::fromLatin1(WordProcessorCommand),
+            QString::fromLatin1(PrintCommand),
             QString::fromLatin1(RemovableMedia)};
 }
 

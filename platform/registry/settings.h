@@ -9,13 +9,14 @@
 namespace settings {
 
 // Names of the settings.
-inline constexpr const char *DbUser = "database/user";                 // "dba"
-inline constexpr const char *DbPassword = "database/password";         // "kqz_2958"
+inline constexpr const char *DbUser = "database/user";                    // "dba"
+inline constexpr const char *DbPassword = "database/password";            // "kqz_2958"
 inline constexpr const char *TemplatePassword = "word/template_password"; // "qtv3827"
-inline constexpr const char *ErrorLogFolder = "log/folder";            // $XDG_STATE_HOME/tessaly
-inline constexpr const char *WordProcessorCommand = "commands/word_processor"; // "" = LibreOffice Writer, else the desktop opener
-inline constexpr const char *PrintCommand = "commands/print";          // "lp"
-inline constexpr const char *RemovableMedia = "drives/A";             // folder standing for drive A:
+inline constexpr const char *ErrorLogFolder = "log/folder";               // $XDG_STATE_HOME/tessaly
+inline constexpr const char *WordProcessorCommand =
+    "commands/word_processor";                                // "" = LibreOffice Writer, else the desktop opener
+inline constexpr const char *PrintCommand = "commands/print"; // "lp"
+inline constexpr const char *RemovableMedia = "drives/A";     // folder standing for drive A:
 
 // The value of a setting, or its default when the file does not set it.
 QString value(const char *name);

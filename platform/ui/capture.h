@@ -41,8 +41,17 @@ private:
     QPointer<QWidget> m_window;
 };
 
-inline QWidget *setCapture(QWidget *holder) { return MouseCapture::instance().set(holder); }
-inline bool releaseCapture() { return MouseCapture::instance().release(); }
-inline QWidget *captureHolder() { return MouseCapture::instance().holder(); }
+inline QWidget *setCapture(QWidget *holder)
+{
+    return MouseCapture::instance().set(holder);
+}
+inline bool releaseCapture()
+{
+    return MouseCapture::instance().release();
+}
+inline QWidget *captureHolder()
+{
+    return MouseCapture::instance().holder();
+}
 
 } // namespace ui

@@ -7,9 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QHash>
-#include <functional>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +23,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
+#include <functional>
 
 namespace ui::driver {
 
@@ -32,11 +32,16 @@ namespace {
 QString iconName(Icon i)
 {
     switch (i) {
-    case Icon::Information: return QStringLiteral("information");
-    case Icon::StopSign: return QStringLiteral("stop");
-    case Icon::Exclamation: return QStringLiteral("exclamation");
-    case Icon::Question: return QStringLiteral("question");
-    case Icon::None: break;
+    case Icon::Information:
+        return QStringLiteral("information");
+    case Icon::StopSign:
+        return QStringLiteral("stop");
+    case Icon::Exclamation:
+        return QStringLiteral("exclamation");
+    case Icon::Question:
+        return QStringLiteral("question");
+    case Icon::None:
+        break;
     }
     return QStringLiteral("none");
 }
@@ -44,20 +49,26 @@ QString iconName(Icon i)
 QString buttonsName(Buttons b)
 {
     switch (b) {
-    case Buttons::OK: return QStringLiteral("ok");
-    case Buttons::OKCancel: return QStringLiteral("okcancel");
-    case Buttons::YesNo: return QStringLiteral("yesno");
-    case Buttons::YesNoCancel: return QStringLiteral("yesnocancel");
-    case Buttons::RetryCancel: return QStringLiteral("retrycancel");
-    case Buttons::AbortRetryIgnore: return QStringLiteral("abortretryignore");
+    case Buttons::OK:
+        return QStringLiteral("ok");
+    case Buttons::OKCancel:
+        return QStringLiteral("okcancel");
+    case Buttons::YesNo:
+        return QStringLiteral("yesno");
+    case Buttons::YesNoCancel:
+        return QStringLiteral("yesnocancel");
+    case Buttons::RetryCancel:
+        return QStringLiteral("retrycancel");
+    case Buttons::AbortRetryIgnore:
+        return QStringLiteral("abortretryignore");
     }
     return {};
 }
 
 QJsonObject boxJson(const ShownBox &b)
 {
-    return {{QStringLiteral("title"), b.title}, {QStringLiteral("text"), b.text},
-            {QStringLiteral("icon"), iconName(b.icon)}, {QStringLiteral("buttons"), buttonsName(b.buttons)},
+    return {{QStringLiteral("title"), b.title},           {QStringLiteral("text"), b.text},
+            {QStringLiteral("icon"), iconName(b.icon)},   {QStringLiteral("buttons"), buttonsName(b.buttons)},
             {QStringLiteral("default"), b.defaultButton}, {QStringLiteral("answer"), b.answer}};
 }
 
@@ -68,7 +79,9 @@ QString className(const QWidget *w)
 
 QJsonObject rectJson(const QRect &r)
 {
-    return {{QStringLiteral("x"), r.x()}, {QStringLiteral("y"), r.y()}, {QStringLiteral("width"), r.width()},
+    return {{QStringLiteral("x"), r.x()},
+            {QStringLiteral("y"), r.y()},
+            {QStringLiteral("width"), r.width()},
             {QStringLiteral("height"), r.height()}};
 }
 
@@ -128,14 +141,22 @@ QWidget *keyTarget(const QJsonObject &req, QString *error)
 int keyCode(const QString &name)
 {
     static const QHash<QString, int> keys = {
-        {QStringLiteral("Return"), Qt::Key_Return}, {QStringLiteral("Enter"), Qt::Key_Enter},
-        {QStringLiteral("Tab"), Qt::Key_Tab}, {QStringLiteral("Backtab"), Qt::Key_Backtab},
-        {QStringLiteral("Escape"), Qt::Key_Escape}, {QStringLiteral("Up"), Qt::Key_Up},
-        {QStringLiteral("Down"), Qt::Key_Down}, {QStringLiteral("Left"), Qt::Key_Left},
-        {QStringLiteral("Right"), Qt::Key_Right}, {QStringLiteral("PageUp"), Qt::Key_PageUp},
-        {QStringLiteral("PageDown"), Qt::Key_PageDown}, {QStringLiteral("Home"), Qt::Key_Home},
-        {QStringLiteral("End"), Qt::Key_End}, {QStringLiteral("Delete"), Qt::Key_Delete},
-        {QStringLiteral("Backspace"), Qt::Key_Backspace}, {QStringLiteral("Space"), Qt::Key_Space},
+        {QStringLiteral("Return"), Qt::Key_Return},
+        {QStringLiteral("Enter"), Qt::Key_Enter},
+        {QStringLiteral("Tab"), Qt::Key_Tab},
+        {QStringLiteral("Backtab"), Qt::Key_Backtab},
+        {QStringLiteral("Escape"), Qt::Key_Escape},
+        {QStringLiteral("Up"), Qt::Key_Up},
+        {QStringLiteral("Down"), Qt::Key_Down},
+        {QStringLiteral("Left"), Qt::Key_Left},
+        {QStringLiteral("Right"), Qt::Key_Right},
+        {QStringLiteral("PageUp"), Qt::Key_PageUp},
+        {QStringLiteral("PageDown"), Qt::Key_PageDown},
+        {QStringLiteral("Home"), Qt::Key_Home},
+        {QStringLiteral("End"), Qt::Key_End},
+        {QStringLiteral("Delete"), Qt::Key_Delete},
+        {QStringLiteral("Backspace"), Qt::Key_Backspace},
+        {QStringLiteral("Space"), Qt::Key_Space},
     };
     if (keys.contains(name))
         return keys.value(name);
@@ -223,7 +244,6 @@ void mouseClick(QWidget *control, const QPoint &at, bool twice)
         }
     }
 }
-
 
 // The item of a tree with this label (depth first), or null.
 QTreeWidgetItem *treeItem(QTreeWidget *tree, const QString &label)
@@ -331,7 +351,8 @@ QJsonObject describe(QWidget *w)
     } else if (w->isWindow())
         text = w->windowTitle();
     if (w->isWindow() && w->focusWidget())
-        o.insert(QStringLiteral("focused"), className(w->focusWidget()) + QLatin1Char(' ') + w->focusWidget()->objectName());
+        o.insert(QStringLiteral("focused"),
+                 className(w->focusWidget()) + QLatin1Char(' ') + w->focusWidget()->objectName());
     o.insert(QStringLiteral("text"), text);
     // Where it is on the screen, for real mouse input on a desktop, and the
     // native window that holds it, as the window system names it.
@@ -354,8 +375,8 @@ QJsonObject focusState()
         for (QWidget *p = f; p && !p->isWindow(); p = p->parentWidget())
             path.prepend(p->objectName());
         o.insert(QStringLiteral("path"), path.join(QLatin1Char('/')));
-        o.insert(QStringLiteral("window"), f->window()->objectName().isEmpty() ? className(f->window())
-                                                                              : f->window()->objectName());
+        o.insert(QStringLiteral("window"),
+                 f->window()->objectName().isEmpty() ? className(f->window()) : f->window()->objectName());
     }
     if (QWidget *popup = QApplication::activePopupWidget())
         o.insert(QStringLiteral("popup"), className(popup));
@@ -365,8 +386,7 @@ QJsonObject focusState()
 class Driver : public QObject
 {
 public:
-    explicit Driver(QLocalSocket *socket)
-        : m_socket(socket)
+    explicit Driver(QLocalSocket *socket) : m_socket(socket)
     {
         m_socket->setParent(this);
         connect(m_socket, &QLocalSocket::readyRead, this, &Driver::readLines);
@@ -390,8 +410,7 @@ private:
         // no write of its own and held the program for its whole time-out.
         const bool outer = !m_sending;
         m_sending = true;
-        while (m_socket->bytesToWrite() > 0 && m_socket->waitForBytesWritten(2000)) {
-        }
+        while (m_socket->bytesToWrite() > 0 && m_socket->waitForBytesWritten(2000)) {}
         if (outer) {
             m_sending = false;
             // Lines read in during the wait raise no readyRead of their own.
@@ -412,7 +431,7 @@ private:
     void readLines()
     {
         if (m_sending)
-            return;   // taken up again once the send is done
+            return; // taken up again once the send is done
         while (m_socket->canReadLine()) {
             const QByteArray line = m_socket->readLine().trimmed();
             if (line.isEmpty())
@@ -461,8 +480,8 @@ private:
                     const int row = req.value(QStringLiteral("row")).toInt();
                     if (row < 1 || row > d->rowCount())
                         return reply(id, false, {}, QStringLiteral("no such row"));
-                    o.insert(QStringLiteral("text"), c.isString() ? d->getItemString(row, c.toString())
-                                                                  : d->getItemString(row, c.toInt()));
+                    o.insert(QStringLiteral("text"),
+                             c.isString() ? d->getItemString(row, c.toString()) : d->getItemString(row, c.toInt()));
                     // And as the cell shows it (dates in their display format).
                     const int ci = c.isString() ? d->dataStore()->columnIndex(c.toString()) : c.toInt();
                     if (ci >= 1) {
@@ -479,7 +498,8 @@ private:
                     o.insert(QStringLiteral("text"), d->dataStore()->property(object, QStringLiteral("text")));
                     const QRect r = d->objectRect(0, object);
                     if (r.isValid())
-                        o.insert(QStringLiteral("cell"), rectJson(QRect(d->viewport()->mapToGlobal(r.topLeft()), r.size())));
+                        o.insert(QStringLiteral("cell"),
+                                 rectJson(QRect(d->viewport()->mapToGlobal(r.topLeft()), r.size())));
                 }
                 reply(id, true, o);
             } else {
@@ -520,7 +540,7 @@ private:
             if (!c)
                 return reply(id, false, {}, error.isEmpty() ? QStringLiteral("not a list box") : error);
             int index = req.contains(QStringLiteral("text")) ? c->findText(req.value(QStringLiteral("text")).toString())
-                                                              : req.value(QStringLiteral("index")).toInt(-1);
+                                                             : req.value(QStringLiteral("index")).toInt(-1);
             if (index < 0 || index >= c->count())
                 return reply(id, false, {}, QStringLiteral("no such item"));
             reply(id, true);
@@ -541,8 +561,10 @@ private:
             Qt::KeyboardModifiers mods;
             while (parts.size() > 1) {
                 const QString m = parts.takeFirst().toLower();
-                mods |= m == u"ctrl" ? Qt::ControlModifier : m == u"shift" ? Qt::ShiftModifier
-                                                          : m == u"alt"   ? Qt::AltModifier : Qt::NoModifier;
+                mods |= m == u"ctrl"    ? Qt::ControlModifier
+                        : m == u"shift" ? Qt::ShiftModifier
+                        : m == u"alt"   ? Qt::AltModifier
+                                        : Qt::NoModifier;
             }
             if (cmd == QLatin1String("key") && !(key = keyCode(parts.value(0))))
                 return reply(id, false, {}, QStringLiteral("unknown key"));
@@ -555,8 +577,9 @@ private:
                 QString ignored;
                 if (key) {
                     const QString t = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
-                                      : key == Qt::Key_Tab ? QStringLiteral("\t")
-                                      : key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+                                      : key == Qt::Key_Tab                          ? QStringLiteral("\t")
+                                      : key == Qt::Key_Space                        ? QStringLiteral(" ")
+                                                                                    : QString();
                     if (QWidget *w = keyTarget(req, &ignored))
                         sendKey(w, key, t, mods);
                     return;
@@ -595,8 +618,10 @@ private:
         } else if (cmd == QLatin1String("dialogs")) {
             QJsonArray list;
             for (const ShownDialog &d : ui::script::dialogs())
-                list.append(QJsonObject{{QStringLiteral("title"), d.title}, {QStringLiteral("filter"), d.filter},
-                                        {QStringLiteral("path"), d.path}, {QStringLiteral("answer"), d.answer}});
+                list.append(QJsonObject{{QStringLiteral("title"), d.title},
+                                        {QStringLiteral("filter"), d.filter},
+                                        {QStringLiteral("path"), d.path},
+                                        {QStringLiteral("answer"), d.answer}});
             reply(id, true, {{QStringLiteral("dialogs"), list}});
         } else if (cmd == QLatin1String("quit")) {
             reply(id, true);
@@ -664,7 +689,7 @@ private:
     QList<Wait> m_waits;
     QTimer *m_poll = nullptr;
     QLocalSocket *m_socket;
-    bool m_sending = false;   // a send waits for its bytes to be written
+    bool m_sending = false; // a send waits for its bytes to be written
 };
 
 } // namespace
@@ -685,7 +710,7 @@ bool installFromEnvironment()
     // A test on a real desktop answers the boxes with the keyboard.
     if (qEnvironmentVariable("TESSALY_DRIVER_BOXES") == QLatin1String("shown"))
         ui::script::setShowBoxes(true);
-    new Driver(socket);   // lives for the rest of the run
+    new Driver(socket); // lives for the rest of the run
     return true;
 }
 

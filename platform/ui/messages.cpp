@@ -34,12 +34,15 @@ ScriptState &state()
 int buttonCount(Buttons b)
 {
     switch (b) {
-    case Buttons::OK: return 1;
+    case Buttons::OK:
+        return 1;
     case Buttons::OKCancel:
     case Buttons::YesNo:
-    case Buttons::RetryCancel: return 2;
+    case Buttons::RetryCancel:
+        return 2;
     case Buttons::YesNoCancel:
-    case Buttons::AbortRetryIgnore: return 3;
+    case Buttons::AbortRetryIgnore:
+        return 3;
     }
     return 1;
 }
@@ -47,12 +50,18 @@ int buttonCount(Buttons b)
 QStringList buttonTexts(Buttons b)
 {
     switch (b) {
-    case Buttons::OK: return {QStringLiteral("确定")};
-    case Buttons::OKCancel: return {QStringLiteral("确定"), QStringLiteral("取消")};
-    case Buttons::YesNo: return {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")};
-    case Buttons::YesNoCancel: return {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)"), QStringLiteral("取消")};
-    case Buttons::RetryCancel: return {QStringLiteral("重试(&R)"), QStringLiteral("取消")};
-    case Buttons::AbortRetryIgnore: return {QStringLiteral("中止(&A)"), QStringLiteral("重试(&R)"), QStringLiteral("忽略(&I)")};
+    case Buttons::OK:
+        return {QStringLiteral("确定")};
+    case Buttons::OKCancel:
+        return {QStringLiteral("确定"), QStringLiteral("取消")};
+    case Buttons::YesNo:
+        return {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")};
+    case Buttons::YesNoCancel:
+        return {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)"), QStringLiteral("取消")};
+    case Buttons::RetryCancel:
+        return {QStringLiteral("重试(&R)"), QStringLiteral("取消")};
+    case Buttons::AbortRetryIgnore:
+        return {QStringLiteral("中止(&A)"), QStringLiteral("重试(&R)"), QStringLiteral("忽略(&I)")};
     }
     return {};
 }
@@ -63,20 +72,28 @@ int escapeAnswer(Buttons b)
 {
     switch (b) {
     case Buttons::OKCancel:
-    case Buttons::RetryCancel: return 2;
-    case Buttons::YesNoCancel: return 3;
-    default: return 1;
+    case Buttons::RetryCancel:
+        return 2;
+    case Buttons::YesNoCancel:
+        return 3;
+    default:
+        return 1;
     }
 }
 
 QMessageBox::Icon qtIcon(Icon i)
 {
     switch (i) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::StopSign: return QMessageBox::Critical;
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::StopSign:
+        return QMessageBox::Critical;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -181,14 +198,14 @@ int messageBox(const QString &title, const QString &text, Icon icon, Buttons but
     return idx >= 0 ? idx + 1 : escapeAnswer(buttons);
 }
 
-int getFileOpenName(const QString &title, QString &pathName, QString &fileName,
-                    const QString &extension, const QString &filter)
+int getFileOpenName(const QString &title, QString &pathName, QString &fileName, const QString &extension,
+                    const QString &filter)
 {
     return fileDialog(ShownDialog::Open, title, pathName, fileName, extension, filter);
 }
 
-int getFileSaveName(const QString &title, QString &pathName, QString &fileName,
-                    const QString &extension, const QString &filter)
+int getFileSaveName(const QString &title, QString &pathName, QString &fileName, const QString &extension,
+                    const QString &filter)
 {
     return fileDialog(ShownDialog::Save, title, pathName, fileName, extension, filter);
 }
@@ -205,11 +222,26 @@ void setEnabled(bool on)
     state() = ScriptState{};
     state().on = on;
 }
-bool enabled() { return state().on; }
-void pushAnswer(int answer) { state().answers.append(answer); }
-void pushPath(const QString &path) { state().paths.append(path); }
-QList<ShownBox> boxes() { return state().boxes; }
-QList<ShownDialog> dialogs() { return state().dialogs; }
+bool enabled()
+{
+    return state().on;
+}
+void pushAnswer(int answer)
+{
+    state().answers.append(answer);
+}
+void pushPath(const QString &path)
+{
+    state().paths.append(path);
+}
+QList<ShownBox> boxes()
+{
+    return state().boxes;
+}
+QList<ShownDialog> dialogs()
+{
+    return state().dialogs;
+}
 void clear()
 {
     state().boxes.clear();
@@ -217,8 +249,14 @@ void clear()
     state().answers.clear();
     state().paths.clear();
 }
-void onBox(std::function<void(const ShownBox &)> callback) { state().callback = std::move(callback); }
-void setShowBoxes(bool on) { state().showBoxes = on; }
+void onBox(std::function<void(const ShownBox &)> callback)
+{
+    state().callback = std::move(callback);
+}
+void setShowBoxes(bool on)
+{
+    state().showBoxes = on;
+}
 } // namespace script
 
 } // namespace ui

@@ -36,15 +36,15 @@ struct ShownDialog
 };
 
 // MessageBox(title, text, icon, buttons, default): the number of the button chosen.
-int messageBox(const QString &title, const QString &text, Icon icon = Icon::None,
-               Buttons buttons = Buttons::OK, int defaultButton = 1);
+int messageBox(const QString &title, const QString &text, Icon icon = Icon::None, Buttons buttons = Buttons::OK,
+               int defaultButton = 1);
 
 // GetFileOpenName / GetFileSaveName: 1 and the chosen full path and file name,
 // 0 when cancelled, -1 on error. filter is "Text (*.txt),*.txt"-style or Qt-style.
-int getFileOpenName(const QString &title, QString &pathName, QString &fileName,
-                    const QString &extension = {}, const QString &filter = {});
-int getFileSaveName(const QString &title, QString &pathName, QString &fileName,
-                    const QString &extension = {}, const QString &filter = {});
+int getFileOpenName(const QString &title, QString &pathName, QString &fileName, const QString &extension = {},
+                    const QString &filter = {});
+int getFileSaveName(const QString &title, QString &pathName, QString &fileName, const QString &extension = {},
+                    const QString &filter = {});
 // GetFolder: 1 with the folder, 0 when cancelled.
 int getFolder(const QString &title, QString &folder);
 

@@ -6,8 +6,7 @@
 
 namespace ui {
 
-PictureControl::PictureControl(QWidget *parent)
-    : QLabel(parent)
+PictureControl::PictureControl(QWidget *parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
 }

@@ -6,12 +6,11 @@
 
 namespace {
 constexpr int DataRole = Qt::UserRole;
-constexpr int LabelRole = Qt::UserRole + 1;   // the label as given (null kept)
+constexpr int LabelRole = Qt::UserRole + 1; // the label as given (null kept)
 constexpr int HandleRole = Qt::UserRole + 2;
 } // namespace
 
-TreeView::TreeView(QWidget *parent)
-    : QTreeWidget(parent)
+TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
 {
     setColumnCount(1);
     header()->hide();
@@ -19,12 +18,13 @@ TreeView::TreeView(QWidget *parent)
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *) { onCurrentChanged(current); });
     // Items removed by Qt's own item API take their handles with them.
-    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &parent, int first, int last) {
-        for (int r = first; r <= last; ++r) {
-            if (QTreeWidgetItem *w = itemFromIndex(model()->index(r, 0, parent)))
-                forget(w);
-        }
-    });
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &parent, int first, int last) {
+                for (int r = first; r <= last; ++r) {
+                    if (QTreeWidgetItem *w = itemFromIndex(model()->index(r, 0, parent)))
+                        forget(w);
+                }
+            });
 }
 
 TreeView::~TreeView()
@@ -136,8 +136,7 @@ long TreeView::insertItemSort(long parent, const TreeViewItem &item)
     if (!ok)
         return -1;
     int index = 0;
-    while (index < p->childCount()
-           && p->child(index)->data(0, LabelRole).toString().compare(item.label) <= 0)
+    while (index < p->childCount() && p->child(index)->data(0, LabelRole).toString().compare(item.label) <= 0)
         ++index;
     return place(p, index, item);
 }

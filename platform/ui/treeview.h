@@ -10,9 +10,9 @@
 // that deletes it (the list pages replace their chapter items, so the tree's
 // chapter handles move with each refresh).
 
+#include <QHash>
 #include <QString>
 #include <QTreeWidget>
-#include <QHash>
 #include <QVariant>
 
 class TreeView : public QTreeWidget
@@ -28,14 +28,21 @@ public:
         long handle = 0;
         QString label;
         QVariant data;
-        bool children = false;   // the expand button shows
-        int level = 0;           // 1 for root items
+        bool children = false; // the expand button shows
+        int level = 0;         // 1 for root items
         bool expanded = false;
         bool selected = false;
     };
 
     // FindItem's navigation codes.
-    enum class Navigation { RootTreeItem, NextTreeItem, PreviousTreeItem, ParentTreeItem, ChildTreeItem, CurrentTreeItem };
+    enum class Navigation {
+        RootTreeItem,
+        NextTreeItem,
+        PreviousTreeItem,
+        ParentTreeItem,
+        ChildTreeItem,
+        CurrentTreeItem
+    };
 
     // --- Item operations (1 / a handle for success, -1 for failure) ----------------
     // As the last / first child of parent (0: the root level).
@@ -86,8 +93,8 @@ private:
     void changeSelection(long handle);
 
     QHash<long, QTreeWidgetItem *> m_items;
-    QMultiHash<QString, long> m_byData;   // handles by their data as text
+    QMultiHash<QString, long> m_byData; // handles by their data as text
     long m_nextHandle = 0;
     long m_selected = 0;
-    bool m_quiet = false;   // item changes in progress: Qt's own current-item moves are not the user's
+    bool m_quiet = false; // item changes in progress: Qt's own current-item moves are not the user's
 };

@@ -15,7 +15,7 @@ inline constexpr quint32 SWP_NOZORDER = 0x4;
 inline constexpr quint32 SWP_NOACTIVATE = 0x10;
 inline constexpr quint32 SWP_SHOWWINDOW = 0x40;
 inline constexpr quint32 SWP_HIDEWINDOW = 0x80;
-inline constexpr quint32 GWL_STYLE = 4294967280u;      // -16
+inline constexpr quint32 GWL_STYLE = 4294967280u; // -16
 inline constexpr quint32 WS_BORDER = 0x00800000u;
 inline constexpr quint32 WS_CAPTION = 0x00C00000u;
 } // namespace winapi

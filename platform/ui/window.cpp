@@ -7,8 +7,7 @@
 #include <QHash>
 #include <QTimer>
 
-Window::Window(QWidget *parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
+Window::Window(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 }

@@ -34,7 +34,7 @@ public:
     // The timer ends with the window.
     void Timer(double seconds);
     bool timerActive() const;
-    int timerIntervalMs() const;   // 0 when the timer is not running
+    int timerIntervalMs() const; // 0 when the timer is not running
 
     // True once the window has closed (it is deleted at the next return to the
     // event loop): the global variable then counts as null.

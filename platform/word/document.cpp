@@ -47,7 +47,10 @@ void keepRunProperties(pugi::xml_node rPr, pugi::xml_node holder)
             copy.remove_child(drop);
 }
 
-pugi::xml_node markRunProperties(pugi::xml_node p) { return p.child("w:pPr").child("w:rPr"); }
+pugi::xml_node markRunProperties(pugi::xml_node p)
+{
+    return p.child("w:pPr").child("w:rPr");
+}
 
 void removeBetween(pugi::xml_node s, pugi::xml_node e)
 {
@@ -92,16 +95,40 @@ pugi::xml_node previousBlock(pugi::xml_node container, pugi::xml_node before)
     return n;
 }
 
-const char *const kSettingsBefore[] = {
-    "w:writeProtection", "w:view", "w:zoom", "w:removePersonalInformation", "w:removeDateAndTime",
-    "w:doNotDisplayPageBoundaries", "w:displayBackgroundShape", "w:printPostScriptOverText",
-    "w:printFractionalCharacterWidth", "w:printFormsData", "w:embedTrueTypeFonts",
-    "w:embedSystemFonts", "w:saveSubsetFonts", "w:saveFormsData", "w:mirrorMargins",
-    "w:alignBordersAndEdges", "w:bordersDoNotSurroundHeader", "w:bordersDoNotSurroundFooter",
-    "w:gutterAtTop", "w:hideSpellingErrors", "w:hideGrammaticalErrors", "w:activeWritingStyle",
-    "w:proofState", "w:formsDesign", "w:attachedTemplate", "w:linkStyles",
-    "w:stylePaneFormatFilter", "w:stylePaneSortMethod", "w:documentType", "w:mailMerge",
-    "w:revisionView", "w:trackRevisions", "w:doNotTrackMoves", "w:doNotTrackFormatting"};
+const char *const kSettingsBefore[] = {"w:writeProtection",
+                                       "w:view",
+                                       "w:zoom",
+                                       "w:removePersonalInformation",
+                                       "w:removeDateAndTime",
+                                       "w:doNotDisplayPageBoundaries",
+                                       "w:displayBackgroundShape",
+                                       "w:printPostScriptOverText",
+                                       "w:printFractionalCharacterWidth",
+                                       "w:printFormsData",
+                                       "w:embedTrueTypeFonts",
+                                       "w:embedSystemFonts",
+                                       "w:saveSubsetFonts",
+                                       "w:saveFormsData",
+                                       "w:mirrorMargins",
+                                       "w:alignBordersAndEdges",
+                                       "w:bordersDoNotSurroundHeader",
+                                       "w:bordersDoNotSurroundFooter",
+                                       "w:gutterAtTop",
+                                       "w:hideSpellingErrors",
+                                       "w:hideGrammaticalErrors",
+                                       "w:activeWritingStyle",
+                                       "w:proofState",
+                                       "w:formsDesign",
+                                       "w:attachedTemplate",
+                                       "w:linkStyles",
+                                       "w:stylePaneFormatFilter",
+                                       "w:stylePaneSortMethod",
+                                       "w:documentType",
+                                       "w:mailMerge",
+                                       "w:revisionView",
+                                       "w:trackRevisions",
+                                       "w:doNotTrackMoves",
+                                       "w:doNotTrackFormatting"};
 
 int algorithmSidOf(pugi::xml_node prot)
 {
@@ -178,7 +205,10 @@ pugi::xml_node Document::body() const
     return m_xml->document_element().child("w:body");
 }
 
-QString Document::text() const { return xml::textOf(body()); }
+QString Document::text() const
+{
+    return xml::textOf(body());
+}
 
 // ---- tables and cells -------------------------------------------------------
 
@@ -541,8 +571,7 @@ Fragment Document::copyTable(int number) const
     return f;
 }
 
-void Document::insertBlocks(pugi::xml_node container, pugi::xml_node before,
-                            const std::vector<pugi::xml_node> &blocks,
+void Document::insertBlocks(pugi::xml_node container, pugi::xml_node before, const std::vector<pugi::xml_node> &blocks,
                             std::vector<pugi::xml_node> *inserted)
 {
     // Two tables that touch become one: a paragraph keeps them apart.
@@ -626,13 +655,14 @@ pugi::xml_node Document::settingsRoot(bool create)
         if (!create)
             return {};
         part = m_package->freePartName(QStringLiteral("word/settings.xml"));
-        m_package->putXmlPart(part, "w:settings",
-                              QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"));
+        m_package->putXmlPart(
+            part, "w:settings",
+            QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"));
         m_package->addRelationship(main, QLatin1String(kRelBase) + QLatin1String("settings"),
                                    Package::relativeTarget(main, part));
     }
-    pugi::xml_document *doc = create ? m_package->editXml(part)
-                                     : const_cast<pugi::xml_document *>(m_package->xml(part));
+    pugi::xml_document *doc =
+        create ? m_package->editXml(part) : const_cast<pugi::xml_document *>(m_package->xml(part));
     return doc ? doc->document_element() : pugi::xml_node();
 }
 
@@ -699,8 +729,7 @@ void Document::protect(const QString &password)
         prot.append_attribute("w:cryptAlgorithmType") = "typeAny";
         prot.append_attribute("w:cryptAlgorithmSid") = 14;
         prot.append_attribute("w:cryptSpinCount") = protection::kSpinCount;
-        prot.append_attribute("w:hash") =
-            protection::hash(password, salt, protection::kSpinCount, 14).constData();
+        prot.append_attribute("w:hash") = protection::hash(password, salt, protection::kSpinCount, 14).constData();
         prot.append_attribute("w:salt") = salt.toBase64().constData();
     }
     m_modified = true;

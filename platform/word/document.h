@@ -23,7 +23,7 @@ namespace word {
 // and tables) or runs inside one paragraph.
 struct Fragment
 {
-    std::shared_ptr<pugi::xml_document> xml;   // children of its document element
+    std::shared_ptr<pugi::xml_document> xml; // children of its document element
     bool inlineContent = false;
     bool isEmpty() const;
 };
@@ -108,8 +108,7 @@ private:
     static InsertionPoint blockInsertionPoint(pugi::xml_node s);
     pugi::xml_node body() const;
     pugi::xml_node settingsRoot(bool create);
-    void insertBlocks(pugi::xml_node container, pugi::xml_node before,
-                      const std::vector<pugi::xml_node> &blocks,
+    void insertBlocks(pugi::xml_node container, pugi::xml_node before, const std::vector<pugi::xml_node> &blocks,
                       std::vector<pugi::xml_node> *inserted);
     void freshenDrawingIds(const std::vector<pugi::xml_node> &roots);
     void insertPicture(pugi::xml_node paragraph, pugi::xml_node before, const QString &imagePath);

@@ -47,10 +47,13 @@ class Importer
 {
 public:
     Importer(Document &dst, const Document &src)
-        : m_dst(dst), m_src(src), m_dp(*dst.m_package), m_sp(*src.m_package),
-          m_dstMain(m_dp.mainPart()), m_srcMain(m_sp.mainPart())
-    {
-    }
+        : m_dst(dst),
+          m_src(src),
+          m_dp(*dst.m_package),
+          m_sp(*src.m_package),
+          m_dstMain(m_dp.mainPart()),
+          m_srcMain(m_sp.mainPart())
+    {}
 
     void run(const QString &bookmark)
     {
@@ -75,8 +78,7 @@ public:
         importReferences(root, m_srcMain, m_dstMain);
         for (const NoteCopy &n : m_notes)
             importReferences(n.node, n.srcPart, n.dstPart);
-        declareNamespaces(root, m_sp.xml(m_srcMain)->document_element(),
-                          m_dp.editXml(m_dstMain)->document_element());
+        declareNamespaces(root, m_sp.xml(m_srcMain)->document_element(), m_dp.editXml(m_dstMain)->document_element());
 
         std::vector<pugi::xml_node> blocks;
         for (pugi::xml_node c : root.children())
@@ -120,8 +122,7 @@ private:
                     ids.insert(id, QString::number(++highest));
                     n.attribute("w:id").set_value(highest);
                 }
-            } else if (is(n, "w:commentRangeStart") || is(n, "w:commentRangeEnd")
-                       || is(n, "w:commentReference")
+            } else if (is(n, "w:commentRangeStart") || is(n, "w:commentRangeEnd") || is(n, "w:commentReference")
                        || (is(n, "w:sectPr") && is(n.parent(), "w:pPr"))) {
                 drop.push_back(n);
             }
@@ -154,7 +155,8 @@ private:
         if (!rels.isEmpty()) {
             // The part keeps its relationship ids; only the targets move.
             QByteArray out = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                                               "<Relationships xmlns=\"") + kNsPkgRels + "\">";
+                                               "<Relationships xmlns=\"")
+                             + kNsPkgRels + "\">";
             for (const Relationship &r : rels) {
                 if (r.external) {
                     // Only plain links pass the checks on reading; they come along as they are.
@@ -224,8 +226,8 @@ private:
 
     // ---- notes ------------------------------------------------------------
 
-    void importNotes(pugi::xml_node root, const char *shortType, const char *refName,
-                     const char *noteName, const char *rootName, const char *contentType)
+    void importNotes(pugi::xml_node root, const char *shortType, const char *refName, const char *noteName,
+                     const char *rootName, const char *contentType)
     {
         std::vector<pugi::xml_node> refs;
         forEachElement(root, [&](pugi::xml_node n) {
@@ -245,7 +247,8 @@ private:
                 pugi::xml_node sep = d->document_element().append_child(noteName);
                 sep.append_attribute("w:type") = id < 0 ? "separator" : "continuationSeparator";
                 sep.append_attribute("w:id") = id;
-                sep.append_child("w:p").append_child("w:r").append_child(id < 0 ? "w:separator" : "w:continuationSeparator");
+                sep.append_child("w:p").append_child("w:r").append_child(id < 0 ? "w:separator"
+                                                                                : "w:continuationSeparator");
             }
             m_dp.addRelationship(m_dstMain, QLatin1String(kRelBase) + QString::fromLatin1(shortType),
                                  Package::relativeTarget(m_dstMain, dstPart));
@@ -427,9 +430,11 @@ private:
                 copy.attribute("w:abstractNumId").set_value(++highestAbstract);
                 // A list id of its own, so the inserted list is not joined to one of ours.
                 if (pugi::xml_node nsid = copy.child("w:nsid"))
-                    nsid.attribute("w:val").set_value(
-                        QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, QLatin1Char('0'))
-                            .toUpper().toUtf8().constData());
+                    nsid.attribute("w:val").set_value(QString::number(QRandomGenerator::global()->generate(), 16)
+                                                          .rightJustified(8, QLatin1Char('0'))
+                                                          .toUpper()
+                                                          .toUtf8()
+                                                          .constData());
                 forEachElement(copy, [&](pugi::xml_node n) {
                     if (is(n, "w:pStyle"))
                         n.attribute("w:val").set_value(m_styles.value(xml::val(n), xml::val(n)).toUtf8().constData());
@@ -438,7 +443,8 @@ private:
                     pic.parent().remove_child(pic);
                 abstracts.insert(absId, QString::number(highestAbstract));
             }
-            pugi::xml_node copy = lastNum ? dst.insert_copy_after(num, lastNum) : dst.insert_copy_after(num, lastAbstract);
+            pugi::xml_node copy =
+                lastNum ? dst.insert_copy_after(num, lastNum) : dst.insert_copy_after(num, lastAbstract);
             lastNum = copy;
             copy.attribute("w:numId").set_value(++highestNum);
             copy.child("w:abstractNumId").attribute("w:val").set_value(abstracts.value(absId).toUtf8().constData());
@@ -488,9 +494,10 @@ private:
             }
         }
         // Extensions the source lets readers ignore are ignorable here too.
-        const QStringList ignorable = xml::str(srcRoot.attribute("mc:Ignorable").value())
-                                          .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QStringList mine = xml::str(dstRoot.attribute("mc:Ignorable").value()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList ignorable =
+            xml::str(srcRoot.attribute("mc:Ignorable").value()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList mine =
+            xml::str(dstRoot.attribute("mc:Ignorable").value()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         bool changed = false;
         for (const QString &p : ignorable)
             if (!mine.contains(p) && prefixes.contains(p)) {

@@ -40,10 +40,16 @@ QString convert(const QString &input, const QString &format, const QString &outD
     QDir().mkpath(profileFolder());
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList args = {
-        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileFolder()).toString(),
-        QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
-        QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir, input};
+    const QStringList args = {QStringLiteral("-env:UserInstallation=")
+                                  + QUrl::fromLocalFile(profileFolder()).toString(),
+                              QStringLiteral("--headless"),
+                              QStringLiteral("--norestore"),
+                              QStringLiteral("--nolockcheck"),
+                              QStringLiteral("--convert-to"),
+                              filter,
+                              QStringLiteral("--outdir"),
+                              outDir,
+                              input};
     p.start(program, args);
     if (!p.waitForStarted(30000))
         fail(QStringLiteral("无法启动 LibreOffice：%1").arg(p.errorString()));
@@ -52,8 +58,7 @@ QString convert(const QString &input, const QString &format, const QString &outD
         p.waitForFinished(5000);
         fail(QStringLiteral("LibreOffice 转换文档超时"));
     }
-    const QString output = outDir + QLatin1Char('/') + QFileInfo(input).completeBaseName()
-                           + QLatin1Char('.') + format;
+    const QString output = outDir + QLatin1Char('/') + QFileInfo(input).completeBaseName() + QLatin1Char('.') + format;
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || QFileInfo(output).size() <= 0) {
         qCWarning(lcWord) << "conversion failed:" << p.readAll().left(2000);
         fail(QStringLiteral("LibreOffice 无法转换文档 %1").arg(QFileInfo(input).fileName()));
@@ -90,9 +95,13 @@ namespace {
 // default destination, or the one named does not exist.
 bool saysNoPrinter(const QString &said)
 {
-    static const char *const marks[] = {"No default destination", "default destination that does not exist",
-                                        "printer or class does not exist", "No destinations added",
-                                        "无默认目标", "默认目标不存在", "未添加目标"};
+    static const char *const marks[] = {"No default destination",
+                                        "default destination that does not exist",
+                                        "printer or class does not exist",
+                                        "No destinations added",
+                                        "无默认目标",
+                                        "默认目标不存在",
+                                        "未添加目标"};
     for (const char *m : marks)
         if (said.contains(QString::fromUtf8(m), Qt::CaseInsensitive))
             return true;
@@ -121,7 +130,8 @@ void printPdf(const QString &pdf, int timeoutMs)
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         const QString said = QString::fromLocal8Bit(p.readAll()).trimmed().left(300);
         if (saysNoPrinter(said))
-            fail(QStringLiteral("打印失败：本机没有设置打印机，请先在系统中添加打印机（或设为默认打印机）。\n%1").arg(said));
+            fail(QStringLiteral("打印失败：本机没有设置打印机，请先在系统中添加打印机（或设为默认打印机）。\n%1")
+                     .arg(said));
         fail(QStringLiteral("打印失败：%1").arg(said.isEmpty() ? program : said));
     }
 }

@@ -16,8 +16,7 @@ QString profileFolder();
 
 // Converts input into outDir; format is "pdf" or "docx". Returns the path of
 // the converted file.
-QString convert(const QString &input, const QString &format, const QString &outDir,
-                int timeoutMs = 180000);
+QString convert(const QString &input, const QString &format, const QString &outDir, int timeoutMs = 180000);
 
 // Hands path to the word processor (the setting commands/word_processor;
 // empty: LibreOffice Writer when installed, else the desktop opener). Returns

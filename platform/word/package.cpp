@@ -50,10 +50,7 @@ struct ByteWriter : pugi::xml_writer
 {
     QByteArray &out;
     explicit ByteWriter(QByteArray &o) : out(o) {}
-    void write(const void *data, size_t size) override
-    {
-        out.append(static_cast<const char *>(data), qsizetype(size));
-    }
+    void write(const void *data, size_t size) override { out.append(static_cast<const char *>(data), qsizetype(size)); }
 };
 
 QByteArray serialize(const pugi::xml_document &doc)
@@ -75,8 +72,8 @@ bool isPlainLink(pugi::xml_node rel)
     const QString target = xml::str(rel.attribute("Target").value()).trimmed();
     const int colon = target.indexOf(QLatin1Char(':'));
     const QString scheme = colon > 0 ? target.left(colon).toLower() : QString();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https")
-           || scheme == QLatin1String("mailto") || scheme == QLatin1String("ftp");
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")
+           || scheme == QLatin1String("ftp");
 }
 
 // Where a part may refer to a plain link: the hyperlink of a paragraph or a
@@ -96,8 +93,7 @@ bool isLinkReference(pugi::xml_node element, pugi::xml_attribute a)
 bool isXmlType(const QString &contentType)
 {
     const QString t = contentType.toLower();
-    return t.endsWith(QLatin1String("+xml")) || t == QLatin1String("application/xml")
-           || t == QLatin1String("text/xml");
+    return t.endsWith(QLatin1String("+xml")) || t == QLatin1String("application/xml") || t == QLatin1String("text/xml");
 }
 
 // A part name as OPC allows it: relative to the package root, '/'-separated,
@@ -185,8 +181,8 @@ std::unique_ptr<Package> Package::open(const QString &path, const Limits &limits
         // A lying header must not make us set aside memory either, so the hint
         // is also bounded by a few megabytes; larger parts grow as they are read.
         if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-            entry->data.reserve(qsizetype(std::min<zip_uint64_t>(
-                {st.size, zip_uint64_t(limits.maxBytes - total), zip_uint64_t(4) << 20})));
+            entry->data.reserve(qsizetype(
+                std::min<zip_uint64_t>({st.size, zip_uint64_t(limits.maxBytes - total), zip_uint64_t(4) << 20})));
         for (;;) {
             const zip_int64_t n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
@@ -226,8 +222,8 @@ std::unique_ptr<Package> Package::open(const QString &path, const Limits &limits
 void Package::parseXml(Entry &e)
 {
     auto doc = std::make_unique<pugi::xml_document>();
-    const unsigned flags = pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype
-                           | pugi::parse_ws_pcdata_single;
+    const unsigned flags =
+        pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
     const pugi::xml_parse_result r = doc->load_buffer(e.data.constData(), size_t(e.data.size()), flags);
     if (!r)
         fail(QStringLiteral("文档部件 %1 不是有效的 XML").arg(e.name));
@@ -318,7 +314,9 @@ void Package::check()
         for (pugi::xml_node r : e->dom->document_element().children()) {
             if (!isLocal(r, "Relationship"))
                 continue;
-            if (QString::fromUtf8(r.attribute("TargetMode").value()).compare(QLatin1String("External"), Qt::CaseInsensitive) == 0) {
+            if (QString::fromUtf8(r.attribute("TargetMode").value())
+                    .compare(QLatin1String("External"), Qt::CaseInsensitive)
+                == 0) {
                 if (!isPlainLink(r))
                     fail(QStringLiteral("文档 %1 含有指向外部的链接（%2），已拒绝")
                              .arg(shown, xml::str(r.attribute("Target").value()).left(80)));
@@ -386,7 +384,10 @@ const Package::Entry *Package::find(const QString &part) const
     return m_index.value(part.toLower(), nullptr);
 }
 
-bool Package::has(const QString &part) const { return find(part) != nullptr; }
+bool Package::has(const QString &part) const
+{
+    return find(part) != nullptr;
+}
 
 QStringList Package::parts() const
 {
@@ -436,8 +437,7 @@ QString Package::contentType(const QString &part) const
         if (isLocal(n, "Override")
             && xml::str(n.attribute("PartName").value()).compare(wanted, Qt::CaseInsensitive) == 0)
             return xml::str(n.attribute("ContentType").value());
-        if (isLocal(n, "Default")
-            && xml::str(n.attribute("Extension").value()).compare(ext, Qt::CaseInsensitive) == 0)
+        if (isLocal(n, "Default") && xml::str(n.attribute("Extension").value()).compare(ext, Qt::CaseInsensitive) == 0)
             byDefault = xml::str(n.attribute("ContentType").value());
     }
     return byDefault;
@@ -464,8 +464,7 @@ void Package::putPart(const QString &part, const QByteArray &data, const QString
     const QString ext = extensionOf(part);
     bool hasDefault = false;
     for (pugi::xml_node n : types.children("Default"))
-        hasDefault = hasDefault
-                     || xml::str(n.attribute("Extension").value()).compare(ext, Qt::CaseInsensitive) == 0;
+        hasDefault = hasDefault || xml::str(n.attribute("Extension").value()).compare(ext, Qt::CaseInsensitive) == 0;
     if (!hasDefault && !ext.isEmpty() && !looksXml(part)) {
         pugi::xml_node d = types.prepend_child("Default");
         d.append_attribute("Extension") = ext.toUtf8().constData();
@@ -477,8 +476,7 @@ void Package::putPart(const QString &part, const QByteArray &data, const QString
     }
 }
 
-pugi::xml_document *Package::putXmlPart(const QString &part, const char *rootName,
-                                        const QString &contentType)
+pugi::xml_document *Package::putXmlPart(const QString &part, const char *rootName, const QString &contentType)
 {
     QByteArray data = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<");
     data += rootName;
@@ -525,8 +523,9 @@ QList<Relationship> Package::relationships(const QString &part) const
         rel.id = xml::str(r.attribute("Id").value());
         rel.type = xml::str(r.attribute("Type").value());
         rel.target = xml::str(r.attribute("Target").value());
-        rel.external = QString::fromUtf8(r.attribute("TargetMode").value())
-                           .compare(QLatin1String("External"), Qt::CaseInsensitive) == 0;
+        rel.external =
+            QString::fromUtf8(r.attribute("TargetMode").value()).compare(QLatin1String("External"), Qt::CaseInsensitive)
+            == 0;
         out << rel;
     }
     return out;
@@ -539,7 +538,8 @@ QString Package::addRelationship(const QString &part, const QString &type, const
     if (!rels) {
         putPart(relsName,
                 QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                                  "<Relationships xmlns=\"") + kNsPkgRels + "\"/>",
+                                  "<Relationships xmlns=\"")
+                    + kNsPkgRels + "\"/>",
                 QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
         rels = editXml(relsName);
     }
@@ -649,8 +649,8 @@ QByteArray Package::toBytes() const
         }
         // Pictures are compressed already; deflating them again only costs time.
         const QString ext = extensionOf(e->name);
-        const bool packed = ext == QLatin1String("png") || ext == QLatin1String("jpg")
-                            || ext == QLatin1String("jpeg") || ext == QLatin1String("gif");
+        const bool packed = ext == QLatin1String("png") || ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")
+                            || ext == QLatin1String("gif");
         zip_set_file_compression(za, zip_uint64_t(idx), packed ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
     }
     if (zip_close(za) < 0) {

@@ -23,7 +23,7 @@ struct Limits
     qint64 maxBytes = qint64(256) << 20;   // bytes inflated out of the zip, all parts together
     qint64 maxXmlBytes = qint64(32) << 20; // of those, the XML parts together (parsed, they take far more)
     int maxEntries = 10000;
-    int maxDepth = 256;                    // element nesting of any XML part
+    int maxDepth = 256; // element nesting of any XML part
     // Tags ('<') of the XML parts together, counted before parsing: a few
     // kilobytes of zip can hold millions of empty elements, each of which
     // takes memory once parsed and again once copied into another document.
@@ -33,8 +33,8 @@ struct Limits
 struct Relationship
 {
     QString id;
-    QString type;     // full type URI
-    QString target;   // as written
+    QString type;   // full type URI
+    QString target; // as written
     bool external = false;
 };
 
@@ -66,8 +66,7 @@ public:
     // default does not give it.
     void putPart(const QString &part, const QByteArray &data, const QString &contentType);
     // A part that holds an XML tree built by the caller.
-    pugi::xml_document *putXmlPart(const QString &part, const char *rootName,
-                                   const QString &contentType);
+    pugi::xml_document *putXmlPart(const QString &part, const char *rootName, const QString &contentType);
     QString contentType(const QString &part) const;
     // A part name that is not taken yet, from wanted ("word/media/image1.png" ->
     // "word/media/image1_2.png").
@@ -76,8 +75,7 @@ public:
     QList<Relationship> relationships(const QString &part) const;
     // Adds a relationship from part and returns its id (external: a target
     // outside the package, such as a web link).
-    QString addRelationship(const QString &part, const QString &type, const QString &target,
-                            bool external = false);
+    QString addRelationship(const QString &part, const QString &type, const QString &target, bool external = false);
     // The part a relationship of part points to; empty when it leaves the package.
     static QString resolve(const QString &part, const QString &target);
     // The relative target from part to another part.
@@ -105,7 +103,7 @@ private:
     QString m_main;
     Limits m_limits;
     std::vector<std::unique_ptr<Entry>> m_entries;
-    QHash<QString, Entry *> m_index;   // lower-cased part name
+    QHash<QString, Entry *> m_index; // lower-cased part name
 };
 
 } // namespace word

@@ -12,8 +12,8 @@ namespace {
 const char *const kNsWp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
 const char *const kNsA = "http://schemas.openxmlformats.org/drawingml/2006/main";
 const char *const kNsPic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
-constexpr qint64 kEmuPerPixel = 9525;              // at 96 dpi
-constexpr qint64 kMaxWidthEmu = 5486400;           // six inches: fits an A4 text column
+constexpr qint64 kEmuPerPixel = 9525;    // at 96 dpi
+constexpr qint64 kMaxWidthEmu = 5486400; // six inches: fits an A4 text column
 } // namespace
 
 void Document::insertPicture(pugi::xml_node paragraph, pugi::xml_node before, const QString &imagePath)

@@ -8,7 +8,7 @@
 
 namespace word::protection {
 
-inline constexpr int kSpinCount = 100000;   // what Word itself writes
+inline constexpr int kSpinCount = 100000; // what Word itself writes
 
 // The legacy 32-bit key of a password (the first 15 characters count).
 quint32 legacyKey(const QString &password);

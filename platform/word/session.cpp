@@ -65,8 +65,7 @@ Document &Session::doc()
 {
     requireActive();
     if (!m_doc)
-        fail(QStringLiteral("文档 %1 不是 Word 2007 及以后的格式，程序不能修改它")
-                 .arg(QFileInfo(m_path).fileName()));
+        fail(QStringLiteral("文档 %1 不是 Word 2007 及以后的格式，程序不能修改它").arg(QFileInfo(m_path).fileName()));
     return *m_doc;
 }
 
@@ -191,8 +190,8 @@ bool Session::WDPrintDoc()
             fail(QStringLiteral("无法建立临时文件夹"));
         QString base = m_name.isEmpty() ? QStringLiteral("document") : m_name;
         base.replace(QLatin1Char('/'), QLatin1Char('_'));
-        const QString copy = dir.filePath(base + QLatin1Char('.')
-                                          + (m_doc ? QStringLiteral("docx") : sniffExtension(m_path)));
+        const QString copy =
+            dir.filePath(base + QLatin1Char('.') + (m_doc ? QStringLiteral("docx") : sniffExtension(m_path)));
         if (!QFile::copy(m_path, copy))
             fail(QStringLiteral("无法复制文档 %1").arg(m_path));
         const QString pdf = office::convert(copy, QStringLiteral("pdf"), dir.path());
@@ -200,7 +199,10 @@ bool Session::WDPrintDoc()
     });
 }
 
-bool Session::WDPrintPreview() { return WDSetVisible(true); }
+bool Session::WDPrintPreview()
+{
+    return WDSetVisible(true);
+}
 
 bool Session::WDCloseDoc(bool save)
 {
@@ -211,7 +213,10 @@ bool Session::WDCloseDoc(bool save)
     });
 }
 
-bool Session::WDExitWord(bool save) { return WDCloseDoc(save); }
+bool Session::WDExitWord(bool save)
+{
+    return WDCloseDoc(save);
+}
 
 int Session::WDGetTableCount()
 {
@@ -230,18 +235,21 @@ bool Session::WDGotoBK(const QString &bookmark)
     });
 }
 
-bool Session::WDGotoTable(int table) { return WDGotoCell(table, 1); }
+bool Session::WDGotoTable(int table)
+{
+    return WDGotoCell(table, 1);
+}
 
 bool Session::WDGotoCell(int table, int cell)
 {
     return run("WDGotoCell", [&] {
         const std::vector<pugi::xml_node> &all = tables();
         if (table < 1 || table > int(all.size()))
-            doc().table(table);   // fails, telling how many tables there are
+            doc().table(table); // fails, telling how many tables there are
         const pugi::xml_node t = all[size_t(table - 1)];
         std::vector<pugi::xml_node> cells;
         if (m_cursor == Cursor::Cell && t == m_table && m_cellVersion == doc().blockVersion())
-            cells = m_cells;   // the same table again: its cells are known
+            cells = m_cells; // the same table again: its cells are known
         else
             cells = Document::cells(t);
         if (cell < 1 || cell > int(cells.size()))

@@ -110,7 +110,7 @@ private:
     Fragment m_clip;
     Cursor m_cursor = Cursor::None;
     pugi::xml_node m_cell;
-    quint64 m_cellVersion = 0;   // the document's block version when m_cell was last known good
+    quint64 m_cellVersion = 0; // the document's block version when m_cell was last known good
     // The cursor's table and its cells, kept while that version holds (only
     // the session adds rows, and it counts the cells again when it does):
     // fills write cell after cell, and counting them at each write was most

@@ -80,9 +80,9 @@ pugi::xml_node nodeAt(pugi::xml_node root, const std::vector<int> &path)
 
 bool isMarker(pugi::xml_node n)
 {
-    static const char *const names[] = {"w:bookmarkStart", "w:bookmarkEnd", "w:commentRangeStart",
-                                        "w:commentRangeEnd", "w:permStart", "w:permEnd",
-                                        "w:proofErr", "w:moveFromRangeStart", "w:moveFromRangeEnd",
+    static const char *const names[] = {"w:bookmarkStart",    "w:bookmarkEnd",        "w:commentRangeStart",
+                                        "w:commentRangeEnd",  "w:permStart",          "w:permEnd",
+                                        "w:proofErr",         "w:moveFromRangeStart", "w:moveFromRangeEnd",
                                         "w:moveToRangeStart", "w:moveToRangeEnd"};
     if (n.type() != pugi::node_element)
         return n.type() != pugi::node_pcdata;
@@ -94,8 +94,8 @@ bool isMarker(pugi::xml_node n)
 
 bool isBlockContainer(pugi::xml_node n)
 {
-    static const char *const names[] = {"w:body", "w:tc", "w:sdtContent", "w:txbxContent",
-                                        "w:hdr", "w:ftr", "w:footnote", "w:endnote",
+    static const char *const names[] = {"w:body",    "w:tc",        "w:sdtContent", "w:txbxContent",
+                                        "w:hdr",     "w:ftr",       "w:footnote",   "w:endnote",
                                         "w:comment", "w:customXml", "w:docPartBody"};
     if (n.type() != pugi::node_element)
         return false;
@@ -183,12 +183,11 @@ QStringList paragraphsOf(const QString &text)
 
 static bool xmlCharacter(char32_t c)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-           || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-pugi::xml_node insertRun(pugi::xml_node parent, pugi::xml_node before, const QString &line,
-                         pugi::xml_node rPr)
+pugi::xml_node insertRun(pugi::xml_node parent, pugi::xml_node before, const QString &line, pugi::xml_node rPr)
 {
     if (line.isEmpty())
         return {};
@@ -234,7 +233,7 @@ pugi::xml_node insertParagraph(pugi::xml_node parent, pugi::xml_node before, pug
 
 void cleanCopy(pugi::xml_node root)
 {
-    static const char *const drop[] = {"w:bookmarkStart", "w:bookmarkEnd", "w:commentRangeStart",
+    static const char *const drop[] = {"w:bookmarkStart",   "w:bookmarkEnd",      "w:commentRangeStart",
                                        "w:commentRangeEnd", "w:commentReference", "w:permStart",
                                        "w:permEnd"};
     for (pugi::xml_node n = root.first_child(); n;) {

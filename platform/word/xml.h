@@ -31,7 +31,10 @@ private:
     QByteArray m_utf8;
 };
 
-[[noreturn]] inline void fail(const QString &text) { throw Failure(text); }
+[[noreturn]] inline void fail(const QString &text)
+{
+    throw Failure(text);
+}
 
 namespace xml {
 
@@ -40,11 +43,20 @@ inline bool is(pugi::xml_node n, const char *name)
     return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
 }
 
-inline QString str(const char *s) { return QString::fromUtf8(s); }
-inline QByteArray bytes(const QString &s) { return s.toUtf8(); }
+inline QString str(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+inline QByteArray bytes(const QString &s)
+{
+    return s.toUtf8();
+}
 
 // The element's attribute w:val (most properties carry their value there).
-inline QString val(pugi::xml_node n) { return str(n.attribute("w:val").value()); }
+inline QString val(pugi::xml_node n)
+{
+    return str(n.attribute("w:val").value());
+}
 
 // Walking in document order: the next node after n, into n's children first,
 // or skipping n's subtree; both stop at (and never leave) root.
@@ -86,8 +98,7 @@ QStringList paragraphsOf(const QString &text);
 // before is null), with a copy of rPr when given. Tabs become w:tab, vertical
 // tabs line breaks, form feeds page breaks; other characters that XML cannot
 // carry are dropped. Returns the run (null when the line is empty).
-pugi::xml_node insertRun(pugi::xml_node parent, pugi::xml_node before, const QString &line,
-                         pugi::xml_node rPr);
+pugi::xml_node insertRun(pugi::xml_node parent, pugi::xml_node before, const QString &line, pugi::xml_node rPr);
 
 // A new paragraph before `before` (appended when null) with a copy of pPr
 // without its section break.

@@ -75,8 +75,8 @@ bool writePiece(QFile &in, qint64 bytes, const QString &folder, const QString &n
         if (!h.open(QIODevice::WriteOnly))
             return failed(h);
         const QByteArray text = "TESSALY-SPAN 1\nid=" + head.id.toLatin1() + "\npart=" + QByteArray::number(head.part)
-            + "\nlast=" + (head.last ? "1" : "0") + "\nsize=" + QByteArray::number(head.size)
-            + "\nsha256=" + head.sha256 + "\n";
+                                + "\nlast=" + (head.last ? "1" : "0") + "\nsize=" + QByteArray::number(head.size)
+                                + "\nsha256=" + head.sha256 + "\n";
         if (h.write(text) != text.size() || !h.commit())
             return failed(h);
     }

@@ -21,7 +21,7 @@ struct Header
     int part = 0;
     bool last = false;
     qint64 size = 0;
-    QByteArray sha256;   // hex
+    QByteArray sha256; // hex
 };
 
 QString newSetId();

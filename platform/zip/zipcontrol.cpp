@@ -97,15 +97,21 @@ bool renameOver(const QString &from, const QString &to)
 quint16 codeOfZipError(int ze, int sys)
 {
     switch (ze) {
-    case ZIP_ER_NOENT: return zipctl::ArchiveNotFound;
-    case ZIP_ER_MEMORY: return zipctl::NotEnoughMemory;
+    case ZIP_ER_NOENT:
+        return zipctl::ArchiveNotFound;
+    case ZIP_ER_MEMORY:
+        return zipctl::NotEnoughMemory;
     case ZIP_ER_OPEN:
-    case ZIP_ER_TMPOPEN: return zipctl::CannotCreate;
-    case ZIP_ER_READ: return zipctl::CannotRead;
+    case ZIP_ER_TMPOPEN:
+        return zipctl::CannotCreate;
+    case ZIP_ER_READ:
+        return zipctl::CannotRead;
     case ZIP_ER_WRITE:
     case ZIP_ER_CLOSE:
-    case ZIP_ER_RENAME: return sys == ENOSPC ? zipctl::DiskFull : zipctl::CannotWrite;
-    default: return zipctl::ArchiveDamaged;
+    case ZIP_ER_RENAME:
+        return sys == ENOSPC ? zipctl::DiskFull : zipctl::CannotWrite;
+    default:
+        return zipctl::ArchiveDamaged;
     }
 }
 
@@ -328,7 +334,11 @@ int ZipControl::extract(int)
     zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
     if (!za)
         return fail(codeOfZipError(zerr, errno), QStringLiteral("cannot open the archive (libzip error %1)").arg(zerr));
-    struct Closer { zip_t *z; ~Closer() { zip_discard(z); } } closer{za};
+    struct Closer
+    {
+        zip_t *z;
+        ~Closer() { zip_discard(z); }
+    } closer{za};
 
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0 || count > limits.maxEntries)
@@ -388,11 +398,16 @@ int ZipControl::extract(int)
         zip_stat_init(&st);
         zip_stat_index(za, idx, 0, &st);
         const qint64 declared = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
-        const qint64 stored = std::max<qint64>(1, std::min<qint64>((st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : archiveSize, archiveSize));
+        const qint64 stored = std::max<qint64>(
+            1, std::min<qint64>((st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : archiveSize, archiveSize));
         zip_file_t *zf = zip_fopen_index(za, idx, 0);
         if (!zf)
             return fail(zipctl::ArchiveDamaged, QStringLiteral("cannot open member %1").arg(member));
-        struct FileCloser { zip_file_t *f; ~FileCloser() { zip_fclose(f); } } fcloser{zf};
+        struct FileCloser
+        {
+            zip_file_t *f;
+            ~FileCloser() { zip_fclose(f); }
+        } fcloser{zf};
         PartFile out(outDir + QLatin1Char('/') + member);
         if (!out.open())
             return fail(zipctl::CannotCreate, QStringLiteral("cannot create %1").arg(out.fileName()));
@@ -444,8 +459,7 @@ int ZipControl::extract(int)
     return 0;
 }
 
-bool ZipControl::writeSpanned(const QString &whole, const QString &letter, const QString &folder,
-                              const QString &name)
+bool ZipControl::writeSpanned(const QString &whole, const QString &letter, const QString &folder, const QString &name)
 {
     QFile in(whole);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -464,7 +478,8 @@ bool ZipControl::writeSpanned(const QString &whole, const QString &letter, const
         for (;;) {
             const QString f = drives::folderOf(letter).isEmpty() ? QString() : folder;
             const bool present = !f.isEmpty() && QFileInfo(f).isDir();
-            const auto there = present ? zipctl::span::readHeader(f + QLatin1Char('/') + name + zipctl::span::kSuffix) : std::nullopt;
+            const auto there =
+                present ? zipctl::span::readHeader(f + QLatin1Char('/') + name + zipctl::span::kSuffix) : std::nullopt;
             const bool sameMedium = there && there->id == head.id;
             if (present && !sameMedium && mediumCapacity(letter, f) > zipctl::span::kReserve)
                 break;
@@ -501,7 +516,7 @@ QString ZipControl::readSpanned(const QString &folder, const QString &name, cons
     const QString headPath = piecePath + zipctl::span::kSuffix;
     auto first = zipctl::span::readHeader(headPath);
     if (!QFileInfo::exists(headPath))
-        return piecePath;                      // an ordinary archive on one medium
+        return piecePath; // an ordinary archive on one medium
     if (!first || first->part != 1 || first->size > limits.maxBytes) {
         *code = fail(zipctl::ArchiveDamaged, QStringLiteral("not the first medium of a set"));
         return {};

@@ -43,8 +43,8 @@ enum ErrorCode : quint16 {
 struct Limits
 {
     int maxEntries = 64;
-    qint64 maxBytes = qint64(1) << 30;     // inflated bytes over all extracted members
-    double maxRatio = 200.0;               // inflated / stored, checked past 1 MiB
+    qint64 maxBytes = qint64(1) << 30; // inflated bytes over all extracted members
+    double maxRatio = 200.0;           // inflated / stored, checked past 1 MiB
 };
 
 // The checks on one entry name; an empty result means the name is acceptable.
@@ -60,9 +60,9 @@ public:
     ~ZipControl() override;
 
     // Automation properties.
-    QString zipfilename;        // archive written by add, read by extract
-    QString filestoprocess;     // the one file add packs
-    QString extractdirectory;   // folder extract writes into
+    QString zipfilename;      // archive written by add, read by extract
+    QString filestoprocess;   // the one file add packs
+    QString extractdirectory; // folder extract writes into
     bool multidiskmode = false;
     bool usetempfile = false;
     bool abort = false;
@@ -92,7 +92,6 @@ Q_SIGNALS:
 private:
     QString m_lastError;
     int fail(quint16 code, const QString &description, bool raise = true);
-    bool writeSpanned(const QString &whole, const QString &letter, const QString &folder,
-                      const QString &name);
+    bool writeSpanned(const QString &whole, const QString &letter, const QString &folder, const QString &name);
     QString readSpanned(const QString &folder, const QString &name, const QString &workDir, int *code);
 };

@@ -14,10 +14,26 @@ QColor toColor(qint64 rgb)
     return QColor(int(rgb & 0xff), int((rgb >> 8) & 0xff), int((rgb >> 16) & 0xff));
 }
 
-void UnitPlacement::setX(int v) { m_x = qint16(v); place(); }
-void UnitPlacement::setY(int v) { m_y = qint16(v); place(); }
-void UnitPlacement::setWidth(int v) { m_w = qint16(v); place(); }
-void UnitPlacement::setHeight(int v) { m_h = qint16(v); place(); }
+void UnitPlacement::setX(int v)
+{
+    m_x = qint16(v);
+    place();
+}
+void UnitPlacement::setY(int v)
+{
+    m_y = qint16(v);
+    place();
+}
+void UnitPlacement::setWidth(int v)
+{
+    m_w = qint16(v);
+    place();
+}
+void UnitPlacement::setHeight(int v)
+{
+    m_h = qint16(v);
+    place();
+}
 void UnitPlacement::Move(int x, int y)
 {
     m_x = qint16(x);
@@ -53,8 +69,7 @@ static QPixmap loadPicture(const QString &name)
     return pm;
 }
 
-ButtonPicture::ButtonPicture(QWidget *parent)
-    : QWidget(parent), UnitPlacement(this)
+ButtonPicture::ButtonPicture(QWidget *parent) : QWidget(parent), UnitPlacement(this)
 {
     setObjectName(QStringLiteral("p_btnpic"));
 }
@@ -80,7 +95,10 @@ void ButtonPicture::paintEvent(QPaintEvent *)
 }
 
 ButtonCaption::ButtonCaption(QWidget *parent)
-    : QLabel(parent), UnitPlacement(this), m_text(RGB(0, 0, 0)), m_back(RGB(255, 255, 255))
+    : QLabel(parent),
+      UnitPlacement(this),
+      m_text(RGB(0, 0, 0)),
+      m_back(RGB(255, 255, 255))
 {
     setObjectName(QStringLiteral("st_name"));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -115,16 +133,31 @@ void ButtonCaption::applyColors()
     setPalette(pal);
 }
 
-ButtonLine::ButtonLine(QWidget *parent, qint64 color)
-    : QWidget(parent), m_color(color)
+ButtonLine::ButtonLine(QWidget *parent, qint64 color) : QWidget(parent), m_color(color)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ButtonLine::setBeginX(int v) { m_bx = qint16(v); place(); }
-void ButtonLine::setBeginY(int v) { m_by = qint16(v); place(); }
-void ButtonLine::setEndX(int v) { m_ex = qint16(v); place(); }
-void ButtonLine::setEndY(int v) { m_ey = qint16(v); place(); }
+void ButtonLine::setBeginX(int v)
+{
+    m_bx = qint16(v);
+    place();
+}
+void ButtonLine::setBeginY(int v)
+{
+    m_by = qint16(v);
+    place();
+}
+void ButtonLine::setEndX(int v)
+{
+    m_ex = qint16(v);
+    place();
+}
+void ButtonLine::setEndY(int v)
+{
+    m_ey = qint16(v);
+    place();
+}
 
 void ButtonLine::setLineColor(qint64 rgb)
 {

@@ -10,7 +10,10 @@
 namespace buttons {
 
 // A colour value as the system writes it: r + 256 * g + 65536 * b.
-constexpr qint64 RGB(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+constexpr qint64 RGB(int r, int g, int b)
+{
+    return r + 256 * g + 65536 * b;
+}
 QColor toColor(qint64 rgb);
 
 // X, Y, Width and Height of a control in display units, applied to its pixel

@@ -24,7 +24,6 @@ constexpr int kCaptionHeight = 64;
 constexpr int kDefaultWidth = 448;
 constexpr int kDefaultHeight = 124;
 
-
 bool outside(int x, int y, int width, int height)
 {
     // Compared on the runtime's 16-bit values.
@@ -37,11 +36,16 @@ bool outside(int x, int y, int width, int height)
 quint32 keyFlags(const QMouseEvent *e)
 {
     quint32 f = 0;
-    if (e->buttons() & Qt::LeftButton) f |= 0x01;
-    if (e->buttons() & Qt::RightButton) f |= 0x02;
-    if (e->modifiers() & Qt::ShiftModifier) f |= 0x04;
-    if (e->modifiers() & Qt::ControlModifier) f |= 0x08;
-    if (e->buttons() & Qt::MiddleButton) f |= 0x10;
+    if (e->buttons() & Qt::LeftButton)
+        f |= 0x01;
+    if (e->buttons() & Qt::RightButton)
+        f |= 0x02;
+    if (e->modifiers() & Qt::ShiftModifier)
+        f |= 0x04;
+    if (e->modifiers() & Qt::ControlModifier)
+        f |= 0x08;
+    if (e->buttons() & Qt::MiddleButton)
+        f |= 0x10;
     return f;
 }
 
@@ -51,8 +55,7 @@ quint32 keyFlags(const QMouseEvent *e)
 class MessageScope
 {
 public:
-    MessageScope(int number, quint32 flags, QPoint px)
-        : m_saved(message)
+    MessageScope(int number, quint32 flags, QPoint px) : m_saved(message)
     {
         message.Number = number;
         message.WordParm = flags;
@@ -137,7 +140,10 @@ QSize PictureButton::pixelSize() const
     return QSize(qMax(0, units::xToPixels(m_width)), qMax(0, units::yToPixels(m_height)));
 }
 
-QSize PictureButton::sizeHint() const { return pixelSize(); }
+QSize PictureButton::sizeHint() const
+{
+    return pixelSize();
+}
 
 void PictureButton::Resize(int width, int height)
 {
@@ -201,8 +207,8 @@ void PictureButton::of_setbutton4(const QString &normal, const QString &over, co
     of_settext(text);
 }
 
-void PictureButton::of_settogglebutton4(const QString &normal, const QString &over,
-                                        const QString &disabled, const QString &text)
+void PictureButton::of_settogglebutton4(const QString &normal, const QString &over, const QString &disabled,
+                                        const QString &text)
 {
     of_setbutton4(normal, over, disabled, text);
     v.ib_toggle = true;
@@ -298,10 +304,17 @@ void PictureButton::of_setstate(int state)
 {
     v.ii_state = state;
     switch (state) {
-    case 0: p_btnpic->setPictureName(v.is_picnormal); break;
-    case 1: p_btnpic->setPictureName(v.is_picover); break;
-    case 2: p_btnpic->setPictureName(v.is_picdisabled); break;
-    default: break;
+    case 0:
+        p_btnpic->setPictureName(v.is_picnormal);
+        break;
+    case 1:
+        p_btnpic->setPictureName(v.is_picover);
+        break;
+    case 2:
+        p_btnpic->setPictureName(v.is_picdisabled);
+        break;
+    default:
+        break;
     }
 }
 
@@ -371,8 +384,14 @@ void PictureButton::of_enable(bool enabled)
 
 // ---- mouse ------------------------------------------------------------------
 
-void PictureButton::setCapture() { ui::setCapture(v.il_handle); }
-void PictureButton::releaseCapture() { ui::releaseCapture(); }
+void PictureButton::setCapture()
+{
+    ui::setCapture(v.il_handle);
+}
+void PictureButton::releaseCapture()
+{
+    ui::releaseCapture();
+}
 
 qint64 PictureButton::mousemove(quint32 flags, int x, int y)
 {
@@ -445,7 +464,10 @@ void PictureButton::ue_clickrelay()
     runtime::guarded([this] { TriggerEvent(QStringLiteral("clicked")); });
 }
 
-void PictureButton::ue_resize() { of_layout(); }
+void PictureButton::ue_resize()
+{
+    of_layout();
+}
 
 // The picture and the caption only hand an arriving pointer over to the
 // button: they take the capture for the button, whose next move is then an
@@ -592,8 +614,7 @@ bool PictureButton::eventFilter(QObject *watched, QEvent *event)
 
 // ---- variants ---------------------------------------------------------------
 
-uo_picbtn::uo_picbtn(QWidget *parent)
-    : PictureButton(parent, Variant{5, 20, 10, 5, false, 0, false})
+uo_picbtn::uo_picbtn(QWidget *parent) : PictureButton(parent, Variant{5, 20, 10, 5, false, 0, false})
 {
     setObjectName(QStringLiteral("uo_picbtn"));
 }

@@ -83,13 +83,11 @@ public:
     QString of_gettext() const { return v.is_text; }
     void of_setbutton(const QString &base, const QString &text);
     void of_settogglebutton(const QString &base, const QString &text);
-    void of_settogglebutton4(const QString &normal, const QString &over, const QString &disabled,
-                             const QString &text);
+    void of_settogglebutton4(const QString &normal, const QString &over, const QString &disabled, const QString &text);
     void of_setpictures(const QString &normal, const QString &over, const QString &disabled);
     void of_setpicture(const QString &base);
     void of_empty() {}
-    void of_setbutton4(const QString &normal, const QString &over, const QString &disabled,
-                       const QString &text);
+    void of_setbutton4(const QString &normal, const QString &over, const QString &disabled, const QString &text);
     void of_settext(const QString &text);
 
     // Layout, look and enabling.
@@ -125,13 +123,13 @@ Q_SIGNALS:
 protected:
     struct Variant
     {
-        int left;           // frame's distance from the left and right edges
-        int picX;           // picture's X beyond the frame's left
-        int picY;           // picture's Y below the frame's top
-        int captionDown;    // caption moved down from its centred position
-        bool ownColors;     // the constructor sets il_backcolor and il_downcolor ...
-        qint64 color;       // ... to this colour
-        bool enableChildren;  // of_enable also sets the picture's and caption's Enabled
+        int left;            // frame's distance from the left and right edges
+        int picX;            // picture's X beyond the frame's left
+        int picY;            // picture's Y below the frame's top
+        int captionDown;     // caption moved down from its centred position
+        bool ownColors;      // the constructor sets il_backcolor and il_downcolor ...
+        qint64 color;        // ... to this colour
+        bool enableChildren; // of_enable also sets the picture's and caption's Enabled
     };
     PictureButton(QWidget *parent, const Variant &variant);
 
@@ -152,8 +150,7 @@ private:
     // A mouse message the button hears (its own area, or anywhere while it
     // holds the capture): the runtime's message parameters are set while the
     // handler runs with the key flags and the position in units.
-    void dispatchMouse(QMouseEvent *event, int windowMessage,
-                       const std::function<void(quint32, int, int)> &handler);
+    void dispatchMouse(QMouseEvent *event, int windowMessage, const std::function<void(quint32, int, int)> &handler);
     void constructor();
     void setBackground(qint64 rgb);
     bool isDownToggle() const { return v.ib_toggle && v.ib_down; }

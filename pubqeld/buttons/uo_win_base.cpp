@@ -2,10 +2,7 @@
 
 #include "platform/core/units.h"
 
-PanelGroupBox::PanelGroupBox(QWidget *parent)
-    : QGroupBox(parent), UnitPlacement(this)
-{
-}
+PanelGroupBox::PanelGroupBox(QWidget *parent) : QGroupBox(parent), UnitPlacement(this) {}
 
 namespace {
 // The boxes' place as designed: equal margins of 5 on both sides of a box
@@ -15,7 +12,9 @@ constexpr int kBandHeight = 100;
 }
 
 uo_win_base::uo_win_base(QWidget *parent)
-    : QWidget(parent), gb_1(new PanelGroupBox(this)), gb_2(new PanelGroupBox(this))
+    : QWidget(parent),
+      gb_1(new PanelGroupBox(this)),
+      gb_2(new PanelGroupBox(this))
 {
     gb_1->setObjectName(QStringLiteral("gb_1"));
     gb_2->setObjectName(QStringLiteral("gb_2"));

@@ -17,16 +17,16 @@ namespace codehelp {
 // The fields of one column record (stru_column) that the helpers read.
 struct HelpColumn
 {
-    QString cname;       // dictionary column name
-    QString dpcname;     // display name, shown between 【】 in the prompt strip
-    QString colname;     // the DataWindow column's name
-    QString fktable;     // code-table base name; empty for a column without one
-    QString taborder;    // whole number as text: place in the Tab/Enter order
-    QString arroworder;  // whole number as text: place in the Up/Down order
-    QString nullvaild;   // "Y": required
-    QString prompt;      // prompt text
-    QString onlyread;    // "Y": read-only
-    QPointer<uo_helpsle_base> helpsle;   // the column's code-entry edit, or null
+    QString cname;                     // dictionary column name
+    QString dpcname;                   // display name, shown between 【】 in the prompt strip
+    QString colname;                   // the DataWindow column's name
+    QString fktable;                   // code-table base name; empty for a column without one
+    QString taborder;                  // whole number as text: place in the Tab/Enter order
+    QString arroworder;                // whole number as text: place in the Up/Down order
+    QString nullvaild;                 // "Y": required
+    QString prompt;                    // prompt text
+    QString onlyread;                  // "Y": read-only
+    QPointer<uo_helpsle_base> helpsle; // the column's code-entry edit, or null
 };
 
 class CodeHelpHost

@@ -36,7 +36,7 @@ QString shortDiscipline(const QString &description)
     const qsizetype ascii = s.indexOf(QLatin1Char('('));
     if (ascii >= 0)
         s = s.left(ascii);
-    const qsizetype wide = s.indexOf(QChar(0xFF08));   // （
+    const qsizetype wide = s.indexOf(QChar(0xFF08)); // （
     if (wide >= 0)
         s = s.left(wide);
     return trimBlanks(s);
@@ -53,8 +53,7 @@ QString uf_stcodetochinese(const QString &as_table, const QString &as_code, cons
     if (!schema::isPlainName(table))
         return QStringLiteral("");
     const QString code = trimBlanks(as_code).toUpper();
-    const QString sql = QStringLiteral("SELECT st_chdescr FROM %1 WHERE upper(trim(st_code)) = ?")
-                            .arg(table);
+    const QString sql = QStringLiteral("SELECT st_chdescr FROM %1 WHERE upper(trim(st_code)) = ?").arg(table);
     return trimBlanks(fetchFirst(sql, {code}, atr_trans));
 }
 
@@ -66,10 +65,9 @@ QString uf_xkcodetochinese(const QString &as_code, const QString &as_year, Trans
     if (!schema::isPlainName(table))
         return QStringLiteral("");
     const QString code = (as_code + QStringLiteral("00")).left(7);
-    const QString sql =
-        QStringLiteral("SELECT xk_chdescr FROM %1 WHERE xk_majorcode1 || xk_majorcode2 || "
-                       "xk_majorcode3 = ?")
-            .arg(table);
+    const QString sql = QStringLiteral("SELECT xk_chdescr FROM %1 WHERE xk_majorcode1 || xk_majorcode2 || "
+                                       "xk_majorcode3 = ?")
+                            .arg(table);
     return codehelp::shortDiscipline(fetchFirst(sql, {code}, atr_trans));
 }
 
@@ -119,8 +117,7 @@ void uf_transcode(const QString &as_datatable, const QString &as_column, const Q
     }
     sqlsa->close();
 
-    const QString update = QStringLiteral("UPDATE %1 SET %2 = ? WHERE upper(trim(%2)) = ?")
-                               .arg(dataTable, as_column);
+    const QString update = QStringLiteral("UPDATE %1 SET %2 = ? WHERE upper(trim(%2)) = ?").arg(dataTable, as_column);
     for (const auto &[code, descr] : pairs)
         atr_trans->execute(update, {descr, code});
 }

@@ -13,8 +13,8 @@ namespace codehelp {
 // What the order needs of one column record.
 struct OrderedColumn
 {
-    int tab = 0;          // tab order; 0 or less: out of the order
-    int arrow = 0;        // arrow order
+    int tab = 0;   // tab order; 0 or less: out of the order
+    int arrow = 0; // arrow order
     bool readOnly = false;
 };
 
@@ -28,8 +28,7 @@ int orderNumber(const QString &text);
 // order is stepped over; at most as many orders are tried as there are
 // columns. With hundredKeepsEnter (the free-form pages), tab order 100 marks
 // a column that keeps the Enter key and never counts as the highest order.
-int nextInTabOrder(const QList<OrderedColumn> &columns, int current, bool backward,
-                   bool hundredKeepsEnter = true);
+int nextInTabOrder(const QList<OrderedColumn> &columns, int current, bool backward, bool hundredKeepsEnter = true);
 
 // The column that Down/Page Down (up: Up/Page Up) leads to in a free-form
 // page, or 0; read-only columns and missing orders are stepped over.

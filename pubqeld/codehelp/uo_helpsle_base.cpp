@@ -68,8 +68,7 @@ QString initialsOf(const QString &descr)
 
 struct MessageScope
 {
-    explicit MessageScope(int number, quint32 flags, QPoint px)
-        : saved(message)
+    explicit MessageScope(int number, quint32 flags, QPoint px) : saved(message)
     {
         message.Number = number;
         message.WordParm = flags;
@@ -82,30 +81,52 @@ struct MessageScope
 quint32 mouseFlags(const QMouseEvent *e)
 {
     quint32 f = 0;
-    if (e->buttons() & Qt::LeftButton) f |= 0x1;
-    if (e->buttons() & Qt::RightButton) f |= 0x2;
-    if (e->modifiers() & Qt::ShiftModifier) f |= 0x4;
-    if (e->modifiers() & Qt::ControlModifier) f |= 0x8;
-    if (e->buttons() & Qt::MiddleButton) f |= 0x10;
+    if (e->buttons() & Qt::LeftButton)
+        f |= 0x1;
+    if (e->buttons() & Qt::RightButton)
+        f |= 0x2;
+    if (e->modifiers() & Qt::ShiftModifier)
+        f |= 0x4;
+    if (e->modifiers() & Qt::ControlModifier)
+        f |= 0x8;
+    if (e->buttons() & Qt::MiddleButton)
+        f |= 0x10;
     return f;
 }
 
 } // namespace
 
-uo_helpsle_base::uo_helpsle_base(QWidget *parent)
-    : QLineEdit(parent)
+uo_helpsle_base::uo_helpsle_base(QWidget *parent) : QLineEdit(parent)
 {
     setMouseTracking(true);
 }
 
 uo_helpsle_base::~uo_helpsle_base() = default;
 
-int uo_helpsle_base::X() const { return units::pixelsToX(x()); }
-int uo_helpsle_base::Y() const { return units::pixelsToY(y()); }
-int uo_helpsle_base::Width() const { return units::pixelsToX(width()); }
-int uo_helpsle_base::Height() const { return units::pixelsToY(height()); }
-void uo_helpsle_base::Move(int x, int y) { move(units::xToPixels(x), units::yToPixels(y)); }
-void uo_helpsle_base::Resize(int w, int h) { resize(units::xToPixels(w), units::yToPixels(h)); }
+int uo_helpsle_base::X() const
+{
+    return units::pixelsToX(x());
+}
+int uo_helpsle_base::Y() const
+{
+    return units::pixelsToY(y());
+}
+int uo_helpsle_base::Width() const
+{
+    return units::pixelsToX(width());
+}
+int uo_helpsle_base::Height() const
+{
+    return units::pixelsToY(height());
+}
+void uo_helpsle_base::Move(int x, int y)
+{
+    move(units::xToPixels(x), units::yToPixels(y));
+}
+void uo_helpsle_base::Resize(int w, int h)
+{
+    resize(units::xToPixels(w), units::yToPixels(h));
+}
 
 void uo_helpsle_base::setBackColor(long rgb)
 {
@@ -127,7 +148,10 @@ void uo_helpsle_base::setDisplayOnly(bool on)
     // cell, not as a field waiting for input.
     setFrame(!on);
 }
-bool uo_helpsle_base::DisplayOnly() const { return isReadOnly(); }
+bool uo_helpsle_base::DisplayOnly() const
+{
+    return isReadOnly();
+}
 
 void uo_helpsle_base::setText(const QString &text)
 {
@@ -239,8 +263,7 @@ void uo_helpsle_base::lookUpCode(const QString &search)
     bool failed = !schema::isPlainName(table);
     QString failure = failed ? QStringLiteral("表名无效") : QString();
     if (!failed) {
-        const QString sql =
-            QStringLiteral("select st_code,st_chdescr,st_hpid from %1 order by st_code").arg(table);
+        const QString sql = QStringLiteral("select st_code,st_chdescr,st_hpid from %1 order by st_code").arg(table);
         if (sa->prepare(sql, trans) != 0 || sa->open() != 0) {
             failed = true;
         } else {
@@ -345,8 +368,7 @@ void uo_helpsle_base::checkDiscipline(const QString &search)
     // The edit shows the stored code's description, in full or shortened as
     // the tree and the row change show it, in any case: keep it, shortened.
     const QString shortened = codehelp::shortDiscipline(descr);
-    if (!descr.isEmpty()
-        && (trimBlanks(descr).toUpper() == search || shortened.toUpper() == search)) {
+    if (!descr.isEmpty() && (trimBlanks(descr).toUpper() == search || shortened.toUpper() == search)) {
         QLineEdit::setText(shortened);
         return;
     }
@@ -369,7 +391,8 @@ long uo_helpsle_base::ue_keynavigate(int key, int keyflags)
     orders.reserve(count);
     for (int i = 1; i <= count; ++i) {
         const codehelp::HelpColumn c = h->hostColumn(i);
-        orders.append({codehelp::orderNumber(c.taborder), codehelp::orderNumber(c.arroworder), c.onlyread == QLatin1String("Y")});
+        orders.append(
+            {codehelp::orderNumber(c.taborder), codehelp::orderNumber(c.arroworder), c.onlyread == QLatin1String("Y")});
     }
     requireIndex(ii_column, count, "uo_helpsle_base.ii_column");
     int target = 0;

@@ -35,11 +35,11 @@ public:
     ~uo_helpsle_base() override;
 
     // --- Instance variables ------------------------------------------------------
-    QString is_codetable;                 // code-table base name (constructor)
-    QString is_column;                    // dictionary column name (constructor)
-    codehelp::CodeHelpHost *idw_host = nullptr;   // set by the host before opening
-    int ii_column = 0;                    // the edit's column, 1-based; set before opening
-    QPointer<uo_helptree> iuo_tree;       // the edit's code tree (ue_dropdown)
+    QString is_codetable;                       // code-table base name (constructor)
+    QString is_column;                          // dictionary column name (constructor)
+    codehelp::CodeHelpHost *idw_host = nullptr; // set by the host before opening
+    int ii_column = 0;                          // the edit's column, 1-based; set before opening
+    QPointer<uo_helptree> iuo_tree;             // the edit's code tree (ue_dropdown)
     bool ib_treefilled = false;
 
     // --- Properties in the runtime's terms ---------------------------------------------
@@ -102,8 +102,8 @@ private:
     // The host makes the edit's column its current one (the edit has the focus).
     void followedByHost();
 
-    QPointer<dw::DataWindow> m_hostWindow;   // guards idw_host against a closed host
+    QPointer<dw::DataWindow> m_hostWindow; // guards idw_host against a closed host
     bool m_hostBound = false;
-    bool m_inModified = false;      // a box shown by the look-up takes the focus away
+    bool m_inModified = false; // a box shown by the look-up takes the focus away
     bool m_selectOnRelease = false;
 };

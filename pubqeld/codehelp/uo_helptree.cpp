@@ -60,8 +60,7 @@ std::unique_ptr<dw::DataStore> disciplineStore(const QString &object)
 
 } // namespace
 
-uo_helptree::uo_helptree(QWidget *parent)
-    : TreeView(parent)
+uo_helptree::uo_helptree(QWidget *parent) : TreeView(parent)
 {
     initCodeHelpResources();
     setHeaderHidden(true);
@@ -88,8 +87,7 @@ void uo_helptree::of_filltree(const QString &as_table, const QString &as_year, T
         for (int row = 1; row <= major1->rowCount(); ++row) {
             TreeViewItem item;
             item.data = major1->getItemString(row, QStringLiteral("xk_majorcode1"));
-            item.label = disciplineLabel(item.data.toString(),
-                                         major1->getItemString(row, QStringLiteral("xk_chdescr")),
+            item.label = disciplineLabel(item.data.toString(), major1->getItemString(row, QStringLiteral("xk_chdescr")),
                                          major1->getItemString(row, QStringLiteral("xk_memo")));
             item.children = major2->retrieve({item.data.toString()}) >= 1;
             insertItemLast(0, item);
@@ -109,8 +107,7 @@ void uo_helptree::of_filltree(const QString &as_table, const QString &as_year, T
         while (sqlsa->fetch(r) == 0) {
             TreeViewItem item;
             item.data = r.value(0).toString();
-            item.label = trimBlanks(r.value(0).toString()) + QLatin1Char('-')
-                         + trimBlanks(r.value(1).toString());
+            item.label = trimBlanks(r.value(0).toString()) + QLatin1Char('-') + trimBlanks(r.value(1).toString());
             insertItemLast(0, item);
         }
     }
@@ -133,8 +130,7 @@ long uo_helptree::itempopulate(long handle)
         parent.children = n >= 1;
         for (int row = 1; row <= major2->rowCount(); ++row) {
             TreeViewItem item;
-            const QString data =
-                trimBlanks(parentData + major2->getItemString(row, QStringLiteral("xk_majorcode2")));
+            const QString data = trimBlanks(parentData + major2->getItemString(row, QStringLiteral("xk_majorcode2")));
             item.data = data;
             item.label = disciplineLabel(data, major2->getItemString(row, QStringLiteral("xk_chdescr")),
                                          major2->getItemString(row, QStringLiteral("xk_memo")));
@@ -147,8 +143,7 @@ long uo_helptree::itempopulate(long handle)
         parent.children = n >= 1;
         for (int row = 1; row <= major3->rowCount(); ++row) {
             TreeViewItem item;
-            const QString data =
-                trimBlanks(parentData + major3->getItemString(row, QStringLiteral("xk_majorcode3")));
+            const QString data = trimBlanks(parentData + major3->getItemString(row, QStringLiteral("xk_majorcode3")));
             item.data = data;
             item.label = disciplineLabel(data, major3->getItemString(row, QStringLiteral("xk_chdescr")),
                                          major3->getItemString(row, QStringLiteral("xk_memo")));

@@ -9,9 +9,9 @@
 // Items are addressed by handle (a long, > 0) through the runtime's tree-view
 // operations of TreeView.
 
+#include "platform/ui/treeview.h"
 #include <QPointer>
 #include <QString>
-#include "platform/ui/treeview.h"
 
 #include <QVariant>
 

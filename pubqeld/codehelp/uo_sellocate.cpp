@@ -15,8 +15,7 @@ using text::trimBlanks;
 
 } // namespace
 
-uo_sellocate::uo_sellocate(QWidget *parent)
-    : QLineEdit(parent)
+uo_sellocate::uo_sellocate(QWidget *parent) : QLineEdit(parent)
 {
     // The runtime's modified: the text was changed and then confirmed by
     // Enter or by leaving the box.
@@ -50,7 +49,7 @@ long uo_sellocate::findFrom(long start, long last, const QString &needle) const
     for (const QString &name : is_columns) {
         const int c = ds->columnIndex(trimBlanks(name));
         if (c <= 0)
-            return -1;   // a column the list does not have: the search fails
+            return -1; // a column the list does not have: the search fails
         columns.append(c);
     }
     if (columns.isEmpty())

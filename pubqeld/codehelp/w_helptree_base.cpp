@@ -5,14 +5,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QTimer>
+#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
-#include <QGuiApplication>
+#include <QTimer>
 
-w_helptree_base::w_helptree_base(QWidget *parent)
-    : Window(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+w_helptree_base::w_helptree_base(QWidget *parent) : Window(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     // Above the pages too: they are the main window's own windows, which a
     // window manager keeps over every other window of the program.
@@ -84,8 +83,7 @@ void w_helptree_base::resizeEvent(QResizeEvent *e)
         tree->setGeometry(treeArea());
 }
 
-QRect w_helptree_base::placement(const QRect &field, const QRect &available, const QSize &frame,
-                                  const QSize &margins)
+QRect w_helptree_base::placement(const QRect &field, const QRect &available, const QSize &frame, const QSize &margins)
 {
     // Below the field when the whole popup fits there, else above it when it
     // fits there, else on the roomier side, shortened to the room it has:
@@ -179,8 +177,8 @@ bool w_helptree_base::event(QEvent *e)
         QTimer::singleShot(0, this, [this] { placeAgainIfFrameChanged(); });
     // An activation that comes with the showing (the window manager's or the
     // platform's) goes back to the field; a later one is the user's.
-    if (e->type() == QEvent::WindowActivate && m_shown.isValid() && m_shown.elapsed() < 1000
-        && iuo_curtree && iuo_curtree->iuo_edit) {
+    if (e->type() == QEvent::WindowActivate && m_shown.isValid() && m_shown.elapsed() < 1000 && iuo_curtree
+        && iuo_curtree->iuo_edit) {
         m_shown.invalidate();
         QPointer<uo_helpsle_base> edit = iuo_curtree->iuo_edit;
         QPointer<w_helptree_base> self(this);

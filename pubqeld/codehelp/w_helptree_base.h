@@ -42,8 +42,7 @@ public:
     // Where a popup of outer size `frame` goes for a field (both in screen
     // pixels) on the available screen area; `margins` is what the window
     // frame adds to the client area. Pure.
-    static QRect placement(const QRect &field, const QRect &available, const QSize &frame,
-                           const QSize &margins);
+    static QRect placement(const QRect &field, const QRect &available, const QSize &frame, const QSize &margins);
 
 protected:
     // The frame the window manager puts around the popup: known once it has

@@ -18,6 +18,4 @@ void uf_createmov(const QString &suffix)
         tr->executeImmediate(schema::createStatement(t, suffix));
 }
 
-void uf_createmov()
-{
-}
+void uf_createmov() {}

@@ -17,8 +17,8 @@ bool isDictionaryTable(const QString &name)
 
 void reportFailure()
 {
-    ui::messageBox(QStringLiteral("数据库创建错误"), QStringLiteral("数据字典有错误，请查错!"),
-                   ui::Icon::Information, ui::Buttons::OK);
+    ui::messageBox(QStringLiteral("数据库创建错误"), QStringLiteral("数据字典有错误，请查错!"), ui::Icon::Information,
+                   ui::Buttons::OK);
 }
 
 bool isYes(const QString &flag)
@@ -64,8 +64,8 @@ QString uf_createtabletext(const QString &tablename, const QString &suffix, bool
             keys += c.cname;
         }
     }
-    return QStringLiteral("create table ") + tablename.trimmed() + suffix.trimmed() + QLatin1Char('(')
-           + list + QStringLiteral(",primary key(") + keys + QStringLiteral("))");
+    return QStringLiteral("create table ") + tablename.trimmed() + suffix.trimmed() + QLatin1Char('(') + list
+           + QStringLiteral(",primary key(") + keys + QStringLiteral("))");
 }
 
 void uf_createtable(const QString &tablename, const QString &suffix, Transaction *trans)

@@ -39,9 +39,8 @@ void registryWriteFailed()
 
 QString uf_dbparm(const QString &dsn)
 {
-    return QStringLiteral("ConnectString='DSN=") + dsn + QStringLiteral(";UID=")
-        + settings::value(settings::DbUser) + QStringLiteral(";PWD=")
-        + settings::value(settings::DbPassword) + QStringLiteral("'");
+    return QStringLiteral("ConnectString='DSN=") + dsn + QStringLiteral(";UID=") + settings::value(settings::DbUser)
+           + QStringLiteral(";PWD=") + settings::value(settings::DbPassword) + QStringLiteral("'");
 }
 
 int uf_linkaward(const QString &awardtype)
@@ -156,9 +155,10 @@ void uf_loadglobal(const QString &key)
 {
     Transaction *trans = requireObject(gtr_work, "gtr_work");
     QVariantList row;
-    trans->selectInto(QStringLiteral(
-        "SELECT QX_MAXFINISHMAN, QX_MAXFINISHUNIT, QX_ERRORMODE, QX_AWARDTYPE, QX_AWARDNAME,"
-        " QX_FORMNAME, QX_DBVERSION FROM TB_QX_GLOBAL WHERE QX_KEY = ?"), {key}, row);
+    trans->selectInto(
+        QStringLiteral("SELECT QX_MAXFINISHMAN, QX_MAXFINISHUNIT, QX_ERRORMODE, QX_AWARDTYPE, QX_AWARDNAME,"
+                       " QX_FORMNAME, QX_DBVERSION FROM TB_QX_GLOBAL WHERE QX_KEY = ?"),
+        {key}, row);
     const bool found = trans->SQLCode == 0;
     if (!found) {
         qCWarning(lcDb) << "settings row" << key << "not read:" << trans->SQLCode << trans->SQLErrText;
@@ -192,6 +192,6 @@ void uf_loadglobal(const QString &key)
     gi_dbversion = number(6, 0, 0, false);
 
     if (!complete)
-        ui::messageBox(kErrorTitle, QStringLiteral("系统参数读取失败，将使用默认参数。"),
-                       ui::Icon::Exclamation, ui::Buttons::OK);
+        ui::messageBox(kErrorTitle, QStringLiteral("系统参数读取失败，将使用默认参数。"), ui::Icon::Exclamation,
+                       ui::Buttons::OK);
 }

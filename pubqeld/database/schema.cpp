@@ -27,10 +27,8 @@ namespace {
 const QHash<QString, TableSet> &setNames()
 {
     static const QHash<QString, TableSet> names{
-        {QStringLiteral("dictionary"), TableSet::Dictionary},
-        {QStringLiteral("code"), TableSet::Code},
-        {QStringLiteral("project"), TableSet::Project},
-        {QStringLiteral("work"), TableSet::Work},
+        {QStringLiteral("dictionary"), TableSet::Dictionary}, {QStringLiteral("code"), TableSet::Code},
+        {QStringLiteral("project"), TableSet::Project},       {QStringLiteral("work"), TableSet::Work},
         {QStringLiteral("older"), TableSet::Older},
     };
     return names;
@@ -39,8 +37,7 @@ const QHash<QString, TableSet> &setNames()
 // "VARCHAR(40)", "CHAR", "NUMERIC(10,2)" ... into a column; false when unknown.
 bool parseType(const QString &text, Column &c)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^([A-Z]+)(?:\\((\\d+)(?:,(\\d+))?\\))?$"));
+    static const QRegularExpression re(QStringLiteral("^([A-Z]+)(?:\\((\\d+)(?:,(\\d+))?\\))?$"));
     const auto m = re.match(text.toUpper());
     if (!m.hasMatch())
         return false;
@@ -94,16 +91,23 @@ QString checkTable(const Table &t)
 QString Column::declaredType() const
 {
     switch (type) {
-    case Type::Varchar: return QStringLiteral("VARCHAR(%1)").arg(width);
-    case Type::Char: return width > 0 ? QStringLiteral("CHAR(%1)").arg(width) : QStringLiteral("CHAR");
-    case Type::Float: return QStringLiteral("FLOAT");
-    case Type::Integer: return QStringLiteral("INTEGER");
+    case Type::Varchar:
+        return QStringLiteral("VARCHAR(%1)").arg(width);
+    case Type::Char:
+        return width > 0 ? QStringLiteral("CHAR(%1)").arg(width) : QStringLiteral("CHAR");
+    case Type::Float:
+        return QStringLiteral("FLOAT");
+    case Type::Integer:
+        return QStringLiteral("INTEGER");
     case Type::Numeric:
         return scale >= 0 ? QStringLiteral("NUMERIC(%1,%2)").arg(width).arg(scale)
                           : QStringLiteral("NUMERIC(%1)").arg(width);
-    case Type::Date: return QStringLiteral("DATE");
-    case Type::DateTime: return QStringLiteral("DATETIME");
-    case Type::Blob: return QStringLiteral("BLOB");
+    case Type::Date:
+        return QStringLiteral("DATE");
+    case Type::DateTime:
+        return QStringLiteral("DATETIME");
+    case Type::Blob:
+        return QStringLiteral("BLOB");
     }
     return {};
 }
@@ -123,9 +127,8 @@ QStringList Table::keyColumns() const
     for (const Column &c : columns)
         if (c.isKey())
             keys.append(&c);
-    std::sort(keys.begin(), keys.end(), [](const Column *a, const Column *b) {
-        return a->keyPosition < b->keyPosition;
-    });
+    std::sort(keys.begin(), keys.end(),
+              [](const Column *a, const Column *b) { return a->keyPosition < b->keyPosition; });
     QStringList out;
     for (const Column *c : keys)
         out.append(c->name);
@@ -148,7 +151,7 @@ Schema Schema::parse(const QString &text, QString *error)
             *error = QStringLiteral("line %1: %2").arg(line).arg(what);
         return Schema{};
     };
-    QSet<QString> tableNames[2];   // the older set may reuse the newer names
+    QSet<QString> tableNames[2]; // the older set may reuse the newer names
     QSet<QString> columnNames;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
@@ -228,8 +231,7 @@ const Schema &Schema::builtin()
         QString error;
         Schema parsed = parse(QString::fromUtf8(f.readAll()), &error);
         if (parsed.isEmpty()) {
-            std::fprintf(stderr, "the compiled-in table definitions are faulty: %s\n",
-                         qPrintable(error));
+            std::fprintf(stderr, "the compiled-in table definitions are faulty: %s\n", qPrintable(error));
             std::abort();
         }
         return parsed;
@@ -324,7 +326,9 @@ QString checkValue(const Column &c, const QString &text)
             return QStringLiteral("%1: \"%2\" holds characters outside GBK").arg(c.name, text);
         if (bytes > c.textWidth())
             return QStringLiteral("%1: \"%2\" is %3 bytes, the column takes %4")
-                .arg(c.name, text).arg(bytes).arg(c.textWidth());
+                .arg(c.name, text)
+                .arg(bytes)
+                .arg(c.textWidth());
         return {};
     }
     case Type::Float:
@@ -341,12 +345,15 @@ QString checkValue(const Column &c, const QString &text)
     case Type::Date: {
         static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
         return iso.match(text).hasMatch() && QDate::fromString(text, Qt::ISODate).isValid()
-                   ? QString() : QStringLiteral("%1: \"%2\" is not an ISO date").arg(c.name, text);
+                   ? QString()
+                   : QStringLiteral("%1: \"%2\" is not an ISO date").arg(c.name, text);
     }
     case Type::DateTime: {
         static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-        return iso.match(text).hasMatch() && QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid()
-                   ? QString() : QStringLiteral("%1: \"%2\" is not an ISO date and time").arg(c.name, text);
+        return iso.match(text).hasMatch()
+                       && QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid()
+                   ? QString()
+                   : QStringLiteral("%1: \"%2\" is not an ISO date and time").arg(c.name, text);
     }
     case Type::Blob:
         return QStringLiteral("%1: binary columns take no seed text").arg(c.name);

@@ -16,11 +16,11 @@
 namespace schema {
 
 enum class TableSet {
-    Dictionary,   // TB_LL_COLLIST, TB_BL_TABLELIST: base table + year copy with rows
-    Code,         // code tables: base table + year copy with rows
-    Project,      // project tables: empty year tables; the transfer database
-    Work,         // tables of the work database alone (year list, settings)
-    Older,        // the older project-table schema
+    Dictionary, // TB_LL_COLLIST, TB_BL_TABLELIST: base table + year copy with rows
+    Code,       // code tables: base table + year copy with rows
+    Project,    // project tables: empty year tables; the transfer database
+    Work,       // tables of the work database alone (year list, settings)
+    Older,      // the older project-table schema
 };
 
 enum class Type { Varchar, Char, Float, Integer, Numeric, Date, DateTime, Blob };
@@ -29,9 +29,9 @@ struct Column
 {
     QString name;
     Type type = Type::Varchar;
-    int width = 0;         // VARCHAR/CHAR width, NUMERIC precision; 0 = none given
-    int scale = -1;        // NUMERIC scale; -1 = none given
-    int keyPosition = 0;   // 1.. in the primary key; 0 = not a key column
+    int width = 0;       // VARCHAR/CHAR width, NUMERIC precision; 0 = none given
+    int scale = -1;      // NUMERIC scale; -1 = none given
+    int keyPosition = 0; // 1.. in the primary key; 0 = not a key column
     QString chineseName;
 
     bool isKey() const { return keyPosition > 0; }
@@ -51,7 +51,7 @@ struct Table
 
     // Key columns in key order.
     QStringList keyColumns() const;
-    const Column *column(const QString &name) const;   // any case
+    const Column *column(const QString &name) const; // any case
 };
 
 class Schema

@@ -28,8 +28,7 @@ bool acceptable(const Screen &s)
 QString message(int width, int height)
 {
     return QStringLiteral("Windows系统当前环境:\n分辨率:") + QString::number(width) + QLatin1Char('*')
-           + QString::number(height)
-           + QStringLiteral("或为大字体    \n请设置为:\n分辨率:1024*768  字体:小字体      ");
+           + QString::number(height) + QStringLiteral("或为大字体    \n请设置为:\n分辨率:1024*768  字体:小字体      ");
 }
 
 } // namespace screencheck

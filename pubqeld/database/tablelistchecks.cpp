@@ -8,7 +8,6 @@
 
 namespace {
 
-
 struct Messages
 {
     const char16_t *notFilled;

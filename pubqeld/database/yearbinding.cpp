@@ -49,9 +49,8 @@ bool bind(const QString &function, dw::DataStore *ds, const QStringList &tables,
         // since then is taken as it is.
         QObject *store = ds;
         const QString current = ds->select();
-        const QString original = current == store->property(kBoundSelect).toString()
-                                     ? store->property(kUnboundSelect).toString()
-                                     : current;
+        const QString original =
+            current == store->property(kBoundSelect).toString() ? store->property(kUnboundSelect).toString() : current;
         const QString select = yearbinding::rewriteSelect(original, tables, y);
         const QString updateTable = text::trimBlanks(tables.last()).toUpper() + y;
         if (!ds->setSelect(select) || !ds->setUpdateTable(updateTable))
@@ -76,9 +75,7 @@ QString rewriteSelect(const QString &select, const QStringList &tables, const QS
             names << name;
     }
     const QString sel = select.toUpper();
-    const auto identifierChar = [](QChar c) {
-        return c == u'_' || (c.unicode() < 128 && c.isLetterOrNumber());
-    };
+    const auto identifierChar = [](QChar c) { return c == u'_' || (c.unicode() < 128 && c.isLetterOrNumber()); };
     // Whole identifiers only: T_XK_MAJORCODEX is another name, and
     // T_XM_BASEINFO2005 is already bound. Quoted texts are data, not names.
     QString out;
@@ -122,8 +119,7 @@ QString rewriteSelect(const QString &select, const QStringList &tables, const QS
 
 } // namespace yearbinding
 
-bool uf_binddwtoyear(dw::DataWindowControl *dw, const QStringList &tables, const QString &year,
-                     Transaction *trans)
+bool uf_binddwtoyear(dw::DataWindowControl *dw, const QStringList &tables, const QString &year, Transaction *trans)
 {
     requireObject(dw, "uf_binddwtoyear");
     return bind(QStringLiteral("uf_binddwtoyear"), dw->dataStore(), tables, year, trans);
@@ -134,8 +130,7 @@ bool uf_binddstoyear(dw::DataStore *ds, const QStringList &tables, const QString
     return bind(QStringLiteral("uf_binddstoyear"), ds, tables, year, trans);
 }
 
-bool uf_binddwctoyear(dw::DataStore *child, const QStringList &tables, const QString &year,
-                      Transaction *trans)
+bool uf_binddwctoyear(dw::DataStore *child, const QStringList &tables, const QString &year, Transaction *trans)
 {
     return bind(QStringLiteral("uf_binddwctoyear"), child, tables, year, trans);
 }

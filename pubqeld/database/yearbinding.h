@@ -18,12 +18,9 @@ class DataStore;
 class DataWindowControl;
 }
 
-bool uf_binddwtoyear(dw::DataWindowControl *dw, const QStringList &tables, const QString &year,
-                     Transaction *trans);
-bool uf_binddstoyear(dw::DataStore *ds, const QStringList &tables, const QString &year,
-                     Transaction *trans);
-bool uf_binddwctoyear(dw::DataStore *child, const QStringList &tables, const QString &year,
-                      Transaction *trans);
+bool uf_binddwtoyear(dw::DataWindowControl *dw, const QStringList &tables, const QString &year, Transaction *trans);
+bool uf_binddstoyear(dw::DataStore *ds, const QStringList &tables, const QString &year, Transaction *trans);
+bool uf_binddwctoyear(dw::DataStore *child, const QStringList &tables, const QString &year, Transaction *trans);
 
 // The number of projects in t_xm_baseinfo<year>; 0 when it cannot be read.
 qint64 uf_getxmnum(const QString &year, Transaction *trans);

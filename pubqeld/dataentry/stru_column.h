@@ -16,26 +16,26 @@ struct stru_column
     // default.
     QString cname = QStringLiteral("");
     QString ccname = QStringLiteral("");
-    QString dpcname = QStringLiteral("");      // display name: messages, prompt strip
-    QString colname = QStringLiteral("");      // the DataWindow column's own name (upper case)
+    QString dpcname = QStringLiteral(""); // display name: messages, prompt strip
+    QString colname = QStringLiteral(""); // the DataWindow column's own name (upper case)
     QString oratype = QStringLiteral("");
     QString adptype = QStringLiteral("");
     QString width = QStringLiteral("");
     QString dec = QStringLiteral("");
     QString ispkey = QStringLiteral("");
-    QString fktable = QStringLiteral("");      // code table; non-empty marks a coded column
+    QString fktable = QStringLiteral(""); // code table; non-empty marks a coded column
     QString initvalue = QStringLiteral("");
-    QString arroworder = QStringLiteral("");   // whole number: arrow and page keys
-    QString taborder = QStringLiteral("");     // whole number: Enter key, row checks
-    QString nullvaild = QStringLiteral("");    // "Y": must be filled
-    QString inquevaild = QStringLiteral("");   // "Y": must not repeat in another row
+    QString arroworder = QStringLiteral(""); // whole number: arrow and page keys
+    QString taborder = QStringLiteral("");   // whole number: Enter key, row checks
+    QString nullvaild = QStringLiteral("");  // "Y": must be filled
+    QString inquevaild = QStringLiteral(""); // "Y": must not repeat in another row
     QString rettxt = QStringLiteral("");
-    QString prompt = QStringLiteral("");       // help text of the prompt strip
-    QString onlyread = QStringLiteral("");     // "Y": read-only
-    QString valuerange = QStringLiteral("");   // validation expression
+    QString prompt = QStringLiteral("");     // help text of the prompt strip
+    QString onlyread = QStringLiteral("");   // "Y": read-only
+    QString valuerange = QStringLiteral(""); // validation expression
     QString ime = QStringLiteral("");
-    QString isname = QStringLiteral("");       // "Y": a person's name
-    QString nospace = QStringLiteral("");      // "Y": blanks are removed
+    QString isname = QStringLiteral("");  // "Y": a person's name
+    QString nospace = QStringLiteral(""); // "Y": blanks are removed
     // The column's code-entry helper (uo_datawindow_base only); null for every
     // other column. The helper belongs to the host page.
     QPointer<uo_helpsle_base> helpsle;

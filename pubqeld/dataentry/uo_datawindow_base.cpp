@@ -8,6 +8,7 @@
 #include "platform/datawindow/control/dwcelleditor.h"
 #include "platform/datawindow/control/dwkeys.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/window.h"
 #include "pubqeld/codehelp/codetranslate.h"
 #include "pubqeld/codehelp/pageorder.h"
 #include "pubqeld/codehelp/uo_helpsle_base.h"
@@ -16,7 +17,6 @@
 #include "pubqeld/dataentry/w_datawindow_base.h"
 #include "pubqeld/services/messageroute.h"
 #include "pubqeld/services/textfunctions.h"
-#include "platform/ui/window.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -98,10 +98,7 @@ bool plainYear(const QString &year)
 
 // --- The variables and the record --------------------------------------------------------
 
-EntryDataWindow::EntryDataWindow(Variant variant, QWidget *parent)
-    : dw::DataWindow(parent), m_variant(variant)
-{
-}
+EntryDataWindow::EntryDataWindow(Variant variant, QWidget *parent) : dw::DataWindow(parent), m_variant(variant) {}
 
 void EntryDataWindow::of_normalizecolumn(int col)
 {
@@ -147,12 +144,13 @@ void EntryDataWindow::fetchDictionaryRow(int col, const QString &dbName)
     const QString year = m_variant == Variant::Base ? gs_year.trimmed() : QString();
     if (!gtr_work || !plainYear(year))
         return;
-    const QString sql = QStringLiteral(
-        " select LL_CNAME,LL_CCNAME,LL_ORATYPE,LL_ADPTYPE,LL_WIDTH,LL_DEC,LL_ISPKEY,LL_FKTABLE,"
-        "        LL_INITVALUE,LL_VALUERANGE,LL_ARROWORDER,LL_TABORDER,LL_NULLVAILD,LL_INQUEVAILD,"
-        "        LL_RETTXT,LL_ONLYREAD,LL_IME,LL_PROMPT,LL_DPCNAME,LL_ISNAME,LL_NOSPACE"
-        " from TB_LL_COLLIST%1"
-        " where upper(rtrim(ltrim(bl_tname)) || '.' || rtrim(ltrim(ll_cname))) = ?").arg(year);
+    const QString sql =
+        QStringLiteral(" select LL_CNAME,LL_CCNAME,LL_ORATYPE,LL_ADPTYPE,LL_WIDTH,LL_DEC,LL_ISPKEY,LL_FKTABLE,"
+                       "        LL_INITVALUE,LL_VALUERANGE,LL_ARROWORDER,LL_TABORDER,LL_NULLVAILD,LL_INQUEVAILD,"
+                       "        LL_RETTXT,LL_ONLYREAD,LL_IME,LL_PROMPT,LL_DPCNAME,LL_ISNAME,LL_NOSPACE"
+                       " from TB_LL_COLLIST%1"
+                       " where upper(rtrim(ltrim(bl_tname)) || '.' || rtrim(ltrim(ll_cname))) = ?")
+            .arg(year);
     DynamicStagingArea cursor;
     if (cursor.prepare(sql, gtr_work) != 0 || cursor.open({dbName.toUpper()}) != 0)
         return;
@@ -258,8 +256,8 @@ void EntryDataWindow::openHelper(int col, const QString &columnName)
     // the column's cell when the DataWindow scrolls (placeHelpers).
     QWidget *window = iw_host.data();
     const QPoint origin = parentWidget() ? pos() : QPoint();
-    helper->openUserObject(window, QStringLiteral("sel_") + columnName,
-                           x + units::pixelsToX(origin.x()) + 10, y + units::pixelsToY(origin.y()) + 10);
+    helper->openUserObject(window, QStringLiteral("sel_") + columnName, x + units::pixelsToX(origin.x()) + 10,
+                           y + units::pixelsToY(origin.y()) + 10);
     const stru_column &r = istr_column[col];
     if (r.nullvaild == u"Y")
         helper->setBackColor(kRequiredColor);
@@ -286,8 +284,7 @@ long EntryDataWindow::cellBackground(const QString &columnName) const
 {
     // The column's own colour, else the DataWindow's, else the palette's, as
     // the cells are painted.
-    for (const QString &path : {columnName + QStringLiteral(".Background.Color"),
-                                QStringLiteral("DataWindow.Color")}) {
+    for (const QString &path : {columnName + QStringLiteral(".Background.Color"), QStringLiteral("DataWindow.Color")}) {
         const QString v = describe(path).trimmed();
         bool ok = false;
         const long c = v.section(QLatin1Char('~'), 0, 0).remove(QLatin1Char('"')).toLong(&ok);
@@ -387,8 +384,7 @@ std::optional<bool> EntryDataWindow::repeatedElsewhere(int column, int row, cons
     const dw::ColumnType type = ds->columnType(column);
     const int n = rowCount();
     if (numeric) {
-        if (type != dw::ColumnType::Number && type != dw::ColumnType::Decimal
-            && type != dw::ColumnType::Long)
+        if (type != dw::ColumnType::Number && type != dw::ColumnType::Decimal && type != dw::ColumnType::Long)
             return std::nullopt;
         bool ok = false;
         const double wanted = v.toDouble(&ok);
@@ -426,8 +422,8 @@ int EntryDataWindow::of_checkrows()
         const stru_column &r = istr_column[i];
         // Out of the tab order or read-only: not checked. A null in either
         // field (a record that was never normalised) leaves the column checked.
-        const bool skip = !r.taborder.isNull() && !r.onlyread.isNull()
-                          && (order(r.taborder) <= 0 || r.onlyread == u"Y");
+        const bool skip =
+            !r.taborder.isNull() && !r.onlyread.isNull() && (order(r.taborder) <= 0 || r.onlyread == u"Y");
         if (skip)
             continue;
         // The clean-ups work on text columns and write back only a change, so
@@ -470,15 +466,17 @@ int EntryDataWindow::of_checkrows()
             const int c = getRow();
             std::optional<bool> repeated = repeatedElsewhere(i, c, v, numeric);
             if (!repeated) {
-                const QString e = numeric ? r.colname + QLatin1Char('=') + v
-                                          : QStringLiteral("trim(upper(%1)) = ").arg(r.colname) + textConstant(v.toUpper());
+                const QString e = numeric
+                                      ? r.colname + QLatin1Char('=') + v
+                                      : QStringLiteral("trim(upper(%1)) = ").arg(r.colname) + textConstant(v.toUpper());
                 const int n = rowCount();
                 const int before = c >= 2 ? find(e, 1, c - 1) : 0;
                 const int after = n >= c + 1 ? find(e, c + 1, n) : 0;
                 repeated = before >= 1 || after >= 1;
             }
             if (*repeated) {
-                uf_messagebox(QStringLiteral("数据库中已有相同的") + r.dpcname + QStringLiteral(":'") + v + QStringLiteral("'!"));
+                uf_messagebox(QStringLiteral("数据库中已有相同的") + r.dpcname + QStringLiteral(":'") + v
+                              + QStringLiteral("'!"));
                 if (helper && !trimBlanks(r.fktable).isEmpty() && helperAlive(r))
                     ui::giveKeys(r.helpsle);
                 else
@@ -504,8 +502,8 @@ long EntryDataWindow::of_keynavigate(int key, int keyflags)
     QList<codehelp::OrderedColumn> orders;
     orders.reserve(ii_colcount);
     for (int j = 1; j <= ii_colcount; ++j)
-        orders.append({order(istr_column[j].taborder), order(istr_column[j].arroworder),
-                       istr_column[j].onlyread == u"Y"});
+        orders.append(
+            {order(istr_column[j].taborder), order(istr_column[j].arroworder), istr_column[j].onlyread == u"Y"});
     // A current column outside the records (none, or a DataWindow never set
     // up) counts as one of order 0.
     const bool hasCurrent = current >= 1 && current <= istr_column.size();
@@ -582,8 +580,8 @@ long EntryDataWindow::keydown(int key, int keyflags)
     return r != 0 ? r : extended;
 }
 
-long EntryDataWindow::dberror(qint64 sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax,
-                              dw::Buffer buffer, int row)
+long EntryDataWindow::dberror(qint64 sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, dw::Buffer buffer,
+                              int row)
 {
     uf_dberror(dataObject(), int(sqldbcode), sqlerrtext);
     dw::DataWindow::dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
@@ -664,10 +662,7 @@ long EntryDataWindow::other(qint64 wparam, qint64 lparam)
 
 // --- uo_datawindow_base ---------------------------------------------------------------------
 
-uo_datawindow_base::uo_datawindow_base(QWidget *parent)
-    : dataentry::EntryDataWindow(Variant::Base, parent)
-{
-}
+uo_datawindow_base::uo_datawindow_base(QWidget *parent) : dataentry::EntryDataWindow(Variant::Base, parent) {}
 
 void uo_datawindow_base::of_setfirstcolumn()
 {
@@ -761,7 +756,4 @@ void uo_datawindow_base::setUserEvent(const QString &name, std::function<long()>
 
 // --- uo_datawindow_table --------------------------------------------------------------------
 
-uo_datawindow_table::uo_datawindow_table(QWidget *parent)
-    : dataentry::EntryDataWindow(Variant::Table, parent)
-{
-}
+uo_datawindow_table::uo_datawindow_table(QWidget *parent) : dataentry::EntryDataWindow(Variant::Table, parent) {}

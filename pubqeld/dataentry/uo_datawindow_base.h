@@ -26,10 +26,10 @@
 #include "pubqeld/dataentry/stru_column.h"
 
 #include <QHash>
-#include <QSet>
-#include <optional>
 #include <QPointer>
+#include <QSet>
 #include <functional>
+#include <optional>
 
 class w_datawindow_base;
 
@@ -44,10 +44,10 @@ public:
     enum class Variant { Base, Table };
 
     // --- Variables (set by of_initcolumns) ----------------------------------------
-    QPointer<w_datawindow_base> iw_host;   // the page that set the DataWindow up
-    int ii_colcount = 0;                   // columns of the DataWindow object
-    ColumnArray istr_column;               // one record per column, from 1
-    QPointer<dw::DataWindow> idw_prompt;   // the page's prompt strip, or null
+    QPointer<w_datawindow_base> iw_host; // the page that set the DataWindow up
+    int ii_colcount = 0;                 // columns of the DataWindow object
+    ColumnArray istr_column;             // one record per column, from 1
+    QPointer<dw::DataWindow> idw_prompt; // the page's prompt strip, or null
 
     Variant variant() const { return m_variant; }
 
@@ -84,8 +84,8 @@ protected:
     EntryDataWindow(Variant variant, QWidget *parent);
 
     long keydown(int key, int keyflags) override;
-    long dberror(qint64 sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax,
-                 dw::Buffer buffer, int row) override;
+    long dberror(qint64 sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, dw::Buffer buffer,
+                 int row) override;
     long getfocus() override;
     long itemfocuschanged(int row, const QString &dwo) override;
     long itemchanged(int row, const QString &dwo, const QString &data) override;
@@ -105,7 +105,7 @@ protected:
 private:
     Variant m_variant;
     bool m_placing = false;
-    bool m_typedRefused = false;   // itemchanged refused the text with its own box
+    bool m_typedRefused = false; // itemchanged refused the text with its own box
     QSet<int> m_hiddenColumns;   // columns the object does not show
 
     void fetchDictionaryRow(int col, const QString &dbName);

@@ -34,8 +34,7 @@ void w_datawindow_base::onOpen()
     w_helptree_base::of_open();
 }
 
-w_datawindow_prompt::w_datawindow_prompt(QWidget *parent, Qt::WindowFlags flags)
-    : w_datawindow_base(parent, flags)
+w_datawindow_prompt::w_datawindow_prompt(QWidget *parent, Qt::WindowFlags flags) : w_datawindow_base(parent, flags)
 {
     dw_prompt = new uo_prompt(this);
     dw_prompt->setObjectName(QStringLiteral("dw_prompt"));
@@ -80,7 +79,8 @@ void w_datawindow_prompt::layoutPromptStrip()
     dw_prompt->setGeometry(0, top, width(), h);
     // The text runs over the whole strip.
     const QString column = QStringLiteral("prompt");
-    dw_prompt->dataStore()->setProperty(column, QStringLiteral("width"), QString::number(units::pixelsToX(qMax(0, width() - 8))));
+    dw_prompt->dataStore()->setProperty(column, QStringLiteral("width"),
+                                        QString::number(units::pixelsToX(qMax(0, width() - 8))));
     dw_prompt->dataStore()->setProperty(column, QStringLiteral("height"), QString::number(kStripHeight - 24));
     ln_1->setGeometry(0, top - 2 * gap - 2, width(), 2);
     ln_2->setGeometry(0, top - gap - 1, width(), 1);

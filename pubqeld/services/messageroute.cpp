@@ -44,8 +44,8 @@ int uf_dberror(const QString &object, int number, const QString &text)
     return 1;
 }
 
-void uf_error(const QString &windowmenu, const QString &object, const QString &event,
-              int line, int number, const QString &text, int &result)
+void uf_error(const QString &windowmenu, const QString &object, const QString &event, int line, int number,
+              const QString &text, int &result)
 {
     if (gi_errormode == 1) {
         ErrorObject e = errorOf(number, text);

@@ -9,8 +9,8 @@
 void uf_messagebox(const QString &text);
 void uf_alarmmsgbox(const QString &text);
 int uf_dberror(const QString &object, int number, const QString &text);
-void uf_error(const QString &windowmenu, const QString &object, const QString &event,
-              int line, int number, const QString &text, int &result);
+void uf_error(const QString &windowmenu, const QString &object, const QString &event, int line, int number,
+              const QString &text, int &result);
 void uf_setdwmessagetitle(const QString &title);
 QString uf_getdwmessagetitle();
 

@@ -36,9 +36,9 @@ public:
     qint64 processId() const { return il_process; }
 
     // Settings the user of the object gives before calling.
-    qint32 il_interval = 100;    // ms between two polls of of_wait
-    qint32 il_timeout = 0;       // s; 0 or less: no waiting at all
-    bool ib_terminate = false;   // of_wait terminates on time-out
+    qint32 il_interval = 100;  // ms between two polls of of_wait
+    qint32 il_timeout = 0;     // s; 0 or less: no waiting at all
+    bool ib_terminate = false; // of_wait terminates on time-out
     // How a new window should show. A Linux program decides that itself, so
     // these are kept for callers but have no effect.
     qint32 il_showcmd = 1;
@@ -46,5 +46,5 @@ public:
 
 private:
     qint64 il_process = 0;
-    bool m_reaped = false;   // ended and collected, handle not yet forgotten
+    bool m_reaped = false; // ended and collected, handle not yet forgotten
 };

@@ -27,7 +27,10 @@ nvo_public_function gnv_pubfunc;
 
 namespace {
 
-QString native(const QString &path) { return paths::native(path); }
+QString native(const QString &path)
+{
+    return paths::native(path);
+}
 
 // The folder part of a native path: up to and including its last "/".
 QString folderPart(const QString &path)
@@ -41,7 +44,10 @@ QString namePart(const QString &path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString clean(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+QString clean(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
 
 // Same file: the same name, or two names of one inode.
 bool sameFile(const QString &a, const QString &b)
@@ -56,17 +62,26 @@ bool sameFile(const QString &a, const QString &b)
 QString driveWord(drives::Type t)
 {
     switch (t) {
-    case drives::Type::Removable: return QStringLiteral("REMOVABLE");
-    case drives::Type::Fixed: return QStringLiteral("FIXED");
-    case drives::Type::Remote: return QStringLiteral("REMOTE");
-    case drives::Type::CdRom: return QStringLiteral("CDROM");
-    case drives::Type::RamDisk: return QStringLiteral("RAMDISK");
-    case drives::Type::None: break;
+    case drives::Type::Removable:
+        return QStringLiteral("REMOVABLE");
+    case drives::Type::Fixed:
+        return QStringLiteral("FIXED");
+    case drives::Type::Remote:
+        return QStringLiteral("REMOTE");
+    case drives::Type::CdRom:
+        return QStringLiteral("CDROM");
+    case drives::Type::RamDisk:
+        return QStringLiteral("RAMDISK");
+    case drives::Type::None:
+        break;
     }
     return {};
 }
 
-QString nonEmptyOrNull(const QString &s) { return s.isEmpty() ? QString() : s; }
+QString nonEmptyOrNull(const QString &s)
+{
+    return s.isEmpty() ? QString() : s;
+}
 
 } // namespace
 
@@ -100,11 +115,15 @@ bool nvo_public_function::of_setfileattrib(const QString &as_file, const QString
     if (word == osfiles::Invalid)
         return false;
     const QString wanted = as_attribs.toUpper();
-    struct Token { const char *text; quint32 bit; bool set; };
+    struct Token
+    {
+        const char *text;
+        quint32 bit;
+        bool set;
+    };
     static const Token tokens[] = {
-        {"R+", osfiles::ReadOnly, true}, {"R-", osfiles::ReadOnly, false},
-        {"H+", osfiles::Hidden, true},   {"H-", osfiles::Hidden, false},
-        {"S+", osfiles::System, true},   {"S-", osfiles::System, false},
+        {"R+", osfiles::ReadOnly, true}, {"R-", osfiles::ReadOnly, false}, {"H+", osfiles::Hidden, true},
+        {"H-", osfiles::Hidden, false},  {"S+", osfiles::System, true},    {"S-", osfiles::System, false},
         {"A+", osfiles::Archive, true},  {"A-", osfiles::Archive, false},
     };
     for (const Token &t : tokens) {
@@ -124,11 +143,16 @@ QString nvo_public_function::of_getfileattrib(const QString &as_file) const
     if (word == osfiles::Invalid)
         return {};
     QString letters(QLatin1String(""));
-    if (word & osfiles::ReadOnly) letters += QLatin1Char('R');
-    if (word & osfiles::Hidden) letters += QLatin1Char('H');
-    if (word & osfiles::System) letters += QLatin1Char('S');
-    if (word & osfiles::Directory) letters += QLatin1Char('D');
-    if (word & osfiles::Archive) letters += QLatin1Char('A');
+    if (word & osfiles::ReadOnly)
+        letters += QLatin1Char('R');
+    if (word & osfiles::Hidden)
+        letters += QLatin1Char('H');
+    if (word & osfiles::System)
+        letters += QLatin1Char('S');
+    if (word & osfiles::Directory)
+        letters += QLatin1Char('D');
+    if (word & osfiles::Archive)
+        letters += QLatin1Char('A');
     return letters;
 }
 
@@ -219,7 +243,7 @@ bool nvo_public_function::of_renamefile(const QString &as_file, const QString &a
     if (!newName.contains(QLatin1Char('/')))
         newName = folderPart(file) + newName;
     else if (clean(folderPart(file)) != clean(folderPart(newName)))
-        return false;   // another folder: that is a move, not a rename
+        return false; // another folder: that is a move, not a rename
     if (osfiles::exists(newName))
         return false;
     return osfiles::moveFile(file, newName, osfiles::Replace::Never);
@@ -397,10 +421,17 @@ QDateTime nvo_public_function::of_getfiledatetime(const QString &as_file, quint1
         return {};
     QFileDevice::FileTime which;
     switch (aui_which) {
-    case 0: which = QFileDevice::FileBirthTime; break;
-    case 1: which = QFileDevice::FileAccessTime; break;
-    case 2: which = QFileDevice::FileModificationTime; break;
-    default: return {};
+    case 0:
+        which = QFileDevice::FileBirthTime;
+        break;
+    case 1:
+        which = QFileDevice::FileAccessTime;
+        break;
+    case 2:
+        which = QFileDevice::FileModificationTime;
+        break;
+    default:
+        return {};
     }
     QDateTime t = fi.fileTime(which);
     if (!t.isValid())

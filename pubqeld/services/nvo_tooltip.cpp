@@ -33,8 +33,7 @@ struct nvo_tooltip::Tipper : QObject
     QPoint globalPos;
     bool shown = false;
 
-    Tipper()
-        : QObject(QCoreApplication::instance())
+    Tipper() : QObject(QCoreApplication::instance())
     {
         wake.setSingleShot(true);
         QObject::connect(&wake, &QTimer::timeout, this, [this] { show(); });
@@ -108,7 +107,8 @@ struct nvo_tooltip::Tipper : QObject
         if (reshow) {
             show();
         } else {
-            const int delay = QApplication::style() ? QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) : 700;
+            const int delay =
+                QApplication::style() ? QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) : 700;
             wake.start(qMax(0, delay));
         }
     }
@@ -158,8 +158,10 @@ void nvo_tooltip::of_relaymsg(QWidget *control)
     const QPoint local(qint16(message.LongParm & 0xffff), qint16((message.LongParm >> 16) & 0xffff));
     const Tool *hit = nullptr;
     for (const Tool &t : std::as_const(m_tools))
-        if (t.control == control && t.rect.contains(local))
-            { hit = &t; break; }   // the first tool registered over the point
+        if (t.control == control && t.rect.contains(local)) {
+            hit = &t;
+            break;
+        } // the first tool registered over the point
     tipper().moved(control, hit, local);
 }
 
@@ -174,8 +176,8 @@ void nvo_tooltip::of_updatetiptext(QWidget *control, qint64 toolid, const QStrin
         t->text = text;
 }
 
-void nvo_tooltip::of_updatetoolrect(QWidget *control, qint64 toolid, qint64 left, qint64 top,
-                                    qint64 right, qint64 bottom)
+void nvo_tooltip::of_updatetoolrect(QWidget *control, qint64 toolid, qint64 left, qint64 top, qint64 right,
+                                    qint64 bottom)
 {
     if (Tool *t = find(control, toolid))
         t->rect = QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1));

@@ -22,7 +22,7 @@ public:
         QPointer<QWidget> control;
         qint64 id = 0;
         int flags = 0;
-        QRect rect;       // in the control's client pixels
+        QRect rect; // in the control's client pixels
         QString text;
     };
 
@@ -42,8 +42,7 @@ public:
 
     void of_settiptext(QWidget *control, qint64 toolid, const QString &text);
     void of_updatetiptext(QWidget *control, qint64 toolid, const QString &text);
-    void of_updatetoolrect(QWidget *control, qint64 toolid, qint64 left, qint64 top, qint64 right,
-                           qint64 bottom);
+    void of_updatetoolrect(QWidget *control, qint64 toolid, qint64 left, qint64 top, qint64 right, qint64 bottom);
     // Tracking tips: shows (true) or hides (false or null) the tool's tip at the
     // position given by of_trackposition, in screen pixels.
     void of_trackactivate(QWidget *control, int toolid, std::optional<bool> activate);

@@ -11,8 +11,7 @@ namespace {
 class CompositionPicture : public QWidget
 {
 public:
-    CompositionPicture(QWidget *parent, const QPixmap &pm)
-        : QWidget(parent), m_pm(pm)
+    CompositionPicture(QWidget *parent, const QPixmap &pm) : QWidget(parent), m_pm(pm)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setObjectName(QStringLiteral("nvo_transparent_picture"));
@@ -31,10 +30,7 @@ private:
 
 } // namespace
 
-nvo_transparent::nvo_transparent(QObject *parent)
-    : QObject(parent)
-{
-}
+nvo_transparent::nvo_transparent(QObject *parent) : QObject(parent) {}
 
 nvo_transparent::~nvo_transparent()
 {
@@ -69,8 +65,8 @@ int nvo_transparent::of_drawtransparent(QWidget *adrg_control, qint64 al_color)
         for (int col = 0; col < w; ++col) {
             const QRgb px = (row < image.height() && col < image.width()) ? image.pixel(col, row) : key;
             const bool see = (px & 0xffffff) == (key & 0xffffff);
-            const QRgb bg = (row < background.height() && col < background.width()) ? background.pixel(col, row)
-                                                                                   : qRgb(0, 0, 0);
+            const QRgb bg =
+                (row < background.height() && col < background.width()) ? background.pixel(col, row) : qRgb(0, 0, 0);
             out[col] = see ? bg : px;
         }
     }

@@ -17,15 +17,15 @@
 
 struct stru_transparent
 {
-    QPointer<QWidget> control;   // stays hidden from its registration on
+    QPointer<QWidget> control; // stays hidden from its registration on
     QPointer<QWidget> parent;
-    QPixmap bitmap;              // the composition; null once released
+    QPixmap bitmap; // the composition; null once released
     int width = 0;
     int height = 0;
     int x = 0;
     int y = 0;
-    bool released = false;       // a released entry is never painted or released again
-    QPointer<QWidget> shown;     // the picture that shows the composition on the parent
+    bool released = false;   // a released entry is never painted or released again
+    QPointer<QWidget> shown; // the picture that shows the composition on the parent
 };
 
 class nvo_transparent : public QObject

@@ -16,8 +16,7 @@ nvo_word::nvo_word()
 bool nvo_word::told(bool ok, const QString &what)
 {
     if (!ok)
-        ui::messageBox(uf_getdwmessagetitle(), what + QLatin1Char('\n') + m_session.lastError(),
-                       ui::Icon::StopSign);
+        ui::messageBox(uf_getdwmessagetitle(), what + QLatin1Char('\n') + m_session.lastError(), ui::Icon::StopSign);
     return ok;
 }
 
@@ -26,21 +25,48 @@ bool nvo_word::WDSetVisible(bool visible)
     return told(m_session.WDSetVisible(visible), QStringLiteral("无法显示文档："));
 }
 
-bool nvo_word::WDConnect(const QString &name, bool flag) { return m_session.WDConnect(name, flag); }
+bool nvo_word::WDConnect(const QString &name, bool flag)
+{
+    return m_session.WDConnect(name, flag);
+}
 
 bool nvo_word::WDOpenDoc(const QString &path, const QString &password)
 {
     return m_session.WDOpenDoc(path, password);
 }
 
-bool nvo_word::WDCopyTable(int table) { return m_session.WDCopyTable(table); }
-int nvo_word::WDGetTableCount() { return m_session.WDGetTableCount(); }
-bool nvo_word::WDGotoBK(const QString &bookmark) { return m_session.WDGotoBK(bookmark); }
-bool nvo_word::WDGotoTable(int table) { return m_session.WDGotoTable(table); }
-bool nvo_word::WDGotoCell(int table, int cell) { return m_session.WDGotoCell(table, cell); }
-bool nvo_word::WDTypeText(const QString &text) { return m_session.WDTypeText(text); }
-bool nvo_word::WDCopyBK(const QString &bookmark) { return m_session.WDCopyBK(bookmark); }
-bool nvo_word::WDPaste2BK(const QString &bookmark) { return m_session.WDPaste2BK(bookmark); }
+bool nvo_word::WDCopyTable(int table)
+{
+    return m_session.WDCopyTable(table);
+}
+int nvo_word::WDGetTableCount()
+{
+    return m_session.WDGetTableCount();
+}
+bool nvo_word::WDGotoBK(const QString &bookmark)
+{
+    return m_session.WDGotoBK(bookmark);
+}
+bool nvo_word::WDGotoTable(int table)
+{
+    return m_session.WDGotoTable(table);
+}
+bool nvo_word::WDGotoCell(int table, int cell)
+{
+    return m_session.WDGotoCell(table, cell);
+}
+bool nvo_word::WDTypeText(const QString &text)
+{
+    return m_session.WDTypeText(text);
+}
+bool nvo_word::WDCopyBK(const QString &bookmark)
+{
+    return m_session.WDCopyBK(bookmark);
+}
+bool nvo_word::WDPaste2BK(const QString &bookmark)
+{
+    return m_session.WDPaste2BK(bookmark);
+}
 
 bool nvo_word::WDInsText2BK(const QString &bookmark, const QString &text)
 {
@@ -57,18 +83,36 @@ bool nvo_word::WDInsText2Cell(int table, int cell, const QString &text)
     return m_session.WDInsText2Cell(table, cell, text);
 }
 
-bool nvo_word::WDPrintDoc() { return told(m_session.WDPrintDoc(), QStringLiteral("无法打印文档：")); }
+bool nvo_word::WDPrintDoc()
+{
+    return told(m_session.WDPrintDoc(), QStringLiteral("无法打印文档："));
+}
 
 bool nvo_word::WDPrintPreview()
 {
     return told(m_session.WDPrintPreview(), QStringLiteral("无法显示文档："));
 }
 
-bool nvo_word::WDProtectDoc(const QString &password) { return m_session.WDProtectDoc(password); }
-bool nvo_word::WDCloseDoc(bool save) { return m_session.WDCloseDoc(save); }
-bool nvo_word::WDExitWord(bool save) { return m_session.WDExitWord(save); }
-bool nvo_word::DeleteFileA(const QString &path) { return QFile::remove(path); }
-bool nvo_word::AddPicture(const QString &imagePath) { return m_session.AddPicture(imagePath); }
+bool nvo_word::WDProtectDoc(const QString &password)
+{
+    return m_session.WDProtectDoc(password);
+}
+bool nvo_word::WDCloseDoc(bool save)
+{
+    return m_session.WDCloseDoc(save);
+}
+bool nvo_word::WDExitWord(bool save)
+{
+    return m_session.WDExitWord(save);
+}
+bool nvo_word::DeleteFileA(const QString &path)
+{
+    return QFile::remove(path);
+}
+bool nvo_word::AddPicture(const QString &imagePath)
+{
+    return m_session.AddPicture(imagePath);
+}
 
 bool nvo_word::WDInsText2NextCell(int step, const QString &text)
 {
@@ -80,17 +124,19 @@ bool nvo_word::WDInsPic(const QString &bookmark, const QString &imagePath)
     return m_session.WDInsPic(bookmark, imagePath);
 }
 
-bool nvo_word::WDbookMark(const QString &name) { return m_session.WDbookMark(name); }
+bool nvo_word::WDbookMark(const QString &name)
+{
+    return m_session.WDbookMark(name);
+}
 
-int uf_copytable(int total, int perTable, const QString &copyBookmark, const QString &pasteBookmark,
-                 nvo_word *word)
+int uf_copytable(int total, int perTable, const QString &copyBookmark, const QString &pasteBookmark, nvo_word *word)
 {
     if (perTable == 0)
         throw RuntimeError(RuntimeErrorCode::DivideByZero, QString(), QStringLiteral("uf_copytable"));
     // The quotient goes into a 16-bit integer: outside its range it is 0.
     const double quotient = std::floor(double(total) / double(perTable));
     int count = (quotient < -32768.0 || quotient > 32767.0) ? 0 : int(quotient);
-    if (qint64(total) % qint64(perTable) == 0)   // wide: INT_MIN % -1 would trap
+    if (qint64(total) % qint64(perTable) == 0) // wide: INT_MIN % -1 would trap
         --count;
     for (int i = 1; i <= count; ++i) {
         requireObject(word, "nvo_word")->WDCopyBK(copyBookmark);

@@ -57,5 +57,4 @@ private:
 // table, pasting the copies at pasteBookmark: one copy fewer than the tables
 // the rows fill. perTable 0 is the runtime's division-by-zero error; a null
 // wrapper is the null-object error at its first use. Returns 1.
-int uf_copytable(int total, int perTable, const QString &copyBookmark, const QString &pasteBookmark,
-                 nvo_word *word);
+int uf_copytable(int total, int perTable, const QString &copyBookmark, const QString &pasteBookmark, nvo_word *word);

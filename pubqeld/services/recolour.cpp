@@ -10,7 +10,7 @@ void recolour(dw::DataStore *ds, qint64 colour)
 {
     const QString value = QString::number(colour);
     QString list = ds->describe(QStringLiteral("DataWindow.objects"));
-    qsizetype p = list.indexOf(u'\t') + 1;   // 1-based, 0 when no tab
+    qsizetype p = list.indexOf(u'\t') + 1; // 1-based, 0 when no tab
     while (p > 0 || !list.isEmpty()) {
         const QString name = p > 0 ? list.left(p - 1) : list;
         const QString type = ds->describe(name + QStringLiteral(".type")).toLower();

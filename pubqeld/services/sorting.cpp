@@ -29,9 +29,8 @@ void uf_sortstring(QStringList &as_array)
 
 void uf_sortlong(QList<std::optional<qint32>> &al_array)
 {
-    exchangeSort(al_array, [](const std::optional<qint32> &a, const std::optional<qint32> &b) {
-        return a && b && *a > *b;
-    });
+    exchangeSort(al_array,
+                 [](const std::optional<qint32> &a, const std::optional<qint32> &b) { return a && b && *a > *b; });
 }
 
 void uf_sortlong(QList<qint32> &al_array)

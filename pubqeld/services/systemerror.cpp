@@ -71,8 +71,12 @@ QString headerLine(const QDateTime &when)
     const QDate d = when.date();
     const QTime t = when.time();
     return QStringLiteral("-----%1.%2.%3  %4:%5:%6-----")
-        .arg(d.year()).arg(d.month()).arg(d.day())
-        .arg(t.hour()).arg(t.minute()).arg(t.second());
+        .arg(d.year())
+        .arg(d.month())
+        .arg(d.day())
+        .arg(t.hour())
+        .arg(t.minute())
+        .arg(t.second());
 }
 
 } // namespace errorlog
@@ -102,7 +106,8 @@ void uf_systemerror()
         const QString t = errorlog::translatedText(*error.Number);
         // A failed connection keeps the database's reason after the fixed
         // text: a missing file and a refused password must not look alike.
-        const QString reason = *error.Number == errorlog::kConnectionError ? text::trimBlanks(error.Text, true, true) : QString();
+        const QString reason =
+            *error.Number == errorlog::kConnectionError ? text::trimBlanks(error.Text, true, true) : QString();
         if (!t.isNull())
             error.Text = reason.isEmpty() ? t : t + QStringLiteral("：") + reason;
     }

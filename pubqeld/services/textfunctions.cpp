@@ -44,8 +44,8 @@ QString uf_normalname(const QString &as_name)
 
 QString uf_getpym(const QString &as_text, int ai_length)
 {
-    static const char letters[] = "ABCDEFGHJKLMNOPQRSTWXYZ";   // no I, U, V
-    static const QString zuo = QStringLiteral("做");           // last character given a letter
+    static const char letters[] = "ABCDEFGHJKLMNOPQRSTWXYZ"; // no I, U, V
+    static const QString zuo = QStringLiteral("做");         // last character given a letter
     QString out(QLatin1String(""));
     const QList<uint> cps = as_text.toUcs4();
     for (qsizetype k = 0; k < cps.size(); ++k) {
@@ -68,7 +68,7 @@ QString uf_getpym(const QString &as_text, int ai_length)
         } else {
             const QString ch = QString::fromUcs4(&c, 1);
             if (pinyin::compare(ch, pinyin::letterBoundary('A')) < 0 || pinyin::compare(ch, zuo) > 0) {
-                out += ch;   // punctuation, full-width letters and digits, symbols
+                out += ch; // punctuation, full-width letters and digits, symbols
                 continue;
             }
             for (int i = int(sizeof letters) - 2; i >= 0; --i) {

@@ -42,12 +42,9 @@ QString boxTitle()
 const QStringList &w_login::awardItems()
 {
     static const QStringList items = {
-        QStringLiteral("1. 突出贡献奖（个人）"),
-        QStringLiteral("2. 自然科学奖"),
-        QStringLiteral("3. 技术发明奖"),
-        QStringLiteral("4. 科技进步奖"),
-        QStringLiteral("5. 国际合作奖"),
-        QStringLiteral("6. 突出贡献奖（集体）"),
+        QStringLiteral("1. 突出贡献奖（个人）"), QStringLiteral("2. 自然科学奖"),
+        QStringLiteral("3. 技术发明奖"),         QStringLiteral("4. 科技进步奖"),
+        QStringLiteral("5. 国际合作奖"),         QStringLiteral("6. 突出贡献奖（集体）"),
     };
     return items;
 }

@@ -39,7 +39,7 @@ public:
     bool wf_fillyears();
 
     // The scripts of the controls.
-    void ddlb_jz_selectionchanged(int index);   // 1..6
+    void ddlb_jz_selectionchanged(int index); // 1..6
     void cb_ok_clicked();
     void cb_cancle_clicked();
 

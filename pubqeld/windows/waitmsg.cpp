@@ -28,8 +28,7 @@ void restartPageTurnerTimer()
 
 } // namespace
 
-w_msg_base::w_msg_base(const QString &message, Qt::WindowFlags flags)
-    : Window(nullptr, flags | Qt::FramelessWindowHint)
+w_msg_base::w_msg_base(const QString &message, Qt::WindowFlags flags) : Window(nullptr, flags | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(380, 90);
@@ -111,8 +110,7 @@ void w_load_msg::onOpen()
     paintNow();
 }
 
-w_loadsys::w_loadsys(QWidget *parent)
-    : w_msg_base(QStringLiteral("正在准备年度数据，请稍候..."), Qt::Tool)
+w_loadsys::w_loadsys(QWidget *parent) : w_msg_base(QStringLiteral("正在准备年度数据，请稍候..."), Qt::Tool)
 {
     setObjectName(QStringLiteral("w_loadsys"));
     if (parent)
@@ -133,7 +131,7 @@ void uf_showmsg(const QString &text)
     QPointer<w_wait_msg> &v = windows::var<w_wait_msg>();
     w_wait_msg *w = v && !v->isClosed() ? v.data() : nullptr;
     if (w)
-        w->raise();   // in front again, but the focus stays where the user works
+        w->raise(); // in front again, but the focus stays where the user works
     else
         w = windows::open<w_wait_msg>();
     w->st_msg->setText(text);

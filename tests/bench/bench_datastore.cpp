@@ -16,14 +16,14 @@
 #include "platform/db/transaction.h"
 
 #include <QApplication>
-#include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QPixmap>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
@@ -71,7 +71,7 @@ std::string script()
     for (int c = 1; c < kColumns; ++c)
         s += ", C" + std::to_string(c) + (c % 5 == 0 ? " INTEGER" : " VARCHAR(40)");
     s += "); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kRows)
-        + ") INSERT INTO T_B SELECT i";
+         + ") INSERT INTO T_B SELECT i";
     for (int c = 1; c < kColumns; ++c)
         s += c % 5 == 0 ? ", i * " + std::to_string(c) : ", '项目名称' || i || '-" + std::to_string(c) + "'";
     s += " FROM n;";
@@ -135,8 +135,9 @@ int child(const QString &mode, const QString &file)
         ms = t.nsecsElapsed() / 1e6;
     } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bare"));
-        db.setDatabaseName(QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1;BigInt=1;StepAPI=%2")
-                               .arg(file, mode == QLatin1String("bare-step") ? QStringLiteral("1") : QStringLiteral("0")));
+        db.setDatabaseName(
+            QStringLiteral("DRIVER=SQLite3;Database=%1;NoCreat=1;BigInt=1;StepAPI=%2")
+                .arg(file, mode == QLatin1String("bare-step") ? QStringLiteral("1") : QStringLiteral("0")));
         if (!db.open())
             return 1;
         QList<QVariantList> kept;
@@ -248,17 +249,18 @@ int main(int argc, char **argv)
     });
 
     printf("median of %d runs, milliseconds\n", runs);
-    printf("retrieve %d rows x %d columns: DataStore %.2f  bare Qt SQL %.2f  ratio %.2f\n", kRows, kColumns,
-           dsRead, bareRead, dsRead / bareRead);
+    printf("retrieve %d rows x %d columns: DataStore %.2f  bare Qt SQL %.2f  ratio %.2f\n", kRows, kColumns, dsRead,
+           bareRead, dsRead / bareRead);
     printf("retrieve and show %d rows x %d columns (grid control, one page painted): %.2f  ratio to bare read %.2f\n",
            kRows, kColumns, showRead, showRead / bareRead);
-    printf("update %d changed rows, one transaction: DataStore %.2f  bare Qt SQL %.2f  ratio %.2f\n", kChanged,
-           dsWrite, bareWrite, dsWrite / bareWrite);
+    printf("update %d changed rows, one transaction: DataStore %.2f  bare Qt SQL %.2f  ratio %.2f\n", kChanged, dsWrite,
+           bareWrite, dsWrite / bareWrite);
     trans.disconnect();
 
     // Larger retrievals, each in a process of its own so that its peak is its own.
     printf("\n(StepAPI=1 on every connection; bare readers: the same SELECT through Qt SQL, AutoCommit on)\n");
-    printf("\n| rows | reader | time (ms) | peak resident (MiB) | resident before the read (MiB) |\n|---:|---|---:|---:|---:|\n");
+    printf("\n| rows | reader | time (ms) | peak resident (MiB) | resident before the read (MiB) "
+           "|\n|---:|---|---:|---:|---:|\n");
     for (const int n : {1000, 10000, 100000}) {
         if (benchquick::on() && n > 1000)
             break;
@@ -283,9 +285,10 @@ int main(int argc, char **argv)
             }
             std::sort(times.begin(), times.end());
             printf("| %d | %s | %.1f | %.1f | %.1f |\n", n,
-                   qstrcmp(mode, "datastore") == 0 ? "DataStore, in a transaction (AutoCommit off)"
+                   qstrcmp(mode, "datastore") == 0              ? "DataStore, in a transaction (AutoCommit off)"
                    : qstrcmp(mode, "datastore-autocommit") == 0 ? "DataStore, AutoCommit on"
-                   : qstrcmp(mode, "bare-step") == 0 ? "bare Qt SQL, driver steps" : "bare Qt SQL, driver reads whole result first",
+                   : qstrcmp(mode, "bare-step") == 0            ? "bare Qt SQL, driver steps"
+                                                                : "bare Qt SQL, driver reads whole result first",
                    times[times.size() / 2], last[2].toLong() / 1024.0, last[3].toLong() / 1024.0);
         }
     }

@@ -6,9 +6,9 @@
 //   QT_QPA_PLATFORM=offscreen build/tests/bench_exchange [runs]
 // Not a test: it asserts nothing.
 
-#include "zorvan/exchange/exchangefixture.h"
 #include "bench/benchdocs.h"
 #include "bench/quick.h"
+#include "zorvan/exchange/exchangefixture.h"
 
 #include "zorvan/exchange/w_export.h"
 #include "zorvan/exchange/w_import.h"
@@ -20,8 +20,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 #include <zip.h>
 
@@ -61,8 +61,9 @@ struct Series
         std::vector<double> r;
         for (size_t k = 0; k < job.size(); ++k)
             r.push_back(job[k] / floors[i][k]);
-        return QByteArray::number(median(r), 'f', 2) + " (" + QByteArray::number(*std::min_element(r.begin(), r.end()), 'f', 2)
-               + "-" + QByteArray::number(*std::max_element(r.begin(), r.end()), 'f', 2) + ")";
+        return QByteArray::number(median(r), 'f', 2) + " ("
+               + QByteArray::number(*std::min_element(r.begin(), r.end()), 'f', 2) + "-"
+               + QByteArray::number(*std::max_element(r.begin(), r.end()), 'f', 2) + ")";
     }
 };
 
@@ -139,7 +140,7 @@ int main(int argc, char **argv)
                 auto *w = windows::open<w_import>();
                 w->sle_expfile->setText(pkg);
                 w->wf_unpackfile();
-                w->wf_importchecked(false);   // from the second run on, "Yes" replaces the project
+                w->wf_importchecked(false); // from the second run on, "Yes" replaces the project
                 delete w;
             },
             {[&] { plainUnzip(plain, unz); }, [&] { plainUnzip(plain, unz, true); }});

@@ -53,7 +53,8 @@ void insert(Transaction &t, const QString &table, QVariantMap row)
         marks << QStringLiteral("?");
         values << it.value();
     }
-    t.execute(QStringLiteral("INSERT INTO %1%2 (%3) VALUES (%4)").arg(table, gs_year, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    t.execute(QStringLiteral("INSERT INTO %1%2 (%3) VALUES (%4)")
+                  .arg(table, gs_year, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
               values);
 }
 
@@ -61,37 +62,78 @@ void writeProject(Transaction &t, const Limits &l)
 {
     const QString text800 = QString(800, QChar(0x7814));
     insert(t, QStringLiteral("T_XM_BASEINFO"),
-           {{"XM_NO", "NO-1"}, {"XM_NAME", "基准项目"}, {"BM_DEPTCODE", l.kind == 2 ? "000" : "11"}, {"SF_PUBLIC", "1"},
-            {"MJ_SECRCODE", "1"}, {"XM_FIXSECRDATE", "2003-05-17"}, {"XK_MAJORCODE1", "11014"}, {"XK_MAJORCODE2", "11017"},
-            {"XK_MAJORCODE3", "1102100"}, {"HY_ETRADECODE", "C"}, {"LY_SOCUCODE", "A2"}, {"JB_AWARDCODE", "1"},
-            {"XM_PLANNAME", text800}, {"XM_STARTDATE", "2001-03-15"}, {"XM_FINISHDATE", "2003-12-31"}});
+           {{"XM_NO", "NO-1"},
+            {"XM_NAME", "基准项目"},
+            {"BM_DEPTCODE", l.kind == 2 ? "000" : "11"},
+            {"SF_PUBLIC", "1"},
+            {"MJ_SECRCODE", "1"},
+            {"XM_FIXSECRDATE", "2003-05-17"},
+            {"XK_MAJORCODE1", "11014"},
+            {"XK_MAJORCODE2", "11017"},
+            {"XK_MAJORCODE3", "1102100"},
+            {"HY_ETRADECODE", "C"},
+            {"LY_SOCUCODE", "A2"},
+            {"JB_AWARDCODE", "1"},
+            {"XM_PLANNAME", text800},
+            {"XM_STARTDATE", "2001-03-15"},
+            {"XM_FINISHDATE", "2003-12-31"}});
     insert(t, QStringLiteral("T_XX_PARTICULAR"), {{"XX_BRIEF", text800}, {"XX_ESTBKG", text800}});
     insert(t, QStringLiteral("T_YY_APPLICATION"), {{"XX_INVENT", text800}});
     insert(t, QStringLiteral("T_YJ_RECOMADV"), {{"XX_RECOMADV", text800}});
     insert(t, QStringLiteral("T_FJ_PROVEFILE"), {{"FJ_CONT", text800}});
-    insert(t, QStringLiteral("T_XX_INVEST"), {{"XX_INVESTGROSS", 1234.5}, {"XX_REWARDTERM", 3}, {"XX_CALCBASE", text800},
-                                              {"XX_SOCIBENEFIT", text800}});
+    insert(t, QStringLiteral("T_XX_INVEST"),
+           {{"XX_INVESTGROSS", 1234.5}, {"XX_REWARDTERM", 3}, {"XX_CALCBASE", text800}, {"XX_SOCIBENEFIT", text800}});
     for (int y = 0; y < 3; ++y)
-        insert(t, QStringLiteral("T_XY_MILEAGE"), {{"XY_YEAR", QString::number(2002 + y)}, {"XY_ADDINTEREST", 100.5 * y},
-                                                   {"XY_ADDTAX", 20}, {"XY_GETFRGEXCH", 3}, {"XY_SAVEGROSS", 4}});
+        insert(t, QStringLiteral("T_XY_MILEAGE"),
+               {{"XY_YEAR", QString::number(2002 + y)},
+                {"XY_ADDINTEREST", 100.5 * y},
+                {"XY_ADDTAX", 20},
+                {"XY_GETFRGEXCH", 3},
+                {"XY_SAVEGROSS", 4}});
     for (int i = 1; i <= l.finishers; ++i)
         insert(t, QStringLiteral("T_RY_FINISHMAN"),
-               {{"RY_NO", i}, {"RY_NAME", QStringLiteral("完成人%1").arg(i)}, {"XB_SEXCODE", "1"}, {"MZ_NATIONCODE", "01"},
-                {"DP_SECTCODE", "01"}, {"SF_HOMECOMING", "0"}, {"WP_EDUCODE", "10"}, {"ZC_TITLECODE", "011"},
-                {"XW_DEGCODE", "2"}, {"RY_BIRTHDAY", "1965-03-07"}, {"RY_JIONDATE", "1998-03-01"},
-                {"RY_FINISHDATE", "2003-12-31"}, {"RY_UNIT", "工作单位"}, {"RY_CONTRIBUTE", text800}});
+               {{"RY_NO", i},
+                {"RY_NAME", QStringLiteral("完成人%1").arg(i)},
+                {"XB_SEXCODE", "1"},
+                {"MZ_NATIONCODE", "01"},
+                {"DP_SECTCODE", "01"},
+                {"SF_HOMECOMING", "0"},
+                {"WP_EDUCODE", "10"},
+                {"ZC_TITLECODE", "011"},
+                {"XW_DEGCODE", "2"},
+                {"RY_BIRTHDAY", "1965-03-07"},
+                {"RY_JIONDATE", "1998-03-01"},
+                {"RY_FINISHDATE", "2003-12-31"},
+                {"RY_UNIT", "工作单位"},
+                {"RY_CONTRIBUTE", text800}});
     for (int i = 1; i <= l.units; ++i)
-        insert(t, QStringLiteral("T_DW_FINISHUNIT"), {{"DW_NO", i}, {"DW_NAME", QStringLiteral("单位%1").arg(i)},
-                                                      {"DX_UNPROCODE", "A1"}, {"DW_CONTRIBUTE", text800}});
+        insert(t, QStringLiteral("T_DW_FINISHUNIT"),
+               {{"DW_NO", i},
+                {"DW_NAME", QStringLiteral("单位%1").arg(i)},
+                {"DX_UNPROCODE", "A1"},
+                {"DW_CONTRIBUTE", text800}});
     for (int i = 1; i <= l.awards; ++i)
-        insert(t, QStringLiteral("T_SJ_GETAWARD"), {{"SJ_ID", i}, {"SJ_XMNAME", "获奖项目"}, {"SJ_DATE", "1999-05-15"},
-                                                    {"SJ_NAME", "奖励"}, {"SJ_GRADE", "一等"}, {"SJ_GRANTDEPT", "部门"}});
+        insert(t, QStringLiteral("T_SJ_GETAWARD"),
+               {{"SJ_ID", i},
+                {"SJ_XMNAME", "获奖项目"},
+                {"SJ_DATE", "1999-05-15"},
+                {"SJ_NAME", "奖励"},
+                {"SJ_GRADE", "一等"},
+                {"SJ_GRANTDEPT", "部门"}});
     for (int i = 1; i <= l.rights; ++i)
-        insert(t, QStringLiteral("T_ZL_PATENT"), {{"CQ_ID", i}, {"CQ_NAME", "专利"}, {"CQ_SORTCODE", "1"},
-                                                  {"CQ_NATION", "156"}, {"CQ_APPNO", "申请号"}, {"CQ_NO", "授权号"}});
+        insert(t, QStringLiteral("T_ZL_PATENT"),
+               {{"CQ_ID", i},
+                {"CQ_NAME", "专利"},
+                {"CQ_SORTCODE", "1"},
+                {"CQ_NATION", "156"},
+                {"CQ_APPNO", "申请号"},
+                {"CQ_NO", "授权号"}});
     for (int i = 1; i <= l.experts; ++i)
-        insert(t, QStringLiteral("T_YJ_SPECADV"), {{"ZJ_NO", i}, {"ZJ_NAME", QStringLiteral("专家%1").arg(i)},
-                                                   {"YS_ACADECODE", "1"}, {"ZJ_ADVICE", text800}});
+        insert(t, QStringLiteral("T_YJ_SPECADV"),
+               {{"ZJ_NO", i},
+                {"ZJ_NAME", QStringLiteral("专家%1").arg(i)},
+                {"YS_ACADECODE", "1"},
+                {"ZJ_ADVICE", text800}});
     t.commit();
 }
 
@@ -99,9 +141,9 @@ void writeProject(Transaction &t, const Limits &l)
 // the generator translates.
 void bareReads(Transaction &t, const Limits &l)
 {
-    static const char *const tables[] = {"T_XM_BASEINFO", "T_DW_FINISHUNIT", "T_RY_FINISHMAN", "T_XX_INVEST",
+    static const char *const tables[] = {"T_XM_BASEINFO",   "T_DW_FINISHUNIT",  "T_RY_FINISHMAN",  "T_XX_INVEST",
                                          "T_XX_PARTICULAR", "T_YY_APPLICATION", "T_XX_PARTICULAR", "T_XY_MILEAGE",
-                                         "T_SJ_GETAWARD", "T_YJ_RECOMADV", "T_YJ_SPECADV", "T_ZL_PATENT",
+                                         "T_SJ_GETAWARD",   "T_YJ_RECOMADV",    "T_YJ_SPECADV",    "T_ZL_PATENT",
                                          "T_FJ_PROVEFILE"};
     for (const char *table : tables) {
         QSqlQuery q(t.database());
@@ -122,7 +164,6 @@ void bareReads(Transaction &t, const Limits &l)
         q.next();
     }
 }
-
 
 } // namespace
 
@@ -191,8 +232,8 @@ int main(int argc, char **argv)
         times.erase(times.begin());
         floors.erase(floors.begin());
         const double m = median(times), fl = median(floors);
-        std::printf("| %d | %d finishers, %d units, %d awards, %d rights, %d experts | %.1f | %.1f | %.1f | %.2f |\n", l.kind,
-                    l.finishers, l.units, l.awards, l.rights, l.experts, first, m, fl, m / fl);
+        std::printf("| %d | %d finishers, %d units, %d awards, %d rights, %d experts | %.1f | %.1f | %.1f | %.2f |\n",
+                    l.kind, l.finishers, l.units, l.awards, l.rights, l.experts, first, m, fl, m / fl);
         work.disconnect();
         gtr_work = nullptr;
     }

@@ -5,8 +5,8 @@
 //
 //   build/tests/bench_navigation [--gtest_filter=...]   (TESSALY_BENCH_RUNS, default 21)
 
-#include "zorvan/navigation/navfixture.h"
 #include "bench/quick.h"
+#include "zorvan/navigation/navfixture.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -96,21 +96,30 @@ protected:
                 {id, QStringLiteral("项目%1").arg(i), QStringLiteral("2005%1").arg(i, 4, 10, QLatin1Char('0'))});
             run(QStringLiteral("INSERT INTO T_XX_PARTICULAR2005 (XM_ID, XX_BRIEF, XX_ESTBKG) VALUES (?, ?, ?)"),
                 {id, QString(300, QChar(0x7b80)), QString(300, QChar(0x80cc))});
-            run(QStringLiteral("INSERT INTO T_YY_APPLICATION2005 (XM_ID, XX_INVENT) VALUES (?, ?)"), {id, QString(300, QChar(0x65b0))});
-            run(QStringLiteral("INSERT INTO T_XX_INVEST2005 (XM_ID, XX_SOCIBENEFIT) VALUES (?, ?)"), {id, QStringLiteral("效益")});
-            run(QStringLiteral("INSERT INTO T_YJ_RECOMADV2005 (XM_ID, XX_RECOMADV) VALUES (?, ?)"), {id, QStringLiteral("意见")});
-            run(QStringLiteral("INSERT INTO T_FJ_PROVEFILE2005 (XM_ID, FJ_CONT) VALUES (?, ?)"), {id, QStringLiteral("附件")});
+            run(QStringLiteral("INSERT INTO T_YY_APPLICATION2005 (XM_ID, XX_INVENT) VALUES (?, ?)"),
+                {id, QString(300, QChar(0x65b0))});
+            run(QStringLiteral("INSERT INTO T_XX_INVEST2005 (XM_ID, XX_SOCIBENEFIT) VALUES (?, ?)"),
+                {id, QStringLiteral("效益")});
+            run(QStringLiteral("INSERT INTO T_YJ_RECOMADV2005 (XM_ID, XX_RECOMADV) VALUES (?, ?)"),
+                {id, QStringLiteral("意见")});
+            run(QStringLiteral("INSERT INTO T_FJ_PROVEFILE2005 (XM_ID, FJ_CONT) VALUES (?, ?)"),
+                {id, QStringLiteral("附件")});
             for (int y : {2002, 2003, 2004})
-                run(QStringLiteral("INSERT INTO T_XY_MILEAGE2005 (XM_ID, XY_YEAR, XY_ADDTAX) VALUES (?, ?, ?)"), {id, QString::number(y), y});
+                run(QStringLiteral("INSERT INTO T_XY_MILEAGE2005 (XM_ID, XY_YEAR, XY_ADDTAX) VALUES (?, ?, ?)"),
+                    {id, QString::number(y), y});
             for (int n = 1; n <= 16; ++n)
-                run(QStringLiteral("INSERT INTO T_SJ_GETAWARD2005 (XM_ID, SJ_ID, SJ_XMNAME, SJ_NAME) VALUES (?, ?, ?, ?)"),
+                run(QStringLiteral(
+                        "INSERT INTO T_SJ_GETAWARD2005 (XM_ID, SJ_ID, SJ_XMNAME, SJ_NAME) VALUES (?, ?, ?, ?)"),
                     {id, n, QStringLiteral("获奖项目%1").arg(n), QStringLiteral("奖励%1").arg(n)});
             for (int n = 1; n <= 10; ++n)
-                run(QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES (?, ?, ?)"), {id, n, QStringLiteral("人%1").arg(n)});
+                run(QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES (?, ?, ?)"),
+                    {id, n, QStringLiteral("人%1").arg(n)});
             for (int n = 1; n <= 5; ++n)
-                run(QStringLiteral("INSERT INTO T_DW_FINISHUNIT2005 (XM_ID, DW_NO, DW_NAME) VALUES (?, ?, ?)"), {id, n, QStringLiteral("单位%1").arg(n)});
+                run(QStringLiteral("INSERT INTO T_DW_FINISHUNIT2005 (XM_ID, DW_NO, DW_NAME) VALUES (?, ?, ?)"),
+                    {id, n, QStringLiteral("单位%1").arg(n)});
             for (int n = 1; n <= 23; ++n)
-                run(QStringLiteral("INSERT INTO T_ZL_PATENT2005 (XM_ID, CQ_ID, CQ_NAME) VALUES (?, ?, ?)"), {id, n, QStringLiteral("专利%1").arg(n)});
+                run(QStringLiteral("INSERT INTO T_ZL_PATENT2005 (XM_ID, CQ_ID, CQ_NAME) VALUES (?, ?, ?)"),
+                    {id, n, QStringLiteral("专利%1").arg(n)});
         }
         ASSERT_EQ(work->commit(), 0);
     }
@@ -143,10 +152,16 @@ TEST_P(NavigationBench, OpenSwitchListSave)
         const QString id = r % 2 ? a : b;
         open << timeMs([&] { tree()->of_openxm(id); });
         retrieves << timeMs([&] {
-            for (const auto &[page, control] : QList<QPair<const char *, const char *>>{
-                     {"w_brief", "dw_work"}, {"w_innovation", "dw_work"}, {"w_economy", "dw_work"}, {"w_economy", "dw_xmxy"},
-                     {"w_award", "dw_work"}, {"w_finishman", "dw_work"}, {"w_finishunit", "dw_work"},
-                     {"w_recomadv", "dw_work"}, {"w_provpatent", "dw_work"}, {"w_provfile", "dw_work"}})
+            for (const auto &[page, control] : QList<QPair<const char *, const char *>>{{"w_brief", "dw_work"},
+                                                                                        {"w_innovation", "dw_work"},
+                                                                                        {"w_economy", "dw_work"},
+                                                                                        {"w_economy", "dw_xmxy"},
+                                                                                        {"w_award", "dw_work"},
+                                                                                        {"w_finishman", "dw_work"},
+                                                                                        {"w_finishunit", "dw_work"},
+                                                                                        {"w_recomadv", "dw_work"},
+                                                                                        {"w_provpatent", "dw_work"},
+                                                                                        {"w_provfile", "dw_work"}})
                 dwOf(page, control)->retrieve({id});
         });
         bare << bareOpen(id);
@@ -212,8 +227,8 @@ TEST_P(NavigationBench, OpenSwitchListSave)
     ASSERT_TRUE(ui::script::boxes().isEmpty());
 
     std::printf("\n%d projects, medians of %d runs (ms)\n", projects, n);
-    std::printf("| open a project (10 controls) | %.1f | bare retrieves %.1f | ratio %.2f |\n", median(open), median(bare),
-                median(open) / median(bare));
+    std::printf("| open a project (10 controls) | %.1f | bare retrieves %.1f | ratio %.2f |\n", median(open),
+                median(bare), median(open) / median(bare));
     std::printf("| the same 10 DataWindow retrieves alone | %.1f | |\n", median(retrieves));
     std::printf("| switch by the list, view mode | %.1f | |\n", median(switchView));
     std::printf("| switch by the list, edit mode (check, save, open) | %.1f | |\n", median(switchEdit));

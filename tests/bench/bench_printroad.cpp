@@ -10,10 +10,10 @@
 // clicks only, no office suite.
 
 #include "bench/quick.h"
+#include "platform/word/docxbuilder.h"
 #include "support/dbfiles.h"
 #include "support/fixture.h"
 #include "support/seeded.h"
-#include "platform/word/docxbuilder.h"
 
 #include "platform/core/globals.h"
 #include "platform/db/transaction.h"
@@ -118,7 +118,8 @@ bool openYear(const TestEnvironment &env, Transaction &work)
            && work.execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {gs_year}) == 0
            && uf_inityeartable()
            && work.execute(QStringLiteral("INSERT INTO T_XM_BASEINFO2005 (XM_ID, XM_NAME, XM_NO) VALUES (?, ?, ?)"),
-                           {QStringLiteral("P1"), QStringLiteral("基准项目"), QStringLiteral("NO-1")}) == 0
+                           {QStringLiteral("P1"), QStringLiteral("基准项目"), QStringLiteral("NO-1")})
+                  == 0
            && work.commit() == 0;
 }
 

@@ -32,8 +32,8 @@
 
 namespace {
 
-const char *const kPages[] = {"w_baseinfo", "w_brief", "w_estbkg", "w_studycont", "w_innovation", "w_economy",
-                              "w_award", "w_recomadv", "w_provpatent", "w_provfile"};
+const char *const kPages[] = {"w_baseinfo", "w_brief", "w_estbkg",   "w_studycont",  "w_innovation",
+                              "w_economy",  "w_award", "w_recomadv", "w_provpatent", "w_provfile"};
 
 double medianMs(int runs, const std::function<void()> &f)
 {
@@ -60,24 +60,28 @@ bool exec(Transaction &t, const QString &sql, const QVariantList &params = {})
 bool fillProject(Transaction &t, const QString &id)
 {
     const QString y = gs_year;
-    bool ok = exec(t, QStringLiteral("INSERT INTO T_XM_BASEINFO%1 (XM_ID, XM_GUID, XM_NAME, XM_PNO) VALUES (?, ?, ?, '1')").arg(y),
-                   {id, id, QStringLiteral("全项目")});
+    bool ok = exec(
+        t, QStringLiteral("INSERT INTO T_XM_BASEINFO%1 (XM_ID, XM_GUID, XM_NAME, XM_PNO) VALUES (?, ?, ?, '1')").arg(y),
+        {id, id, QStringLiteral("全项目")});
     const QString text(700, QChar(0x6587));
     ok = ok && exec(t, QStringLiteral("INSERT INTO T_XX_PARTICULAR%1 VALUES (?, ?, ?)").arg(y), {id, text, text});
     ok = ok && exec(t, QStringLiteral("INSERT INTO T_YY_APPLICATION%1 VALUES (?, ?, ?)").arg(y), {id, text, text});
     ok = ok && exec(t, QStringLiteral("INSERT INTO T_YJ_RECOMADV%1 VALUES (?, ?)").arg(y), {id, text});
     ok = ok && exec(t, QStringLiteral("INSERT INTO T_FJ_PROVEFILE%1 VALUES (?, ?)").arg(y), {id, text});
-    ok = ok && exec(t, QStringLiteral("INSERT INTO T_XX_INVEST%1 VALUES (?, 1234.5, 3, ?, ?)").arg(y),
-                    {id, QStringLiteral("依据"), QStringLiteral("效益")});
+    ok = ok
+         && exec(t, QStringLiteral("INSERT INTO T_XX_INVEST%1 VALUES (?, 1234.5, 3, ?, ?)").arg(y),
+                 {id, QStringLiteral("依据"), QStringLiteral("效益")});
     for (int i = 1; ok && i <= 3; ++i)
         ok = exec(t, QStringLiteral("INSERT INTO T_XY_MILEAGE%1 VALUES (?, ?, 1, 2, 3, 4)").arg(y),
                   {id, QString::number(gs_year.toInt() - 4 + i)});
     for (int i = 1; ok && i <= 16; ++i)
-        ok = exec(t, QStringLiteral("INSERT INTO T_SJ_GETAWARD%1 VALUES (?, ?, ?, '2003-05-01', ?, '一等奖', ?)").arg(y),
-                  {id, i, QStringLiteral("获奖项目%1").arg(i), QStringLiteral("奖励%1").arg(i), QStringLiteral("部门")});
+        ok =
+            exec(t, QStringLiteral("INSERT INTO T_SJ_GETAWARD%1 VALUES (?, ?, ?, '2003-05-01', ?, '一等奖', ?)").arg(y),
+                 {id, i, QStringLiteral("获奖项目%1").arg(i), QStringLiteral("奖励%1").arg(i), QStringLiteral("部门")});
     for (int i = 1; ok && i <= 23; ++i)
-        ok = exec(t, QStringLiteral("INSERT INTO T_ZL_PATENT%1 VALUES (?, ?, ?, '1', '156', ?, ?)").arg(y),
-                  {id, i, QStringLiteral("知识产权%1").arg(i), QStringLiteral("A%1").arg(i), QStringLiteral("N%1").arg(i)});
+        ok = exec(
+            t, QStringLiteral("INSERT INTO T_ZL_PATENT%1 VALUES (?, ?, ?, '1', '156', ?, ?)").arg(y),
+            {id, i, QStringLiteral("知识产权%1").arg(i), QStringLiteral("A%1").arg(i), QStringLiteral("N%1").arg(i)});
     return ok && t.commit() == 0;
 }
 
@@ -91,7 +95,8 @@ int main(int argc, char **argv)
     const int runs = benchquick::runs(argc, argv, 21);
     TestEnvironment env;
     const QString file = env.installFolder() + QStringLiteral("/DAT/VNWRK4.DB");
-    if (!QFile::copy(seeded::workDatabase(4), file) || !QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner))
+    if (!QFile::copy(seeded::workDatabase(4), file)
+        || !QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner))
         return 1;
     dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
     Transaction trans;

@@ -73,7 +73,7 @@ int main(int argc, char **argv)
 
     // TESSALY_BENCH_PROGRAM names another build of the program (an older one, to compare).
     const QString other = qEnvironmentVariable("TESSALY_BENCH_PROGRAM");
-    std::vector<double> program, splash, plain, plainText, ratios;   // ratios: per round, to the text window
+    std::vector<double> program, splash, plain, plainText, ratios; // ratios: per round, to the text window
     auto runBare = [&platform](const QString &mode) {
         QProcess b;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -112,7 +112,8 @@ int main(int argc, char **argv)
     std::printf("runs: %d (medians)\n", runs);
     std::printf("start to splash shown:         %7.1f ms\n", median(splash));
     std::printf("start to w_login shown:        %7.1f ms\n", median(program));
-    std::printf("bare Qt program, window shown: %7.1f ms (ratio %.2f)\n", median(plain), median(program) / median(plain));
+    std::printf("bare Qt program, window shown: %7.1f ms (ratio %.2f)\n", median(plain),
+                median(program) / median(plain));
     std::printf("  the same with one text line: %7.1f ms (ratio %.2f)\n", median(plainText),
                 median(program) / median(plainText));
     std::printf("ratio to the text window, round by round: median %.2f, range %.2f-%.2f\n", median(ratios),

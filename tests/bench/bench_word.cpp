@@ -8,29 +8,29 @@
 // the insertion both first and after the other jobs, as a long-lived program
 // prints. The engine's work in memory and the parse-and-write floor run in
 // turn, round by round, and each round gives a ratio. Run by hand:
-// build/tests/bench_word [runs]. Not a test: it asserts nothing. TESSALY_BENCH_DEFAULT_MALLOC=1 leaves the allocator as glibc
-// starts it; TESSALY_BENCH_NO_OFFICE=1 skips LibreOffice.
+// build/tests/bench_word [runs]. Not a test: it asserts nothing. TESSALY_BENCH_DEFAULT_MALLOC=1 leaves the allocator as
+// glibc starts it; TESSALY_BENCH_NO_OFFICE=1 skips LibreOffice.
 
-#include "platform/word/docxbuilder.h"
 #include "bench/benchdocs.h"
 #include "bench/quick.h"
+#include "platform/word/docxbuilder.h"
 
 #include "platform/core/memory.h"
 #include "platform/word/office.h"
 #include "platform/word/session.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -43,7 +43,10 @@ namespace {
 
 QString dir;
 
-QString at(const QString &name) { return dir + QLatin1Char('/') + name; }
+QString at(const QString &name)
+{
+    return dir + QLatin1Char('/') + name;
+}
 
 double median(std::vector<double> v)
 {
@@ -70,7 +73,6 @@ void copyOver(const QString &from, const QString &to)
     QFile::copy(from, to);
 }
 
-
 // The like-for-like floor: every entry read into memory and a zip built in
 // memory from them, XML deflated and pictures stored, as the engine writes;
 // with parse, every XML part is also parsed and written again, as the engine
@@ -91,12 +93,16 @@ QByteArray likeForLike(const QString &in, bool parse = false)
         const QByteArray name = QByteArray(st.name).toLower();
         if (parse && (name.endsWith(".xml") || name.endsWith(".rels"))) {
             pugi::xml_document x;
-            x.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default | pugi::parse_declaration
-                                                                    | pugi::parse_doctype | pugi::parse_ws_pcdata_single);
+            x.load_buffer(data.constData(), size_t(data.size()),
+                          pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype
+                              | pugi::parse_ws_pcdata_single);
             struct Out : pugi::xml_writer
             {
                 QByteArray bytes;
-                void write(const void *d, size_t n) override { bytes.append(static_cast<const char *>(d), qsizetype(n)); }
+                void write(const void *d, size_t n) override
+                {
+                    bytes.append(static_cast<const char *>(d), qsizetype(n));
+                }
             } out;
             x.save(out, "", pugi::format_raw, pugi::encoding_utf8);
             data = out.bytes;
@@ -135,9 +141,12 @@ QByteArray likeForLike(const QString &in, bool parse = false)
 double officeMs(const QString &file, int count, const QString &profile)
 {
     QStringList args = {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                        QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                        QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
-                        QStringLiteral("--outdir"), at(QStringLiteral("lo-out"))};
+                        QStringLiteral("--headless"),
+                        QStringLiteral("--norestore"),
+                        QStringLiteral("--convert-to"),
+                        QStringLiteral("docx:MS Word 2007 XML"),
+                        QStringLiteral("--outdir"),
+                        at(QStringLiteral("lo-out"))};
     for (int i = 0; i < count; ++i) {
         const QString copy = at(QStringLiteral("lo-in-%1.docx").arg(i));
         copyOver(file, copy);
@@ -171,25 +180,28 @@ int main(int argc, char **argv)
     form.numbering = decimalList(0, 1);
     form.body = QStringLiteral("<w:p>") + bmStart(1, QStringLiteral("year")) + bmEnd(1) + QStringLiteral("</w:p>");
     for (int t = 0; t < 20; ++t)
-        form.body += p(QStringLiteral("表%1").arg(t + 1)) + table(5, 5, [](int, int c) { return c == 1 ? QStringLiteral("项目") : QString(); });
+        form.body += p(QStringLiteral("表%1").arg(t + 1))
+                     + table(5, 5, [](int, int c) { return c == 1 ? QStringLiteral("项目") : QString(); });
     const QString awards = emptyTable(17, 5);
     const qsizetype cut = awards.indexOf(QStringLiteral("<w:p>"), awards.indexOf(QStringLiteral("<w:tc>"))) + 5;
     form.body += p(QString()) + awards.left(cut) + bmStart(2, QStringLiteral("award")) + awards.mid(cut)
-                 + QStringLiteral("<w:p>") + bmEnd(2) + bmStart(3, QStringLiteral("awardnew")) + bmEnd(3) + QStringLiteral("</w:p>")
-                 + QStringLiteral("<w:p>") + bmStart(4, QStringLiteral("NR")) + bmEnd(4) + QStringLiteral("</w:p>");
+                 + QStringLiteral("<w:p>") + bmEnd(2) + bmStart(3, QStringLiteral("awardnew")) + bmEnd(3)
+                 + QStringLiteral("</w:p>") + QStringLiteral("<w:p>") + bmStart(4, QStringLiteral("NR")) + bmEnd(4)
+                 + QStringLiteral("</w:p>");
     const QString formFile = at(QStringLiteral("BK4.ORG"));
     form.write(formFile);
     // A larger form: 80 tables of 5 x 5 cells.
     Builder form80;
     form80.styles = basicStyles();
     for (int t = 0; t < 80; ++t)
-        form80.body += p(QStringLiteral("表%1").arg(t + 1)) + table(5, 5, [](int, int c) { return c == 1 ? QStringLiteral("项目") : QString(); });
+        form80.body += p(QStringLiteral("表%1").arg(t + 1))
+                       + table(5, 5, [](int, int c) { return c == 1 ? QStringLiteral("项目") : QString(); });
     const QString form80File = at(QStringLiteral("BK80.ORG"));
     form80.write(form80File);
     for (const QString &f : {formFile, form80File}) {
         word::Session s;
         s.WDOpenDoc(f, QStringLiteral("qtv3827"));
-        s.WDExitWord(true);   // the shipped template carries its protection
+        s.WDExitWord(true); // the shipped template carries its protection
     }
 
     // The project document: about 30 pages of text with 40 numbered items and
@@ -251,8 +263,8 @@ int main(int argc, char **argv)
         finish(s, toDisk);
     };
     auto fill = [&](bool toDisk) { fillTables(doc, 20, toDisk); };
-    rows.push_back({"fill 20 tables, 500 cell writes", timeMs(runs, fresh, [&] { fill(true); }), fresh,
-                    [&] { fill(false); }});
+    rows.push_back(
+        {"fill 20 tables, 500 cell writes", timeMs(runs, fresh, [&] { fill(true); }), fresh, [&] { fill(false); }});
     fill(true);
     const QString filled = at(QStringLiteral("filled.docx"));
     copyOver(doc, filled);
@@ -275,8 +287,8 @@ int main(int argc, char **argv)
         }
         finish(s, toDisk);
     };
-    rows.push_back({"copy a bookmarked table five times", timeMs(runs, fresh, [&] { copy(true); }), fresh,
-                    [&] { copy(false); }});
+    rows.push_back(
+        {"copy a bookmarked table five times", timeMs(runs, fresh, [&] { copy(true); }), fresh, [&] { copy(false); }});
     fresh();
     copy(true);
     const QString copied = at(QStringLiteral("copied.docx"));
@@ -299,18 +311,23 @@ int main(int argc, char **argv)
         s.WDOpenDoc(doc, QString());
     });
 
-    std::printf("| job | engine, saved and synced (ms) | engine, built in memory (ms) | floor: parse and write (ms) | engine in memory / parse-and-write floor, per round (median, range) | floor: libzip alone (ms) | engine in memory / libzip floor | floor: unzip + rezip to file (ms) | LibreOffice kept running: load + save (ms) | LibreOffice started per file (ms) |\n");
+    std::printf("| job | engine, saved and synced (ms) | engine, built in memory (ms) | floor: parse and write (ms) | "
+                "engine in memory / parse-and-write floor, per round (median, range) | floor: libzip alone (ms) | "
+                "engine in memory / libzip floor | floor: unzip + rezip to file (ms) | LibreOffice kept running: load "
+                "+ save (ms) | LibreOffice started per file (ms) |\n");
     std::printf("|---|---:|---:|---:|---|---:|---:|---:|---:|---:|\n");
     const QString profile = at(QStringLiteral("lo-profile"));
-    const bool office = !word::office::officeProgram().isEmpty() && !qEnvironmentVariableIsSet("TESSALY_BENCH_NO_OFFICE")
-                        && !benchquick::on();
+    const bool office = !word::office::officeProgram().isEmpty()
+                        && !qEnvironmentVariableIsSet("TESSALY_BENCH_NO_OFFICE") && !benchquick::on();
     if (office)
-        officeMs(formFile, 1, profile);   // the profile is made once, outside the timings
+        officeMs(formFile, 1, profile); // the profile is made once, outside the timings
     const QString results[] = {filled, filled80, copied, inserted};
     for (size_t i = 0; i < rows.size(); ++i) {
         const QString file = results[i];
-        const double floor = timeMs(runs, [] {}, [&] { benchdocs::unzipRezip(file, at(QStringLiteral("rezip.docx"))); });
-        const double floorLike = timeMs(runs, [] {}, [&] { likeForLike(file); });
+        const double floor = timeMs(
+            runs, [] {}, [&] { benchdocs::unzipRezip(file, at(QStringLiteral("rezip.docx"))); });
+        const double floorLike = timeMs(
+            runs, [] {}, [&] { likeForLike(file); });
         // The engine in memory and the parse-and-write floor in turn.
         std::vector<double> engine, parsed, ratios;
         for (int r = 0; r < runs; ++r) {
@@ -334,8 +351,8 @@ int main(int argc, char **argv)
             // A kept-running instance through UNO, when python3-uno is there.
             QProcess py;
             py.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(TESSALY_SOURCE_DIR "/tests/bench/office_loadsave.py"), file,
-                      QString::number(runs), at(QStringLiteral("uno-profile"))});
+                     {QStringLiteral(TESSALY_SOURCE_DIR "/tests/bench/office_loadsave.py"), file, QString::number(runs),
+                      at(QStringLiteral("uno-profile"))});
             py.waitForFinished(600000);
             kept = py.readAllStandardOutput().trimmed().toDouble();
         }
@@ -348,14 +365,16 @@ int main(int argc, char **argv)
                 insertFirst, insertFirstInMemory);
     std::printf("minor page faults per insertion built in memory: %ld as the first job, %ld after the other jobs\n",
                 faultsFirst, faultsAfter);
-    const double openProject = timeMs(runs, [] {}, [&] { word::Document::open(projectFile); });
+    const double openProject = timeMs(
+        runs, [] {}, [&] { word::Document::open(projectFile); });
     std::unique_ptr<word::Document> big = word::Document::open(inserted);
-    const double saveBig = timeMs(runs, [] {}, [&] { big->package().toBytes(); });
-    std::printf("\nreading and checking the project document: %.1f ms; building the zip of the result in memory: %.1f ms\n",
-                openProject, saveBig);
+    const double saveBig = timeMs(
+        runs, [] {}, [&] { big->package().toBytes(); });
+    std::printf(
+        "\nreading and checking the project document: %.1f ms; building the zip of the result in memory: %.1f ms\n",
+        openProject, saveBig);
     std::printf("opening the template with its password: %.1f ms; without: %.1f ms\n", openOnly, openNoPassword);
-    std::printf("sizes: form %lld B, filled %lld B, project %lld B, with project %lld B\n",
-                QFileInfo(formFile).size(), QFileInfo(filled).size(), QFileInfo(projectFile).size(),
-                QFileInfo(inserted).size());
+    std::printf("sizes: form %lld B, filled %lld B, project %lld B, with project %lld B\n", QFileInfo(formFile).size(),
+                QFileInfo(filled).size(), QFileInfo(projectFile).size(), QFileInfo(inserted).size());
     return 0;
 }

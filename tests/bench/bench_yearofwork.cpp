@@ -28,11 +28,11 @@
 // TESSALY_BENCH_WINDOWS=1 lists the windows shown before the switches.
 
 #include "bench/quick.h"
+#include "platform/word/docxbuilder.h"
 #include "support/dbfiles.h"
 #include "support/fixture.h"
 #include "support/journey.h"
 #include "support/start.h"
-#include "platform/word/docxbuilder.h"
 
 #include "platform/core/globals.h"
 #include "platform/datawindow/control/dwcontrol.h"
@@ -54,9 +54,9 @@
 #include "zorvan/lists/listpage.h"
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_xm_main.h"
-#include "zorvan/shell/lookup.h"
 #include "zorvan/navigation/sections.h"
 #include "zorvan/navigation/uo_xm_allxm.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/windows.h"
 
 #include <QAbstractButton>
@@ -120,7 +120,7 @@ public:
         gtr_work = &work;
         gs_awardtype = QStringLiteral("4");
         gs_year = kYear;
-        gs_guid = GetGUID();   // the year's first project takes it, as at start-up
+        gs_guid = GetGUID(); // the year's first project takes it, as at start-up
         uf_loadglobal(QStringLiteral("QX"));
         if (work.execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {kYear}) != 0
             || !uf_inityeartable() || work.commit() != 0)
@@ -215,8 +215,10 @@ private:
                 if (page->dw_work->rowCount() != n) {
                     std::fprintf(stderr, "  rows %d, numbers:", page->dw_work->rowCount());
                     for (int r = 1; r <= page->dw_work->rowCount(); ++r)
-                        std::fprintf(stderr, " %s/%s", qPrintable(page->dw_work->getItemString(r, QString::fromLatin1(page->def().numberColumn))),
-                                     qPrintable(page->dw_work->getItemString(r, QStringLiteral("xm_id"))));
+                        std::fprintf(
+                            stderr, " %s/%s",
+                            qPrintable(page->dw_work->getItemString(r, QString::fromLatin1(page->def().numberColumn))),
+                            qPrintable(page->dw_work->getItemString(r, QStringLiteral("xm_id"))));
                     std::fprintf(stderr, "\n");
                     for (const ui::ShownBox &b : ui::script::boxes())
                         std::fprintf(stderr, "  %s\n", qPrintable(b.text));
@@ -335,10 +337,11 @@ private:
     {
         if (m_discipline.first.isEmpty()) {
             QSqlQuery q(m_y.work.database());
-            if (q.exec(QStringLiteral("SELECT XK_MAJORCODE1 || XK_MAJORCODE2 || XK_MAJORCODE3, XK_CHDESCR FROM "
-                                      "T_XK_MAJORCODE%1 WHERE LENGTH(XK_MAJORCODE1 || XK_MAJORCODE2 || XK_MAJORCODE3) = 7"
-                                      " ORDER BY 1 LIMIT 1")
-                           .arg(gs_year))
+            if (q.exec(
+                    QStringLiteral("SELECT XK_MAJORCODE1 || XK_MAJORCODE2 || XK_MAJORCODE3, XK_CHDESCR FROM "
+                                   "T_XK_MAJORCODE%1 WHERE LENGTH(XK_MAJORCODE1 || XK_MAJORCODE2 || XK_MAJORCODE3) = 7"
+                                   " ORDER BY 1 LIMIT 1")
+                        .arg(gs_year))
                 && q.next())
                 m_discipline = {q.value(0).toString(), q.value(1).toString()};
         }
@@ -527,12 +530,14 @@ void printFigures(Year &y, int runs)
     const QString log = root + QStringLiteral("/office.log");
     QDir().mkpath(bin);
     script(bin, QStringLiteral("soffice"),
-           QStringLiteral("s=$(date +%s%N)\n'%1' \"$@\"\nrc=$?\necho \"$s $(date +%s%N)\" >> '%2'\nexit $rc\n").arg(office, log));
+           QStringLiteral("s=$(date +%s%N)\n'%1' \"$@\"\nrc=$?\necho \"$s $(date +%s%N)\" >> '%2'\nexit $rc\n")
+               .arg(office, log));
     qputenv("PATH", (bin + QLatin1Char(':')).toLocal8Bit() + qgetenv("PATH"));
     const QString printed = root + QStringLiteral("/printed.pdf");
     settings::setValue(settings::PrintCommand,
                        script(root, QStringLiteral("print.sh"), QStringLiteral("cp \"$1\" '%1'\n").arg(printed)));
-    settings::setValue(settings::WordProcessorCommand, script(root, QStringLiteral("show.sh"), QStringLiteral("true\n")));
+    settings::setValue(settings::WordProcessorCommand,
+                       script(root, QStringLiteral("show.sh"), QStringLiteral("true\n")));
     const QString id = y.main->uo_content->tv_dir->is_xmid.trimmed();
     if (!writeProjectDocument(id)) {
         std::printf("print: the project document could not be written\n");
@@ -564,7 +569,8 @@ void printFigures(Year &y, int runs)
         settle();
         const QList<double> converted = readDurations(log);
         if (!QFileInfo::exists(printed) || converted.size() != 1) {
-            std::printf("print: no PDF reached the print command (%s)\n", qPrintable(boxTexts().join(QStringLiteral(" | "))));
+            std::printf("print: no PDF reached the print command (%s)\n",
+                        qPrintable(boxTexts().join(QStringLiteral(" | "))));
             return;
         }
         print << ms;
@@ -591,8 +597,7 @@ void printFigures(Year &y, int runs)
                 percentile(rest, 0), percentile(rest, 1));
     std::printf("| the same conversion alone, after the click | %.1f |\n", percentile(bare, 0.5));
     std::printf("| typed values in the PDF: project name %s, a finisher %s |\n",
-                text.contains(QStringLiteral("第")) ? "yes" : "NO",
-                text.contains(QStringLiteral("张")) ? "yes" : "NO");
+                text.contains(QStringLiteral("第")) ? "yes" : "NO", text.contains(QStringLiteral("张")) ? "yes" : "NO");
 }
 
 // --- Side by side -----------------------------------------------------------
@@ -609,8 +614,8 @@ int longTextColumn(dataentry::EntryDataWindow *dw)
     const dw::DataStore *ds = dw->dataStore();
     for (int i = 1; i <= dw->ii_colcount; ++i) {
         const stru_column &r = dw->istr_column[i];
-        if (ds->columnType(i) == dw::ColumnType::String && ds->column(i).width() >= 400
-            && r.taborder.toInt() > 0 && r.onlyread != u"Y")
+        if (ds->columnType(i) == dw::ColumnType::String && ds->column(i).width() >= 400 && r.taborder.toInt() > 0
+            && r.onlyread != u"Y")
             return i;
     }
     return 0;
@@ -759,8 +764,9 @@ QList<double> ask(QProcess &p, const char *command)
 
 QString range(QList<double> v, const char *format)
 {
-    return QString::asprintf(format, percentile(v, 0.5)) + QStringLiteral(" (") + QString::asprintf(format, percentile(v, 0))
-        + QStringLiteral(" to ") + QString::asprintf(format, percentile(v, 1)) + QLatin1Char(')');
+    return QString::asprintf(format, percentile(v, 0.5)) + QStringLiteral(" (")
+           + QString::asprintf(format, percentile(v, 0)) + QStringLiteral(" to ")
+           + QString::asprintf(format, percentile(v, 1)) + QLatin1Char(')');
 }
 
 int sideBySide(int rounds, int small, int large)
@@ -780,8 +786,8 @@ int sideBySide(int rounds, int small, int large)
         QList<double> of = ask(*first, "open"), os = ask(*second, "open");
         const QList<double> &sa = r % 2 ? ss : sf, &sb = r % 2 ? sf : ss;
         const QList<double> &oa = r % 2 ? os : of, &ob = r % 2 ? of : os;
-        if (sa.size() != 2 || sb.size() != 2 || oa.size() != 2 || ob.size() != 2 || sa[0] < 0 || sb[0] < 0
-            || oa[0] < 0 || ob[0] < 0 || oa[1] <= 0 || ob[1] <= 0) {
+        if (sa.size() != 2 || sb.size() != 2 || oa.size() != 2 || ob.size() != 2 || sa[0] < 0 || sb[0] < 0 || oa[0] < 0
+            || ob[0] < 0 || oa[1] <= 0 || ob[1] <= 0) {
             std::fprintf(stderr, "round %d failed\n", r + 1);
             return 1;
         }
@@ -831,7 +837,8 @@ int runYear(int projects, int runs, bool print)
         QSqlQuery q(y.work.database());
         q.exec(QStringLiteral("SELECT XM_ID, XM_NAME, XM_PNO FROM T_XM_BASEINFO%1").arg(kYear));
         while (q.next())
-            std::fprintf(stderr, "  row %s %s %s\n", qPrintable(q.value(0).toString()), qPrintable(q.value(1).toString()), qPrintable(q.value(2).toString()));
+            std::fprintf(stderr, "  row %s %s %s\n", qPrintable(q.value(0).toString()),
+                         qPrintable(q.value(1).toString()), qPrintable(q.value(2).toString()));
         return 1;
     }
     if (qEnvironmentVariableIsSet("TESSALY_BENCH_WINDOWS")) {
@@ -845,12 +852,13 @@ int runYear(int projects, int runs, bool print)
                 if (it.value() > 20)
                     most << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
             std::fprintf(stderr, "window: %s %s, %lld objects below it %s\n", w->metaObject()->className(),
-                         qPrintable(w->objectName()), qlonglong(below.size()), qPrintable(most.join(QStringLiteral(", "))));
+                         qPrintable(w->objectName()), qlonglong(below.size()),
+                         qPrintable(most.join(QStringLiteral(", "))));
         }
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible())
-                std::fprintf(stderr, "visible: %s %s %dx%d\n", w->metaObject()->className(), qPrintable(w->objectName()),
-                             w->width(), w->height());
+                std::fprintf(stderr, "visible: %s %s %dx%d\n", w->metaObject()->className(),
+                             qPrintable(w->objectName()), w->width(), w->height());
     }
     // A different project each time, spread over the list.
     QList<double> open;
@@ -860,7 +868,7 @@ int runYear(int projects, int runs, bool print)
         if (h == current)
             h = items.at((r * 7919 + 4) % items.size());
         const double ms = switchTo(y, h);
-        if (r > 0)   // the first opening fills the caches
+        if (r > 0) // the first opening fills the caches
             open << ms;
         current = h;
         TreeView::TreeViewItem item;

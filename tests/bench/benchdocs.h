@@ -29,7 +29,8 @@ inline QByteArray photo(int w, int h, int seed)
     return out;
 }
 
-inline const QString kLine = QStringLiteral("本项目针对关键技术难题开展系统研究，提出了新的理论方法和工程实现方案，取得显著成效。");
+inline const QString kLine =
+    QStringLiteral("本项目针对关键技术难题开展系统研究，提出了新的理论方法和工程实现方案，取得显著成效。");
 
 inline bool writeProjectDocument(const QString &path)
 {
@@ -44,7 +45,8 @@ inline bool writeProjectDocument(const QString &path)
     }
     project.defaults << QStringLiteral("<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>");
     for (int section = 0; section < 10; ++section) {
-        project.body += p(QStringLiteral("第%1部分").arg(section + 1), QStringLiteral("<w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>"));
+        project.body += p(QStringLiteral("第%1部分").arg(section + 1),
+                          QStringLiteral("<w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>"));
         for (int i = 0; i < 4; ++i)
             project.body += listItem(kLine, 1);
         for (int i = 0; i < 24; ++i)

@@ -11,7 +11,10 @@
 
 namespace benchquick {
 
-inline bool on() { return qEnvironmentVariableIntValue("TESSALY_BENCH_QUICK") != 0; }
+inline bool on()
+{
+    return qEnvironmentVariableIntValue("TESSALY_BENCH_QUICK") != 0;
+}
 
 // The number of rounds: one when quick, else the first argument or normal.
 inline int runs(int argc, char **argv, int normal)
@@ -22,6 +25,9 @@ inline int runs(int argc, char **argv, int normal)
 }
 
 // A size: small when quick, else full.
-inline int size(int full, int small) { return on() ? small : full; }
+inline int size(int full, int small)
+{
+    return on() ? small : full;
+}
 
 } // namespace benchquick

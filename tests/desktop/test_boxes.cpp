@@ -64,9 +64,9 @@ TEST_F(DesktopBoxes, RefusedEntryOneBoxThenKeysInCell)
         ASSERT_TRUE(desk->key("End"));
         ASSERT_TRUE(desk->key("BackSpace"));
         const QString corrected = QString::fromLatin1(c.typed).chopped(1);
-        EXPECT_TRUE(DesktopSession::waitFor([&] { return editText(p, kBase).remove(QLatin1Char('.')) ==
-                                                         QString(corrected).remove(QLatin1Char('.')); }))
-            << editText(p, kBase).toStdString();
+        EXPECT_TRUE(DesktopSession::waitFor([&] {
+            return editText(p, kBase).remove(QLatin1Char('.')) == QString(corrected).remove(QLatin1Char('.'));
+        })) << editText(p, kBase).toStdString();
         // Emptied again for the next case.
         ASSERT_TRUE(desk->key("ctrl+a"));
         ASSERT_TRUE(desk->key("BackSpace"));

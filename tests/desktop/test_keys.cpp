@@ -26,10 +26,14 @@ protected:
         ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
         ASSERT_TRUE(waitSettled(p)) << activeInfo(p);
         ASSERT_TRUE(clickTool(p, QStringLiteral("uo_add")));
-        ASSERT_TRUE(p.waitGet(kBase, kWork, [&](const QJsonObject &r) {
-                         return r.value(QStringLiteral("rows")).toInt() >= 1 && r.value(QStringLiteral("enabled")).toBool()
-                                && cellText(p, kBase, 0, QStringLiteral("xm_pno")).isEmpty();
-                     }).value(QStringLiteral("ok")).toBool());
+        ASSERT_TRUE(p.waitGet(kBase, kWork,
+                              [&](const QJsonObject &r) {
+                                  return r.value(QStringLiteral("rows")).toInt() >= 1
+                                         && r.value(QStringLiteral("enabled")).toBool()
+                                         && cellText(p, kBase, 0, QStringLiteral("xm_pno")).isEmpty();
+                              })
+                        .value(QStringLiteral("ok"))
+                        .toBool());
     }
 };
 
@@ -80,7 +84,8 @@ TEST_F(DesktopKeys, FailedCheckFromToolbarKeysGoToField)
         << "active " << desk->title(desk->activeWindow()).toStdString() << " column "
         << p.get(kBase, kWork).value(QStringLiteral("column")).toString().toStdString();
     ASSERT_TRUE(desk->type("Line"));
-    EXPECT_TRUE(DesktopSession::waitFor([&] { return editText(p, kBase) == u"Line"; })) << editText(p, kBase).toStdString();
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return editText(p, kBase) == u"Line"; }))
+        << editText(p, kBase).toStdString();
     EXPECT_EQ(boxCount(p, message), 1);
 }
 

@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QThread>
 
-
 using namespace journey;
 
 namespace {
@@ -62,7 +61,8 @@ protected:
         const QJsonArray list = p.call(QStringLiteral("windows")).value(QStringLiteral("windows")).toArray();
         for (const QJsonValue &v : list) {
             const QJsonObject o = v.toObject();
-            if (o.value(QStringLiteral("class")).toString() == u"QTipLabel" && o.value(QStringLiteral("visible")).toBool())
+            if (o.value(QStringLiteral("class")).toString() == u"QTipLabel"
+                && o.value(QStringLiteral("visible")).toBool())
                 return true;
         }
         return false;
@@ -107,7 +107,8 @@ TEST_F(DesktopWindows, WaitWindowDuringTheCheck)
     ASSERT_TRUE(tool(p, "uo_add"));
     const QString required = QStringLiteral("'被推荐人姓名''必须填写!");
     ASSERT_TRUE(waitBoxActive(p, required)) << boxTexts(p).join(u'|').toStdString();
-    EXPECT_GT(p.shownWindows().count(QStringLiteral("w_wait_msg")), before) << p.shownWindows().join(u' ').toStdString();
+    EXPECT_GT(p.shownWindows().count(QStringLiteral("w_wait_msg")), before)
+        << p.shownWindows().join(u' ').toStdString();
     const unsigned long wait = titled(QStringLiteral("请稍候"));
     EXPECT_NE(wait, 0u);
     EXPECT_GT(levelOf(desk->activeWindow()), levelOf(wait)) << "the box is under the wait window";
@@ -123,13 +124,14 @@ TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
     ProgramDriver p;
     ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
     ASSERT_TRUE(newProject(p));
-    ASSERT_TRUE(tool(p, "uo_add"));   // checks the project in hand: its name is missing
+    ASSERT_TRUE(tool(p, "uo_add")); // checks the project in hand: its name is missing
     ASSERT_TRUE(waitBoxActive(p, QStringLiteral("'被推荐人姓名''必须填写!"))) << boxTexts(p).join(u'|').toStdString();
     ASSERT_TRUE(desk->key("Return"));
     EXPECT_TRUE(DesktopSession::waitFor([&] {
         return level(p, QStringLiteral("w_loadon")) > level(p, QStringLiteral("w_baseinfo"))
                && level(p, QStringLiteral("w_baseinfo")) >= 0;
-    })) << "turner " << level(p, QStringLiteral("w_loadon")) << ", page " << level(p, QStringLiteral("w_baseinfo"));
+    })) << "turner "
+        << level(p, QStringLiteral("w_loadon")) << ", page " << level(p, QStringLiteral("w_baseinfo"));
 
     // Another program over the turner's place, brought to the front.
     const QRect turner = rectOf(p.get(QStringLiteral("w_loadon")).value(QStringLiteral("geometry")).toObject());
@@ -137,9 +139,10 @@ TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("DISPLAY"), desk->display());
     other.setProcessEnvironment(e);
-    other.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("other"), QStringLiteral("-geometry"),
-                                             QStringLiteral("500x300+%1+%2").arg(turner.x() - 200).arg(turner.y() - 40),
-                                             QStringLiteral("another program")});
+    other.start(QStringLiteral("xmessage"),
+                {QStringLiteral("-name"), QStringLiteral("other"), QStringLiteral("-geometry"),
+                 QStringLiteral("500x300+%1+%2").arg(turner.x() - 200).arg(turner.y() - 40),
+                 QStringLiteral("another program")});
     if (!other.waitForStarted(5000))
         GTEST_SKIP() << "xmessage is not installed";
     unsigned long otherWin = 0;
@@ -151,7 +154,7 @@ TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
     }));
     ASSERT_TRUE(press(turner.center() + QPoint(0, 60)));
     ASSERT_TRUE(DesktopSession::waitFor([&] { return desk->activeWindow() == otherWin; }));
-    QThread::msleep(1500);   // three of the turner's half-second rounds
+    QThread::msleep(1500); // three of the turner's half-second rounds
     EXPECT_GT(levelOf(otherWin), level(p, QStringLiteral("w_loadon")));
     other.kill();
     other.waitForFinished(3000);
@@ -211,16 +214,21 @@ TEST_F(DesktopWindows, CodePopupBesideItsFieldUnderTheBoxes)
     ASSERT_TRUE(newProject(p));
     ASSERT_TRUE(section(p, QStringLiteral("二、主要完成人情况")));
     // The tree click shows the page after its reply.
-    ASSERT_TRUE(p.waitGet(page, QStringLiteral("dw_work"), [](const QJsonObject &r) {
-                     return r.value(QStringLiteral("visible")).toBool();
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(p.waitGet(page, QStringLiteral("dw_work"),
+                          [](const QJsonObject &r) { return r.value(QStringLiteral("visible")).toBool(); })
+                    .value(QStringLiteral("ok"))
+                    .toBool());
     const int limit = 15;
     for (int i = 1; i <= limit; ++i) {
         if (i > 1) {
             ASSERT_TRUE(p.click(page, QStringLiteral("cb_add")));
-            ASSERT_TRUE(p.waitGet(page, QStringLiteral("dw_work"), [&](const QJsonObject &r) {
-                             return r.value(QStringLiteral("rows")).toInt() == i && r.value(QStringLiteral("row")).toInt() == i;
-                         }).value(QStringLiteral("ok")).toBool());
+            ASSERT_TRUE(p.waitGet(page, QStringLiteral("dw_work"),
+                                  [&](const QJsonObject &r) {
+                                      return r.value(QStringLiteral("rows")).toInt() == i
+                                             && r.value(QStringLiteral("row")).toInt() == i;
+                                  })
+                            .value(QStringLiteral("ok"))
+                            .toBool());
         }
         ASSERT_TRUE(typeCell(p, page, i, QStringLiteral("ry_name"), QStringLiteral("Name%1").arg(i)));
     }
@@ -258,7 +266,7 @@ TEST_F(DesktopWindows, CodePopupBesideItsFieldUnderTheBoxes)
     const unsigned long box = desk->activeWindow();
     EXPECT_TRUE(DesktopSession::waitFor([&] { return levelOf(box) > levelOf(popup); }))
         << "box " << levelOf(box) << ", popup " << levelOf(popup);
-    QThread::msleep(1000);   // the program's timers have had their rounds
+    QThread::msleep(1000); // the program's timers have had their rounds
     EXPECT_GT(levelOf(box), levelOf(popup));
     keepShot(QStringLiteral("popup-with-limit-box.png"));
     ASSERT_TRUE(desk->key("Return"));

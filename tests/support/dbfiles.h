@@ -7,8 +7,8 @@
 #include "platform/registry/registry.h"
 
 #include <QString>
-#include <sqlite3.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace dbtest {
 
@@ -16,8 +16,8 @@ namespace dbtest {
 inline bool makeDatabase(const QString &file, const char *script)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
@@ -50,10 +50,9 @@ inline qint64 connect(Transaction &t, const QString &dsn)
 }
 
 // The settings table the start-up reads, with one row for key "QX".
-inline const char *kGlobalTable =
-    "CREATE TABLE TB_QX_GLOBAL (QX_KEY VARCHAR(2) NOT NULL PRIMARY KEY,"
-    " QX_MAXFINISHMAN INTEGER, QX_MAXFINISHUNIT INTEGER, QX_ERRORMODE INTEGER,"
-    " QX_AWARDTYPE VARCHAR(1), QX_AWARDNAME VARCHAR(40), QX_FORMNAME VARCHAR(60),"
-    " QX_DBVERSION INTEGER);";
+inline const char *kGlobalTable = "CREATE TABLE TB_QX_GLOBAL (QX_KEY VARCHAR(2) NOT NULL PRIMARY KEY,"
+                                  " QX_MAXFINISHMAN INTEGER, QX_MAXFINISHUNIT INTEGER, QX_ERRORMODE INTEGER,"
+                                  " QX_AWARDTYPE VARCHAR(1), QX_AWARDNAME VARCHAR(40), QX_FORMNAME VARCHAR(60),"
+                                  " QX_DBVERSION INTEGER);";
 
 } // namespace dbtest

@@ -15,8 +15,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -114,8 +114,8 @@ bool DesktopSession::startServer()
         return false;
     }
     // -displayfd: the server picks a free display and writes its number there.
-    m_server = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, {},
-                     fds[1]);
+    m_server =
+        spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, {}, fds[1]);
     ::close(fds[1]);
     if (m_server < 0) {
         ::close(fds[0]);
@@ -248,7 +248,8 @@ bool DesktopSession::click(const QPoint &at)
     // typed right after would reach the program before the click. Once a
     // grab of our own succeeds, the click has been let through.
     for (int i = 0; i < 200; ++i) {
-        const int r = XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync, GrabModeAsync, 0L, 0L, CurrentTime);
+        const int r =
+            XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync, GrabModeAsync, 0L, 0L, CurrentTime);
         if (r == GrabSuccess) {
             XUngrabPointer(d, CurrentTime);
             XSync(d, False);
@@ -291,7 +292,8 @@ Property readProperty(Display *d, unsigned long window, const char *name)
     unsigned long count, after;
     unsigned char *data = nullptr;
     if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 4096, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) == Success
+                           &count, &after, &data)
+            == Success
         && data) {
         // Xlib hands 32-bit items as longs.
         const qsizetype size = format == 32 ? qsizetype(count * sizeof(long)) : qsizetype(count * unsigned(format) / 8);
@@ -411,14 +413,13 @@ QPoint DesktopSession::cellCentre(ProgramDriver &p, const QString &window, const
     return centreOf(p.cell(window, path, row, column).value(QStringLiteral("cell")).toObject());
 }
 
-QPoint DesktopSession::objectCentre(ProgramDriver &p, const QString &window, const QString &path,
-                                    const QString &object)
+QPoint DesktopSession::objectCentre(ProgramDriver &p, const QString &window, const QString &path, const QString &object)
 {
-    return centreOf(p.call(QStringLiteral("get"), {{QStringLiteral("window"), window},
-                                                   {QStringLiteral("path"), path},
-                                                   {QStringLiteral("object"), object}})
-                        .value(QStringLiteral("cell"))
-                        .toObject());
+    return centreOf(
+        p.call(QStringLiteral("get"),
+               {{QStringLiteral("window"), window}, {QStringLiteral("path"), path}, {QStringLiteral("object"), object}})
+            .value(QStringLiteral("cell"))
+            .toObject());
 }
 
 unsigned long DesktopSession::windowId(ProgramDriver &p, const QString &window)
@@ -459,11 +460,13 @@ bool DesktopTest::waitBoxActive(ProgramDriver &p, const QString &text, int timeo
 {
     if (!p.waitBox(text, timeoutMs))
         return false;
-    return DesktopSession::waitFor([&] {
-        const unsigned long box = DesktopSession::windowId(p, QStringLiteral("QMessageBox"));
-        return box != 0 && desk->activeWindow() == box
-               && p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() == u"QMessageBox";
-    }, timeoutMs);
+    return DesktopSession::waitFor(
+        [&] {
+            const unsigned long box = DesktopSession::windowId(p, QStringLiteral("QMessageBox"));
+            return box != 0 && desk->activeWindow() == box
+                   && p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() == u"QMessageBox";
+        },
+        timeoutMs);
 }
 
 int DesktopTest::boxCount(ProgramDriver &p, const QString &text)
@@ -476,19 +479,23 @@ int DesktopTest::boxCount(ProgramDriver &p, const QString &text)
 
 bool DesktopTest::waitSettled(ProgramDriver &p, int timeoutMs)
 {
-    return DesktopSession::waitFor([&] {
-        const QString active = p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString();
-        return !active.isEmpty() && desk->activeWindow() == DesktopSession::windowId(p, active);
-    }, timeoutMs);
+    return DesktopSession::waitFor(
+        [&] {
+            const QString active = p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString();
+            return !active.isEmpty() && desk->activeWindow() == DesktopSession::windowId(p, active);
+        },
+        timeoutMs);
 }
 
 bool DesktopTest::waitActive(ProgramDriver &p, const QString &window, int timeoutMs)
 {
-    return DesktopSession::waitFor([&] {
-        const unsigned long id = DesktopSession::windowId(p, window);
-        return id != 0 && desk->activeWindow() == id
-               && p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() == window;
-    }, timeoutMs);
+    return DesktopSession::waitFor(
+        [&] {
+            const unsigned long id = DesktopSession::windowId(p, window);
+            return id != 0 && desk->activeWindow() == id
+                   && p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() == window;
+        },
+        timeoutMs);
 }
 
 bool DesktopTest::clickCell(ProgramDriver &p, const QString &window, const QString &column, const QString &path)
@@ -542,9 +549,8 @@ std::string DesktopTest::activeInfo(ProgramDriver &p)
     const unsigned long x = desk->activeWindow();
     const QJsonObject f = p.call(QStringLiteral("focus"));
     return QStringLiteral("X active: %1 \"%2\" (%3); Qt active: %4, focus: %5 in %6")
-        .arg(QString::number(x, 16), desk->title(x), desk->windowClass(x),
-             f.value(QStringLiteral("active")).toString(), f.value(QStringLiteral("widget")).toString(),
-             f.value(QStringLiteral("window")).toString())
+        .arg(QString::number(x, 16), desk->title(x), desk->windowClass(x), f.value(QStringLiteral("active")).toString(),
+             f.value(QStringLiteral("widget")).toString(), f.value(QStringLiteral("window")).toString())
         .toStdString();
 }
 

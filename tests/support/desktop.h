@@ -30,7 +30,7 @@ class DesktopSession
 {
 public:
     DesktopSession();
-    ~DesktopSession();   // stops openbox and Xvfb
+    ~DesktopSession(); // stops openbox and Xvfb
     DesktopSession(const DesktopSession &) = delete;
     DesktopSession &operator=(const DesktopSession &) = delete;
 
@@ -55,10 +55,10 @@ public:
     bool move(const QPoint &at);
 
     // --- The X server's view ---
-    unsigned long activeWindow();                 // _NET_ACTIVE_WINDOW, 0 when none
-    QList<unsigned long> stacking();              // _NET_CLIENT_LIST_STACKING, bottom first
-    QString title(unsigned long window);          // _NET_WM_NAME (else WM_NAME)
-    QString windowClass(unsigned long window);    // WM_CLASS, "instance.class"
+    unsigned long activeWindow();              // _NET_ACTIVE_WINDOW, 0 when none
+    QList<unsigned long> stacking();           // _NET_CLIENT_LIST_STACKING, bottom first
+    QString title(unsigned long window);       // _NET_WM_NAME (else WM_NAME)
+    QString windowClass(unsigned long window); // WM_CLASS, "instance.class"
     // A window's place on the screen with the frame the window manager put
     // around it (_NET_FRAME_EXTENTS); empty when it is not there.
     QRect frameGeometry(unsigned long window);
@@ -89,7 +89,7 @@ private:
     QString m_display;
     pid_t m_server = -1;
     pid_t m_wm = -1;
-    void *m_x = nullptr;   // the Display of our own connection
+    void *m_x = nullptr; // the Display of our own connection
 };
 
 // A journey on a real desktop: the fresh installation of JourneyTest, and a

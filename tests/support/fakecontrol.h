@@ -14,8 +14,8 @@ class FakeControl : public dw::DataWindowControl
 public:
     dw::DataStore store;
     int column = 0;
-    QString text;                         // edit text of the current cell
-    bool textFromItem = true;             // a SetColumn loads the item's text
+    QString text;             // edit text of the current cell
+    bool textFromItem = true; // a SetColumn loads the item's text
     QList<QPair<int, int>> selections;
     int focusCount = 0;
     QStringList columnsSet;

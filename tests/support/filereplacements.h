@@ -16,13 +16,15 @@ class FileReplacements
 {
 public:
     explicit FileReplacements(const QString &path)
-        : m_name(QFileInfo(path).fileName().toLocal8Bit()), m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        : m_name(QFileInfo(path).fileName().toLocal8Bit()),
+          m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         // The folder may not be there before the first write.
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (m_fd >= 0
             && inotify_add_watch(m_fd, QFileInfo(path).absolutePath().toLocal8Bit().constData(),
-                                 IN_MOVED_FROM | IN_MOVED_TO) < 0) {
+                                 IN_MOVED_FROM | IN_MOVED_TO)
+                   < 0) {
             ::close(m_fd);
             m_fd = -1;
         }

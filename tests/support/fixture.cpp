@@ -14,11 +14,11 @@
 TestEnvironment::TestEnvironment()
 {
     const QString r = m_dir.path();
-    for (const char *d : {"home", "config", "state", "data", "cache", "runtime",
-                          "inst/zorvan/DAT", "inst/zorvan/FRM", "inst/zorvan/EXP",
-                          "inst/zorvan/IMP", "inst/pic"})
+    for (const char *d : {"home", "config", "state", "data", "cache", "runtime", "inst/zorvan/DAT", "inst/zorvan/FRM",
+                          "inst/zorvan/EXP", "inst/zorvan/IMP", "inst/pic"})
         QDir().mkpath(r + QLatin1Char('/') + QString::fromLatin1(d));
-    QFile::setPermissions(r + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(r + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     setEnv("HOME", r + QStringLiteral("/home"));
     setEnv("XDG_CONFIG_HOME", r + QStringLiteral("/config"));
     setEnv("XDG_STATE_HOME", r + QStringLiteral("/state"));
@@ -47,10 +47,22 @@ void TestEnvironment::setEnv(const char *name, const QString &value)
     qputenv(name, value.toLocal8Bit());
 }
 
-QString TestEnvironment::installFolder() const { return m_dir.path() + QStringLiteral("/inst/zorvan"); }
-QString TestEnvironment::picFolder() const { return m_dir.path() + QStringLiteral("/inst/pic"); }
-QString TestEnvironment::configFolder() const { return m_dir.path() + QStringLiteral("/config/tessaly"); }
-QString TestEnvironment::stateFolder() const { return m_dir.path() + QStringLiteral("/state/tessaly"); }
+QString TestEnvironment::installFolder() const
+{
+    return m_dir.path() + QStringLiteral("/inst/zorvan");
+}
+QString TestEnvironment::picFolder() const
+{
+    return m_dir.path() + QStringLiteral("/inst/pic");
+}
+QString TestEnvironment::configFolder() const
+{
+    return m_dir.path() + QStringLiteral("/config/tessaly");
+}
+QString TestEnvironment::stateFolder() const
+{
+    return m_dir.path() + QStringLiteral("/state/tessaly");
+}
 
 QString TestEnvironment::readText(const QString &path)
 {
@@ -76,5 +88,6 @@ void TessalyTest::TearDown()
 
 bool canMakeAndReadPdf()
 {
-    return !word::office::officeProgram().isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    return !word::office::officeProgram().isEmpty()
+           && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }

@@ -20,10 +20,10 @@ public:
     ~TestEnvironment();
 
     QString root() const { return m_dir.path(); }
-    QString installFolder() const;   // the working folder: <root>/inst/zorvan
-    QString picFolder() const;       // <root>/inst/pic
-    QString configFolder() const;    // $XDG_CONFIG_HOME/tessaly
-    QString stateFolder() const;     // $XDG_STATE_HOME/tessaly
+    QString installFolder() const; // the working folder: <root>/inst/zorvan
+    QString picFolder() const;     // <root>/inst/pic
+    QString configFolder() const;  // $XDG_CONFIG_HOME/tessaly
+    QString stateFolder() const;   // $XDG_STATE_HOME/tessaly
 
     // Reads a whole file as UTF-8 (empty when it cannot be read).
     static QString readText(const QString &path);

@@ -62,38 +62,40 @@ bool logIn(ProgramDriver &p, const TestEnvironment &env, int kind, const QString
 {
     if (!p.start(env.installFolder(), platform.isEmpty() ? QStringList{screen(env)} : platform))
         return false;
-    if (!p.waitWindow(QStringLiteral("w_flash")) || !p.click(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_login"))
+    if (!p.waitWindow(QStringLiteral("w_flash"))
+        || !p.click(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_login"))
         || !p.waitWindow(QStringLiteral("w_login")))
         return false;
-    const auto current = [&](const QString &path) {
-        return p.get(QStringLiteral("w_login"), path);
-    };
+    const auto current = [&](const QString &path) { return p.get(QStringLiteral("w_login"), path); };
     if (current(QStringLiteral("ddlb_jz")).value(QStringLiteral("current")).toInt() != kind - 1) {
         if (!p.select(QStringLiteral("w_login"), QStringLiteral("ddlb_jz"), kind - 1))
             return false;
     }
     // The year list is filled once the kind is linked; a year not yet in it
     // is the next one, offered for a new year.
-    const QJsonObject years = p.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_year"), [&](const QJsonObject &r) {
-        return r.value(QStringLiteral("items")).toArray().contains(year);
-    });
+    const QJsonObject years =
+        p.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_year"),
+                  [&](const QJsonObject &r) { return r.value(QStringLiteral("items")).toArray().contains(year); });
     if (!years.value(QStringLiteral("ok")).toBool())
         return false;
     if (!p.select(QStringLiteral("w_login"), QStringLiteral("ddlb_year"), year))
         return false;
-    if (!p.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_year"), [&](const QJsonObject &r) {
-             return r.value(QStringLiteral("text")).toString() == year;
-         }).value(QStringLiteral("ok")).toBool())
+    if (!p.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_year"),
+                   [&](const QJsonObject &r) { return r.value(QStringLiteral("text")).toString() == year; })
+             .value(QStringLiteral("ok"))
+             .toBool())
         return false;
-    return p.click(QStringLiteral("w_login"), QStringLiteral("cb_ok")) && p.waitWindow(QStringLiteral("w_xm_main"), 30000);
+    return p.click(QStringLiteral("w_login"), QStringLiteral("cb_ok"))
+           && p.waitWindow(QStringLiteral("w_xm_main"), 30000);
 }
 
 bool tool(ProgramDriver &p, const char *name)
 {
     const QString path = QLatin1String(name);
-    if (!p.waitGet(QStringLiteral("w_xm_main"), path, [](const QJsonObject &r) {
-             return r.value(QStringLiteral("enabled")).toBool();
-         }).value(QStringLiteral("ok")).toBool())
+    if (!p.waitGet(QStringLiteral("w_xm_main"), path,
+                   [](const QJsonObject &r) { return r.value(QStringLiteral("enabled")).toBool(); })
+             .value(QStringLiteral("ok"))
+             .toBool())
         return false;
     return p.click(QStringLiteral("w_xm_main"), path);
 }
@@ -120,11 +122,16 @@ bool focusCell(ProgramDriver &p, const QString &window, int &row, const QString 
     // The click runs after its reply: keys go only once the cell has the
     // cursor, and its own data window the keys (a page with two data windows
     // may still have the other's).
-    return p.waitGet(window, path, [&](const QJsonObject &r) {
-                return r.value(QStringLiteral("column")).toString() == column && r.value(QStringLiteral("row")).toInt() == row
-                       && r.value(QStringLiteral("editing")).toBool()
-                       && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
-            }).value(QStringLiteral("ok")).toBool();
+    return p
+        .waitGet(window, path,
+                 [&](const QJsonObject &r) {
+                     return r.value(QStringLiteral("column")).toString() == column
+                            && r.value(QStringLiteral("row")).toInt() == row
+                            && r.value(QStringLiteral("editing")).toBool()
+                            && isEditor(p.get(window).value(QStringLiteral("focused")).toString());
+                 })
+        .value(QStringLiteral("ok"))
+        .toBool();
 }
 
 namespace {
@@ -192,7 +199,8 @@ QString JourneyTest::year()
 
 int JourneyTest::projects(const QString &name) const
 {
-    return db(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE XM_NAME = '%2'").arg(tableOf("T_XM_BASEINFO"), name)).toInt();
+    return db(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE XM_NAME = '%2'").arg(tableOf("T_XM_BASEINFO"), name))
+        .toInt();
 }
 
 QString JourneyTest::idOf(const QString &name) const
@@ -209,10 +217,15 @@ bool JourneyTest::newProject(ProgramDriver &p)
     const int rows = saved == 0 ? 0 : p.get(base, QStringLiteral("dw_work")).value(QStringLiteral("rows")).toInt();
     if (!tool(p, "uo_add"))
         return false;
-    return p.waitGet(base, QStringLiteral("dw_work"), [&](const QJsonObject &r) {
-                return r.value(QStringLiteral("rows")).toInt() == rows + 1 && r.value(QStringLiteral("enabled")).toBool()
-                       && cellText(p, base, 0, QStringLiteral("xm_name")).isEmpty();
-            }).value(QStringLiteral("ok")).toBool();
+    return p
+        .waitGet(base, QStringLiteral("dw_work"),
+                 [&](const QJsonObject &r) {
+                     return r.value(QStringLiteral("rows")).toInt() == rows + 1
+                            && r.value(QStringLiteral("enabled")).toBool()
+                            && cellText(p, base, 0, QStringLiteral("xm_name")).isEmpty();
+                 })
+        .value(QStringLiteral("ok"))
+        .toBool();
 }
 
 bool JourneyTest::openProject(ProgramDriver &p, const QString &label, const QString &name)
@@ -224,10 +237,14 @@ bool JourneyTest::openProject(ProgramDriver &p, const QString &label, const QStr
                              .toStdString();
         return false;
     }
-    return p.waitGet(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"), [&](const QJsonObject &r) {
-                return r.value(QStringLiteral("text")).toString() == label
-                       && cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name")) == name;
-            }).value(QStringLiteral("ok")).toBool();
+    return p
+        .waitGet(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"),
+                 [&](const QJsonObject &r) {
+                     return r.value(QStringLiteral("text")).toString() == label
+                            && cellText(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name")) == name;
+                 })
+        .value(QStringLiteral("ok"))
+        .toBool();
 }
 
 void JourneyTest::fillBase(ProgramDriver &p, const QList<QPair<QString, QString>> &values)
@@ -326,20 +343,23 @@ bool retype(ProgramDriver &p, const QString &window, const QString &path, const 
             return false;
     if (!p.type(text, window, path))
         return false;
-    return p.waitGet(window, path, [&](const QJsonObject &r) {
-                return r.value(QStringLiteral("text")).toString() == text;
-            }).value(QStringLiteral("ok")).toBool();
+    return p
+        .waitGet(window, path, [&](const QJsonObject &r) { return r.value(QStringLiteral("text")).toString() == text; })
+        .value(QStringLiteral("ok"))
+        .toBool();
 }
 
 bool waitNewBox(ProgramDriver &p, int seen, const QString &start, int timeoutMs)
 {
-    return QTest::qWaitFor([&] {
-        const QStringList texts = boxTexts(p);
-        for (int i = seen; i < texts.size(); ++i)
-            if (texts.at(i).startsWith(start))
-                return true;
-        return false;
-    }, timeoutMs);
+    return QTest::qWaitFor(
+        [&] {
+            const QStringList texts = boxTexts(p);
+            for (int i = seen; i < texts.size(); ++i)
+                if (texts.at(i).startsWith(start))
+                    return true;
+            return false;
+        },
+        timeoutMs);
 }
 
 } // namespace journey
@@ -365,9 +385,12 @@ bool clickCodeEdit(ProgramDriver &p, const QString &window, const QString &colum
     const QString edit = QStringLiteral("sel_") + column;
     const QString focused = QStringLiteral("uo_helpsle_base ") + edit;
     const auto onEdit = [&] {
-        return p.waitGet(window, QString(), [&](const QJsonObject &r) {
-                    return r.value(QStringLiteral("focused")).toString() == focused;
-                }, 2000).value(QStringLiteral("ok")).toBool();
+        return p
+            .waitGet(
+                window, QString(),
+                [&](const QJsonObject &r) { return r.value(QStringLiteral("focused")).toString() == focused; }, 2000)
+            .value(QStringLiteral("ok"))
+            .toBool();
     };
     return p.click(window, edit) && (onEdit() || (p.click(window, edit) && onEdit()));
 }
@@ -387,14 +410,16 @@ bool pickInCodeTree(ProgramDriver &p, const QString &window, const QString &colu
         return false;
     // The popup shows the column's own tree once the edit has the focus.
     if (!p.waitGet(popup, tree, [](const QJsonObject &r) { return r.value(QStringLiteral("visible")).toBool(); })
-             .value(QStringLiteral("ok")).toBool())
+             .value(QStringLiteral("ok"))
+             .toBool())
         return false;
     if (!p.clickItem(popup, tree, parent, true))
         return false;
     // The parent's children are read when it opens.
-    if (!p.waitGet(popup, tree, [&](const QJsonObject &r) {
-             return r.value(QStringLiteral("items")).toArray().contains(item);
-         }).value(QStringLiteral("ok")).toBool())
+    if (!p.waitGet(popup, tree,
+                   [&](const QJsonObject &r) { return r.value(QStringLiteral("items")).toArray().contains(item); })
+             .value(QStringLiteral("ok"))
+             .toBool())
         return false;
     if (!p.clickItem(popup, tree, item, true))
         return false;
@@ -409,12 +434,17 @@ bool choosePrint(ProgramDriver &p, bool show, bool blank)
     if (p.get(window, QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool() != blank
         && !p.click(window, QStringLiteral("cbx_bktable")))
         return false;
-    const bool set = p.waitGet(window, QString(), [&](const QJsonObject &) {
-                          return p.get(window, QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool() == blank
-                                 && p.get(window, show ? QStringLiteral("rb_prieve") : QStringLiteral("rb_print"))
-                                        .value(QStringLiteral("checked"))
-                                        .toBool();
-                      }).value(QStringLiteral("ok")).toBool();
+    const bool set =
+        p.waitGet(window, QString(),
+                  [&](const QJsonObject &) {
+                      return p.get(window, QStringLiteral("cbx_bktable")).value(QStringLiteral("checked")).toBool()
+                                 == blank
+                             && p.get(window, show ? QStringLiteral("rb_prieve") : QStringLiteral("rb_print"))
+                                    .value(QStringLiteral("checked"))
+                                    .toBool();
+                  })
+            .value(QStringLiteral("ok"))
+            .toBool();
     return set && p.click(window, QStringLiteral("cb_ok"));
 }
 
@@ -503,9 +533,9 @@ bool typeNewCell(ProgramDriver &p, const QString &window, int row, const QString
 
 QString textObject(ProgramDriver &p, const QString &window, const QString &object, const QString &path)
 {
-    return p.call(QStringLiteral("get"), {{QStringLiteral("window"), window},
-                                          {QStringLiteral("path"), path},
-                                          {QStringLiteral("object"), object}})
+    return p
+        .call(QStringLiteral("get"),
+              {{QStringLiteral("window"), window}, {QStringLiteral("path"), path}, {QStringLiteral("object"), object}})
         .value(QStringLiteral("text"))
         .toString();
 }
@@ -519,9 +549,9 @@ namespace journey {
 namespace {
 bool hasFocus(ProgramDriver &p, const QString &window, const QString &path)
 {
-    return p.waitGet(window, path, [](const QJsonObject &r) {
-                return r.value(QStringLiteral("focus")).toBool();
-            }).value(QStringLiteral("ok")).toBool();
+    return p.waitGet(window, path, [](const QJsonObject &r) { return r.value(QStringLiteral("focus")).toBool(); })
+        .value(QStringLiteral("ok"))
+        .toBool();
 }
 } // namespace
 
@@ -545,23 +575,26 @@ bool pickCode(ProgramDriver &p, const QString &window, const QString &column, co
         return false;
     // The popup holds one tree per edit; the edit's is the one shown.
     QString tree;
-    const bool shown = QTest::qWaitFor([&] {
-        for (int i = 1; i <= 120 && tree.isEmpty(); ++i) {
-            const QString path = QStringLiteral("tv_%1").arg(i);
-            const QJsonObject r = p.get(popup, path);
-            if (r.value(QStringLiteral("ok")).toBool() && r.value(QStringLiteral("visible")).toBool()
-                && r.value(QStringLiteral("items")).toArray().contains(labels.first()))
-                tree = path;
-        }
-        return !tree.isEmpty();
-    }, 5000);
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (int i = 1; i <= 120 && tree.isEmpty(); ++i) {
+                const QString path = QStringLiteral("tv_%1").arg(i);
+                const QJsonObject r = p.get(popup, path);
+                if (r.value(QStringLiteral("ok")).toBool() && r.value(QStringLiteral("visible")).toBool()
+                    && r.value(QStringLiteral("items")).toArray().contains(labels.first()))
+                    tree = path;
+            }
+            return !tree.isEmpty();
+        },
+        5000);
     if (!shown)
         return false;
     for (const QString &label : labels) {
         // A parent's children come when it opens: wait for the label.
-        if (!p.waitGet(popup, tree, [&](const QJsonObject &r) {
-                 return r.value(QStringLiteral("items")).toArray().contains(label);
-             }).value(QStringLiteral("ok")).toBool())
+        if (!p.waitGet(popup, tree,
+                       [&](const QJsonObject &r) { return r.value(QStringLiteral("items")).toArray().contains(label); })
+                 .value(QStringLiteral("ok"))
+                 .toBool())
             return false;
         if (!p.clickItem(popup, tree, label, true))
             return false;
@@ -569,8 +602,8 @@ bool pickCode(ProgramDriver &p, const QString &window, const QString &column, co
     return true;
 }
 
-bool enterCell(ProgramDriver &p, const QString &window, const QString &column, const QString &text,
-               const QString &path, int extra)
+bool enterCell(ProgramDriver &p, const QString &window, const QString &column, const QString &text, const QString &path,
+               int extra)
 {
     int row = 0;
     if (!focusCell(p, window, row, column, path))

@@ -197,7 +197,10 @@ QString textObject(ProgramDriver &p, const QString &window, const QString &objec
 namespace journey {
 
 // The code-entry edit a page lays over a coded column.
-inline QString helperOf(const QString &column) { return QStringLiteral("sel_") + column; }
+inline QString helperOf(const QString &column)
+{
+    return QStringLiteral("sel_") + column;
+}
 
 // Clicks a coded column's code-entry edit and waits until it has the focus
 // (the click selects its whole text).

@@ -1,7 +1,7 @@
 #include "platform/core/application.h"
 
-#include <gtest/gtest.h>
 #include <QLocale>
+#include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {

@@ -101,15 +101,16 @@ static bool ok(const QJsonObject &r)
 
 bool ProgramDriver::waitWindow(const QString &window, int timeoutMs)
 {
-    return ok(call(QStringLiteral("wait_window"), {{QStringLiteral("window"), window}, {QStringLiteral("timeout"), timeoutMs}},
-                   timeoutMs + 5000));
+    return ok(call(QStringLiteral("wait_window"),
+                   {{QStringLiteral("window"), window}, {QStringLiteral("timeout"), timeoutMs}}, timeoutMs + 5000));
 }
 
 bool ProgramDriver::waitGone(const QString &window, int timeoutMs)
 {
-    return ok(call(QStringLiteral("wait_window"),
-                   {{QStringLiteral("window"), window}, {QStringLiteral("timeout"), timeoutMs}, {QStringLiteral("gone"), true}},
-                   timeoutMs + 5000));
+    return ok(call(
+        QStringLiteral("wait_window"),
+        {{QStringLiteral("window"), window}, {QStringLiteral("timeout"), timeoutMs}, {QStringLiteral("gone"), true}},
+        timeoutMs + 5000));
 }
 
 QJsonObject ProgramDriver::get(const QString &window, const QString &path)
@@ -173,14 +174,16 @@ QJsonObject ProgramDriver::cell(const QString &window, const QString &path, int 
 
 bool ProgramDriver::select(const QString &window, const QString &path, int index)
 {
-    return ok(call(QStringLiteral("select"),
-                   {{QStringLiteral("window"), window}, {QStringLiteral("path"), path}, {QStringLiteral("index"), index}}));
+    return ok(
+        call(QStringLiteral("select"),
+             {{QStringLiteral("window"), window}, {QStringLiteral("path"), path}, {QStringLiteral("index"), index}}));
 }
 
 bool ProgramDriver::select(const QString &window, const QString &path, const QString &text)
 {
-    return ok(call(QStringLiteral("select"),
-                   {{QStringLiteral("window"), window}, {QStringLiteral("path"), path}, {QStringLiteral("text"), text}}));
+    return ok(
+        call(QStringLiteral("select"),
+             {{QStringLiteral("window"), window}, {QStringLiteral("path"), path}, {QStringLiteral("text"), text}}));
 }
 
 bool ProgramDriver::key(const QString &key, const QString &window, const QString &path)

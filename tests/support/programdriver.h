@@ -28,12 +28,12 @@ public:
     static QString defaultBinary();
 
     ProgramDriver();
-    ~ProgramDriver();   // kills the program if it still runs
+    ~ProgramDriver(); // kills the program if it still runs
 
     // Starts the program in the working folder with the current environment
     // plus `extraEnv` ("NAME=value"), and waits for its driver to connect.
-    bool start(const QString &workingFolder, const QStringList &extraEnv = {},
-               const QString &binary = defaultBinary(), int timeoutMs = 15000);
+    bool start(const QString &workingFolder, const QStringList &extraEnv = {}, const QString &binary = defaultBinary(),
+               int timeoutMs = 15000);
 
     // A command; the reply (with "ok" false and "error" on failure or time-out).
     QJsonObject call(const QString &cmd, QJsonObject args = {}, int timeoutMs = 15000);

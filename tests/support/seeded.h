@@ -3,8 +3,8 @@
 // of them in a test's installation folder.
 
 #include <QFile>
-#include <functional>
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace seeded {

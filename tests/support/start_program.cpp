@@ -4,6 +4,9 @@
 
 namespace testsupport {
 
-void startApplication() { zorvan::createEvent(); }
+void startApplication()
+{
+    zorvan::createEvent();
+}
 
 } // namespace testsupport

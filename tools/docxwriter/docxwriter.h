@@ -31,7 +31,10 @@ inline const char *const kNamespaces =
 
 inline const QString kRel = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
 
-inline QString esc(const QString &s) { return s.toHtmlEscaped(); }
+inline QString esc(const QString &s)
+{
+    return s.toHtmlEscaped();
+}
 
 inline QString run(const QString &text, const QString &rPr = {})
 {
@@ -48,11 +51,13 @@ inline QString bmStart(int id, const QString &name)
     return QStringLiteral("<w:bookmarkStart w:id=\"%1\" w:name=\"%2\"/>").arg(id).arg(name);
 }
 
-inline QString bmEnd(int id) { return QStringLiteral("<w:bookmarkEnd w:id=\"%1\"/>").arg(id); }
+inline QString bmEnd(int id)
+{
+    return QStringLiteral("<w:bookmarkEnd w:id=\"%1\"/>").arg(id);
+}
 
 // A table of rows x cols whose cells hold text(r, c) (rows and columns from 1).
-inline QString table(int rows, int cols, const std::function<QString(int, int)> &text,
-                     const QString &cellRPr = {})
+inline QString table(int rows, int cols, const std::function<QString(int, int)> &text, const QString &cellRPr = {})
 {
     QString t = QStringLiteral("<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"0\" w:type=\"auto\"/>"
                                "<w:tblBorders><w:top w:val=\"single\" w:sz=\"4\"/><w:left w:val=\"single\" w:sz=\"4\"/>"
@@ -69,7 +74,8 @@ inline QString table(int rows, int cols, const std::function<QString(int, int)> 
             t += QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/></w:tcPr><w:p>%2</w:p></w:tc>")
                      .arg(8000 / cols)
                      .arg(s.isEmpty() ? QStringLiteral("<w:pPr><w:rPr>%1</w:rPr></w:pPr>").arg(cellRPr)
-                                      : run(s, cellRPr.isEmpty() ? QString() : QStringLiteral("<w:rPr>%1</w:rPr>").arg(cellRPr)));
+                                      : run(s, cellRPr.isEmpty() ? QString()
+                                                                 : QStringLiteral("<w:rPr>%1</w:rPr>").arg(cellRPr)));
         }
         t += QStringLiteral("</w:tr>");
     }
@@ -85,14 +91,18 @@ inline QString emptyTable(int rows, int cols)
 inline QString picture(const QString &rid, int id, int cx = 952500, int cy = 476250)
 {
     return QStringLiteral(
-               "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"%3\" cy=\"%4\"/><wp:docPr id=\"%2\" name=\"Picture %2\"/>"
+               "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"%3\" cy=\"%4\"/><wp:docPr id=\"%2\" name=\"Picture "
+               "%2\"/>"
                "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
                "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"p.png\"/><pic:cNvPicPr/></pic:nvPicPr>"
                "<pic:blipFill><a:blip r:embed=\"%1\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
                "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%3\" cy=\"%4\"/></a:xfrm>"
                "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
                "</wp:inline></w:drawing></w:r></w:p>")
-        .arg(rid).arg(id).arg(cx).arg(cy);
+        .arg(rid)
+        .arg(id)
+        .arg(cx)
+        .arg(cy);
 }
 
 inline QByteArray png(int w = 40, int h = 20, QColor color = Qt::red)
@@ -110,7 +120,7 @@ struct Part
 {
     QString name;
     QByteArray data;
-    QString contentType;   // empty: covered by a Default
+    QString contentType; // empty: covered by a Default
 };
 
 struct Rel
@@ -122,23 +132,22 @@ struct Rel
 struct Builder
 {
     QString body;
-    QString styles;        // inner XML of w:styles; empty: no styles part
-    QString numbering;     // inner XML of w:numbering; empty: no numbering part
-    QString settings;      // inner XML of w:settings
-    QString footnotes;     // inner XML of w:footnotes; empty: none
-    QString beforeRoot;    // put between the XML declaration and <w:document>
-    QString sectPr;        // the body's w:sectPr; empty: A4 with 1-inch margins
+    QString styles;     // inner XML of w:styles; empty: no styles part
+    QString numbering;  // inner XML of w:numbering; empty: no numbering part
+    QString settings;   // inner XML of w:settings
+    QString footnotes;  // inner XML of w:footnotes; empty: none
+    QString beforeRoot; // put between the XML declaration and <w:document>
+    QString sectPr;     // the body's w:sectPr; empty: A4 with 1-inch margins
     QString mainContentType =
         QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
     QList<Part> parts;
-    QList<Rel> rels;       // further relationships of the main document
-    QStringList defaults;  // further <Default> elements
+    QList<Rel> rels;      // further relationships of the main document
+    QStringList defaults; // further <Default> elements
 
     QByteArray documentXml() const
     {
         return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n") + beforeRoot
-                + QStringLiteral("<w:document") + QString::fromLatin1(kNamespaces) + QStringLiteral("><w:body>")
-                + body
+                + QStringLiteral("<w:document") + QString::fromLatin1(kNamespaces) + QStringLiteral("><w:body>") + body
                 + (sectPr.isEmpty()
                        ? QStringLiteral("<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" "
                                         "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
@@ -159,8 +168,9 @@ struct Builder
             "<Default Extension=\"png\" ContentType=\"image/png\"/>");
         types += defaults.join(QString());
         types += QStringLiteral("<Override PartName=\"/word/document.xml\" ContentType=\"%1\"/>").arg(mainContentType);
-        QString docRels = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                                         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+        QString docRels =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
         auto wordPart = [&](const QString &name, const QString &root, const QString &inner, const QString &type,
                             const QString &rel) {
             files << qMakePair(QStringLiteral("word/") + name,
@@ -192,7 +202,8 @@ struct Builder
         for (const Part &part : parts) {
             files << qMakePair(part.name, part.data);
             if (!part.contentType.isEmpty())
-                types += QStringLiteral("<Override PartName=\"/%1\" ContentType=\"%2\"/>").arg(part.name, part.contentType);
+                types +=
+                    QStringLiteral("<Override PartName=\"/%1\" ContentType=\"%2\"/>").arg(part.name, part.contentType);
         }
         types += QStringLiteral("</Types>");
         files.prepend(qMakePair(QStringLiteral("word/_rels/document.xml.rels"), docRels.toUtf8()));
@@ -231,7 +242,7 @@ inline QString basicStyles(const QString &more = {})
                "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
                "<w:basedOn w:val=\"Normal\"/><w:rPr><w:b/><w:sz w:val=\"32\"/></w:rPr></w:style>"
                "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/></w:style>")
-        + more;
+           + more;
 }
 
 // One decimal list definition (abstractNum absId, num numId).
@@ -246,7 +257,9 @@ inline QString decimalList(int absId, int numId, const QString &nsid = QStringLi
 
 inline QString listItem(const QString &text, int numId)
 {
-    return p(text, QStringLiteral("<w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"%1\"/></w:numPr></w:pPr>").arg(numId));
+    return p(
+        text,
+        QStringLiteral("<w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"%1\"/></w:numPr></w:pPr>").arg(numId));
 }
 
 } // namespace docx

@@ -21,9 +21,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
-#include <QTransform>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QTransform>
 #include <algorithm>
 #include <cstdio>
 
@@ -34,9 +34,9 @@ namespace {
 QColor background(const QString &key)
 {
     if (key == QLatin1String("toolbar"))
-        return QColor(240, 240, 240);   // uo_picbtn
+        return QColor(240, 240, 240); // uo_picbtn
     if (key == QLatin1String("blue"))
-        return QColor(166, 202, 240);   // uo_bluepicbtn
+        return QColor(166, 202, 240); // uo_bluepicbtn
     return {};
 }
 
@@ -44,8 +44,8 @@ QImage iconFile(const QString &theme, const QString &name, int size)
 {
     const QString sz = QStringLiteral("%1x%1").arg(size);
     for (const char *sub : {"legacy", "actions", "apps", "devices", "mimetypes", "places", "status"}) {
-        const QString path = theme + QLatin1Char('/') + sz + QLatin1Char('/') + QLatin1String(sub)
-                             + QLatin1Char('/') + name + QStringLiteral(".png");
+        const QString path = theme + QLatin1Char('/') + sz + QLatin1Char('/') + QLatin1String(sub) + QLatin1Char('/')
+                             + name + QStringLiteral(".png");
         QImage img(path);
         if (!img.isNull())
             return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -89,8 +89,7 @@ QImage drawn(const QString &shape, int size)
         p.setPen(QPen(QColor(60, 90, 140), 1));
         p.setBrush(Qt::white);
         p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-        p.fillRect(QRectF(box.left() + 1, box.top() + 1, box.width() - 2, box.height() / 4),
-                   QColor(110, 150, 210));
+        p.fillRect(QRectF(box.left() + 1, box.top() + 1, box.width() - 2, box.height() / 4), QColor(110, 150, 210));
         for (int i = 1; i < 4; ++i) {
             const qreal y = box.top() + box.height() * i / 4.0;
             p.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
@@ -103,13 +102,15 @@ QImage drawn(const QString &shape, int size)
         // A solid arrow in a strong green with a dark rim: the theme's arrows
         // are pale grey and read as disabled, on the blue buttons above all.
         const QString dir = shape.mid(6);
-        QPolygonF arrow;   // pointing right, in a unit box
+        QPolygonF arrow; // pointing right, in a unit box
         arrow << QPointF(0.10, 0.38) << QPointF(0.52, 0.38) << QPointF(0.52, 0.14) << QPointF(0.92, 0.50)
               << QPointF(0.52, 0.86) << QPointF(0.52, 0.62) << QPointF(0.10, 0.62);
         QTransform t;
         t.translate(size / 2.0, size / 2.0);
-        t.rotate(dir == QLatin1String("left") ? 180 : dir == QLatin1String("down") ? 90
-                 : dir == QLatin1String("up") ? 270 : 0);
+        t.rotate(dir == QLatin1String("left")   ? 180
+                 : dir == QLatin1String("down") ? 90
+                 : dir == QLatin1String("up")   ? 270
+                                                : 0);
         t.translate(-size / 2.0, -size / 2.0);
         t.scale(size, size);
         p.setPen(QPen(QColor(0, 80, 20), std::max(1.0, size / 16.0), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
@@ -165,8 +166,8 @@ bool makePicture(const QStringList &f, const QString &theme, const QDir &out)
     if (f.size() != 5 || !ok || size <= 0 || !bg.isValid() || name.contains(QLatin1Char('/')))
         return fail(QStringLiteral("bad row: %1").arg(f.join(QLatin1Char(','))));
 
-    QImage icon = source.startsWith(QLatin1String("draw:")) ? drawn(source.mid(5), size)
-                                                              : themeIcon(theme, source, size);
+    QImage icon =
+        source.startsWith(QLatin1String("draw:")) ? drawn(source.mid(5), size) : themeIcon(theme, source, size);
     if (icon.isNull())
         return fail(QStringLiteral("%1: no picture for \"%2\" at %3 pixels").arg(name, source).arg(size));
     if (look == QLatin1String("gray"))

@@ -18,8 +18,8 @@
 // Every value is checked against its column (GBK width, number, ISO date, key)
 // and every fault stops the build with the file and line.
 
-#include "pubqeld/database/schema.h"
 #include "platform/core/gbk.h"
+#include "pubqeld/database/schema.h"
 #include "seedsources.h"
 
 #include <QCoreApplication>
@@ -44,15 +44,15 @@ struct Options
 {
     QString schemaFile;
     QString seedDir;
-    QString isoDir;      // .../iso-codes/json
-    QString localeDir;   // .../locale
-    QString outDir;      // the installation folder: DAT and FRM below it
+    QString isoDir;    // .../iso-codes/json
+    QString localeDir; // .../locale
+    QString outDir;    // the installation folder: DAT and FRM below it
 };
 
 // One row to insert: column name (upper case) -> text; a null text is NULL.
 struct SeedRow
 {
-    QString source;   // "file:line" or a description, for messages
+    QString source; // "file:line" or a description, for messages
     QHash<QString, QString> values;
 };
 
@@ -63,7 +63,10 @@ public:
     QString message;
 };
 
-[[noreturn]] void fail(const QString &message) { throw Failure(message); }
+[[noreturn]] void fail(const QString &message)
+{
+    throw Failure(message);
+}
 
 // ---------------------------------------------------------------- database
 
@@ -72,8 +75,8 @@ class Database
 public:
     explicit Database(const QString &path)
     {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            != SQLITE_OK)
             fail(QStringLiteral("%1: cannot be created").arg(path));
         exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         exec(QStringLiteral("PRAGMA encoding='UTF-8'"));
@@ -283,8 +286,10 @@ private:
             v.insert(QStringLiteral("BL_TNAME"), t.name);
             v.insert(QStringLiteral("BL_CTNAME"), t.chineseName);
             v.insert(QStringLiteral("BL_ISRELYEAR"), QStringLiteral("Y"));
-            v.insert(QStringLiteral("BL_ISINIT"), t.set == TableSet::Project ? QStringLiteral("N") : QStringLiteral("Y"));
-            v.insert(QStringLiteral("BL_ISCODETABLE"), t.set == TableSet::Code ? QStringLiteral("Y") : QStringLiteral("N"));
+            v.insert(QStringLiteral("BL_ISINIT"),
+                     t.set == TableSet::Project ? QStringLiteral("N") : QStringLiteral("Y"));
+            v.insert(QStringLiteral("BL_ISCODETABLE"),
+                     t.set == TableSet::Code ? QStringLiteral("Y") : QStringLiteral("N"));
             out.append(row);
         }
         return out;
@@ -435,15 +440,21 @@ bool parseOptions(const QStringList &args, Options &o)
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString &k = args.at(i);
         const QString &v = args.at(i + 1);
-        if (k == QLatin1String("--schema")) o.schemaFile = v;
-        else if (k == QLatin1String("--seed")) o.seedDir = v;
-        else if (k == QLatin1String("--iso-codes")) o.isoDir = v;
-        else if (k == QLatin1String("--locale")) o.localeDir = v;
-        else if (k == QLatin1String("--out")) o.outDir = v;
-        else return false;
+        if (k == QLatin1String("--schema"))
+            o.schemaFile = v;
+        else if (k == QLatin1String("--seed"))
+            o.seedDir = v;
+        else if (k == QLatin1String("--iso-codes"))
+            o.isoDir = v;
+        else if (k == QLatin1String("--locale"))
+            o.localeDir = v;
+        else if (k == QLatin1String("--out"))
+            o.outDir = v;
+        else
+            return false;
     }
-    return !o.schemaFile.isEmpty() && !o.seedDir.isEmpty() && !o.isoDir.isEmpty()
-           && !o.localeDir.isEmpty() && !o.outDir.isEmpty();
+    return !o.schemaFile.isEmpty() && !o.seedDir.isEmpty() && !o.isoDir.isEmpty() && !o.localeDir.isEmpty()
+           && !o.outDir.isEmpty();
 }
 
 } // namespace

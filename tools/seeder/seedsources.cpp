@@ -19,12 +19,15 @@ bool readCsv(const QString &path, CsvFile &out, QString &error)
     QList<CsvRow> records;
     CsvRow row;
     QString cell;
-    bool quoted = false;      // inside a quoted cell
+    bool quoted = false; // inside a quoted cell
     bool atLineStart = true;
     bool comment = false;
     int line = 1;
     row.line = 1;
-    auto endCell = [&] { row.cells.append(cell); cell.clear(); };
+    auto endCell = [&] {
+        row.cells.append(cell);
+        cell.clear();
+    };
     auto endRow = [&] {
         endCell();
         const bool blank = row.cells.size() == 1 && row.cells.first().trimmed().isEmpty();
@@ -94,7 +97,10 @@ bool readCsv(const QString &path, CsvFile &out, QString &error)
         CsvRow rec = records.at(r);
         if (rec.cells.size() != out.header.size()) {
             error = QStringLiteral("%1:%2: %3 cells where the header has %4")
-                        .arg(path).arg(rec.line).arg(rec.cells.size()).arg(out.header.size());
+                        .arg(path)
+                        .arg(rec.line)
+                        .arg(rec.cells.size())
+                        .arg(out.header.size());
             return false;
         }
         for (QString &v : rec.cells)
@@ -112,7 +118,10 @@ bool readMo(const QString &path, QHash<QString, QString> &out, QString &error)
         return false;
     }
     const QByteArray data = f.readAll();
-    auto bad = [&] { error = QStringLiteral("%1: not a message catalogue").arg(path); return false; };
+    auto bad = [&] {
+        error = QStringLiteral("%1: not a message catalogue").arg(path);
+        return false;
+    };
     if (data.size() < 20)
         return bad();
     const quint32 magic = qFromLittleEndian<quint32>(data.constData());
@@ -126,8 +135,7 @@ bool readMo(const QString &path, QHash<QString, QString> &out, QString &error)
     auto word = [&](qsizetype at, quint32 &v) {
         if (at < 0 || at + 4 > data.size())
             return false;
-        v = little ? qFromLittleEndian<quint32>(data.constData() + at)
-                   : qFromBigEndian<quint32>(data.constData() + at);
+        v = little ? qFromLittleEndian<quint32>(data.constData() + at) : qFromBigEndian<quint32>(data.constData() + at);
         return true;
     };
     quint32 count = 0, origTable = 0, transTable = 0;
@@ -147,7 +155,7 @@ bool readMo(const QString &path, QHash<QString, QString> &out, QString &error)
         if (!text(origTable, i, orig) || !text(transTable, i, trans))
             return bad();
         if (orig.isEmpty())
-            continue;   // the catalogue's header entry
+            continue; // the catalogue's header entry
         out.insert(QString::fromUtf8(orig), QString::fromUtf8(trans));
     }
     return true;

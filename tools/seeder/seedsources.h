@@ -11,7 +11,7 @@ namespace seeder {
 
 struct CsvRow
 {
-    int line = 0;          // line of the file where the row starts
+    int line = 0; // line of the file where the row starts
     QStringList cells;
 };
 

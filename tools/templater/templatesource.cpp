@@ -125,10 +125,10 @@ QStringList Source::bookmarks() const
 bool parse(const QString &text, Source *out, QString *error)
 {
     static const QHash<QString, QString> styles = {
-        {QStringLiteral("title"), QStringLiteral("Title")},     {QStringLiteral("subtitle"), QStringLiteral("Subtitle")},
-        {QStringLiteral("h1"), QStringLiteral("Heading1")},     {QStringLiteral("h2"), QStringLiteral("Heading2")},
-        {QStringLiteral("p"), QStringLiteral("BodyText")},      {QStringLiteral("center"), QStringLiteral("Center")},
-        {QStringLiteral("right"), QStringLiteral("Right")},     {QStringLiteral("box"), QStringLiteral("Box")},
+        {QStringLiteral("title"), QStringLiteral("Title")},    {QStringLiteral("subtitle"), QStringLiteral("Subtitle")},
+        {QStringLiteral("h1"), QStringLiteral("Heading1")},    {QStringLiteral("h2"), QStringLiteral("Heading2")},
+        {QStringLiteral("p"), QStringLiteral("BodyText")},     {QStringLiteral("center"), QStringLiteral("Center")},
+        {QStringLiteral("right"), QStringLiteral("Right")},    {QStringLiteral("box"), QStringLiteral("Box")},
         {QStringLiteral("blank"), QStringLiteral("BodyText")},
     };
     const QStringList lines = text.split(QLatin1Char('\n'));

@@ -31,12 +31,12 @@ struct Inline
 {
     enum class Kind { Text, BookmarkStart, BookmarkEnd };
     Kind kind = Kind::Text;
-    QString text;   // the text, or the bookmark's name
+    QString text; // the text, or the bookmark's name
 };
 
 struct Paragraph
 {
-    QString style;   // Title, Subtitle, Heading1, Heading2, BodyText, Center, Right, Box, Label, LabelLeft, Value
+    QString style; // Title, Subtitle, Heading1, Heading2, BodyText, Center, Right, Box, Label, LabelLeft, Value
     QList<Inline> content;
     bool pageBreakBefore = false;
     QString plainText() const;

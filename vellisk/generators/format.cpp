@@ -112,7 +112,7 @@ Decimal &Decimal::operator+=(const Decimal &other)
 
 QString mask(Decimal d)
 {
-    const QByteArray cents = roundOff(d.millionths, 4);   // half away from zero
+    const QByteArray cents = roundOff(d.millionths, 4); // half away from zero
     const QByteArray padded = cents.rightJustified(3, '0');
     QString digits = QString::fromLatin1(stripped(padded.left(padded.size() - 2)));
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)

@@ -22,9 +22,9 @@ QString orEmpty(const QString &s);
 struct Decimal
 {
     bool negative = false;
-    QByteArray millionths;   // the magnitude in millionths: decimal digits, "" for zero
+    QByteArray millionths; // the magnitude in millionths: decimal digits, "" for zero
 
-    static Decimal fromDouble(double v);   // non-finite values give zero
+    static Decimal fromDouble(double v); // non-finite values give zero
     bool isZero() const { return millionths.isEmpty(); }
     Decimal &operator+=(const Decimal &other);
 };
@@ -33,7 +33,7 @@ struct Decimal
 // zero, no leading zero before the point (zero gives ".00"), a minus sign in
 // front of a negative amount ("-1,234.50").
 QString mask(Decimal d);
-QString mask(std::optional<double> v);   // null for a null value
+QString mask(std::optional<double> v); // null for a null value
 
 // "yyyy.mm.dd" and "yyyy.mm"; a null date gives a null text.
 QString dayText(const QDate &d);

@@ -45,10 +45,13 @@ void Generation::fillFinishers()
     for (int i = 1; i <= men->rowCount(); ++i) {
         auto text = [&](const char *column) { return trim(men->getItemString(i, QString::fromLatin1(column))); };
         auto coded = [&](const char *column, const char *table) { return code(table, text(column)); };
-        auto month = [&](const char *column) { return trim(monthText(men->getItemDate(i, QString::fromLatin1(column)))); };
+        auto month = [&](const char *column) {
+            return trim(monthText(men->getItemDate(i, QString::fromLatin1(column))));
+        };
         const QString start = month("ry_jiondate");
         const QString end = month("ry_finishdate");
-        const QString period = start.isNull() || end.isNull() ? QString() : QStringLiteral("自") + start + QStringLiteral("至") + end;
+        const QString period =
+            start.isNull() || end.isNull() ? QString() : QStringLiteral("自") + start + QStringLiteral("至") + end;
         const bool progress = m_kind == Kind::Progress;
 
         gotoCell(m_table, 1);
@@ -130,7 +133,9 @@ void Generation::experts()
         for (int i = 2; i <= experts->rowCount(); ++i)
             paste(QStringLiteral("experts_new"));
         for (int i = 1; i <= experts->rowCount(); ++i) {
-            auto text = [&](const char *column) { return trim(experts->getItemString(i, QString::fromLatin1(column))); };
+            auto text = [&](const char *column) {
+                return trim(experts->getItemString(i, QString::fromLatin1(column)));
+            };
             const QString name = text("zj_name");
             gotoCell(m_table, 1);
             next(2, name);

@@ -18,7 +18,10 @@ static void initGeneratorObjects()
 namespace generators {
 
 Generation::Generation(const char *function, Kind kind, const QString &xmId, nvo_word *word)
-    : m_function(function), m_kind(kind), m_xmId(xmId), m_word(word)
+    : m_function(function),
+      m_kind(kind),
+      m_xmId(xmId),
+      m_word(word)
 {
     initGeneratorObjects();
 }

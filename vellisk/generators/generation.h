@@ -70,7 +70,7 @@ private:
     int m_table = 0;
     int m_baseRow = 0;
     QString m_code1, m_code2, m_groupText, m_awardSortText;
-    QString m_deptCode;   // kind 2: the recommending department, trimmed
+    QString m_deptCode; // kind 2: the recommending department, trimmed
     struct Contact
     {
         QString name = QStringLiteral(""), unitTel = QStringLiteral(""), homeTel = QStringLiteral(""),

@@ -43,7 +43,10 @@ QLabel *picture(QWidget *parent, const char *name, const QString &file)
 } // namespace
 
 ExchangeWindow::ExchangeWindow(const QString &markColumn, const QString &toggle, bool saveDialog, QWidget *parent)
-    : w_datawindow_base(parent, Qt::Window), m_markColumn(markColumn), m_toggle(toggle), m_saveDialog(saveDialog)
+    : w_datawindow_base(parent, Qt::Window),
+      m_markColumn(markColumn),
+      m_toggle(toggle),
+      m_saveDialog(saveDialog)
 {
     exchange::initResources();
 
@@ -109,11 +112,10 @@ ExchangeWindow::ExchangeWindow(const QString &markColumn, const QString &toggle,
     connect(uo_browse, &PictureButton::clicked, this, &ExchangeWindow::browseClicked);
     connect(rb_dir, &QRadioButton::clicked, this, &ExchangeWindow::dirClicked);
     connect(rb_adriver, &QRadioButton::clicked, this, &ExchangeWindow::driveClicked);
-    connect(dw_work, &dw::DataWindow::clickedEvent, this,
-            [this](int, int, int row, const QString &dwo, long &result) {
-                if (workClicked(row, dwo) == 1)
-                    result = 1;
-            });
+    connect(dw_work, &dw::DataWindow::clickedEvent, this, [this](int, int, int row, const QString &dwo, long &result) {
+        if (workClicked(row, dwo) == 1)
+            result = 1;
+    });
 
     // Geometry in pixels of the window's standard size (3493 x 2608 units).
     resize(units::xToPixels(kWidth), units::yToPixels(kHeight));
@@ -260,8 +262,8 @@ long ExchangeWindow::workClicked(int row, const QString &object)
 void ExchangeWindow::zipNextDisk(int disk)
 {
     const QString text = rb_adriver->isChecked()
-        ? QStringLiteral("请插入第 ") + QString::number(disk) + QStringLiteral(" 号软盘!")
-        : QStringLiteral("指定输出文件名无效)!");
+                             ? QStringLiteral("请插入第 ") + QString::number(disk) + QStringLiteral(" 号软盘!")
+                             : QStringLiteral("指定输出文件名无效)!");
     if (ui::messageBox(exchange::kTitleNextDisk, text, ui::Icon::Information, ui::Buttons::OKCancel) == 2) {
         ole_zip->usetempfile = true;
         ole_zip->abort = true;

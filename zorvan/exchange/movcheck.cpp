@@ -75,7 +75,9 @@ QString valueRule(const schema::Column &c)
         rule = QStringLiteral("typeof(%1) = 'text' AND %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'").arg(n);
         break;
     case T::DateTime:
-        rule = QStringLiteral("typeof(%1) = 'text' AND %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND length(%1) <= 26").arg(n);
+        rule = QStringLiteral(
+                   "typeof(%1) = 'text' AND %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND length(%1) <= 26")
+                   .arg(n);
         break;
     case T::Blob:
         rule = QStringLiteral("typeof(%1) = 'blob'").arg(n);
@@ -92,7 +94,8 @@ QString checkTransferDatabase(const QString &file)
     if (!db.ok())
         return QStringLiteral("cannot open the database");
     QList<QStringList> rows;
-    if (!db.query(QStringLiteral("PRAGMA quick_check"), rows) || rows.size() != 1 || rows[0].value(0) != QLatin1String("ok"))
+    if (!db.query(QStringLiteral("PRAGMA quick_check"), rows) || rows.size() != 1
+        || rows[0].value(0) != QLatin1String("ok"))
         return QStringLiteral("quick_check failed");
 
     const QList<schema::Table> expected = schema::Schema::builtin().tables(schema::TableSet::Project);
@@ -134,7 +137,9 @@ QString checkTransferDatabase(const QString &file)
         QStringList rules;
         for (const schema::Column &c : t.columns)
             rules << valueRule(c);
-        if (!db.query(QStringLiteral("SELECT count(*) FROM %1 WHERE NOT ((%2))").arg(t.name, rules.join(QStringLiteral(") AND ("))), rows)
+        if (!db.query(QStringLiteral("SELECT count(*) FROM %1 WHERE NOT ((%2))")
+                          .arg(t.name, rules.join(QStringLiteral(") AND ("))),
+                      rows)
             || rows.value(0).value(0) != QLatin1String("0"))
             return QStringLiteral("values of %1 of the wrong type or width").arg(t.name);
         if (!db.query(QStringLiteral("SELECT DISTINCT XM_ID FROM %1").arg(t.name), rows))

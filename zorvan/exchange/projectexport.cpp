@@ -11,8 +11,8 @@
 #include "pubqeld/services/nvo_public_function.h"
 #include "pubqeld/services/projectdoc.h"
 #include "zorvan/exchange/rowcopy.h"
-#include "zorvan/kinds/awardkinds.h"
 #include "zorvan/exchange/transferformat.h"
+#include "zorvan/kinds/awardkinds.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,7 +60,8 @@ bool extractProject(const QString &id, const QString &name, ZipControl *nr, ZipC
         } else {
             const QString table = documentTable(prefix);
             if (gtr_mov->execute(QStringLiteral("INSERT INTO %1 (XM_ID, %2) VALUES (?, ?)").arg(table, kDocumentColumn),
-                                 {id, blob}) != 0) {
+                                 {id, blob})
+                != 0) {
                 ui::messageBox(kTitleCopyError, QStringLiteral("'") + table + QStringLiteral("'Update错误！"),
                                ui::Icon::StopSign, ui::Buttons::OK);
                 ok = false;

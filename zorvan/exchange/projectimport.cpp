@@ -15,7 +15,8 @@
 
 namespace exchange {
 
-bool importProject(const QString &sourceId, const QString &targetId, const QString &name, ZipControl *nr, ZipControl *bj)
+bool importProject(const QString &sourceId, const QString &targetId, const QString &name, ZipControl *nr,
+                   ZipControl *bj)
 {
     const QString failText = QStringLiteral("项目:") + name + QStringLiteral("\n 数据导入错误！");
     if (!isPackageProjectId(sourceId) || !isPackageProjectId(targetId) || !gtr_work) {
@@ -37,9 +38,9 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     QString restored;
     if (!prefix.isNull()) {
         QVariantList into;
-        gtr_mov->selectInto(QStringLiteral("SELECT %1 FROM %2 WHERE XM_ID = ?")
-                                .arg(kDocumentColumn, documentTable(prefix)),
-                            {sourceId}, into);
+        gtr_mov->selectInto(
+            QStringLiteral("SELECT %1 FROM %2 WHERE XM_ID = ?").arg(kDocumentColumn, documentTable(prefix)), {sourceId},
+            into);
         const QByteArray blob = into.value(0).toByteArray();
         ZipControl *zip = prefix == QLatin1String("NR") ? nr : bj;
         const QString packed = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".TMP");

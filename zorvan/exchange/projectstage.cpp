@@ -5,12 +5,12 @@
 #include "pubqeld/services/projectdoc.h"
 #include "zorvan/exchange/transferformat.h"
 
+#include "platform/os/files.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include "platform/os/files.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -40,7 +40,8 @@ QString notePath(const QString &prefix, const QString &id)
 
 void syncFolderOf(const QString &file)
 {
-    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -115,7 +116,7 @@ bool stageDocument(const QString &document, const QString &prefix, const QString
             return false;
     }
     const QByteArray text = prefix.toUtf8() + '\n' + id.toUtf8() + '\n' + year.toUtf8() + '\n' + fingerprint + '\n'
-        + database.toUtf8() + '\n';
+                            + database.toUtf8() + '\n';
     if (!osfiles::writeWholeFile(note, text)) {
         QFile::remove(staged);
         return false;

@@ -33,8 +33,7 @@ bool uf_transdata(const QString &sourceId, const QString &targetId, const QStrin
     if (to.setDataObject(dataObject) != 1 || !uf_binddstoyear(&to, tables, targetSuffix, target))
         return refuse(tables, QStringLiteral("Update错误！"));
     QObject::connect(&to, &dw::DataStore::dbError, [](dw::DbErrorEvent &e) { e.result = 1; });
-    if (from.rowCount() > 0
-        && from.rowsCopy(1, from.rowCount(), dw::Buffer::Primary, &to, 1, dw::Buffer::Primary) != 1)
+    if (from.rowCount() > 0 && from.rowsCopy(1, from.rowCount(), dw::Buffer::Primary, &to, 1, dw::Buffer::Primary) != 1)
         return refuse(tables, QStringLiteral("Update错误！"));
     for (int row = 1; row <= to.rowCount(); ++row)
         to.setItem(row, QStringLiteral("xm_id"), targetId);
@@ -43,9 +42,8 @@ bool uf_transdata(const QString &sourceId, const QString &targetId, const QStrin
     return true;
 }
 
-bool uf_transxm(const QString &sourceId, const QString &targetId, const QString &dataObject,
-                const QStringList &tables, const QString &sourceSuffix, const QString &targetSuffix,
-                Transaction *source, Transaction *target)
+bool uf_transxm(const QString &sourceId, const QString &targetId, const QString &dataObject, const QStringList &tables,
+                const QString &sourceSuffix, const QString &targetSuffix, Transaction *source, Transaction *target)
 {
     return uf_transdata(sourceId, targetId, dataObject, tables, sourceSuffix, targetSuffix, source, target);
 }

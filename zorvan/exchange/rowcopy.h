@@ -16,6 +16,5 @@ bool uf_transdata(const QString &sourceId, const QString &targetId, const QStrin
                   const QStringList &tables, const QString &sourceSuffix, const QString &targetSuffix,
                   Transaction *source, Transaction *target);
 // The same routine under its second name.
-bool uf_transxm(const QString &sourceId, const QString &targetId, const QString &dataObject,
-                const QStringList &tables, const QString &sourceSuffix, const QString &targetSuffix,
-                Transaction *source, Transaction *target);
+bool uf_transxm(const QString &sourceId, const QString &targetId, const QString &dataObject, const QStringList &tables,
+                const QString &sourceSuffix, const QString &targetSuffix, Transaction *source, Transaction *target);

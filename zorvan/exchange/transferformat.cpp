@@ -3,9 +3,9 @@
 #include "platform/core/paths.h"
 #include "zorvan/kinds/awardkinds.h"
 
-#include <QDir>
 #include "pubqeld/database/installfolder.h"
 #include "pubqeld/services/projectdoc.h"
+#include <QDir>
 
 static void initExchangeResources()
 {
@@ -46,8 +46,7 @@ const QList<MovTable> &importTables()
     static const QList<MovTable> t = [] {
         const QList<MovTable> &e = exportTables();
         // 1 to 7, then 10, 11, 8, 9, then 12 to 14.
-        return QList<MovTable>{e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[9], e[10], e[7], e[8],
-                               e[11], e[12], e[13]};
+        return QList<MovTable>{e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[9], e[10], e[7], e[8], e[11], e[12], e[13]};
     }();
     return t;
 }

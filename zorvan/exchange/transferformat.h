@@ -12,8 +12,8 @@ namespace exchange {
 
 struct MovTable
 {
-    QString table;        // base name, e.g. T_XM_BASEINFO
-    QString dataObject;   // row-set definition, e.g. D_MOV_BASEINFO
+    QString table;      // base name, e.g. T_XM_BASEINFO
+    QString dataObject; // row-set definition, e.g. D_MOV_BASEINFO
 };
 
 // The fourteen tables in the order the export copies them.

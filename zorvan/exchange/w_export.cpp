@@ -59,23 +59,26 @@ void w_export::onOpen()
             const QString dptsnd = base->getItemString(i, QStringLiteral("xm_dptsndip"));
             const int row = dw_work->insertRow(0);
             dw_work->setItem(row, QStringLiteral("xm_id"), id);
-            dw_work->setItem(row, QStringLiteral("xm_name"), base->getItemString(i, QStringLiteral("xm_name")).trimmed());
+            dw_work->setItem(row, QStringLiteral("xm_name"),
+                             base->getItemString(i, QStringLiteral("xm_name")).trimmed());
             dw_work->setItem(row, QStringLiteral("xm_dptsndip"), dptsnd);
             dw_work->setItem(row, QStringLiteral("xm_grpsndip"), grpsnd);
             dw_work->setItem(row, QStringLiteral("bm_deptcode"), base->getItemString(i, QStringLiteral("bm_deptcode")));
             dw_work->setItem(row, QStringLiteral("xm_askno"), base->getItemString(i, QStringLiteral("xm_askno")));
-            dw_work->setItem(row, QStringLiteral("xm_checkcode"), base->getItemString(i, QStringLiteral("xm_checkcode")));
+            dw_work->setItem(row, QStringLiteral("xm_checkcode"),
+                             base->getItemString(i, QStringLiteral("xm_checkcode")));
             const bool checked = grpsnd.isNull() || (!dptsnd.isNull() && dptsnd.trimmed().isEmpty());
             dw_work->setItem(row, QStringLiteral("xm_checked"), checked ? QStringLiteral("1") : QStringLiteral("0"));
             dw_work->setItem(row, QStringLiteral("xm_sended"), QStringLiteral("0"));
         }
     }
-    setHelpText(QStringLiteral("【数据导出】\n"
-                               " 1. 本功能用于以文件方式导出项目项目电子版推荐书，用以上报或备份。\n"
-                               " 2. 项目完成人需将项目电子版推荐书(可通过网络上传)和《推荐书》等项目推荐材料一起上报到\n"
-                               " 推荐单位。\n"
-                               " 3. 推荐单位需用此功能将汇总并审查合格的所有项目电子版推荐书(通过网络上传)，和《项目汇总\n"
-                               " 表》(调用汇总表功能打印)、《推荐书》(必须由本系统打印)等项目推荐材料一并推荐到Marvo。\n"));
+    setHelpText(
+        QStringLiteral("【数据导出】\n"
+                       " 1. 本功能用于以文件方式导出项目项目电子版推荐书，用以上报或备份。\n"
+                       " 2. 项目完成人需将项目电子版推荐书(可通过网络上传)和《推荐书》等项目推荐材料一起上报到\n"
+                       " 推荐单位。\n"
+                       " 3. 推荐单位需用此功能将汇总并审查合格的所有项目电子版推荐书(通过网络上传)，和《项目汇总\n"
+                       " 表》(调用汇总表功能打印)、《推荐书》(必须由本系统打印)等项目推荐材料一并推荐到Marvo。\n"));
     bindUnitDropDown();
     exchange::removeStaleWorkFolders();
 }

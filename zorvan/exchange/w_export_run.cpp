@@ -87,7 +87,8 @@ bool w_export::wf_preparemov()
     if (failures > 0)
         ui::messageBox(uf_getdwmessagetitle(),
                        QStringLiteral("数据提取情况:") + QString::number(total - failures)
-                           + QStringLiteral("个项目提取成功，") + QString::number(failures) + QStringLiteral("个项目提取失败"),
+                           + QStringLiteral("个项目提取成功，") + QString::number(failures)
+                           + QStringLiteral("个项目提取失败"),
                        ui::Icon::StopSign, ui::Buttons::OK);
     uf_releasetrans(gtr_mov);
     return failures == 0;
@@ -115,7 +116,8 @@ void w_export::wf_exportfile()
     if (floppy) {
         while (gnv_pubfunc.of_getdiskfreespace(QStringLiteral("A:")) == -1) {
             if (ui::messageBox(exchange::kTitleExport, QStringLiteral("请插入第 1 号软盘"), ui::Icon::Information,
-                               ui::Buttons::OKCancel) == 2)
+                               ui::Buttons::OKCancel)
+                == 2)
                 return;
         }
         ole_zip->zipfilename = QStringLiteral("A:\\") + exchange::transferTag(gs_awardtype) + QStringLiteral(".DAT");
@@ -131,10 +133,11 @@ void w_export::wf_exportfile()
         const QString native = paths::native(target);
         const QString install = exchange::installPath(QString());
         if (isInside(native, install) && !isInside(native, exchange::installPath(QStringLiteral("\\EXP")))) {
-            ui::messageBox(exchange::kTitleExport,
-                           QStringLiteral("不能将项目数据输出文件放在系统安装目录(%1)中（EXP目录除外），请另选输出文件！")
-                               .arg(QDir::toNativeSeparators(QDir::cleanPath(install))),
-                           ui::Icon::StopSign);
+            ui::messageBox(
+                exchange::kTitleExport,
+                QStringLiteral("不能将项目数据输出文件放在系统安装目录(%1)中（EXP目录除外），请另选输出文件！")
+                    .arg(QDir::toNativeSeparators(QDir::cleanPath(install))),
+                ui::Icon::StopSign);
             return;
         }
         ole_zip->zipfilename = target;

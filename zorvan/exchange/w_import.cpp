@@ -2,10 +2,10 @@
 
 #include "platform/core/gbk.h"
 #include "platform/core/globals.h"
-#include "platform/db/transaction.h"
 #include "platform/core/units.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/datastore.h"
+#include "platform/db/transaction.h"
 #include "platform/zip/zipcontrol.h"
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/services/sorting.h"
@@ -78,11 +78,12 @@ void w_import::onOpen()
     const QString path = defaultPackagePath();
     if (!path.isNull())
         sle_expfile->setText(path);
-    setHelpText(QStringLiteral("【数据导入】\n"
-                               " 1. 本功能可用于:\n"
-                               "    (1) 推荐单位汇总本单位项目完成人以网络方式(通过Internet)或文件方式(软盘或文件)上报的项目电子版推荐书。\n"
-                               "    (2) 重新导入以文件方式导出的备份项目电子版推荐书。\n"
-                               " 2. 推荐单位只有输入正确的口令方可接收本单位项目数据。"));
+    setHelpText(QStringLiteral(
+        "【数据导入】\n"
+        " 1. 本功能可用于:\n"
+        "    (1) 推荐单位汇总本单位项目完成人以网络方式(通过Internet)或文件方式(软盘或文件)上报的项目电子版推荐书。\n"
+        "    (2) 重新导入以文件方式导出的备份项目电子版推荐书。\n"
+        " 2. 推荐单位只有输入正确的口令方可接收本单位项目数据。"));
 
     ddlb_dept->addItem(QStringLiteral("*** 全部推荐单位"));
     if (gtr_work && gtr_work->isConnected()) {
@@ -139,6 +140,7 @@ QString w_import::wf_newxmid(dw::DataWindow *list)
                 break;
         }
     }
-    const QString next = QStringLiteral("00") + QString::number(serials[std::min(i, int(serials.size())) - 1].toLongLong() + 1);
+    const QString next =
+        QStringLiteral("00") + QString::number(serials[std::min(i, int(serials.size())) - 1].toLongLong() + 1);
     return gs_year + next.right(3);
 }

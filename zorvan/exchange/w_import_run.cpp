@@ -30,11 +30,11 @@
 #include "zorvan/shell/lookup.h"
 #include "zorvan/startup/stringhelpers.h"
 
+#include "platform/os/files.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include "platform/os/files.h"
 
 #include <QTemporaryDir>
 
@@ -217,10 +217,11 @@ void w_import::wf_importchecked(bool)
         for (int r = base ? base->rowCount() : 0; r >= 1; --r) {
             if (uf_nulltostr(base->getItemString(r, QStringLiteral("xm_id"))) != uf_nulltostr(id))
                 continue;
-            answer = ui::messageBox(exchange::kTitleDataImport,
-                                    QStringLiteral("数据库中已有项目:\n  ") + base->getItemString(r, QStringLiteral("xm_name"))
-                                        + QStringLiteral("  \n若要覆盖该项目,请选'是'键,若不覆盖该项目,请选'否'键,按'取消'中止汇总"),
-                                    ui::Icon::StopSign, ui::Buttons::YesNoCancel, 1);
+            answer = ui::messageBox(
+                exchange::kTitleDataImport,
+                QStringLiteral("数据库中已有项目:\n  ") + base->getItemString(r, QStringLiteral("xm_name"))
+                    + QStringLiteral("  \n若要覆盖该项目,请选'是'键,若不覆盖该项目,请选'否'键,按'取消'中止汇总"),
+                ui::Icon::StopSign, ui::Buttons::YesNoCancel, 1);
             break;
         }
         if (answer == 0 || answer == 1) {

@@ -52,7 +52,8 @@ AwardKind kind1()
     k.groupNo = QStringLiteral("30000");
     k.transferTag = QStringLiteral("ZG");
     k.turnerPages = k.pagesOpened;
-    k.headings = {{BASE, QStringLiteral("一、被推荐人基本情况")}, {SPECBOOK, QStringLiteral("《突出贡献奖(个人)推荐书》")}};
+    k.headings = {{BASE, QStringLiteral("一、被推荐人基本情况")},
+                  {SPECBOOK, QStringLiteral("《突出贡献奖(个人)推荐书》")}};
     k.exportLabel = QStringLiteral("特殊贡献奖:");
     k.exportDocument = QStringLiteral("'推荐书'");
     return k;
@@ -68,7 +69,8 @@ AwardKind kind5()
     k.awardCode = QStringLiteral("8");
     k.groupNo = QStringLiteral("40000");
     k.transferTag = QStringLiteral("GJ");
-    k.headings = {{BASE, QStringLiteral("一、被推荐人或组织基本情况")}, {SPECBOOK, QStringLiteral("《国际科学技术合作奖推荐书》")}};
+    k.headings = {{BASE, QStringLiteral("一、被推荐人或组织基本情况")},
+                  {SPECBOOK, QStringLiteral("《国际科学技术合作奖推荐书》")}};
     k.exportLabel = QStringLiteral("国际合作奖:");
     return k;
 }
@@ -97,7 +99,8 @@ AwardKind kind6()
     k.turnerPages = k.pagesOpened;
     k.editButtons = {{FINISHMAN, allButtons()}, {FINISHUNIT, allButtons()}};
     k.headings = {{SPECBOOK, QStringLiteral("《突出贡献奖（集体）推荐书》")}};
-    k.listLabels = {{FINISHMAN, QStringLiteral("二、主要完成人情况")}, {FINISHUNIT, QStringLiteral("三、主要完成单位情况")}};
+    k.listLabels = {{FINISHMAN, QStringLiteral("二、主要完成人情况")},
+                    {FINISHUNIT, QStringLiteral("三、主要完成单位情况")}};
     k.refreshHeadings = {{FINISHUNIT, QStringLiteral("三、团队组成单位情况")}};
     k.summarised = {FINISHMAN, FINISHUNIT};
     k.exportLabel = QStringLiteral("团队创新奖:");
@@ -128,12 +131,9 @@ AwardKind kind2()
                 {{FINISHMAN, W}, "ry_name"},
                 {{SPECADV, W}, "zj_name"}};
     k.limits = {{{FINISHMAN, W}, "ry_no", Limit::FinishMan}};
-    k.saves = {{{BRIEF, W}, SaveRule::AcceptText, nullptr},
-               {{INNOVATION, W}, SaveRule::AcceptText, nullptr},
-               {{RECOMADV, W}, SaveRule::AcceptText, nullptr},
-               {{PROVFILE, W}, SaveRule::Plain, nullptr},
-               {{FINISHMAN, W}, SaveRule::SingleRow, "ry_name"},
-               {{SPECADV, W}, SaveRule::SingleRow, "zj_name"}};
+    k.saves = {{{BRIEF, W}, SaveRule::AcceptText, nullptr},      {{INNOVATION, W}, SaveRule::AcceptText, nullptr},
+               {{RECOMADV, W}, SaveRule::AcceptText, nullptr},   {{PROVFILE, W}, SaveRule::Plain, nullptr},
+               {{FINISHMAN, W}, SaveRule::SingleRow, "ry_name"}, {{SPECADV, W}, SaveRule::SingleRow, "zj_name"}};
     k.clears = {{{BRIEF, W}, ClearRule::CurrentRow},
                 {{INNOVATION, W}, ClearRule::CurrentRow},
                 {{RECOMADV, W}, ClearRule::CurrentRow},
@@ -147,8 +147,10 @@ AwardKind kind2()
     k.editButtons = {{FINISHMAN, allButtons()}, {SPECADV, allButtons()}};
     k.projectForm = true;
     k.generator = uf_gengjzrkxbook;
-    k.headings = {{INNOVATION, QStringLiteral("三、主要发现点")},  {RECOMADV, QStringLiteral("六、推荐单位意见")},
-                  {PROVAPPUNIT, QStringLiteral("八、主要证明目录")}, {PROVFILE, QStringLiteral("八、主要附件目录")},
+    k.headings = {{INNOVATION, QStringLiteral("三、主要发现点")},
+                  {RECOMADV, QStringLiteral("六、推荐单位意见")},
+                  {PROVAPPUNIT, QStringLiteral("八、主要证明目录")},
+                  {PROVFILE, QStringLiteral("八、主要附件目录")},
                   {PROVFILE1, QStringLiteral("八、主要证明目录")}};
     k.gridHeights = {{PROVAPPUNIT, 2004}};
     k.listLabels = {{FINISHMAN, QStringLiteral("五、主要完成人情况")}, {SPECADV, QStringLiteral("七、推荐专家意见")}};
@@ -176,43 +178,31 @@ AwardKind kind3()
                {0, "七、推荐单位意见", "RecomAdv", S::None},
                {0, "八、主要知识产权证明目录", "Provpatent", S::None},
                {0, "九、主要附件目录", "Provfile", S::None}};
-    k.pagesOpened = {BASE, BRIEF, ESTBKG, STUDYCONT, INNOVATION, ECONOMY, AWARD, FINISHMAN, RECOMADV,
-                     PROVPATENT, PROVFILE};
+    k.pagesOpened = {BASE,  BRIEF,     ESTBKG,   STUDYCONT,  INNOVATION, ECONOMY,
+                     AWARD, FINISHMAN, RECOMADV, PROVPATENT, PROVFILE};
     k.shareBriefRows = true;
-    k.retrieved = {{BRIEF, W}, {INNOVATION, W}, {ECONOMY, W}, {ECONOMY, "dw_xmxy"}, {AWARD, W},
-                   {FINISHMAN, W}, {RECOMADV, W}, {PROVPATENT, W}, {PROVFILE, W}};
+    k.retrieved = {{BRIEF, W},     {INNOVATION, W}, {ECONOMY, W},    {ECONOMY, "dw_xmxy"}, {AWARD, W},
+                   {FINISHMAN, W}, {RECOMADV, W},   {PROVPATENT, W}, {PROVFILE, W}};
     k.enabled = {BASE, BRIEF, ESTBKG, INNOVATION, ECONOMY, AWARD, FINISHMAN, RECOMADV, PROVPATENT, PROVFILE};
-    k.checks = {{{BRIEF, W}, nullptr},
-                {{ESTBKG, W}, nullptr},
-                {{INNOVATION, W}, nullptr},
-                {{ECONOMY, W}, nullptr},
-                {{ECONOMY, "dw_xmxy"}, nullptr},
-                {{AWARD, W}, nullptr},
-                {{FINISHMAN, W}, "ry_name"},
-                {{PROVPATENT, W}, nullptr}};
+    k.checks = {{{BRIEF, W}, nullptr},       {{ESTBKG, W}, nullptr},          {{INNOVATION, W}, nullptr},
+                {{ECONOMY, W}, nullptr},     {{ECONOMY, "dw_xmxy"}, nullptr}, {{AWARD, W}, nullptr},
+                {{FINISHMAN, W}, "ry_name"}, {{PROVPATENT, W}, nullptr}};
     k.limits = {{{FINISHMAN, W}, "ry_no", Limit::FinishMan}};
-    k.saves = {{{BRIEF, W}, SaveRule::AcceptText, nullptr},
-               {{INNOVATION, W}, SaveRule::AcceptText, nullptr},
-               {{RECOMADV, W}, SaveRule::AcceptText, nullptr},
-               {{PROVFILE, W}, SaveRule::Plain, nullptr},
-               {{ECONOMY, W}, SaveRule::AcceptText, nullptr},
-               {{ECONOMY, "dw_xmxy"}, SaveRule::AcceptText, nullptr},
-               {{AWARD, W}, SaveRule::AwardsGrid, nullptr},
-               {{FINISHMAN, W}, SaveRule::SingleRow, "ry_name"},
+    k.saves = {{{BRIEF, W}, SaveRule::AcceptText, nullptr},     {{INNOVATION, W}, SaveRule::AcceptText, nullptr},
+               {{RECOMADV, W}, SaveRule::AcceptText, nullptr},  {{PROVFILE, W}, SaveRule::Plain, nullptr},
+               {{ECONOMY, W}, SaveRule::AcceptText, nullptr},   {{ECONOMY, "dw_xmxy"}, SaveRule::AcceptText, nullptr},
+               {{AWARD, W}, SaveRule::AwardsGrid, nullptr},     {{FINISHMAN, W}, SaveRule::SingleRow, "ry_name"},
                {{PROVPATENT, W}, SaveRule::PatentGrid, nullptr}};
-    k.clears = {{{BRIEF, W}, ClearRule::CurrentRow},
-                {{INNOVATION, W}, ClearRule::CurrentRow},
-                {{RECOMADV, W}, ClearRule::CurrentRow},
-                {{PROVFILE, W}, ClearRule::CurrentRow},
-                {{AWARD, W}, ClearRule::AllRows},
-                {{ECONOMY, W}, ClearRule::AllRows},
-                {{ECONOMY, "dw_xmxy"}, ClearRule::AllRows},
-                {{PROVPATENT, W}, ClearRule::AllRows}};
+    k.clears = {{{BRIEF, W}, ClearRule::CurrentRow},        {{INNOVATION, W}, ClearRule::CurrentRow},
+                {{RECOMADV, W}, ClearRule::CurrentRow},     {{PROVFILE, W}, ClearRule::CurrentRow},
+                {{AWARD, W}, ClearRule::AllRows},           {{ECONOMY, W}, ClearRule::AllRows},
+                {{ECONOMY, "dw_xmxy"}, ClearRule::AllRows}, {{PROVPATENT, W}, ClearRule::AllRows}};
     k.templatePath = QStringLiteral("\\FRM\\NR3.ORG");
     k.docPrefix = QStringLiteral("NR");
     k.awardCode = QStringLiteral("7");
     k.transferTag = QStringLiteral("FM");
-    k.turnerPages = {BASE, BRIEF, INNOVATION, ESTBKG, STUDYCONT, ECONOMY, AWARD, FINISHMAN, RECOMADV, PROVPATENT, PROVFILE};
+    k.turnerPages = {BASE,  BRIEF,     INNOVATION, ESTBKG,     STUDYCONT, ECONOMY,
+                     AWARD, FINISHMAN, RECOMADV,   PROVPATENT, PROVFILE};
     k.editButtons = {{FINISHMAN, allButtons()}, {AWARD, {QStringLiteral("cb_delete")}}};
     k.projectForm = true;
     k.generator = uf_gengjjsfmbook;
@@ -248,57 +238,41 @@ AwardKind kind4()
                {0, "八、推荐单位意见", "RecomAdv", S::None},
                {0, "九、主要知识产权证明目录", "ProvPatent", S::None},
                {0, "十、主要附件目录", "Provfile", S::None}};
-    k.pagesOpened = {BASE, BRIEF, ESTBKG, STUDYCONT, INNOVATION, ECONOMY, AWARD, FINISHMAN, FINISHUNIT,
-                     RECOMADV, PROVPATENT, PROVFILE};
-    k.retrieved = {{BRIEF, W}, {INNOVATION, W}, {ECONOMY, W}, {ECONOMY, "dw_xmxy"}, {AWARD, W},
-                   {FINISHMAN, W}, {FINISHUNIT, W}, {RECOMADV, W}, {PROVPATENT, W}, {PROVFILE, W}};
-    k.enabled = {BASE, BRIEF, ESTBKG, INNOVATION, ECONOMY, AWARD, FINISHMAN, FINISHUNIT, RECOMADV,
-                 PROVPATENT, PROVFILE};
-    k.checks = {{{BRIEF, W}, nullptr},
-                {{ESTBKG, W}, nullptr},
-                {{INNOVATION, W}, nullptr},
-                {{ECONOMY, W}, nullptr},
-                {{ECONOMY, "dw_xmxy"}, nullptr},
-                {{AWARD, W}, nullptr},
-                {{FINISHMAN, W}, "ry_name"},
-                {{FINISHUNIT, W}, "dw_name"},
-                {{PROVPATENT, W}, nullptr}};
+    k.pagesOpened = {BASE,  BRIEF,     ESTBKG,     STUDYCONT, INNOVATION, ECONOMY,
+                     AWARD, FINISHMAN, FINISHUNIT, RECOMADV,  PROVPATENT, PROVFILE};
+    k.retrieved = {{BRIEF, W},     {INNOVATION, W}, {ECONOMY, W},  {ECONOMY, "dw_xmxy"}, {AWARD, W},
+                   {FINISHMAN, W}, {FINISHUNIT, W}, {RECOMADV, W}, {PROVPATENT, W},      {PROVFILE, W}};
+    k.enabled = {BASE,      BRIEF,      ESTBKG,   INNOVATION, ECONOMY, AWARD,
+                 FINISHMAN, FINISHUNIT, RECOMADV, PROVPATENT, PROVFILE};
+    k.checks = {{{BRIEF, W}, nullptr},       {{ESTBKG, W}, nullptr},          {{INNOVATION, W}, nullptr},
+                {{ECONOMY, W}, nullptr},     {{ECONOMY, "dw_xmxy"}, nullptr}, {{AWARD, W}, nullptr},
+                {{FINISHMAN, W}, "ry_name"}, {{FINISHUNIT, W}, "dw_name"},    {{PROVPATENT, W}, nullptr}};
     k.limits = {{{FINISHUNIT, W}, "dw_no", Limit::FinishUnit}, {{FINISHMAN, W}, "ry_no", Limit::FinishMan}};
-    k.saves = {{{BRIEF, W}, SaveRule::AcceptText, nullptr},
-               {{INNOVATION, W}, SaveRule::AcceptText, nullptr},
-               {{RECOMADV, W}, SaveRule::AcceptText, nullptr},
-               {{PROVFILE, W}, SaveRule::Plain, nullptr},
-               {{ECONOMY, W}, SaveRule::AcceptText, nullptr},
-               {{ECONOMY, "dw_xmxy"}, SaveRule::AcceptText, nullptr},
-               {{AWARD, W}, SaveRule::AwardsGrid, nullptr},
-               {{FINISHUNIT, W}, SaveRule::SingleRowAccepted, "dw_name"},
-               {{FINISHMAN, W}, SaveRule::SingleRow, "ry_name"},
-               {{PROVPATENT, W}, SaveRule::PatentGrid, nullptr}};
-    k.clears = {{{BRIEF, W}, ClearRule::CurrentRow},
-                {{INNOVATION, W}, ClearRule::CurrentRow},
-                {{RECOMADV, W}, ClearRule::CurrentRow},
-                {{PROVFILE, W}, ClearRule::CurrentRow},
-                {{AWARD, W}, ClearRule::AllRows},
-                {{ECONOMY, W}, ClearRule::AllRows},
-                {{ECONOMY, "dw_xmxy"}, ClearRule::AllRows},
-                {{FINISHMAN, W}, ClearRule::AllRows},
-                {{FINISHUNIT, W}, ClearRule::AllRows},
-                {{PROVPATENT, W}, ClearRule::AllRows}};
+    k.saves = {
+        {{BRIEF, W}, SaveRule::AcceptText, nullptr},      {{INNOVATION, W}, SaveRule::AcceptText, nullptr},
+        {{RECOMADV, W}, SaveRule::AcceptText, nullptr},   {{PROVFILE, W}, SaveRule::Plain, nullptr},
+        {{ECONOMY, W}, SaveRule::AcceptText, nullptr},    {{ECONOMY, "dw_xmxy"}, SaveRule::AcceptText, nullptr},
+        {{AWARD, W}, SaveRule::AwardsGrid, nullptr},      {{FINISHUNIT, W}, SaveRule::SingleRowAccepted, "dw_name"},
+        {{FINISHMAN, W}, SaveRule::SingleRow, "ry_name"}, {{PROVPATENT, W}, SaveRule::PatentGrid, nullptr}};
+    k.clears = {{{BRIEF, W}, ClearRule::CurrentRow},        {{INNOVATION, W}, ClearRule::CurrentRow},
+                {{RECOMADV, W}, ClearRule::CurrentRow},     {{PROVFILE, W}, ClearRule::CurrentRow},
+                {{AWARD, W}, ClearRule::AllRows},           {{ECONOMY, W}, ClearRule::AllRows},
+                {{ECONOMY, "dw_xmxy"}, ClearRule::AllRows}, {{FINISHMAN, W}, ClearRule::AllRows},
+                {{FINISHUNIT, W}, ClearRule::AllRows},      {{PROVPATENT, W}, ClearRule::AllRows}};
     k.templatePath = QStringLiteral("\\FRM\\NR4.ORG");
     k.docPrefix = QStringLiteral("NR");
-    k.awardCode = QString();   // kind 4 keeps what the DataWindow gives
+    k.awardCode = QString(); // kind 4 keeps what the DataWindow gives
     k.transferTag = QStringLiteral("JB");
-    k.turnerPages = {BASE,       BRIEF,     INNOVATION, ESTBKG,     STUDYCONT, ECONOMY, AWARD,
-                     FINISHMAN,  FINISHUNIT, RECOMADV,  PROVPATENT, PROVFILE};
+    k.turnerPages = {BASE,  BRIEF,     INNOVATION, ESTBKG,   STUDYCONT,  ECONOMY,
+                     AWARD, FINISHMAN, FINISHUNIT, RECOMADV, PROVPATENT, PROVFILE};
     k.editButtons = {{FINISHMAN, allButtons()}, {AWARD, {QStringLiteral("cb_delete")}}, {FINISHUNIT, allButtons()}};
     k.generator = uf_gengjkjjbbook;
-    k.headings = {{INNOVATION, QStringLiteral("三、主要技术创新点")},
-                  {RECOMADV, QStringLiteral("八、推荐单位意见")},
-                  {PROVPATENT, QStringLiteral("九、主要知识产权证明目录")},
-                  {PROVAPPUNIT, QStringLiteral("九、主要证明目录")},
-                  {PROVFILE, QStringLiteral("十、主要附件目录")},
-                  {PROVFILE1, QStringLiteral("十、主要证明目录")}};
-    k.listLabels = {{FINISHMAN, QStringLiteral("六、主要完成人情况")}, {FINISHUNIT, QStringLiteral("七、主要完成单位情况")}};
+    k.headings = {
+        {INNOVATION, QStringLiteral("三、主要技术创新点")},       {RECOMADV, QStringLiteral("八、推荐单位意见")},
+        {PROVPATENT, QStringLiteral("九、主要知识产权证明目录")}, {PROVAPPUNIT, QStringLiteral("九、主要证明目录")},
+        {PROVFILE, QStringLiteral("十、主要附件目录")},           {PROVFILE1, QStringLiteral("十、主要证明目录")}};
+    k.listLabels = {{FINISHMAN, QStringLiteral("六、主要完成人情况")},
+                    {FINISHUNIT, QStringLiteral("七、主要完成单位情况")}};
     k.refreshHeadings = {{FINISHUNIT, QStringLiteral("七、主要完成单位情况")}};
     return k;
 }
@@ -369,8 +343,8 @@ bool passLimit(Limit limit, std::optional<qint64> number)
     if (*number <= most)
         return true;
     ui::messageBox(uf_getdwmessagetitle(),
-                   (units ? QStringLiteral("完成单位不能超过") : QStringLiteral("完成人员不能超过")) + QString::number(most)
-                       + QStringLiteral("个!"),
+                   (units ? QStringLiteral("完成单位不能超过") : QStringLiteral("完成人员不能超过"))
+                       + QString::number(most) + QStringLiteral("个!"),
                    ui::Icon::Exclamation, ui::Buttons::OK);
     return false;
 }

@@ -53,7 +53,7 @@ struct SaveStep
 {
     PageControl control;
     SaveRule rule;
-    const char *nameColumn;   // SingleRow rules
+    const char *nameColumn; // SingleRow rules
 };
 
 // A check of the project check. skipColumn: the list's name column (its single
@@ -91,28 +91,28 @@ struct EditButtons
 struct AwardKind
 {
     QList<ChapterItem> items;
-    QStringList pagesOpened;           // in the order of opening
-    bool shareBriefRows;               // w_brief's rows shown by w_estbkg
-    QList<PageControl> retrieved;      // by of_openxm
-    QStringList enabled;               // by of_enablesections
-    QList<CheckStep> checks;           // after w_baseinfo's
-    QList<LimitStep> limits;           // the save's, in order
-    QList<SaveStep> saves;             // after w_baseinfo's
-    QList<ClearStep> clears;           // the delete's
-    QString templatePath;              // "\FRM\..." under the installation
-    QString docPrefix;                 // "ZG", "NR", "GJ", "CX"
-    QString awardCode;                 // jb_awardcode of a new project, or null
-    QString groupNo;                   // xk_grpno of a new project, or null
-    QString transferTag;               // names the exchange package: "ZG", "ZR", "FM", "JB", "GJ", "CX"
-    QStringList turnerPages;           // the page turner's chain, in order
-    QList<EditButtons> editButtons;    // in the order they are set
+    QStringList pagesOpened;        // in the order of opening
+    bool shareBriefRows;            // w_brief's rows shown by w_estbkg
+    QList<PageControl> retrieved;   // by of_openxm
+    QStringList enabled;            // by of_enablesections
+    QList<CheckStep> checks;        // after w_baseinfo's
+    QList<LimitStep> limits;        // the save's, in order
+    QList<SaveStep> saves;          // after w_baseinfo's
+    QList<ClearStep> clears;        // the delete's
+    QString templatePath;           // "\FRM\..." under the installation
+    QString docPrefix;              // "ZG", "NR", "GJ", "CX"
+    QString awardCode;              // jb_awardcode of a new project, or null
+    QString groupNo;                // xk_grpno of a new project, or null
+    QString transferTag;            // names the exchange package: "ZG", "ZR", "FM", "JB", "GJ", "CX"
+    QStringList turnerPages;        // the page turner's chain, in order
+    QList<EditButtons> editButtons; // in the order they are set
 
     // Kinds 2 to 4 print a project form generated from the project's fields,
     // with the project document inserted at "NR"; kinds 1, 5 and 6 print
     // their own recommendation book, the document itself.
     bool projectForm = false;
-    Generator generator = nullptr;     // fills the project form
-    bool awardsInForm = false;         // the form carries the awards table
+    Generator generator = nullptr; // fills the project form
+    bool awardsInForm = false;     // the form carries the awards table
 
     // Per page class: the heading the page writes at its open (a page without
     // one keeps its layout's), the height of its grid in layout units, and

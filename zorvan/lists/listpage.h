@@ -28,12 +28,12 @@ namespace lists {
 // What tells one list page from another.
 struct ListDef
 {
-    const char *stem;           // DataWindow object, followed by the award kind
-    const char *table;          // base table of the year table
+    const char *stem;  // DataWindow object, followed by the award kind
+    const char *table; // base table of the year table
     const char *numberColumn;
     const char *nameColumn;
-    const char *key;            // section key of the chapter and its row items
-    long uo_xm_dirtree::*chapter;   // the tree's handle of the chapter item
+    const char *key;              // section key of the chapter and its row items
+    long uo_xm_dirtree::*chapter; // the tree's handle of the chapter item
     kinds::Limit limit;
 };
 
@@ -100,6 +100,5 @@ protected:
 private:
     ListDef m_def;
 };
-
 
 } // namespace lists

@@ -16,8 +16,9 @@
 
 namespace {
 
-const lists::ListDef kList{"d_finishman", "t_ry_finishman", "ry_no", "ry_name", "finishman",
-                            &uo_xm_dirtree::il_finishman, kinds::Limit::FinishMan};
+const lists::ListDef kList{
+    "d_finishman",          "t_ry_finishman", "ry_no", "ry_name", "finishman", &uo_xm_dirtree::il_finishman,
+    kinds::Limit::FinishMan};
 
 // The finishers' list raises the framework's follow-up of getfocus once more.
 class FinishmanList : public uo_datawindow_base
@@ -54,9 +55,11 @@ w_finishman::w_finishman() : ListPage(kList)
     p_xm1 = makePicture("p_xm1", "xm1.bmp");
     st_heading = makeHeading("st_heading", QStringLiteral("主要完成人情况"));
     dw_work = makeWork<FinishmanList>();
-    uo_addpsun = pictureButton(this, "uo_addpsun", "naddpsun_l.bmp", QStringLiteral("增加"), QStringLiteral("增加完成人"));
+    uo_addpsun =
+        pictureButton(this, "uo_addpsun", "naddpsun_l.bmp", QStringLiteral("增加"), QStringLiteral("增加完成人"));
     uo_drop = pictureButton(this, "uo_drop", "ndroppsun_l.bmp", QStringLiteral("删除"), QStringLiteral("删除完成人"));
-    uo_savepsun = pictureButton(this, "uo_savepsun", "nsavepsun_l.bmp", QStringLiteral("保存"), QStringLiteral("保存完成人"));
+    uo_savepsun =
+        pictureButton(this, "uo_savepsun", "nsavepsun_l.bmp", QStringLiteral("保存"), QStringLiteral("保存完成人"));
     cb_delete = makeButton("cb_delete", QStringLiteral("删除(&D)"));
     cb_save = makeButton("cb_save", QStringLiteral("检查(&S)"));
     cb_add = makeButton("cb_add", QStringLiteral("增加(&A)"));

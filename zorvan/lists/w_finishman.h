@@ -26,7 +26,6 @@ public:
     // text objects of the base information.
     void wf_setbaseinfotext();
 
-
 protected:
     void headingBeforeBinding() override;
     bool turnerWhenEmpty() const override { return false; }

@@ -10,8 +10,9 @@
 #include <QLabel>
 
 namespace {
-const lists::ListDef kList{"d_finishunit", "t_dw_finishunit", "dw_no", "dw_name", "finishunit",
-                            &uo_xm_dirtree::il_finishunit, kinds::Limit::FinishUnit};
+const lists::ListDef kList{
+    "d_finishunit",          "t_dw_finishunit", "dw_no", "dw_name", "finishunit", &uo_xm_dirtree::il_finishunit,
+    kinds::Limit::FinishUnit};
 } // namespace
 
 w_finishunit::w_finishunit() : ListPage(kList)
@@ -57,6 +58,7 @@ void w_finishunit::wf_setbaseinfotext()
 
 int w_finishunit::askDelete(const QString &name)
 {
-    return ui::messageBox(QStringLiteral("Ardelis"), QStringLiteral("您确信要删除完成单位\n'") + name + QStringLiteral("'!"),
+    return ui::messageBox(QStringLiteral("Ardelis"),
+                          QStringLiteral("您确信要删除完成单位\n'") + name + QStringLiteral("'!"),
                           ui::Icon::Exclamation, ui::Buttons::YesNo);
 }

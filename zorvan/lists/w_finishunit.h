@@ -20,7 +20,6 @@ public:
     // The first unit's fax and every unit's name into the base information.
     void wf_setbaseinfotext();
 
-
 protected:
     void headingAfterRetrieve() override;
     QLabel *refreshHeading() const override { return st_heading; }

@@ -14,8 +14,8 @@
 #include <QLabel>
 
 namespace {
-const lists::ListDef kList{"d_specadv", "t_yj_specadv", "zj_no", "zj_name", "specadv", &uo_xm_dirtree::il_specadv,
-                            kinds::Limit::None};
+const lists::ListDef kList{"d_specadv",       "t_yj_specadv", "zj_no", "zj_name", "specadv", &uo_xm_dirtree::il_specadv,
+                           kinds::Limit::None};
 // The width of xm_recomspec in the year's project table, in GBK bytes.
 constexpr int kRecomSpecBytes = 60;
 } // namespace
@@ -73,8 +73,8 @@ void w_specadv::cb_save_clicked()
     if (dw_work->of_checkrows() == 1)
         return;
     if (gbk::length(recommendingExperts()) > kRecomSpecBytes) {
-        ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("推荐专家姓名合计不能超过60个字节!"), ui::Icon::Exclamation,
-                       ui::Buttons::OK);
+        ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("推荐专家姓名合计不能超过60个字节!"),
+                       ui::Icon::Exclamation, ui::Buttons::OK);
         return;
     }
     summaries();

@@ -1,10 +1,10 @@
 // The project commands of the main toolbar: import and export toggles, edit,
 // new, delete, summary table, save, next and prior project.
 
-#include "zorvan/shell/lookup.h"
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_loadon.h"
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/startup/w_about.h"
 
 #include "platform/datawindow/control/dwcontrol.h"
@@ -177,7 +177,9 @@ void w_xm_main::deleteClicked()
     dw::DataWindow *projects = shell::baseInfo();
     const int row = projects->getRow();
     const QString name = projects->getItemString(row, QStringLiteral("xm_name")).trimmed();
-    const QString text = QStringLiteral("执行本操作将彻底删除项目的所有信息(不是删除完成人、完成单位或推荐专家)，不可恢复!!\r\n\r\n项目名称:")
+    const QString text =
+        QStringLiteral(
+            "执行本操作将彻底删除项目的所有信息(不是删除完成人、完成单位或推荐专家)，不可恢复!!\r\n\r\n项目名称:")
         + name + QStringLiteral("\r\n\r\n您确定要删除本项目吗?");
     if (ui::messageBox(QStringLiteral("重要警告"), text, ui::Icon::StopSign, ui::Buttons::YesNo, 1) != 1)
         return;
@@ -211,7 +213,8 @@ void w_xm_main::deleteClicked()
 void w_xm_main::reportClicked()
 {
     uo_report->of_drawborder(0);
-    ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("请直接在网上打印汇总表!"), ui::Icon::Exclamation, ui::Buttons::OK);
+    ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("请直接在网上打印汇总表!"), ui::Icon::Exclamation,
+                   ui::Buttons::OK);
 }
 
 void w_xm_main::saveClicked()

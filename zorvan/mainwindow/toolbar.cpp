@@ -74,7 +74,9 @@ void setUp(PictureButton *button, const ButtonLook &look)
 } // namespace toolbar
 
 ToolbarPicture::ToolbarPicture(QWidget *parent, const QString &name, Shape shape, const QString &tip)
-    : QLabel(parent), m_shape(shape), m_relay(!tip.isEmpty())
+    : QLabel(parent),
+      m_shape(shape),
+      m_relay(!tip.isEmpty())
 {
     setObjectName(name);
     // A picture control, whatever it draws.

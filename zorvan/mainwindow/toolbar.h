@@ -13,7 +13,7 @@ namespace toolbar {
 
 struct ButtonLook
 {
-    const char *name;   // the control
+    const char *name; // the control
     QString normal, over, disabled;
     QString caption;
     QString tip;

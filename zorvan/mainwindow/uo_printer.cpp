@@ -11,8 +11,8 @@
 #include "pubqeld/services/nvo_public_function.h"
 #include "pubqeld/services/nvo_word.h"
 #include "pubqeld/services/projectdoc.h"
-#include "pubqeld/windows/waitmsg.h"
 #include "pubqeld/windows/w_print_msg.h"
+#include "pubqeld/windows/waitmsg.h"
 #include "zorvan/kinds/awardkinds.h"
 #include "zorvan/mainwindow/toolbar.h"
 #include "zorvan/mainwindow/w_xm_main.h"
@@ -26,12 +26,14 @@ namespace printroad {
 
 QString templatePath(const QString &awardType)
 {
-    return paths::join(uf_getsubpath(QStringLiteral("QELD")), QStringLiteral("\\FRM\\BK") + awardType + QStringLiteral(".ORG"));
+    return paths::join(uf_getsubpath(QStringLiteral("QELD")),
+                       QStringLiteral("\\FRM\\BK") + awardType + QStringLiteral(".ORG"));
 }
 
 QString documentPath(const QString &awardType)
 {
-    return paths::join(uf_getsubpath(QStringLiteral("QELD")), QStringLiteral("\\DAT\\BK") + awardType + QStringLiteral(".DOC"));
+    return paths::join(uf_getsubpath(QStringLiteral("QELD")),
+                       QStringLiteral("\\DAT\\BK") + awardType + QStringLiteral(".DOC"));
 }
 
 QString askPrintChoice()
@@ -103,9 +105,10 @@ void uo_printer::ue_print()
         return;
     }
     ClickScope scope(word);
-    ui::messageBox(title,
-                   QStringLiteral("说明：生成的推荐书文档仅供浏览、打印用，\n如果要对填写内容进行修改，须返回系统中进\n行！"),
-                   ui::Icon::Exclamation);
+    ui::messageBox(
+        title,
+        QStringLiteral("说明：生成的推荐书文档仅供浏览、打印用，\n如果要对填写内容进行修改，须返回系统中进\n行！"),
+        ui::Icon::Exclamation);
 
     const QString kind = gs_awardtype;
     // The kind decides the project document, whether the form is generated

@@ -39,7 +39,10 @@ bool is(const QWidget *w)
     return qobject_cast<const T *>(w) != nullptr;
 }
 
-bool isLine(const QWidget *w) { return is<buttons::ButtonLine>(w); }
+bool isLine(const QWidget *w)
+{
+    return is<buttons::ButtonLine>(w);
+}
 bool isHScroll(const QWidget *w)
 {
     auto *s = qobject_cast<const QScrollBar *>(w);
@@ -106,8 +109,14 @@ QString ratio(int value, int whole)
     return s;
 }
 
-int unitX(int px) { return units::pixelsToX(px); }
-int unitY(int px) { return units::pixelsToY(px); }
+int unitX(int px)
+{
+    return units::pixelsToX(px);
+}
+int unitY(int px)
+{
+    return units::pixelsToY(px);
+}
 
 } // namespace
 
@@ -183,7 +192,7 @@ void w_ancestor::ue_position()
         }
         // All four first: a failing division leaves the tag as it was.
         const QString tag = ratio(a, W) + QLatin1Char('/') + ratio(b, H) + QLatin1Char('/') + ratio(cc, W)
-            + QLatin1Char('/') + ratio(d, H);
+                            + QLatin1Char('/') + ratio(d, H);
         c->setProperty("tag", tag);
     }
 }

@@ -9,9 +9,9 @@
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "pubqeld/services/nvo_tooltip.h"
 #include "zorvan/kinds/awardkinds.h"
+#include "zorvan/mainwindow/w_xm_main.h"
 #include "zorvan/shell/lookup.h"
 #include "zorvan/shell/places.h"
-#include "zorvan/mainwindow/w_xm_main.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -20,8 +20,7 @@
 
 namespace {
 
-void setUpButton(uo_bluepicbtn *b, const char *name, const QString &picture, const QString &caption,
-                 const QString &tip)
+void setUpButton(uo_bluepicbtn *b, const char *name, const QString &picture, const QString &caption, const QString &tip)
 {
     b->setObjectName(QLatin1String(name));
     b->of_setbutton4(picture, picture, picture, caption);
@@ -39,7 +38,9 @@ uo_xm_dirtree *sectionTree()
 
 w_loadon::w_loadon(QWidget *owner)
     : Window(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
-      uo_nextpage(new uo_bluepicbtn(this)), uo_priorpage(new uo_bluepicbtn(this)), m_owner(owner)
+      uo_nextpage(new uo_bluepicbtn(this)),
+      uo_priorpage(new uo_bluepicbtn(this)),
+      m_owner(owner)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("翻页"));
@@ -86,8 +87,7 @@ void w_loadon::keepOnTop()
 {
     // Above the program's own windows only: while another program is in
     // front, a raise would put the turner over it. An open box stays above.
-    if (isHidden() || QGuiApplication::applicationState() != Qt::ApplicationActive
-        || QApplication::activeModalWidget())
+    if (isHidden() || QGuiApplication::applicationState() != Qt::ApplicationActive || QApplication::activeModalWidget())
         return;
     raise();
 }
@@ -171,8 +171,7 @@ void w_loadon::turn(bool forward)
         // Untouched: the one row a list starts with, its name null or only
         // ordinary spaces. A name of full-width blanks was typed: the check
         // sees it (and refuses it as blank).
-        const bool untouched =
-            list->rowCount() == 1 && text::trimBlanks(list->getItemString(1, nameColumn)).isEmpty();
+        const bool untouched = list->rowCount() == 1 && text::trimBlanks(list->getItemString(1, nameColumn)).isEmpty();
         if (!untouched) {
             if (list->of_checkrows() == 1)
                 return;

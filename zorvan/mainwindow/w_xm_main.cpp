@@ -10,11 +10,11 @@
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/services/messageroute.h"
 #include "zorvan/kinds/awardkinds.h"
-#include "zorvan/navigation/nextxmno.h"
-#include "zorvan/shell/lookup.h"
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_help.h"
 #include "zorvan/mainwindow/w_loadon.h"
+#include "zorvan/navigation/nextxmno.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/startup/w_about.h"
 
 #include <QApplication>
@@ -47,8 +47,10 @@ w_xm_main::w_xm_main(Trees trees)
       uo_scatter(makeButton(this, "uo_scatter")),
       p_sperateline2(new ToolbarPicture(this, QStringLiteral("p_sperateline2"), ToolbarPicture::Shape::Separator)),
       p_sperateline1(new ToolbarPicture(this, QStringLiteral("p_sperateline1"), ToolbarPicture::Shape::Separator)),
-      p_close(new ToolbarPicture(this, QStringLiteral("p_close"), ToolbarPicture::Shape::Close, QStringLiteral("退出系统"))),
-      p_min(new ToolbarPicture(this, QStringLiteral("p_min"), ToolbarPicture::Shape::Minimise, QStringLiteral("系统最小化"))),
+      p_close(new ToolbarPicture(this, QStringLiteral("p_close"), ToolbarPicture::Shape::Close,
+                                 QStringLiteral("退出系统"))),
+      p_min(new ToolbarPicture(this, QStringLiteral("p_min"), ToolbarPicture::Shape::Minimise,
+                               QStringLiteral("系统最小化"))),
       p_quorind(new ToolbarPicture(this, QStringLiteral("p_quorind"), ToolbarPicture::Shape::Emblem)),
       p_sperateline3(new ToolbarPicture(this, QStringLiteral("p_sperateline3"), ToolbarPicture::Shape::Separator)),
       uo_printer(new class uo_printer(this)),
@@ -107,10 +109,9 @@ w_xm_main::~w_xm_main()
 
 QList<QWidget *> w_xm_main::Control() const
 {
-    return {uo_help,   uo_gather,      p_sperateline4, uo_about,  uo_scatter,  p_sperateline2,
-            p_sperateline1, p_close,   p_min,          p_quorind, p_sperateline3, uo_printer,
-            uo_edit,   uo_add,         uo_delete,      uo_report, uo_save,     uo_container,
-            uo_content, uo_next,       uo_prior,       p_toolbarbk, p_xmglxtfrm};
+    return {uo_help, uo_gather,    p_sperateline4, uo_about,   uo_scatter, p_sperateline2, p_sperateline1, p_close,
+            p_min,   p_quorind,    p_sperateline3, uo_printer, uo_edit,    uo_add,         uo_delete,      uo_report,
+            uo_save, uo_container, uo_content,     uo_next,    uo_prior,   p_toolbarbk,    p_xmglxtfrm};
 }
 
 PictureButton *w_xm_main::button(const QString &name) const
@@ -289,8 +290,8 @@ bool w_xm_main::closeQuery()
     const QString title = uf_getdwmessagetitle();
     QString question = QStringLiteral("您确信要退出本系统吗?");
     if (uo_save->ib_enabled()) {
-        const int answer = ui::messageBox(title, QStringLiteral("您没有保存最新数据，需要存盘吗?"), ui::Icon::Exclamation,
-                                          ui::Buttons::YesNo);
+        const int answer = ui::messageBox(title, QStringLiteral("您没有保存最新数据，需要存盘吗?"),
+                                          ui::Icon::Exclamation, ui::Buttons::YesNo);
         if (answer == 1) {
             uo_save->TriggerEvent(QStringLiteral("clicked"));
             if (uo_save->ib_enabled())

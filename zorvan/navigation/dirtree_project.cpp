@@ -5,22 +5,22 @@
 
 #include "platform/core/globals.h"
 #include "platform/core/paths.h"
-#include "platform/os/auxlib.h"
 #include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
+#include "platform/os/auxlib.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "pubqeld/database/installfolder.h"
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "pubqeld/services/messageroute.h"
 #include "pubqeld/services/nvo_public_function.h"
 #include "pubqeld/services/projectdoc.h"
-#include "pubqeld/services/messageroute.h"
-#include "platform/ui/messages.h"
-#include "zorvan/navigation/nextxmno.h"
-#include "zorvan/shell/lookup.h"
 #include "zorvan/kinds/awardkinds.h"
+#include "zorvan/navigation/nextxmno.h"
 #include "zorvan/navigation/uo_xm_allxm.h"
 #include "zorvan/navigation/waitscope.h"
+#include "zorvan/shell/lookup.h"
 
 #include "platform/core/text.h"
 
@@ -115,14 +115,15 @@ bool uo_xm_dirtree::of_checkxm()
 
     dw::DataWindow *base = baseInfo();
     if (base->rowCount() == 1 && blank(base->getItemString(base->getRow(), XM_ID)))
-        return true;   // the placeholder row: no project
+        return true; // the placeholder row: no project
 
     QList<kinds::CheckStep> checks{{{"w_baseinfo", "dw_work"}, nullptr}};
     if (const kinds::AwardKind *kind = currentKind())
         checks += kind->checks;
     for (const kinds::CheckStep &c : checks) {
         const QString pageClass = QString::fromLatin1(c.control.page);
-        dataentry::EntryDataWindow *dw = shell::control<dataentry::EntryDataWindow>(pageClass, QString::fromLatin1(c.control.control));
+        dataentry::EntryDataWindow *dw =
+            shell::control<dataentry::EntryDataWindow>(pageClass, QString::fromLatin1(c.control.control));
         if (c.skipColumn && dw->rowCount() == 1 && blank(dw->getItemString(1, QString::fromLatin1(c.skipColumn))))
             continue;
         if (dw->of_checkrows() == 1) {
@@ -202,6 +203,7 @@ void uo_xm_dirtree::of_newxm()
     }
 
     of_openxm(id);
-    shell::mainControl<QLabel>(QStringLiteral("st_xmnum"))->setText(QStringLiteral("项数:") + QString::number(base->rowCount()));
+    shell::mainControl<QLabel>(QStringLiteral("st_xmnum"))
+        ->setText(QStringLiteral("项数:") + QString::number(base->rowCount()));
     showPage(shell::require(QStringLiteral("w_baseinfo")));
 }

@@ -20,9 +20,9 @@
 #include "pubqeld/services/messageroute.h"
 #include "pubqeld/services/nvo_public_function.h"
 #include "pubqeld/services/projectdoc.h"
-#include "zorvan/shell/lookup.h"
 #include "zorvan/kinds/awardkinds.h"
 #include "zorvan/navigation/sections.h"
+#include "zorvan/shell/lookup.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -195,7 +195,7 @@ bool uo_xm_dirtree::writeProject(const kinds::AwardKind *kind, QString &id, QLis
             dropUnfilledRows(dw, {QStringLiteral("cq_name")});
         else if ((s.rule == R::SingleRow || s.rule == R::SingleRowAccepted) && dw->rowCount() == 1
                  && blank(dw->getItemString(1, QString::fromLatin1(s.nameColumn))))
-            continue;   // the blank first row of a new project is not stored
+            continue; // the blank first row of a new project is not stored
         if (dw->update(s.rule != R::Plain, false) != 1)
             return false;
         written << dw;
@@ -209,7 +209,7 @@ bool uo_xm_dirtree::of_savexm()
         return true;
     dw::DataWindow *base = baseInfo();
     if (base->rowCount() == 1 && base->getItemString(1, XM_ID).isEmpty())
-        return true;   // the year has no project yet
+        return true; // the year has no project yet
 
     const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype);
     if (kind && !passLimits(*kind))
@@ -245,8 +245,8 @@ bool uo_xm_dirtree::of_savexm()
     return true;
 }
 
-bool uo_xm_dirtree::clearProject(const kinds::AwardKind *kind, const QString &id,
-                                 QList<dw::DataWindow *> &written, QString &failure)
+bool uo_xm_dirtree::clearProject(const kinds::AwardKind *kind, const QString &id, QList<dw::DataWindow *> &written,
+                                 QString &failure)
 {
     if (kind) {
         for (const kinds::ClearStep &c : kind->clears) {
@@ -290,7 +290,7 @@ void uo_xm_dirtree::deleteDocument(const kinds::AwardKind *kind, const QString &
         return;
     const QString file = uf_projectdocpath(kind->docPrefix, id);
     if (file.isNull())
-        return;   // an id that names no plain file names no document
+        return; // an id that names no plain file names no document
     // Documents are named by id alone: another year of this database that
     // still holds the project still needs its document. Only reads that
     // succeed and find no other year let it go; a failed read keeps it.
@@ -308,15 +308,15 @@ void uo_xm_dirtree::deleteDocument(const kinds::AwardKind *kind, const QString &
         if (tr->selectInto(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO%1 WHERE TRIM(XM_ID) = ?").arg(y),
                            {id.trimmed()}, n)
             != 0) {
-            qCWarning(lcDb) << "project document" << file << "kept: the year" << y << "could not be read:"
-                            << tr->SQLErrText;
+            qCWarning(lcDb) << "project document" << file << "kept: the year" << y
+                            << "could not be read:" << tr->SQLErrText;
             return;
         }
         if (n.value(0).toLongLong() > 0)
             return;
     }
     if (kind->projectForm)
-        gnv_pubfunc.of_delete(file);   // a read-only document stays
+        gnv_pubfunc.of_delete(file); // a read-only document stays
     else
         gnv_pubfunc.of_deletefile(file, false);
 }
@@ -326,7 +326,7 @@ int uo_xm_dirtree::of_deletexm()
     dw::DataWindow *base = baseInfo();
     const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype);
     const int row = base->getRow();
-    const QString id = base->getItemString(row, XM_ID);   // as stored
+    const QString id = base->getItemString(row, XM_ID); // as stored
 
     QString next;
     int count = 0;

@@ -49,7 +49,7 @@ int leadingNumber(const QString &label)
     while (i < label.size() && label.at(i) >= QLatin1Char('0') && label.at(i) <= QLatin1Char('9')) {
         n = n * 10 + (label.at(i).unicode() - '0');
         if (n > 1000000000)
-            return 0;   // no list has so many entries: not a number of ours
+            return 0; // no list has so many entries: not a number of ours
         ++i;
     }
     return i == first ? 0 : static_cast<int>(n);

@@ -6,10 +6,9 @@
 #include "platform/datawindow/datastore.h"
 #include "platform/ui/window.h"
 #include "pubqeld/database/yearbinding.h"
-#include "zorvan/shell/lookup.h"
 #include "zorvan/navigation/uo_xm_dirtree.h"
 #include "zorvan/navigation/waitscope.h"
-
+#include "zorvan/shell/lookup.h"
 
 static void initNavigationResources()
 {
@@ -31,8 +30,7 @@ void setNavButtons()
 }
 } // namespace
 
-uo_xm_allxm::uo_xm_allxm(QWidget *parent)
-    : TreeView(parent)
+uo_xm_allxm::uo_xm_allxm(QWidget *parent) : TreeView(parent)
 {
     setObjectName(QStringLiteral("tv_allxm"));
 }
@@ -110,7 +108,7 @@ void uo_xm_allxm::selectionchanged(long, long newhandle)
 {
     TreeViewItem item;
     if (getItem(newhandle, item) != 1)
-        return;   // the selected item was deleted: nothing chosen
+        return; // the selected item was deleted: nothing chosen
     const QString id = item.data.toString().trimmed();
     uo_xm_dirtree *tree = shell::mainControl<uo_xm_dirtree>(QStringLiteral("tv_dir"));
 

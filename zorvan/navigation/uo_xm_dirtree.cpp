@@ -5,13 +5,12 @@
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
-#include "zorvan/shell/lookup.h"
 #include "zorvan/kinds/awardkinds.h"
 #include "zorvan/navigation/sections.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/startup/w_guide.h"
 
-uo_xm_dirtree::uo_xm_dirtree(QWidget *parent)
-    : TreeView(parent)
+uo_xm_dirtree::uo_xm_dirtree(QWidget *parent) : TreeView(parent)
 {
     setObjectName(QStringLiteral("tv_dir"));
 }
@@ -49,12 +48,30 @@ void uo_xm_dirtree::constructor()
     });
 }
 
-void uo_xm_dirtree::of_buildtree1() { buildTree(QStringLiteral("1")); }
-void uo_xm_dirtree::of_buildtree2() { buildTree(QStringLiteral("2")); }
-void uo_xm_dirtree::of_buildtree3() { buildTree(QStringLiteral("3")); }
-void uo_xm_dirtree::of_buildtree4() { buildTree(QStringLiteral("4")); }
-void uo_xm_dirtree::of_buildtree5() { buildTree(QStringLiteral("5")); }
-void uo_xm_dirtree::of_buildtree6() { buildTree(QStringLiteral("6")); }
+void uo_xm_dirtree::of_buildtree1()
+{
+    buildTree(QStringLiteral("1"));
+}
+void uo_xm_dirtree::of_buildtree2()
+{
+    buildTree(QStringLiteral("2"));
+}
+void uo_xm_dirtree::of_buildtree3()
+{
+    buildTree(QStringLiteral("3"));
+}
+void uo_xm_dirtree::of_buildtree4()
+{
+    buildTree(QStringLiteral("4"));
+}
+void uo_xm_dirtree::of_buildtree5()
+{
+    buildTree(QStringLiteral("5"));
+}
+void uo_xm_dirtree::of_buildtree6()
+{
+    buildTree(QStringLiteral("6"));
+}
 
 void uo_xm_dirtree::keepInPageArea(Window *page)
 {
@@ -89,10 +106,17 @@ void uo_xm_dirtree::buildTree(const QString &kindCode)
         const long h = insertItemLast(c.parent == 0 ? 0 : handles.value(c.parent - 1), item);
         handles << h;
         switch (c.slot) {
-        case kinds::HandleSlot::FinishMan: il_finishman = h; break;
-        case kinds::HandleSlot::FinishUnit: il_finishunit = h; break;
-        case kinds::HandleSlot::SpecAdv: il_specadv = h; break;
-        case kinds::HandleSlot::None: break;
+        case kinds::HandleSlot::FinishMan:
+            il_finishman = h;
+            break;
+        case kinds::HandleSlot::FinishUnit:
+            il_finishunit = h;
+            break;
+        case kinds::HandleSlot::SpecAdv:
+            il_specadv = h;
+            break;
+        case kinds::HandleSlot::None:
+            break;
         }
     }
 

@@ -124,5 +124,5 @@ private:
     // The project document, after the COMMIT, unless another year holds the id.
     void deleteDocument(const kinds::AwardKind *kind, const QString &id);
 
-    QList<QPointer<Window>> m_opened;   // by the constructor event
+    QList<QPointer<Window>> m_opened; // by the constructor event
 };

@@ -6,8 +6,8 @@
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "zorvan/kinds/awardkinds.h"
-#include "zorvan/shell/places.h"
 #include "zorvan/sections/sectiontree.h"
+#include "zorvan/shell/places.h"
 
 #include <QDir>
 #include <QLabel>
@@ -37,7 +37,7 @@ constexpr int kStripGap = 24;
 
 // The page's background and the colour of the fields that cannot be typed
 // into, as the runtime's colour values.
-constexpr long kPageColor = 15790320;   // RGB(240,240,240)
+constexpr long kPageColor = 15790320; // RGB(240,240,240)
 
 } // namespace
 
@@ -54,8 +54,7 @@ QString rowProjectId()
     return id;
 }
 
-void setUpWork(dataentry::EntryDataWindow *dw, const QString &stem, const QStringList &tables,
-               w_datawindow_base *page)
+void setUpWork(dataentry::EntryDataWindow *dw, const QString &stem, const QStringList &tables, w_datawindow_base *page)
 {
     dw->setDataObject(kinds::dataObject(stem));
     paintPage(dw);
@@ -179,9 +178,10 @@ void SectionPage::layoutPage()
     }
     if (m_heading) {
         const int right = m_buttons.isEmpty() ? width() - xToPixels(kMargin)
-                          : below               ? turnerLeft - xToPixels(20)
-                                                : rowRight - buttonsWidth;
-        m_heading->setGeometry(headingX, yToPixels(kHeadingY - 8), qMax(0, right - headingX), yToPixels(kHeadingHeight));
+                          : below             ? turnerLeft - xToPixels(20)
+                                              : rowRight - buttonsWidth;
+        m_heading->setGeometry(headingX, yToPixels(kHeadingY - 8), qMax(0, right - headingX),
+                               yToPixels(kHeadingHeight));
     }
     int x = rowRight - buttonsWidth;
     for (QAbstractButton *b : m_buttons) {

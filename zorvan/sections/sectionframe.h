@@ -37,8 +37,7 @@ QString rowProjectId();
 
 // The DataObject of the stem under the award kind, bound to the year's tables on gtr_work,
 // set up from the dictionary with page as host. Results are not examined.
-void setUpWork(dataentry::EntryDataWindow *dw, const QString &stem, const QStringList &tables,
-               w_datawindow_base *page);
+void setUpWork(dataentry::EntryDataWindow *dw, const QString &stem, const QStringList &tables, w_datawindow_base *page);
 // The page colour behind the fields, so that the white fields stand out.
 void paintPage(dw::DataWindow *dw);
 // The first-row rule: when dw holds no row, one new row whose xm_id is id.

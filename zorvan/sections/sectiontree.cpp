@@ -5,7 +5,6 @@
 #include "zorvan/navigation/uo_xm_dirtree.h"
 #include "zorvan/shell/lookup.h"
 
-
 namespace sections {
 
 uo_xm_dirtree *dirTree()

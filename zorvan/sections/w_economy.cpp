@@ -25,9 +25,8 @@ w_economy::w_economy()
     m_book = p_xmbook;
     m_picture = p_xm2;
     m_heading = st_xm2;
-    connect(dw_work, &dw::DataWindow::retrieveendEvent, this, [this](int, long &) {
-        sections::firstRow(dw_work, sections::rowProjectId());
-    });
+    connect(dw_work, &dw::DataWindow::retrieveendEvent, this,
+            [this](int, long &) { sections::firstRow(dw_work, sections::rowProjectId()); });
     connect(dw_xmxy, &dw::DataWindow::retrieveendEvent, this, [this](int, long &) { threeYearRule(); });
     layoutPage();
 }

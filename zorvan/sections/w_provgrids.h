@@ -29,7 +29,7 @@ protected:
     struct Kind
     {
         QString heading;
-        int height;   // of dw_work, in layout units
+        int height; // of dw_work, in layout units
     };
     ProofGrid();
     void build();

@@ -9,9 +9,10 @@
 namespace sections {
 
 TextPage::TextPage(const char *stem, const char *table, Retrieve retrieve)
-    : m_stem(QString::fromLatin1(stem)), m_table(QString::fromLatin1(table)), m_retrieve(retrieve)
-{
-}
+    : m_stem(QString::fromLatin1(stem)),
+      m_table(QString::fromLatin1(table)),
+      m_retrieve(retrieve)
+{}
 
 void TextPage::finish(QLabel *book, QLabel *picture, QLabel *heading)
 {
@@ -23,9 +24,8 @@ void TextPage::finish(QLabel *book, QLabel *picture, QLabel *heading)
         // The first-row rule. The ancestor's script only refreshes the code
         // helpers, which these one-text objects do not have, so running it
         // first or not at all comes to the same.
-        connect(dw_work, &dw::DataWindow::retrieveendEvent, this, [this](int, long &) {
-            firstRow(dw_work, rowProjectId());
-        });
+        connect(dw_work, &dw::DataWindow::retrieveendEvent, this,
+                [this](int, long &) { firstRow(dw_work, rowProjectId()); });
     }
     layoutPage();
 }

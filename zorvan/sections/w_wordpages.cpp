@@ -7,8 +7,8 @@
 #include "pubqeld/services/nvo_word.h"
 #include "pubqeld/services/projectdoc.h"
 #include "zorvan/kinds/awardkinds.h"
-#include "zorvan/shell/lookup.h"
 #include "zorvan/sections/w_baseinfo.h"
+#include "zorvan/shell/lookup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,8 +96,9 @@ void WordPage::layoutPage()
     for (QPlainTextEdit *e : m_texts) {
         if (e == m_texts.last() && pb_wordedit)
             break;
-        const int lines = qMax(1, fm.boundingRect(QRect(0, 0, width - 12, 10000), Qt::TextWordWrap,
-                                                  e->toPlainText()).height() / fm.lineSpacing());
+        const int lines =
+            qMax(1, fm.boundingRect(QRect(0, 0, width - 12, 10000), Qt::TextWordWrap, e->toPlainText()).height()
+                        / fm.lineSpacing());
         const int h = lines * fm.lineSpacing() + 10;
         e->setGeometry(left, y, width, h);
         y += h + yToPixels(12);
@@ -132,13 +133,17 @@ w_studycont::w_studycont()
     p_xm2 = makePicture("p_xm2", "xm2.bmp");
     st_xm2 = makeHeading("st_xm2", kinds::heading(className(), QStringLiteral("四、项目详细内容　2. 详细技术内容")));
     dw_work = makeWork<dw::DataWindow>();
-    mle_3 = makeText("mle_3", QStringLiteral("详细内容是评审和决定是否授奖的主要依据。凡涉及项目实质内容的，均应在本栏直接阐述，"
-                                             "不得以“见附件”代替；所用图表应插入在与之相关的文字旁边。本栏主要包括以下内容："));
-    mle_11 = makeText("mle_11", QStringLiteral("（1）总体思路：说明项目针对哪些问题，采用了哪些新的思路、新的技术和新的方法加以解决，"
-                                               "取得了哪些新的成果；"));
-    mle_13 = makeText("mle_13", QStringLiteral("（2）技术方案：说明项目的技术方案及实施步骤，所运用的理论和方法，所掌握的关键技术，"
-                                               "以及各项创新及其取得的成效；"));
-    mle_12 = makeText("mle_12", QStringLiteral("（3）实施效果：说明项目成果转化为现实生产力的程度，以及应用的范围和推广的情况。"));
+    mle_3 = makeText("mle_3",
+                     QStringLiteral("详细内容是评审和决定是否授奖的主要依据。凡涉及项目实质内容的，均应在本栏直接阐述，"
+                                    "不得以“见附件”代替；所用图表应插入在与之相关的文字旁边。本栏主要包括以下内容："));
+    mle_11 = makeText(
+        "mle_11", QStringLiteral("（1）总体思路：说明项目针对哪些问题，采用了哪些新的思路、新的技术和新的方法加以解决，"
+                                 "取得了哪些新的成果；"));
+    mle_13 = makeText(
+        "mle_13", QStringLiteral("（2）技术方案：说明项目的技术方案及实施步骤，所运用的理论和方法，所掌握的关键技术，"
+                                 "以及各项创新及其取得的成效；"));
+    mle_12 = makeText(
+        "mle_12", QStringLiteral("（3）实施效果：说明项目成果转化为现实生产力的程度，以及应用的范围和推广的情况。"));
     mle_14 = makeText("mle_14", QStringLiteral("本栏填写不下的，可另加附页。"));
     mle_15 = makeText("mle_15", QStringLiteral("详细内容写在本项目的推荐书文档中，打印推荐书时一同打印。"));
     makeEditButton();
@@ -172,8 +177,10 @@ w_specbook::w_specbook()
     p_xm2 = makePicture("p_xm2", "xm2.bmp");
     st_heading = makeHeading("st_heading", QStringLiteral("推荐书"));
     mle_13 = makeText("mle_13", QStringLiteral("推荐书的各部分内容都在本项目的推荐书文档中填写。"));
-    mle_3 = makeText("mle_3", QStringLiteral("推荐书一律按规定格式填写，文字及图表应限制在规定的范围内，正文所用字型不小于5号字。"));
-    mle_14 = makeText("mle_14", QStringLiteral("填写时请逐项对照《推荐书填写说明》，各栏目不得空缺；填写不下的，可另加附页。"));
+    mle_3 = makeText(
+        "mle_3", QStringLiteral("推荐书一律按规定格式填写，文字及图表应限制在规定的范围内，正文所用字型不小于5号字。"));
+    mle_14 = makeText("mle_14",
+                      QStringLiteral("填写时请逐项对照《推荐书填写说明》，各栏目不得空缺；填写不下的，可另加附页。"));
     mle_15 = makeText("mle_15", QStringLiteral("被推荐人的基本情况在“一、”中填写，并随项目一同保存。"));
     mle_11 = makeText("mle_11", QStringLiteral("推荐书及规定的附件应装订成一册，附件的规格与推荐书同样大小。"));
     makeEditButton();
@@ -210,7 +217,10 @@ w_studycomp::w_studycomp()
     st_xm2 = makeHeading("st_xm2", QStringLiteral("对比文件"));
     mle_13 = makeText("mle_13", QStringLiteral("对比文件单独保存，与本项目的推荐书文档放在同一文件夹中。"));
     mle_3 = makeText("mle_3", QStringLiteral("对比文件用于说明本项目与国内外同类技术的比较。"));
-    mle_14 = makeText("mle_14", QStringLiteral("以图表的形式，将本项目与当前国内外最先进的同类技术在主要技术参数、经济效益和市场竞争力等方面进行比较。"));
+    mle_14 = makeText(
+        "mle_14",
+        QStringLiteral(
+            "以图表的形式，将本项目与当前国内外最先进的同类技术在主要技术参数、经济效益和市场竞争力等方面进行比较。"));
     mle_15 = makeText("mle_15", QStringLiteral("并作简要综述，说明本项目尚存在的问题和需要改进之处。"));
     mle_11 = makeText("mle_11", QStringLiteral("程序不生成对比文件：只有放在项目文件夹中的对比文件才能打开。"));
     makeEditButton();

@@ -42,8 +42,7 @@ bool openEvent()
     // settings of the run that is already working. The lock is this user's
     // lock of this program, held until the process ends.
     if (gnv_pubfunc.of_isapprunning()) {
-        ui::messageBox(QString::fromUtf8(kRunningTitle),
-                       QStringLiteral("'") + gs_title + QStringLiteral("'已经运行!"),
+        ui::messageBox(QString::fromUtf8(kRunningTitle), QStringLiteral("'") + gs_title + QStringLiteral("'已经运行!"),
                        ui::Icon::StopSign, ui::Buttons::OK);
         return false;
     }

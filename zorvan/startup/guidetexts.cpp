@@ -13,8 +13,8 @@ namespace zorvan {
 
 QString guideText(const QString &awardType)
 {
-    static const QString kinds[] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                    QStringLiteral("4"), QStringLiteral("5")};
+    static const QString kinds[] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                    QStringLiteral("5")};
     for (const QString &kind : kinds) {
         if (awardType != kind)
             continue;

@@ -25,8 +25,7 @@ QPushButton *control(QWidget *parent, const char *name, const QString &caption, 
 }
 } // namespace
 
-SplashPlayer::SplashPlayer(QWidget *parent)
-    : QWidget(parent)
+SplashPlayer::SplashPlayer(QWidget *parent) : QWidget(parent)
 {
     setFixedSize(kWidth, kHeight);
     setAutoFillBackground(true);

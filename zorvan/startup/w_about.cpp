@@ -5,8 +5,7 @@
 
 #include <QDir>
 
-w_about::w_about(QWidget *parent)
-    : Window(parent, Qt::Dialog | Qt::FramelessWindowHint)
+w_about::w_about(QWidget *parent) : Window(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("w_about"));
     setWindowTitle(QStringLiteral("关于 Tessaly"));

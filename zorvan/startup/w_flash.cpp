@@ -12,8 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-w_flash::w_flash(QWidget *parent)
-    : Window(parent, Qt::Window | Qt::FramelessWindowHint)
+w_flash::w_flash(QWidget *parent) : Window(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("w_flash"));
     setWindowTitle(QStringLiteral("Tessaly"));
@@ -47,8 +46,8 @@ void w_flash::onOpen()
     // After a runtime error here (reported already) the run goes on to the
     // award-and-year choice, as the "login" command would.
     if (!shown)
-        QMetaObject::invokeMethod(this, [this] { ole_quorind_command(QStringLiteral("login"), QString()); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ole_quorind_command(QStringLiteral("login"), QString()); }, Qt::QueuedConnection);
 }
 
 void w_flash::ole_quorind_command(const QString &command, const QString &)

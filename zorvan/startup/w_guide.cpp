@@ -30,8 +30,7 @@ QPixmap picture(const QString &name)
 
 } // namespace
 
-w_guide::w_guide(QWidget *parent)
-    : w_datawindow_prompt(parent)
+w_guide::w_guide(QWidget *parent) : w_datawindow_prompt(parent)
 {
     static const bool loaded = (initGuideWindowResources(), true);
     Q_UNUSED(loaded);
@@ -92,7 +91,8 @@ void w_guide::resizeEvent(QResizeEvent *e)
     using units::xToPixels;
     using units::yToPixels;
     p_xmbook->setGeometry(xToPixels(kBookX), yToPixels(kBookY), xToPixels(kBookSize), yToPixels(kBookSize));
-    p_xm1->setGeometry(xToPixels(kHeadingX), yToPixels(kHeadingY), yToPixels(kHeadingHeight), yToPixels(kHeadingHeight));
+    p_xm1->setGeometry(xToPixels(kHeadingX), yToPixels(kHeadingY), yToPixels(kHeadingHeight),
+                       yToPixels(kHeadingHeight));
     st_xm1->setGeometry(xToPixels(kHeadingX) + yToPixels(kHeadingHeight) + 6, yToPixels(kHeadingY),
                         xToPixels(kHeadingWidth), yToPixels(kHeadingHeight));
     dw_work->setGeometry(xToPixels(kWorkX), yToPixels(kWorkY), xToPixels(kWorkWidth), yToPixels(kWorkHeight));

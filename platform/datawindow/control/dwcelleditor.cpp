@@ -56,7 +56,10 @@ class GbkLimitValidator : public QValidator
 {
 public:
     GbkLimitValidator(int limit, QValidator *inner, QObject *parent)
-        : QValidator(parent), m_limit(limit), m_inner(inner) {}
+        : QValidator(parent),
+          m_limit(limit),
+          m_inner(inner)
+    {}
     State validate(QString &input, int &pos) const override
     {
         if (m_limit > 0 && gbk::length(input) > m_limit)
@@ -78,8 +81,8 @@ public:
         QValidator *inner = nullptr;
         if (!setup.editMask.isEmpty()) {
             if (mask::isNumeric(setup.type)) {
-                inner = new QRegularExpressionValidator(
-                    QRegularExpression(QStringLiteral("[-+]?[0-9,]*\\.?[0-9]*%?")), e);
+                inner =
+                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[0-9,]*\\.?[0-9]*%?")), e);
             } else {
                 m_mask = mask::qtInputMask(setup.editMask, setup.type);
                 e->setInputMask(m_mask);
@@ -151,7 +154,7 @@ public:
     bool insertLineBreak() override
     {
         if (m_edit->isReadOnly())
-            return true;   // taken, as the edit takes any other key
+            return true; // taken, as the edit takes any other key
         m_edit->textCursor().insertText(QStringLiteral("\n"));
         return true;
     }
@@ -266,7 +269,10 @@ class CheckEditor : public CellEditor
 {
 public:
     CheckEditor(QCheckBox *b, const EditorSetup &setup)
-        : CellEditor(b), m_box(b), m_on(setup.checkOn), m_off(setup.checkOff)
+        : CellEditor(b),
+          m_box(b),
+          m_on(setup.checkOn),
+          m_off(setup.checkOff)
     {
         b->setText(setup.checkText);
         b->setAutoFillBackground(true);

@@ -70,13 +70,13 @@ private:
 // Which editor a column gets.
 struct EditorSetup
 {
-    QString style;                          // edit, editmask, ddlb, dddw, checkbox, radiobuttons
+    QString style; // edit, editmask, ddlb, dddw, checkbox, radiobuttons
     ColumnType type = ColumnType::String;
     QString editMask;
-    int limit = 0;                          // GBK bytes, 0 = none
+    int limit = 0; // GBK bytes, 0 = none
     bool multiLine = false;
-    bool allowEdit = false;                 // ddlb/dddw: typing allowed
-    QList<QPair<QString, QString>> values;  // display, data
+    bool allowEdit = false;                // ddlb/dddw: typing allowed
+    QList<QPair<QString, QString>> values; // display, data
     QString checkOn, checkOff, checkText;
     int radioColumns = 1;
 };

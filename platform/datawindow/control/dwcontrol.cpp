@@ -80,18 +80,13 @@ DataWindow::~DataWindow()
 void DataWindow::connectStore()
 {
     DataStore *s = d->store;
-    connect(s, &DataStore::retrieveStart, this, [this](RetrieveStartEvent &e) {
-        e.result = int(fire([this] { return retrievestart(); }));
-    });
-    connect(s, &DataStore::retrieveEnd, this, [this](int n) {
-        fire([this, n] { return retrieveend(n); });
-    });
-    connect(s, &DataStore::updateStart, this, [this](UpdateStartEvent &e) {
-        e.result = int(fire([this] { return updatestart(); }));
-    });
-    connect(s, &DataStore::updateEnd, this, [this](int i, int u, int del) {
-        fire([=, this] { return updateend(i, u, del); });
-    });
+    connect(s, &DataStore::retrieveStart, this,
+            [this](RetrieveStartEvent &e) { e.result = int(fire([this] { return retrievestart(); })); });
+    connect(s, &DataStore::retrieveEnd, this, [this](int n) { fire([this, n] { return retrieveend(n); }); });
+    connect(s, &DataStore::updateStart, this,
+            [this](UpdateStartEvent &e) { e.result = int(fire([this] { return updatestart(); })); });
+    connect(s, &DataStore::updateEnd, this,
+            [this](int i, int u, int del) { fire([=, this] { return updateend(i, u, del); }); });
     connect(s, &DataStore::dbError, this, [this](DbErrorEvent &e) {
         e.result = int(fire([&, this] { return dberror(e.code, e.text, e.sql, e.buffer, e.row); }));
     });
@@ -115,9 +110,7 @@ void DataWindow::connectStore()
         viewport()->update();
     });
     connect(s, &DataStore::currentRowChanged, this, &DataWindow::onCurrentRowChanged);
-    connect(s, &DataStore::propertyChanged, this, [this](const QString &, const QString &) {
-        invalidateLayout();
-    });
+    connect(s, &DataStore::propertyChanged, this, [this](const QString &, const QString &) { invalidateLayout(); });
     s->setAcceptTextHook([this] { return acceptText(); });
 }
 
@@ -153,7 +146,10 @@ int DataWindow::setDataObject(const QString &name)
     return r;
 }
 
-QString DataWindow::dataObject() const { return d->store->dataObject(); }
+QString DataWindow::dataObject() const
+{
+    return d->store->dataObject();
+}
 
 DataStore *DataWindow::dataStore()
 {
@@ -161,9 +157,15 @@ DataStore *DataWindow::dataStore()
     return d->store;
 }
 
-const DataStore *DataWindow::dataStore() const { return d->store; }
+const DataStore *DataWindow::dataStore() const
+{
+    return d->store;
+}
 
-QString DataWindow::describe(const QString &paths) const { return d->store->describe(paths); }
+QString DataWindow::describe(const QString &paths) const
+{
+    return d->store->describe(paths);
+}
 
 QString DataWindow::modify(const QString &assignment)
 {
@@ -171,45 +173,137 @@ QString DataWindow::modify(const QString &assignment)
     return d->store->modify(assignment);
 }
 
-int DataWindow::setTransObject(Transaction *trans) { return dataStore()->setTransObject(trans); }
-int DataWindow::retrieve(const QVariantList &arguments) { return dataStore()->retrieve(arguments); }
-int DataWindow::update(bool accept, bool resetFlags) { return dataStore()->update(accept, resetFlags); }
-int DataWindow::resetUpdate() { return dataStore()->resetUpdate(); }
-int DataWindow::reset() { return dataStore()->reset(); }
-int DataWindow::insertRow(int row) { return dataStore()->insertRow(row); }
-int DataWindow::deleteRow(int row) { return dataStore()->deleteRow(row); }
-int DataWindow::rowCount() const { return d->store->rowCount(); }
-int DataWindow::deletedCount() const { return d->store->deletedCount(); }
-int DataWindow::modifiedCount() const { return d->store->modifiedCount(); }
-QVariant DataWindow::getItem(int row, int column) const { return d->store->getItem(row, column); }
-QVariant DataWindow::getItem(int row, const QString &column) const { return d->store->getItem(row, column); }
-QString DataWindow::getItemString(int row, int column) const { return d->store->getItemString(row, column); }
-QString DataWindow::getItemString(int row, const QString &column) const { return d->store->getItemString(row, column); }
-std::optional<double> DataWindow::getItemNumber(int row, int column) const { return d->store->getItemNumber(row, column); }
-std::optional<double> DataWindow::getItemNumber(int row, const QString &column) const { return d->store->getItemNumber(row, column); }
-QDate DataWindow::getItemDate(int row, int column) const { return d->store->getItemDate(row, column); }
-QDate DataWindow::getItemDate(int row, const QString &column) const { return d->store->getItemDate(row, column); }
-QDateTime DataWindow::getItemDateTime(int row, int column) const { return d->store->getItemDateTime(row, column); }
-QDateTime DataWindow::getItemDateTime(int row, const QString &column) const { return d->store->getItemDateTime(row, column); }
-int DataWindow::setItem(int row, int column, const QVariant &value) { return dataStore()->setItem(row, column, value); }
-int DataWindow::setItem(int row, const QString &column, const QVariant &value) { return dataStore()->setItem(row, column, value); }
-int DataWindow::find(const QString &expression, int start, int end) const { return d->store->find(expression, start, end); }
-int DataWindow::setFilter(const QString &expression) { return dataStore()->setFilter(expression); }
-int DataWindow::filter() { return dataStore()->filter(); }
-int DataWindow::setSort(const QString &criteria) { return dataStore()->setSort(criteria); }
-int DataWindow::sort() { return dataStore()->sort(); }
-DataStore *DataWindow::getChild(const QString &column) { return dataStore()->getChild(column); }
-int DataWindow::shareData(DataStore *secondary) { return dataStore()->shareData(secondary); }
+int DataWindow::setTransObject(Transaction *trans)
+{
+    return dataStore()->setTransObject(trans);
+}
+int DataWindow::retrieve(const QVariantList &arguments)
+{
+    return dataStore()->retrieve(arguments);
+}
+int DataWindow::update(bool accept, bool resetFlags)
+{
+    return dataStore()->update(accept, resetFlags);
+}
+int DataWindow::resetUpdate()
+{
+    return dataStore()->resetUpdate();
+}
+int DataWindow::reset()
+{
+    return dataStore()->reset();
+}
+int DataWindow::insertRow(int row)
+{
+    return dataStore()->insertRow(row);
+}
+int DataWindow::deleteRow(int row)
+{
+    return dataStore()->deleteRow(row);
+}
+int DataWindow::rowCount() const
+{
+    return d->store->rowCount();
+}
+int DataWindow::deletedCount() const
+{
+    return d->store->deletedCount();
+}
+int DataWindow::modifiedCount() const
+{
+    return d->store->modifiedCount();
+}
+QVariant DataWindow::getItem(int row, int column) const
+{
+    return d->store->getItem(row, column);
+}
+QVariant DataWindow::getItem(int row, const QString &column) const
+{
+    return d->store->getItem(row, column);
+}
+QString DataWindow::getItemString(int row, int column) const
+{
+    return d->store->getItemString(row, column);
+}
+QString DataWindow::getItemString(int row, const QString &column) const
+{
+    return d->store->getItemString(row, column);
+}
+std::optional<double> DataWindow::getItemNumber(int row, int column) const
+{
+    return d->store->getItemNumber(row, column);
+}
+std::optional<double> DataWindow::getItemNumber(int row, const QString &column) const
+{
+    return d->store->getItemNumber(row, column);
+}
+QDate DataWindow::getItemDate(int row, int column) const
+{
+    return d->store->getItemDate(row, column);
+}
+QDate DataWindow::getItemDate(int row, const QString &column) const
+{
+    return d->store->getItemDate(row, column);
+}
+QDateTime DataWindow::getItemDateTime(int row, int column) const
+{
+    return d->store->getItemDateTime(row, column);
+}
+QDateTime DataWindow::getItemDateTime(int row, const QString &column) const
+{
+    return d->store->getItemDateTime(row, column);
+}
+int DataWindow::setItem(int row, int column, const QVariant &value)
+{
+    return dataStore()->setItem(row, column, value);
+}
+int DataWindow::setItem(int row, const QString &column, const QVariant &value)
+{
+    return dataStore()->setItem(row, column, value);
+}
+int DataWindow::find(const QString &expression, int start, int end) const
+{
+    return d->store->find(expression, start, end);
+}
+int DataWindow::setFilter(const QString &expression)
+{
+    return dataStore()->setFilter(expression);
+}
+int DataWindow::filter()
+{
+    return dataStore()->filter();
+}
+int DataWindow::setSort(const QString &criteria)
+{
+    return dataStore()->setSort(criteria);
+}
+int DataWindow::sort()
+{
+    return dataStore()->sort();
+}
+DataStore *DataWindow::getChild(const QString &column)
+{
+    return dataStore()->getChild(column);
+}
+int DataWindow::shareData(DataStore *secondary)
+{
+    return dataStore()->shareData(secondary);
+}
 int DataWindow::shareData(DataWindow *secondary)
 {
     return secondary ? dataStore()->shareData(secondary->dataStore()) : -1;
 }
-int DataWindow::shareDataOff() { return dataStore()->shareDataOff(); }
-
+int DataWindow::shareDataOff()
+{
+    return dataStore()->shareDataOff();
+}
 
 // --- Default events: each raises its signal ----------------------------------------------
 
-void DataWindow::constructor() { emit constructorEvent(); }
+void DataWindow::constructor()
+{
+    emit constructorEvent();
+}
 
 long DataWindow::getfocus()
 {
@@ -302,8 +396,7 @@ long DataWindow::updateend(int inserted, int updated, int deleted)
     return r;
 }
 
-long DataWindow::dberror(qint64 sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax,
-                         Buffer, int row)
+long DataWindow::dberror(qint64 sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, Buffer, int row)
 {
     long r = 0;
     emit dberrorEvent(sqldbcode, sqlerrtext, sqlsyntax, row, r);

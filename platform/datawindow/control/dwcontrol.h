@@ -51,7 +51,7 @@ public:
     ~DataWindow() override;
 
     // --- The DataWindow object and the store -----------------------------------
-    int setDataObject(const QString &name);           // DataObject = name; 1 or -1
+    int setDataObject(const QString &name); // DataObject = name; 1 or -1
     QString dataObject() const;
     DataStore *dataStore() override;
     const DataStore *dataStore() const;
@@ -103,7 +103,7 @@ public:
     QString getText() const override;
     int setText(const QString &text) override;
     int selectText(int start, int length) override;
-    int setFocusToControl() override;                  // SetFocus
+    int setFocusToControl() override; // SetFocus
     // Makes a column current in the current row although the user cannot
     // tab into it (a coded column served by an edit laid over it): the text
     // being edited is accepted first, no editor opens and the focus stays
@@ -155,8 +155,7 @@ signals:
     void retrieveendEvent(int rowCount, long &result);
     void updatestartEvent(long &result);
     void updateendEvent(int inserted, int updated, int deleted, long &result);
-    void dberrorEvent(qint64 sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax,
-                      int row, long &result);
+    void dberrorEvent(qint64 sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, int row, long &result);
     void otherEvent(qint64 wparam, qint64 lparam, long &result);
 
 protected:
@@ -176,8 +175,7 @@ protected:
     virtual long retrieveend(int rowCount);
     virtual long updatestart();
     virtual long updateend(int inserted, int updated, int deleted);
-    virtual long dberror(qint64 sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax,
-                         Buffer buffer, int row);
+    virtual long dberror(qint64 sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, Buffer buffer, int row);
     // A window message without an event of its own; `message` holds its
     // number and parameters.
     virtual long other(qint64 wparam, qint64 lparam);

@@ -23,10 +23,10 @@ namespace dw {
 struct DataWindow::Item
 {
     QString name;
-    QString type;        // column, text, compute, line, rectangle, ...
-    int column = 0;      // for columns
+    QString type;   // column, text, compute, line, rectangle, ...
+    int column = 0; // for columns
     QRect rect;
-    QLine line;          // for lines
+    QLine line; // for lines
 };
 
 struct DataWindow::Layout
@@ -44,7 +44,7 @@ struct DataWindow::Private
     DataStore *store = nullptr;
     Layout layout;
     bool layoutValid = false;
-    int column = 0;                       // current column, 0 when none
+    int column = 0; // current column, 0 when none
     QPointer<CellEditor> editor;
     int editorRow = 0;
     int editorColumn = 0;
@@ -53,11 +53,11 @@ struct DataWindow::Private
     bool constructing = false;
     bool inAccept = false;
     bool rebuilding = false;
-    bool forceEditor = false;   // ensureEditor: build it though the control is hidden
+    bool forceEditor = false; // ensureEditor: build it though the control is hidden
     bool hasFocus = false;
-    bool movingRow = false;               // moveTo raises the row and item events itself
-    bool keepFocus = false;               // followColumn: the focus stays where it is
-    bool parked = false;                  // a click on a cell without a cursor: keys go to no cell
+    bool movingRow = false; // moveTo raises the row and item events itself
+    bool keepFocus = false; // followColumn: the focus stays where it is
+    bool parked = false;    // a click on a cell without a cursor: keys go to no cell
     // The text last refused with a box, and the user's input count then: the
     // same text is not refused with a box again until the user acts.
     QString refusedText;

@@ -71,7 +71,10 @@ int DataWindow::nextColumnInTabOrder(int column, bool backward) const
     return next >= 0 && next < order.size() ? order.at(next).second : 0;
 }
 
-int DataWindow::getRow() const { return d->store->getRow(); }
+int DataWindow::getRow() const
+{
+    return d->store->getRow();
+}
 
 int DataWindow::getColumn() const
 {
@@ -118,7 +121,7 @@ bool DataWindow::moveTo(int row, int column)
     d->column = column;
     if (row != oldRow && row >= 1 && row <= rowCount()) {
         d->movingRow = true;
-        d->store->setRow(row);          // rowfocuschanged through the store's signal
+        d->store->setRow(row); // rowfocuschanged through the store's signal
         d->movingRow = false;
         if (getRow() != row)
             return false;
@@ -179,9 +182,9 @@ void DataWindow::rebuildEditor()
         setup.limit = ci.limit();
         const QRect r = cellRect(row, column);
         setup.multiLine = setup.style == QLatin1String("edit")
-                         && (isYes(d->store->property(ci.name(), QStringLiteral("edit.autovscroll")))
-                             || isYes(d->store->property(ci.name(), QStringLiteral("edit.vscrollbar")))
-                             || r.height() > 2 * fontMetrics().height() + 4);
+                          && (isYes(d->store->property(ci.name(), QStringLiteral("edit.autovscroll")))
+                              || isYes(d->store->property(ci.name(), QStringLiteral("edit.vscrollbar")))
+                              || r.height() > 2 * fontMetrics().height() + 4);
         if (setup.style == QLatin1String("dddw")) {
             setup.allowEdit = isYes(d->store->property(ci.name(), QStringLiteral("dddw.allowedit")));
             if (DataStore *child = d->store->getChild(ci.name())) {
@@ -252,8 +255,8 @@ void DataWindow::loadEditorText()
     const int row = d->editorRow, column = d->editorColumn;
     const QString style = d->store->column(column).editStyle().toLower();
     QString text;
-    if (style == QLatin1String("checkbox") || style == QLatin1String("radiobuttons")
-        || style == QLatin1String("ddlb") || style == QLatin1String("dddw"))
+    if (style == QLatin1String("checkbox") || style == QLatin1String("radiobuttons") || style == QLatin1String("ddlb")
+        || style == QLatin1String("dddw"))
         text = d->store->getItemString(row, column);
     else
         text = d->store->editText(row, column);

@@ -99,9 +99,9 @@ void DataWindow::handleKey(QKeyEvent *e, bool fromEditor, bool *consumed)
             QWidget *w = this;
             do {
                 w = back ? w->previousInFocusChain() : w->nextInFocusChain();
-            } while (w && w != this
-                     && (contains(this, w) || !(w->focusPolicy() & Qt::TabFocus)
-                         || !w->isVisible() || !w->isEnabled()));
+            } while (
+                w && w != this
+                && (contains(this, w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()));
             if (w && w != this)
                 w->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         }
@@ -169,9 +169,8 @@ void DataWindow::handleClick(const QPoint &pos, bool dbl, bool *consumed)
     *consumed = false;
     int row = 0;
     const QString name = objectAt(pos, &row);
-    const long r = fire([&] {
-        return dbl ? doubleclicked(pos.x(), pos.y(), row, name) : clicked(pos.x(), pos.y(), row, name);
-    });
+    const long r =
+        fire([&] { return dbl ? doubleclicked(pos.x(), pos.y(), row, name) : clicked(pos.x(), pos.y(), row, name); });
     if (r == 1) {
         *consumed = true;
         return;
@@ -225,7 +224,7 @@ void DataWindow::mouseDoubleClickEvent(QMouseEvent *e)
 
 void DataWindow::wheelEvent(QWheelEvent *e)
 {
-    message.Number = 522;   // the mouse-wheel message
+    message.Number = 522; // the mouse-wheel message
     message.WordParm = qint64(e->angleDelta().y()) << 16;
     message.LongParm = (qint64(e->position().y()) << 16) | (qint64(e->position().x()) & 0xffff);
     const qint64 w = message.WordParm, lp = message.LongParm;
@@ -284,8 +283,8 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *e)
     auto *w = qobject_cast<QWidget *>(watched);
     // The editor's own widgets; not the list a drop-down editor opens, which is
     // a window of its own and takes its keys (Enter chooses the entry).
-    const bool onEditor = d->editor && w && contains(d->editor->widget(), w)
-                          && w->window() == d->editor->widget()->window();
+    const bool onEditor =
+        d->editor && w && contains(d->editor->widget(), w) && w->window() == d->editor->widget()->window();
     if (!onEditor)
         return QAbstractScrollArea::eventFilter(watched, e);
     switch (e->type()) {
@@ -313,9 +312,8 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *e)
         const QString name = d->store->columnName(d->editorColumn);
         const int row = d->editorRow;
         const bool dbl = e->type() == QEvent::MouseButtonDblClick;
-        const long r = fire([&] {
-            return dbl ? doubleclicked(pos.x(), pos.y(), row, name) : clicked(pos.x(), pos.y(), row, name);
-        });
+        const long r = fire(
+            [&] { return dbl ? doubleclicked(pos.x(), pos.y(), row, name) : clicked(pos.x(), pos.y(), row, name); });
         return r == 1;
     }
     case QEvent::Wheel: {

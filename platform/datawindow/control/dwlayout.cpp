@@ -28,8 +28,8 @@ const DataWindow::Layout &DataWindow::layout() const
     Layout l;
     const DataStore *s = d->store;
     l.grid = s->definition().presentation == Presentation::Grid;
-    const QStringList names = s->describe(QStringLiteral("datawindow.objects"))
-                                  .split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+    const QStringList names =
+        s->describe(QStringLiteral("datawindow.objects")).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
     int headerBottom = 0, detailBottom = 0;
     for (const QString &name : names) {
         Item it;
@@ -37,8 +37,12 @@ const DataWindow::Layout &DataWindow::layout() const
         it.type = s->describe(name + QStringLiteral(".type")).trimmed().toLower();
         if (it.type == QLatin1String("column"))
             it.column = s->columnIndex(name);
-        auto unitsX = [&](const char *p) { return units::xToPixels(leadingInt(s->property(name, QLatin1String(p)), 0)); };
-        auto unitsY = [&](const char *p) { return units::yToPixels(leadingInt(s->property(name, QLatin1String(p)), 0)); };
+        auto unitsX = [&](const char *p) {
+            return units::xToPixels(leadingInt(s->property(name, QLatin1String(p)), 0));
+        };
+        auto unitsY = [&](const char *p) {
+            return units::yToPixels(leadingInt(s->property(name, QLatin1String(p)), 0));
+        };
         if (it.type == QLatin1String("line")) {
             it.line = QLine(unitsX("x1"), unitsY("y1"), unitsX("x2"), unitsY("y2"));
             it.rect = QRect(it.line.p1(), it.line.p2()).normalized().adjusted(0, 0, 1, 1);
@@ -145,13 +149,11 @@ QString DataWindow::objectAt(const QPoint &pos, int *row) const
             const Item &it = l.detail.at(i);
             if ((pass == 0) != (it.column > 0))
                 continue;
-            if (it.rect.contains(inBand)
-                && leadingInt(rowProperty(d->store, it.name, "visible", r), 1) != 0)
+            if (it.rect.contains(inBand) && leadingInt(rowProperty(d->store, it.name, "visible", r), 1) != 0)
                 return it.name;
         }
     return {};
 }
-
 
 // --- Scrolling ----------------------------------------------------------------------
 
@@ -161,7 +163,7 @@ void DataWindow::ensureRowVisible(int row)
         return;
     const Layout &l = layout();
     QScrollBar *v = verticalScrollBar();
-    const int top = l.headerHeight + (row - 1) * l.detailHeight;   // content position
+    const int top = l.headerHeight + (row - 1) * l.detailHeight; // content position
     const int visible = viewport()->height();
     if (top - v->value() < l.headerHeight)
         v->setValue(top - l.headerHeight);
@@ -250,8 +252,7 @@ void DataWindow::paintEvent(QPaintEvent *)
     const Layout &l = layout();
     const DataStore *s = d->store;
     const QString dwColor = s->property(QStringLiteral("datawindow"), QStringLiteral("color"));
-    p.fillRect(viewport()->rect(), dwColor.isEmpty() ? palette().color(QPalette::Base)
-                                                     : toColor(colorValue(dwColor)));
+    p.fillRect(viewport()->rect(), dwColor.isEmpty() ? palette().color(QPalette::Base) : toColor(colorValue(dwColor)));
     const int hx = horizontalScrollBar()->value();
     const QColor gridColor(192, 192, 192);
 
@@ -281,23 +282,23 @@ void DataWindow::paintEvent(QPaintEvent *)
             if (row < 1 || it.column <= 0)
                 return;
             if (d->editor && row == d->editorRow && it.column == d->editorColumn)
-                return;   // the editor lies over it
+                return; // the editor lies over it
             const ColumnInfo ci = s->column(it.column);
             const QString editStyle = ci.editStyle().toLower();
             if (editStyle == QLatin1String("checkbox")) {
                 QStyleOptionButton opt;
                 opt.rect = QRect(r.left() + 2, r.top(), 16, r.height());
-                opt.state = QStyle::State_Enabled
-                            | (s->getItemString(row, it.column) == ci.checkBoxOn() ? QStyle::State_On
-                                                                                  : QStyle::State_Off);
+                opt.state =
+                    QStyle::State_Enabled
+                    | (s->getItemString(row, it.column) == ci.checkBoxOn() ? QStyle::State_On : QStyle::State_Off);
                 opt.palette = palette();
                 style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
                 p.drawText(r.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, ci.checkBoxText());
                 return;
             }
             text = displayText(row, it.column);
-            const bool number = ci.type() == ColumnType::Long || ci.type() == ColumnType::Number
-                                || ci.type() == ColumnType::Decimal;
+            const bool number =
+                ci.type() == ColumnType::Long || ci.type() == ColumnType::Number || ci.type() == ColumnType::Decimal;
             align |= number ? Qt::AlignRight : Qt::AlignLeft;
         } else if (it.type == QLatin1String("text")) {
             text = s->property(it.name, QStringLiteral("text"));
@@ -320,8 +321,7 @@ void DataWindow::paintEvent(QPaintEvent *)
         const QRect tr = r.adjusted(2, 0, -2, 0);
         if (r.height() > 2 * p.fontMetrics().height())
             p.drawText(tr, (align & ~Qt::AlignVCenter) | Qt::AlignTop | Qt::TextWordWrap, text);
-        else
-        {
+        else {
             // One line, clipped to the cell as the runtime draws it. Drawing at
             // a point shapes the text once; a rectangle layout would shape it
             // again to place it.

@@ -32,7 +32,12 @@ QString qtInputMask(const QString &editMask, ColumnType type)
         // digits, a four-letter year four. Everything else stands as typed.
         for (QChar c : editMask) {
             switch (c.toLower().unicode()) {
-            case 'y': case 'm': case 'd': case 'h': case 's': case 'f':
+            case 'y':
+            case 'm':
+            case 'd':
+            case 'h':
+            case 's':
+            case 'f':
                 q += QLatin1Char('9');
                 break;
             default:
@@ -42,12 +47,23 @@ QString qtInputMask(const QString &editMask, ColumnType type)
     } else {
         for (QChar c : editMask) {
             switch (c.unicode()) {
-            case '#': q += QLatin1Char('9'); break;
-            case 'a': q += QLatin1Char('n'); break;
-            case 'x': q += QLatin1Char('x'); break;
-            case '!': q += QLatin1String(">x!"); break;
-            case '^': q += QLatin1String("<x!"); break;
-            default: literal(q, c);
+            case '#':
+                q += QLatin1Char('9');
+                break;
+            case 'a':
+                q += QLatin1Char('n');
+                break;
+            case 'x':
+                q += QLatin1Char('x');
+                break;
+            case '!':
+                q += QLatin1String(">x!");
+                break;
+            case '^':
+                q += QLatin1String("<x!");
+                break;
+            default:
+                literal(q, c);
             }
         }
     }
@@ -59,7 +75,7 @@ QString typedText(const QString &displayText, const QString &qtMask)
     if (qtMask.isEmpty())
         return displayText;
     // Positions the user can type are the mask's non-literal characters.
-    QString positions;   // 'f' for a typed position, 'l' for a literal
+    QString positions; // 'f' for a typed position, 'l' for a literal
     for (int i = 0; i < qtMask.size(); ++i) {
         const QChar c = qtMask.at(i);
         if (c == QLatin1Char('\\')) {

@@ -7,7 +7,6 @@
 #include "platform/core/paths.h"
 #include "platform/core/runtime.h"
 
-
 TEST(Gbk, LengthAndCuts)
 {
     EXPECT_EQ(gbk::length(QStringLiteral("abc")), 3);
@@ -16,13 +15,16 @@ TEST(Gbk, LengthAndCuts)
     EXPECT_EQ(gbk::encode(QStringLiteral("中国")).size(), 4);
     EXPECT_EQ(gbk::decode(gbk::encode(QStringLiteral("科技进步奖"))), QStringLiteral("科技进步奖"));
 
-    struct Case { const char *text; int bytes; const char *left; const char *right; };
+    struct Case
+    {
+        const char *text;
+        int bytes;
+        const char *left;
+        const char *right;
+    };
     const Case cases[] = {
-        {"中国人", 3, "中", "人"},       // never split a character
-        {"中国人", 4, "中国", "国人"},
-        {"a中b", 2, "a", "b"},
-        {"a中b", 3, "a中", "中b"},
-        {"abc", 0, "", ""},
+        {"中国人", 3, "中", "人"}, // never split a character
+        {"中国人", 4, "中国", "国人"}, {"a中b", 2, "a", "b"}, {"a中b", 3, "a中", "中b"}, {"abc", 0, "", ""},
         {"abc", 9, "abc", "abc"},
     };
     for (const Case &c : cases) {
@@ -39,15 +41,19 @@ TEST(Gbk, LengthAndCuts)
 
 TEST(Pinyin, OrderFollowsPronunciation)
 {
-    QStringList names = {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("安六")};
+    QStringList names = {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"),
+                         QStringLiteral("安六")};
     pinyin::sort(names);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("安六"), QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("张三")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("安六"), QStringLiteral("李四"), QStringLiteral("王五"),
+                                  QStringLiteral("张三")}));
 }
 
 TEST(Paths, TailsBecomeNativePaths)
 {
-    EXPECT_EQ(paths::join(QStringLiteral("/opt/zorvan"), QStringLiteral("\\DAT\\VNWRK1.DB")), QStringLiteral("/opt/zorvan/DAT/VNWRK1.DB"));
-    EXPECT_EQ(paths::join(QStringLiteral("/opt/zorvan/"), QStringLiteral("\\FRM\\")), QStringLiteral("/opt/zorvan/FRM/"));
+    EXPECT_EQ(paths::join(QStringLiteral("/opt/zorvan"), QStringLiteral("\\DAT\\VNWRK1.DB")),
+              QStringLiteral("/opt/zorvan/DAT/VNWRK1.DB"));
+    EXPECT_EQ(paths::join(QStringLiteral("/opt/zorvan/"), QStringLiteral("\\FRM\\")),
+              QStringLiteral("/opt/zorvan/FRM/"));
     EXPECT_TRUE(paths::isFullPath(QStringLiteral("/a/b")));
     EXPECT_FALSE(paths::isFullPath(QStringLiteral("c:\\a")));
 }

@@ -52,7 +52,7 @@ TEST_F(DataStoreTest, InsertRowSetsInitialValuesAndKeepsTheCurrentRow)
     EXPECT_TRUE(ds.getItemDate(1, QStringLiteral("month")).isNull());
     EXPECT_EQ(ds.getRowStatus(1), RowStatus::New);
     EXPECT_EQ(ds.modifiedCount(), 0);
-    EXPECT_EQ(ds.insertRow(1), 1);   // before row 1: the current row moves along
+    EXPECT_EQ(ds.insertRow(1), 1); // before row 1: the current row moves along
     EXPECT_EQ(ds.getRow(), 2);
     EXPECT_EQ(ds.insertRow(5), -1);
     EXPECT_EQ(inserted, (QList<QPair<int, int>>{{1, 1}, {1, 1}}));
@@ -118,7 +118,7 @@ TEST_F(DataStoreTest, ValidationRuleSeesTheTypedTextInGbkBytes)
     const dw::Validation v = ds.validate(1, 2, QStringLiteral("中文a"));
     EXPECT_FALSE(v.ok);
     EXPECT_EQ(v.message, QStringLiteral("太长"));
-    EXPECT_TRUE(ds.validate(1, 1, QStringLiteral("anything")).ok);   // no rule
+    EXPECT_TRUE(ds.validate(1, 1, QStringLiteral("anything")).ok); // no rule
 }
 
 TEST_F(DataStoreTest, RowsCopyMakesNewRowsAndRowsMoveKeepsStatusInsideOneStore)
@@ -149,7 +149,8 @@ TEST_F(DataStoreTest, RowsCopyMakesNewRowsAndRowsMoveKeepsStatusInsideOneStore)
 
 TEST_F(DataStoreTest, SortIsStableWithNullsFirstAndNamesInPinyinOrder)
 {
-    const QStringList names = {QStringLiteral("赵"), QString(), QStringLiteral("安"), QStringLiteral("李"), QStringLiteral("安")};
+    const QStringList names = {QStringLiteral("赵"), QString(), QStringLiteral("安"), QStringLiteral("李"),
+                               QStringLiteral("安")};
     for (int i = 0; i < names.size(); ++i) {
         ds.insertRow(0);
         ds.setItem(i + 1, 1, i + 1);
@@ -192,13 +193,14 @@ TEST_F(DataStoreTest, ShareDataAmongThreeUsersWithAFilterAndDeletes)
     }
     ds.resetUpdate();
     ASSERT_EQ(ds.shareData(&b), 1);
-    ASSERT_EQ(b.shareData(&c), 1);   // through a secondary: still the primary's rows
+    ASSERT_EQ(b.shareData(&c), 1); // through a secondary: still the primary's rows
     c.setRow(5);
 
     // One user's filter hides rows from all three; the others' current rows follow.
     ASSERT_EQ(b.setFilter(QStringLiteral("id > 2")), 1);
     ASSERT_EQ(b.filter(), 1);
-    for (const DataStore *u : {static_cast<const DataStore *>(&ds), static_cast<const DataStore *>(&b), static_cast<const DataStore *>(&c)}) {
+    for (const DataStore *u : {static_cast<const DataStore *>(&ds), static_cast<const DataStore *>(&b),
+                               static_cast<const DataStore *>(&c)}) {
         EXPECT_EQ(u->rowCount(), 3);
         EXPECT_EQ(u->filteredCount(), 2);
     }
@@ -206,8 +208,8 @@ TEST_F(DataStoreTest, ShareDataAmongThreeUsersWithAFilterAndDeletes)
     EXPECT_EQ(ds.find(QStringLiteral("id = 1"), 1, ds.rowCount()), 0);
 
     // A delete by one, a change by another, a change to a hidden row by the third.
-    EXPECT_EQ(c.deleteRow(1), 1);                       // id 3
-    EXPECT_EQ(ds.setItem(1, QStringLiteral("name"), QStringLiteral("四")), 1);   // id 4
+    EXPECT_EQ(c.deleteRow(1), 1);                                              // id 3
+    EXPECT_EQ(ds.setItem(1, QStringLiteral("name"), QStringLiteral("四")), 1); // id 4
     EXPECT_EQ(b.getItemString(1, QStringLiteral("name")), QStringLiteral("四"));
     EXPECT_EQ(ds.deletedCount(), 1);
     EXPECT_EQ(b.deletedCount(), 1);
@@ -240,10 +242,17 @@ TEST_F(DataStoreTest, ATypedNumberWithAStrayCharacterIsRefused)
         const char *text;
         bool ok;
         double value;
-    } cases[] = {{"1250a", false, 0}, {"a1250", false, 0}, {"12a5", false, 0}, {"1250万", false, 0},
-                 {"1,250", true, 1250}, {" 125 ", true, 125}, {"-3", true, -3},
+    } cases[] = {{"1250a", false, 0},
+                 {"a1250", false, 0},
+                 {"12a5", false, 0},
+                 {"1250万", false, 0},
+                 {"1,250", true, 1250},
+                 {" 125 ", true, 125},
+                 {"-3", true, -3},
                  // A whole number past 64 bits is no value of the column.
-                 {"1e20", false, 0}, {"-1e19", false, 0}, {"9007199254740992", true, 9007199254740992.0}};
+                 {"1e20", false, 0},
+                 {"-1e19", false, 0},
+                 {"9007199254740992", true, 9007199254740992.0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         bool ok = !c.ok;

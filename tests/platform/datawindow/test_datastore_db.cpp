@@ -1,7 +1,7 @@
 // The DataStore against real SQLite files through the ODBC transaction.
 
-#include "support/fixture.h"
 #include "support/dbfiles.h"
+#include "support/fixture.h"
 
 #include "platform/datawindow/datastore.h"
 #include "platform/datawindow/transactionguard.h"
@@ -38,13 +38,13 @@ protected:
         TessalyTest::SetUp();
         ui::script::setEnabled(true);
         file = env->root() + QStringLiteral("/work.db");
-        ASSERT_TRUE(dbtest::makeDatabase(file,
-            "CREATE TABLE T_P (XM_ID VARCHAR(40) NOT NULL, RY_NO INTEGER NOT NULL, RY_NAME VARCHAR(20),"
-            " RY_BIRTH DATE, RY_FEE NUMERIC(10,2), PRIMARY KEY (XM_ID, RY_NO));"
-            "INSERT INTO T_P VALUES ('P1', 1, '张三', '1960-05-04', 10.5);"
-            "INSERT INTO T_P VALUES ('P1', 2, '李四', NULL, NULL);"
-            "INSERT INTO T_P VALUES ('P1', 3, 'O''Brien', '1971-12-31', 3);"
-            "INSERT INTO T_P VALUES ('P2', 1, '王五', NULL, 1);"));
+        ASSERT_TRUE(dbtest::makeDatabase(
+            file, "CREATE TABLE T_P (XM_ID VARCHAR(40) NOT NULL, RY_NO INTEGER NOT NULL, RY_NAME VARCHAR(20),"
+                  " RY_BIRTH DATE, RY_FEE NUMERIC(10,2), PRIMARY KEY (XM_ID, RY_NO));"
+                  "INSERT INTO T_P VALUES ('P1', 1, '张三', '1960-05-04', 10.5);"
+                  "INSERT INTO T_P VALUES ('P1', 2, '李四', NULL, NULL);"
+                  "INSERT INTO T_P VALUES ('P1', 3, 'O''Brien', '1971-12-31', 3);"
+                  "INSERT INTO T_P VALUES ('P2', 1, '王五', NULL, 1);"));
         dbtest::registerDataSource(QStringLiteral("QXWRK"), file);
         ASSERT_EQ(dbtest::connect(trans, QStringLiteral("QXWRK")), 0) << trans.SQLErrText.toStdString();
     }
@@ -117,7 +117,7 @@ TEST_F(DataStoreDb, InsertModifyDeleteRoundTripWithStatusAfterEachStep)
     ds.setItem(r, QStringLiteral("ry_birth"), QDate(1980, 1, 2));
     EXPECT_EQ(ds.getRowStatus(r), RowStatus::NewModified);
     // Modify: DataModified, with the item status of the changed column only.
-    ds.setItem(2, QStringLiteral("ry_name"), QVariant());   // NULL
+    ds.setItem(2, QStringLiteral("ry_name"), QVariant()); // NULL
     EXPECT_EQ(ds.getRowStatus(2), RowStatus::DataModified);
     EXPECT_EQ(ds.getItemStatus(2, 3), RowStatus::DataModified);
     EXPECT_EQ(ds.getItemStatus(2, 4), RowStatus::NotModified);
@@ -134,7 +134,11 @@ TEST_F(DataStoreDb, InsertModifyDeleteRoundTripWithStatusAfterEachStep)
 
     EXPECT_EQ(ds.updateStatements().size(), 3);
     int ins = -1, upd = -1, del = -1;
-    QObject::connect(&ds, &DataStore::updateEnd, [&](int i, int u, int d) { ins = i; upd = u; del = d; });
+    QObject::connect(&ds, &DataStore::updateEnd, [&](int i, int u, int d) {
+        ins = i;
+        upd = u;
+        del = d;
+    });
     ASSERT_EQ(ds.update(), 1);
     EXPECT_EQ((QList<int>{ins, upd, del}), (QList<int>{1, 1, 1}));
     ASSERT_EQ(trans.commit(), 0);
@@ -165,7 +169,8 @@ TEST_F(DataStoreDb, KeyChangeIsWrittenAsDeleteThenInsert)
     ASSERT_EQ(st.size(), 2);
     EXPECT_EQ(st[0].text, QStringLiteral("DELETE FROM T_P WHERE XM_ID = ? AND RY_NO = ?"));
     EXPECT_EQ(st[0].params, (QVariantList{QStringLiteral("P1"), QVariant::fromValue<qint64>(3)}));
-    EXPECT_EQ(st[1].text, QStringLiteral("INSERT INTO T_P (XM_ID, RY_NO, RY_NAME, RY_BIRTH, RY_FEE) VALUES (?, ?, ?, ?, ?)"));
+    EXPECT_EQ(st[1].text,
+              QStringLiteral("INSERT INTO T_P (XM_ID, RY_NO, RY_NAME, RY_BIRTH, RY_FEE) VALUES (?, ?, ?, ?, ?)"));
     ASSERT_EQ(ds.update(), 1);
     ASSERT_EQ(trans.commit(), 0);
     EXPECT_EQ(tableRows(), (QStringList{QStringLiteral("P1/1/张三"), QStringLiteral("P1/2/李四"),
@@ -183,19 +188,15 @@ TEST_F(DataStoreDb, RenumberedKeysNeverMeetAStoredKey)
     struct Case
     {
         const char *what;
-        QList<int> numbers;     // new RY_NO of rows 1..3 as retrieved (1, 2, 3)
-        int deleteRow;          // deleted before the renumbering (0: none)
+        QList<int> numbers; // new RY_NO of rows 1..3 as retrieved (1, 2, 3)
+        int deleteRow;      // deleted before the renumbering (0: none)
         QStringList expected;
     };
     const QList<Case> cases = {
-        {"shifted up", {2, 3, 4}, 0,
-         {"P1/2/张三", "P1/3/李四", "P1/4/O'Brien", "P2/1/王五"}},
-        {"shifted down", {0, 1, 2}, 0,
-         {"P1/0/张三", "P1/1/李四", "P1/2/O'Brien", "P2/1/王五"}},
-        {"swapped", {2, 1, 3}, 0,
-         {"P1/1/李四", "P1/2/张三", "P1/3/O'Brien", "P2/1/王五"}},
-        {"deleted, next takes its key", {2, 3}, 1,
-         {"P1/2/李四", "P1/3/O'Brien", "P2/1/王五"}},
+        {"shifted up", {2, 3, 4}, 0, {"P1/2/张三", "P1/3/李四", "P1/4/O'Brien", "P2/1/王五"}},
+        {"shifted down", {0, 1, 2}, 0, {"P1/0/张三", "P1/1/李四", "P1/2/O'Brien", "P2/1/王五"}},
+        {"swapped", {2, 1, 3}, 0, {"P1/1/李四", "P1/2/张三", "P1/3/O'Brien", "P2/1/王五"}},
+        {"deleted, next takes its key", {2, 3}, 1, {"P1/2/李四", "P1/3/O'Brien", "P2/1/王五"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,8 +221,9 @@ TEST_F(DataStoreDb, RenumberedKeysNeverMeetAStoredKey)
         EXPECT_EQ(tableRows(), c.expected);
         // Put the three rows back for the next case.
         ASSERT_EQ(trans.executeImmediate(QStringLiteral("DELETE FROM T_P WHERE XM_ID = 'P1'")), 0);
-        ASSERT_EQ(trans.executeImmediate(QStringLiteral(
-                      "INSERT INTO T_P (XM_ID, RY_NO, RY_NAME) VALUES ('P1', 1, '张三'), ('P1', 2, '李四'), ('P1', 3, 'O''Brien')")), 0);
+        ASSERT_EQ(trans.executeImmediate(QStringLiteral("INSERT INTO T_P (XM_ID, RY_NO, RY_NAME) VALUES ('P1', 1, "
+                                                        "'张三'), ('P1', 2, '李四'), ('P1', 3, 'O''Brien')")),
+                  0);
         ASSERT_EQ(trans.commit(), 0);
     }
 }
@@ -233,7 +235,7 @@ TEST_F(DataStoreDb, DatabaseErrorReachesDbErrorWithItsCodeAndCanSuppressTheBox)
     ASSERT_EQ(ds.retrieve({QStringLiteral("P1")}), 3);
     const int r = ds.insertRow(0);
     ds.setItem(r, QStringLiteral("xm_id"), QStringLiteral("P1"));
-    ds.setItem(r, QStringLiteral("ry_no"), 1);   // the key of row 1: duplicate
+    ds.setItem(r, QStringLiteral("ry_no"), 1); // the key of row 1: duplicate
     dw::DbErrorEvent seen;
     int raised = 0;
     QObject::connect(&ds, &DataStore::dbError, [&](dw::DbErrorEvent &e) {
@@ -269,7 +271,10 @@ TEST_F(DataStoreDb, RowChangedSinceRetrieveIsAnErrorNotASilentSuccess)
     trans.executeImmediate(QStringLiteral("DELETE FROM T_P WHERE RY_NO = 2"));
     ds.setItem(2, QStringLiteral("ry_name"), QStringLiteral("changed"));
     qint64 code = 0;
-    QObject::connect(&ds, &DataStore::dbError, [&](dw::DbErrorEvent &e) { code = e.code; e.result = 1; });
+    QObject::connect(&ds, &DataStore::dbError, [&](dw::DbErrorEvent &e) {
+        code = e.code;
+        e.result = 1;
+    });
     EXPECT_EQ(ds.update(), -1);
     EXPECT_EQ(code, -3);
 }
@@ -290,7 +295,7 @@ TEST_F(DataStoreDb, UpdateStartCanCancelAndAutoCommitUpdatesAreOneUnit)
     trans.AutoCommit = true;
     const int r = ds.insertRow(0);
     ds.setItem(r, QStringLiteral("xm_id"), QStringLiteral("P2"));
-    ds.setItem(r, QStringLiteral("ry_no"), 1);   // duplicate of P2/1
+    ds.setItem(r, QStringLiteral("ry_no"), 1); // duplicate of P2/1
     QObject::connect(&ds, &DataStore::dbError, [](dw::DbErrorEvent &e) { e.result = 1; });
     EXPECT_EQ(ds.update(), -1);
     EXPECT_EQ(tableRows().at(0), QStringLiteral("P1/1/张三"));
@@ -321,15 +326,15 @@ TEST_F(DataStoreDb, SavepointGuardUndoesOnlyItsOwnStatements)
         ASSERT_TRUE(guard.isActive());
         trans.executeImmediate(QStringLiteral("DELETE FROM T_P"));
     }
-    EXPECT_EQ(tableRows().size(), 3);   // P1's three rows back; P2's delete still pending
+    EXPECT_EQ(tableRows().size(), 3); // P1's three rows back; P2's delete still pending
     {
         dw::SavepointGuard guard(&trans);
         trans.execute(QStringLiteral("UPDATE T_P SET RY_NAME = ? WHERE RY_NO = 2"), {QStringLiteral("改")});
         EXPECT_EQ(guard.commit(), 0);
     }
-    ASSERT_EQ(trans.rollback(), 0);   // nothing left to undo: both reached the file
-    EXPECT_EQ(tableRows(), (QStringList{QStringLiteral("P1/1/张三"), QStringLiteral("P1/2/改"),
-                                        QStringLiteral("P1/3/O'Brien")}));
+    ASSERT_EQ(trans.rollback(), 0); // nothing left to undo: both reached the file
+    EXPECT_EQ(tableRows(),
+              (QStringList{QStringLiteral("P1/1/张三"), QStringLiteral("P1/2/改"), QStringLiteral("P1/3/O'Brien")}));
     // Nested guards: the inner one's rollback keeps the outer one's work.
     {
         dw::SavepointGuard outer(&trans);
@@ -402,7 +407,8 @@ TEST_F(DataStoreDb, FindAndFilterWithTheSystemsOwnExpressions)
     });
     DataStore ds;
     open(ds);
-    ds.setSelect(QStringLiteral("SELECT T_P.XM_ID, T_P.RY_NO, T_P.RY_NAME, T_P.RY_BIRTH, T_P.RY_FEE FROM T_P ORDER BY T_P.XM_ID, T_P.RY_NO"));
+    ds.setSelect(QStringLiteral(
+        "SELECT T_P.XM_ID, T_P.RY_NO, T_P.RY_NAME, T_P.RY_BIRTH, T_P.RY_FEE FROM T_P ORDER BY T_P.XM_ID, T_P.RY_NO"));
     ASSERT_EQ(ds.retrieve(), 4);
     ds.setItem(1, QStringLiteral("ry_name"), QStringLiteral("张 三"));
     const int n = ds.rowCount();
@@ -410,9 +416,9 @@ TEST_F(DataStoreDb, FindAndFilterWithTheSystemsOwnExpressions)
     EXPECT_EQ(ds.find(QStringLiteral("ry_no=2"), 1, n), 2);
     EXPECT_EQ(ds.find(QStringLiteral("ry_no=9"), 1, n), 0);
     EXPECT_EQ(ds.find(QStringLiteral("(pos(uf_removespace(ry_name),'张三')>0)"), 1, n), 1);
-    EXPECT_EQ(ds.find(QStringLiteral("Trim(Upper(ry_name))='O''BRIEN'"), 1, n), -1);   // a quote breaks the text
+    EXPECT_EQ(ds.find(QStringLiteral("Trim(Upper(ry_name))='O''BRIEN'"), 1, n), -1); // a quote breaks the text
     EXPECT_EQ(ds.find(QStringLiteral("Trim(Upper(ry_name))='O~'BRIEN'"), 1, n), 3);
-    EXPECT_EQ(ds.find(QStringLiteral("xm_id = 'P1'"), n, 1), 3);                        // backwards
+    EXPECT_EQ(ds.find(QStringLiteral("xm_id = 'P1'"), n, 1), 3); // backwards
     EXPECT_EQ(ds.find(QStringLiteral("ry_no=1"), 2, n), 4);
 
     ASSERT_EQ(ds.setFilter(QStringLiteral("xm_id = 'P1' and not isnull(ry_birth)")), 1);
@@ -448,7 +454,10 @@ TEST_F(DataStoreDb, TextLongerThanItsColumnIsRefusedBeforeAnythingIsWritten)
     open(ds);
     ASSERT_EQ(ds.retrieve({QStringLiteral("P1")}), 3);
     dw::DbErrorEvent seen;
-    QObject::connect(&ds, &DataStore::dbError, [&](dw::DbErrorEvent &e) { seen = e; e.result = 1; });
+    QObject::connect(&ds, &DataStore::dbError, [&](dw::DbErrorEvent &e) {
+        seen = e;
+        e.result = 1;
+    });
     ds.deleteRow(3);
     // Twenty GBK bytes fit the column, twenty-one do not; an unchanged item
     // is not checked again.
@@ -474,7 +483,9 @@ TEST_F(DataStoreDb, ReselectRowReadsTheRowAsAFullRetrieveWould)
     open(ds);
     ASSERT_EQ(ds.retrieve({QStringLiteral("P1")}), 3);
     ds.setItem(2, QStringLiteral("ry_name"), QStringLiteral("未存"));
-    ASSERT_EQ(trans.execute(QStringLiteral("UPDATE T_P SET RY_NAME = '李四改', RY_FEE = 7.25 WHERE XM_ID = 'P1' AND RY_NO = 2")), 0);
+    ASSERT_EQ(trans.execute(
+                  QStringLiteral("UPDATE T_P SET RY_NAME = '李四改', RY_FEE = 7.25 WHERE XM_ID = 'P1' AND RY_NO = 2")),
+              0);
     QList<int> changed;
     QObject::connect(&ds, &DataStore::itemChanged, [&](int row, int column) { changed << row * 10 + column; });
 
@@ -519,16 +530,18 @@ TEST_F(DataStoreDb, KeptSelectFollowsTheTablesAsTheyNowAre)
         ASSERT_EQ(trans.executeImmediate(QString::fromUtf8(first)), 0) << trans.SQLErrText.toStdString();
         ASSERT_EQ(trans.executeImmediate(QString::fromUtf8(rest)), 0) << trans.SQLErrText.toStdString();
     };
-    remake("CREATE TABLE T_P (RY_FEE NUMERIC(10,2), RY_NAME VARCHAR(20), RY_BIRTH DATE, RY_NO INTEGER, XM_ID VARCHAR(40))",
-           "INSERT INTO T_P VALUES (2.5, '赵六', NULL, 4, 'P2')");
+    remake(
+        "CREATE TABLE T_P (RY_FEE NUMERIC(10,2), RY_NAME VARCHAR(20), RY_BIRTH DATE, RY_NO INTEGER, XM_ID VARCHAR(40))",
+        "INSERT INTO T_P VALUES (2.5, '赵六', NULL, 4, 'P2')");
     ASSERT_EQ(ds.retrieve({QStringLiteral("P2")}), 1);
     EXPECT_EQ(ds.getItemString(1, QStringLiteral("ry_name")), QStringLiteral("赵六"));
     EXPECT_EQ(ds.getItemNumber(1, QStringLiteral("ry_no")), 4);
     ASSERT_EQ(trans.commit(), 0);
 
     // Made again inside a transaction that is rolled back: the committed one.
-    remake("CREATE TABLE T_P (XM_ID VARCHAR(40), RY_NO INTEGER, RY_NAME VARCHAR(20), RY_BIRTH DATE, RY_FEE NUMERIC(10,2))",
-           "INSERT INTO T_P VALUES ('P2', 9, '钱七', NULL, 1)");
+    remake(
+        "CREATE TABLE T_P (XM_ID VARCHAR(40), RY_NO INTEGER, RY_NAME VARCHAR(20), RY_BIRTH DATE, RY_FEE NUMERIC(10,2))",
+        "INSERT INTO T_P VALUES ('P2', 9, '钱七', NULL, 1)");
     ASSERT_EQ(ds.retrieve({QStringLiteral("P2")}), 1);
     EXPECT_EQ(ds.getItemString(1, QStringLiteral("ry_name")), QStringLiteral("钱七"));
     ASSERT_EQ(trans.rollback(), 0);

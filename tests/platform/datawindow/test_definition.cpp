@@ -32,8 +32,7 @@ const char *kPersons = R"json({
 } // namespace
 
 class DefinitionTest : public TessalyTest
-{
-};
+{};
 
 TEST_F(DefinitionTest, ParsesColumnsArgumentsAndObjects)
 {
@@ -84,7 +83,11 @@ TEST_F(DefinitionTest, LoadsCompiledInObjectsByNameInAnyCase)
 TEST_F(DefinitionTest, DescribeAnswersPropertiesObjectsAndColumnNumbers)
 {
     const dw::PropertyStore p(dw::Definition::fromJson(kPersons));
-    struct { const char *path; const char *answer; } cases[] = {
+    struct
+    {
+        const char *path;
+        const char *answer;
+    } cases[] = {
         {"DataWindow.Table.UpdateTable", "T_XM_FINISHMAN"},
         {"datawindow.processing", "1"},
         {"DataWindow.Column.Count", "3"},
@@ -114,7 +117,12 @@ TEST_F(DefinitionTest, DescribeAnswersPropertiesObjectsAndColumnNumbers)
 TEST_F(DefinitionTest, ModifyTakesValuesRaw)
 {
     dw::PropertyStore p(dw::Definition::fromJson(kPersons));
-    struct { const char *assignment; const char *path; const char *value; } cases[] = {
+    struct
+    {
+        const char *assignment;
+        const char *path;
+        const char *value;
+    } cases[] = {
         {"ry_name.Initial=''", "ry_name.initial", "?"},
         {"ry_name.Initial='abc'", "ry_name.initial", "abc"},
         {"ry_name.Format='yyyy.mm'", "ry_name.format", "yyyy.mm"},

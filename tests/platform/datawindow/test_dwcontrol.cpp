@@ -130,10 +130,7 @@ protected:
     {
         return note(QStringLiteral("dberror %1 %2").arg(code).arg(row), dbErrorAnswer);
     }
-    long other(qint64, qint64) override
-    {
-        return note(QStringLiteral("other %1").arg(message.Number), otherAnswer);
-    }
+    long other(qint64, qint64) override { return note(QStringLiteral("other %1").arg(message.Number), otherAnswer); }
 
 private:
     long note(const QString &s, long r)
@@ -231,12 +228,12 @@ TEST_F(DwControlTest, TabOrderSkipsTabSequenceZero)
 {
     load(kFreeForm, 2);
     dw->setFocusToControl();
-    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));   // lowest tab sequence, not xm_id
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_name")); // lowest tab sequence, not xm_id
     key(Qt::Key_Tab);
     EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_date"));
     key(Qt::Key_Tab);
     EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_num"));
-    key(Qt::Key_Tab);   // past the last column: first column of the next row
+    key(Qt::Key_Tab); // past the last column: first column of the next row
     EXPECT_EQ(dw->getRow(), 2);
     EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));
     key(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -295,8 +292,7 @@ TEST_F(DwControlTest, AClickFromOutsideGivesTheFocusBeforeTheClick)
     QTest::mouseClick(dw->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QApplication::processEvents();
     EXPECT_EQ(dw->log, QStringList({QStringLiteral("getfocus"), QStringLiteral("clicked 2 xm_num"),
-                                    QStringLiteral("rowfocuschanged 2"),
-                                    QStringLiteral("itemfocuschanged 2 xm_num")}));
+                                    QStringLiteral("rowfocuschanged 2"), QStringLiteral("itemfocuschanged 2 xm_num")}));
 }
 
 TEST_F(DwControlTest, EditMaskStoresDateAndRefusesBadMonth)
@@ -341,11 +337,13 @@ TEST_F(DwControlTest, TextOverTheGbkLimitIsRefused)
     ASSERT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));
     // Limit 10 bytes: four Chinese characters are 8, a letter 9, a further
     // Chinese character would be 11 and is refused, a letter fits.
-    const struct { QString typed; QString expected; } cases[] = {
-        {QStringLiteral("项目名称"), QStringLiteral("项目名称")},
-        {QStringLiteral("a"), QStringLiteral("项目名称a")},
-        {QStringLiteral("中"), QStringLiteral("项目名称a")},
-        {QStringLiteral("b"), QStringLiteral("项目名称ab")},
+    const struct
+    {
+        QString typed;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("项目名称"), QStringLiteral("项目名称")}, {QStringLiteral("a"), QStringLiteral("项目名称a")},
+        {QStringLiteral("中"), QStringLiteral("项目名称a")},      {QStringLiteral("b"), QStringLiteral("项目名称ab")},
         {QStringLiteral("c"), QStringLiteral("项目名称ab")},
     };
     for (const auto &c : cases) {
@@ -381,8 +379,7 @@ TEST_F(DwControlTest, ValidationRuleAndItemChangedAnswers)
     dw->log.clear();
     EXPECT_EQ(dw->setRow(2), -1);
     EXPECT_EQ(dw->getRow(), 1);
-    EXPECT_EQ(dw->log, QStringList({QStringLiteral("itemchanged 1 xm_num 7"),
-                                    QStringLiteral("itemerror 1 xm_num 7")}));
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("itemchanged 1 xm_num 7"), QStringLiteral("itemerror 1 xm_num 7")}));
 
     // itemchanged 2: the value is dropped but the focus moves on.
     dw->itemChangedAnswer = 2;
@@ -409,10 +406,8 @@ TEST_F(DwControlTest, EventOrderOnFocusChange)
     type(QStringLiteral("ab"));
     click(2, QStringLiteral("xm_num"));
     EXPECT_EQ(dw->log, QStringList({QStringLiteral("keydown 65 0"), QStringLiteral("keydown 66 0"),
-                                    QStringLiteral("clicked 2 xm_num"),
-                                    QStringLiteral("itemchanged 1 xm_name ab"),
-                                    QStringLiteral("rowfocuschanged 2"),
-                                    QStringLiteral("itemfocuschanged 2 xm_num")}));
+                                    QStringLiteral("clicked 2 xm_num"), QStringLiteral("itemchanged 1 xm_name ab"),
+                                    QStringLiteral("rowfocuschanged 2"), QStringLiteral("itemfocuschanged 2 xm_num")}));
     EXPECT_EQ(dw->getItemString(1, QStringLiteral("xm_name")), QStringLiteral("ab"));
 
     // SetColumn in the same row: itemfocuschanged only.
@@ -426,10 +421,8 @@ TEST_F(DwControlTest, EventOrderOnFocusChange)
     type(QStringLiteral("x"));
     outside->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(dw->log, QStringList({QStringLiteral("itemfocuschanged 2 xm_name"),
-                                    QStringLiteral("keydown 88 0"),
-                                    QStringLiteral("itemchanged 2 xm_name x"),
-                                    QStringLiteral("losefocus")}));
+    EXPECT_EQ(dw->log, QStringList({QStringLiteral("itemfocuschanged 2 xm_name"), QStringLiteral("keydown 88 0"),
+                                    QStringLiteral("itemchanged 2 xm_name x"), QStringLiteral("losefocus")}));
     EXPECT_EQ(dw->constructed, 1);
 }
 
@@ -517,8 +510,8 @@ TEST_F(DwControlTest, GridHeaderClickCheckBoxAndWheel)
 
     // The wheel raises other with message 522; answered 1 it scrolls nothing.
     dw->otherAnswer = 1;
-    QWheelEvent wheel(QPointF(20, 40), dw->viewport()->mapToGlobal(QPointF(20, 40)), QPoint(),
-                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(20, 40), dw->viewport()->mapToGlobal(QPointF(20, 40)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(dw->viewport(), &wheel);
     EXPECT_TRUE(dw->log.contains(QStringLiteral("other 522")));
     EXPECT_EQ(dw->firstRowOnPage(), 1);
@@ -538,9 +531,9 @@ TEST_F(DwControlTest, RetrieveUpdateAndDatabaseErrorReachTheControl)
 {
     const QString file = env->installFolder() + QStringLiteral("/DAT/DW.DB");
     ASSERT_TRUE(dbtest::makeDatabase(file,
-        "CREATE TABLE T_XM (XM_ID VARCHAR(10) NOT NULL PRIMARY KEY, XM_NAME VARCHAR(10));"
-        "INSERT INTO T_XM VALUES ('a', '甲');"
-        "INSERT INTO T_XM VALUES ('b', '乙');"));
+                                     "CREATE TABLE T_XM (XM_ID VARCHAR(10) NOT NULL PRIMARY KEY, XM_NAME VARCHAR(10));"
+                                     "INSERT INTO T_XM VALUES ('a', '甲');"
+                                     "INSERT INTO T_XM VALUES ('b', '乙');"));
     dbtest::registerDataSource(QStringLiteral("QXT"), file);
     Transaction trans;
     ASSERT_EQ(dbtest::connect(trans, QStringLiteral("QXT")), 0) << trans.SQLErrText.toStdString();
@@ -552,7 +545,8 @@ TEST_F(DwControlTest, RetrieveUpdateAndDatabaseErrorReachTheControl)
         { "name": "xm_id", "dbname": "T_XM.XM_ID", "type": "char(10)", "key": true, "tabsequence": 10,
           "x": 8, "y": 4, "width": 300, "height": 64 },
         { "name": "xm_name", "dbname": "T_XM.XM_NAME", "type": "char(10)", "tabsequence": 20,
-          "x": 316, "y": 4, "width": 300, "height": 64 } ] })json", 0);
+          "x": 316, "y": 4, "width": 300, "height": 64 } ] })json",
+         0);
     dw->setTransObject(&trans);
     dw->setFocusToControl();
     dw->log.clear();
@@ -750,11 +744,16 @@ TEST_F(DwControlTest, CtrlEnterBreaksTheLineOfAMultiLineCell)
     QApplication::processEvents();
     ASSERT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));
     ASSERT_TRUE(qobject_cast<QPlainTextEdit *>(QApplication::focusWidget()));
-    const struct { const char *typed; bool ctrlEnter; const char *expected; } steps[] = {
+    const struct
+    {
+        const char *typed;
+        bool ctrlEnter;
+        const char *expected;
+    } steps[] = {
         {"abc", true, "abc\n"},
         {"def", true, "abc\ndef\n"},
-        {"g", true, "abc\ndef\ng\n"},     // 10 bytes: the limit
-        {"h", true, "abc\ndef\ng\n"},     // neither a letter nor a break passes it
+        {"g", true, "abc\ndef\ng\n"}, // 10 bytes: the limit
+        {"h", true, "abc\ndef\ng\n"}, // neither a letter nor a break passes it
     };
     for (const auto &s : steps) {
         type(QString::fromLatin1(s.typed));

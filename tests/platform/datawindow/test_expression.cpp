@@ -60,10 +60,7 @@ public:
         add("cn", dw::ColumnType::String, QStringLiteral("中文ab"));
         add("code", dw::ColumnType::String, QStringLiteral("O'Brien"));
     }
-    int columnIndex(const QString &name) const override
-    {
-        return int(m_names.indexOf(name.toLower())) + 1;
-    }
+    int columnIndex(const QString &name) const override { return int(m_names.indexOf(name.toLower())) + 1; }
     int columnCount() const override { return int(m_names.size()); }
     dw::ColumnType columnType(int c) const override { return m_types.at(c - 1); }
     QVariant value(int c) const override { return m_values.at(c - 1); }

@@ -13,11 +13,10 @@ namespace {
 
 UpdateSqlBuilder personTable()
 {
-    return UpdateSqlBuilder(QStringLiteral("T_XM_FINISHMAN2005"),
-                            {{QStringLiteral("XM_ID"), true, true},
-                             {QStringLiteral("RY_NO"), true, true},
-                             {QStringLiteral("RY_NAME"), false, true},
-                             {QStringLiteral("RY_NOTE"), false, false}});
+    return UpdateSqlBuilder(QStringLiteral("T_XM_FINISHMAN2005"), {{QStringLiteral("XM_ID"), true, true},
+                                                                   {QStringLiteral("RY_NO"), true, true},
+                                                                   {QStringLiteral("RY_NAME"), false, true},
+                                                                   {QStringLiteral("RY_NOTE"), false, false}});
 }
 
 UpdateRow row(QVariantList current, QVariantList original, QList<bool> modified)
@@ -41,8 +40,8 @@ TEST(RetrieveStatement, ArgumentsBecomeBoundParametersInReferenceOrder)
 TEST(RetrieveStatement, ReferencesInsideLiteralsStayText)
 {
     bool ok = false;
-    const SqlStatement st = dw::bindRetrieve(QStringLiteral("SELECT ':a', \":a\" FROM T WHERE B = :a"),
-                                             {QStringLiteral("a")}, {1}, &ok);
+    const SqlStatement st =
+        dw::bindRetrieve(QStringLiteral("SELECT ':a', \":a\" FROM T WHERE B = :a"), {QStringLiteral("a")}, {1}, &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(st.text, QStringLiteral("SELECT ':a', \":a\" FROM T WHERE B = ?"));
     EXPECT_EQ(st.params, QVariantList{1});
@@ -69,9 +68,9 @@ TEST(UpdateStatements, InsertWritesEveryUpdatableColumnBound)
 
 TEST(UpdateStatements, UpdateSetsOnlyChangedColumnsAndKeysOnOriginalValues)
 {
-    const UpdateRow r = row({QStringLiteral("X1"), 2, QStringLiteral("李四"), QStringLiteral("z")},
-                            {QStringLiteral("X1"), 2, QStringLiteral("张三"), QStringLiteral("y")},
-                            {false, false, true, true});
+    const UpdateRow r =
+        row({QStringLiteral("X1"), 2, QStringLiteral("李四"), QStringLiteral("z")},
+            {QStringLiteral("X1"), 2, QStringLiteral("张三"), QStringLiteral("y")}, {false, false, true, true});
     const SqlStatement st = personTable().updateRow(r);
     EXPECT_EQ(st.text, QStringLiteral("UPDATE T_XM_FINISHMAN2005 SET RY_NAME = ? WHERE XM_ID = ? AND RY_NO = ?"));
     EXPECT_EQ(st.params, (QVariantList{QStringLiteral("李四"), QStringLiteral("X1"), 2}));
@@ -83,8 +82,7 @@ TEST(UpdateStatements, UpdateSetsOnlyChangedColumnsAndKeysOnOriginalValues)
 TEST(UpdateStatements, DeleteKeysOnOriginalValuesAndKeyChangeIsDetected)
 {
     const UpdateRow r = row({QStringLiteral("X1"), 3, QStringLiteral("a"), QVariant()},
-                            {QStringLiteral("X1"), 2, QStringLiteral("a"), QVariant()},
-                            {false, true, false, false});
+                            {QStringLiteral("X1"), 2, QStringLiteral("a"), QVariant()}, {false, true, false, false});
     EXPECT_TRUE(personTable().keyChanged(r));
     const SqlStatement del = personTable().deleteRow(r);
     EXPECT_EQ(del.text, QStringLiteral("DELETE FROM T_XM_FINISHMAN2005 WHERE XM_ID = ? AND RY_NO = ?"));

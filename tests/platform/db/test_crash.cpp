@@ -44,12 +44,11 @@ QByteArray payload(qint64 generation)
     for (;;) {
         ++g;
         bool ok = t.execute(QStringLiteral("UPDATE A SET GEN = ?"), {g}) == 0
-            && t.execute(QStringLiteral("DELETE FROM B")) == 0;
+                  && t.execute(QStringLiteral("DELETE FROM B")) == 0;
         for (int i = 0; ok && i < kRowsB; ++i)
-            ok = t.execute(QStringLiteral("INSERT INTO B (ID, GEN, DATA) VALUES (?, ?, ?)"),
-                           {i, g, payload(g)}) == 0;
-        ok = ok && t.execute(QStringLiteral("UPDATE C SET GEN = ?, TXT = ?"),
-                             {g, QStringLiteral("第%1代").arg(g)}) == 0;
+            ok = t.execute(QStringLiteral("INSERT INTO B (ID, GEN, DATA) VALUES (?, ?, ?)"), {i, g, payload(g)}) == 0;
+        ok =
+            ok && t.execute(QStringLiteral("UPDATE C SET GEN = ?, TXT = ?"), {g, QStringLiteral("第%1代").arg(g)}) == 0;
         if (!ok || t.commit() != 0)
             _exit(5);
     }
@@ -62,11 +61,10 @@ protected:
     {
         TessalyTest::SetUp();
         file = env->installFolder() + QStringLiteral("/DAT/CRASH.DB");
-        QByteArray script =
-            "CREATE TABLE A (ID INTEGER NOT NULL PRIMARY KEY, GEN INTEGER NOT NULL);"
-            "CREATE TABLE B (ID INTEGER NOT NULL PRIMARY KEY, GEN INTEGER NOT NULL, DATA BLOB);"
-            "CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, GEN INTEGER NOT NULL, TXT VARCHAR(40));"
-            "INSERT INTO C VALUES (1, 0, '第0代');";
+        QByteArray script = "CREATE TABLE A (ID INTEGER NOT NULL PRIMARY KEY, GEN INTEGER NOT NULL);"
+                            "CREATE TABLE B (ID INTEGER NOT NULL PRIMARY KEY, GEN INTEGER NOT NULL, DATA BLOB);"
+                            "CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, GEN INTEGER NOT NULL, TXT VARCHAR(40));"
+                            "INSERT INTO C VALUES (1, 0, '第0代');";
         for (int i = 0; i < kRowsA; ++i)
             script += "INSERT INTO A VALUES (" + QByteArray::number(i) + ", 0);";
         for (int i = 0; i < kRowsB; ++i)
@@ -139,7 +137,7 @@ TEST_F(CrashTest, KilledWriterLeavesOldOrNewRowsWhole)
         const bool started = read(fds[0], &ready, 1) == 1;
         close(fds[0]);
         if (started)
-            usleep(useconds_t(random->bounded(1000, 40000)));   // somewhere inside a transaction
+            usleep(useconds_t(random->bounded(1000, 40000))); // somewhere inside a transaction
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);

@@ -59,7 +59,8 @@ protected:
     void failForLackOfRoom()
     {
         ASSERT_TRUE(fs->leaveFree(0));
-        EXPECT_EQ(t.execute(QStringLiteral("INSERT INTO A (K, B) VALUES ('big', ?)"), {QByteArray(64 * 1024, 'x')}), -1);
+        EXPECT_EQ(t.execute(QStringLiteral("INSERT INTO A (K, B) VALUES ('big', ?)"), {QByteArray(64 * 1024, 'x')}),
+                  -1);
         EXPECT_FALSE(t.SQLErrText.isEmpty());
         fs->removeFiller();
     }

@@ -24,10 +24,10 @@ protected:
     {
         TessalyTest::SetUp();
         file = env->installFolder() + QStringLiteral("/DAT/T.DB");
-        ASSERT_TRUE(makeDatabase(file,
-            "CREATE TABLE A (K VARCHAR(10) NOT NULL PRIMARY KEY, N INTEGER, T VARCHAR(40), B BLOB, D DATE);"
-            "INSERT INTO A (K, N, T) VALUES ('a', 1, '一');"
-            "INSERT INTO A (K, N, T) VALUES ('b', 2, '二');"));
+        ASSERT_TRUE(makeDatabase(
+            file, "CREATE TABLE A (K VARCHAR(10) NOT NULL PRIMARY KEY, N INTEGER, T VARCHAR(40), B BLOB, D DATE);"
+                  "INSERT INTO A (K, N, T) VALUES ('a', 1, '一');"
+                  "INSERT INTO A (K, N, T) VALUES ('b', 2, '二');"));
         registerDataSource(QStringLiteral("QXT"), file);
     }
 
@@ -45,7 +45,14 @@ protected:
 
 TEST(ConnectionText, DBParmParsing)
 {
-    struct Case { const char *dbparm; bool ok; const char *dsn; const char *user; const char *pwd; };
+    struct Case
+    {
+        const char *dbparm;
+        bool ok;
+        const char *dsn;
+        const char *user;
+        const char *pwd;
+    };
     const Case cases[] = {
         {"ConnectString='DSN=QXWRK;UID=dba;PWD=kqz_2958'", true, "QXWRK", "dba", "kqz_2958"},
         {"connectstring = 'dsn=qxmov;uid=u;pwd='", true, "qxmov", "u", ""},
@@ -70,17 +77,21 @@ TEST(ConnectionText, DBParmParsing)
 
 TEST(ConnectionText, SafeDatabasePaths)
 {
-    struct Case { const char *path; bool safe; };
+    struct Case
+    {
+        const char *path;
+        bool safe;
+    };
     const Case cases[] = {
         {"/home/u/tessaly/DAT/VNWRK1.DB", true},
         {"/home/u/my data/DAT/VNWRK1.DB", true},
-        {"/home/用户/DAT/VNWRK1.DB", false},             // reaches the driver in Latin-1
+        {"/home/用户/DAT/VNWRK1.DB", false}, // reaches the driver in Latin-1
         {"/srv/a-b_c+d~e@f,(g)/x.DB", true},
-        {"DAT/VNWRK1.DB", false},                       // relative
-        {"/tmp/a;NoCreat=0/x.DB", false},               // ';' cuts the string
+        {"DAT/VNWRK1.DB", false},         // relative
+        {"/tmp/a;NoCreat=0/x.DB", false}, // ';' cuts the string
         {"/tmp/a=b/x.DB", false},
         {"/tmp/{x}/x.DB", false},
-        {"/tmp/x.dsn/x.DB", false},                     // read as a file data source
+        {"/tmp/x.dsn/x.DB", false}, // read as a file data source
         {"/tmp/x\\y.DB", false},
         {" /tmp/x.DB", false},
         {"/tmp/x /y.DB", false},
@@ -101,7 +112,7 @@ TEST_F(TransactionTest, LiveConnectionIsHardened)
     EXPECT_GT(t.DBHandle(), 0);
     EXPECT_EQ(t.databaseFile(), file);
     EXPECT_EQ(one(t, QStringLiteral("PRAGMA trusted_schema")).toInt(), 0);
-    EXPECT_EQ(one(t, QStringLiteral("PRAGMA synchronous")).toInt(), 2);   // FULL
+    EXPECT_EQ(one(t, QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
     EXPECT_EQ(one(t, QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("delete"));
 
     // 2^53+1 is not a double: it comes back exact only as a 64-bit integer.
@@ -115,13 +126,18 @@ TEST_F(TransactionTest, LiveConnectionIsHardened)
     // The driver defines these functions, so "not authorized" (rather than "no
     // such function") shows the hardening refused them; "[SQLite]" is how the
     // ODBC driver marks its messages.
-    struct Refusal { QString sql; const char *why; };
+    struct Refusal
+    {
+        QString sql;
+        const char *why;
+    };
     const Refusal refused[] = {
         {QStringLiteral("SELECT blob_export(X'41', '%1')").arg(outside), "not authorized to use function: blob_export"},
         {QStringLiteral("SELECT blob_import('/etc/passwd')"), "not authorized to use function: blob_import"},
         {QStringLiteral("SELECT load_extension('/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so')"),
          "not authorized to use function: load_extension"},
-        {QStringLiteral("ATTACH DATABASE '%1' AS other").arg(env->root() + QStringLiteral("/other.db")), "not authorized"},
+        {QStringLiteral("ATTACH DATABASE '%1' AS other").arg(env->root() + QStringLiteral("/other.db")),
+         "not authorized"},
         // Defensive mode: the schema cannot be written even when asked for.
         {QStringLiteral("UPDATE sqlite_master SET sql = 'x' WHERE name = 'A'"), "may not be modified"},
     };
@@ -129,11 +145,12 @@ TEST_F(TransactionTest, LiveConnectionIsHardened)
     t.executeImmediate(QStringLiteral("PRAGMA writable_schema = 1"));
     for (const Refusal &r : refused) {
         QVariantList row;
-        const qint64 rc = r.sql.startsWith(QLatin1String("SELECT")) ? t.selectInto(r.sql, {}, row)
-                                                                     : t.executeImmediate(r.sql);
+        const qint64 rc =
+            r.sql.startsWith(QLatin1String("SELECT")) ? t.selectInto(r.sql, {}, row) : t.executeImmediate(r.sql);
         EXPECT_EQ(rc, -1) << r.sql.toStdString();
         EXPECT_TRUE(t.SQLErrText.startsWith(QLatin1String("[SQLite]"))) << t.SQLErrText.toStdString();
-        EXPECT_TRUE(t.SQLErrText.contains(QLatin1String(r.why))) << r.sql.toStdString() << " -> " << t.SQLErrText.toStdString();
+        EXPECT_TRUE(t.SQLErrText.contains(QLatin1String(r.why)))
+            << r.sql.toStdString() << " -> " << t.SQLErrText.toStdString();
     }
     EXPECT_FALSE(QFile::exists(outside));
     EXPECT_FALSE(QFile::exists(env->root() + QStringLiteral("/other.db")));
@@ -145,7 +162,11 @@ TEST_F(TransactionTest, MissingOrUnsafeFileIsAFailedConnectionAndNoFileAppears)
 {
     const QString missing = env->installFolder() + QStringLiteral("/DAT/NONE.DB");
     const QString cut = env->installFolder() + QStringLiteral("/DAT/a");
-    struct Case { const char *dsn; QString file; };
+    struct Case
+    {
+        const char *dsn;
+        QString file;
+    };
     const Case cases[] = {
         {"MISSING", missing},
         {"CUT", cut + QStringLiteral(";NoCreat=0;x=/y.DB")},
@@ -186,7 +207,8 @@ TEST_F(TransactionTest, StaticStatementsBindEveryValue)
     QByteArray blob("\x00\x01\xff zip", 7);
     const QString tricky = QStringLiteral("O'Brien; DROP TABLE A; -- 汉字");
     ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO A (K, N, T, B, D) VALUES (?, ?, ?, ?, ?)"),
-                        {QStringLiteral("c"), QVariant(), tricky, blob, QDate(2004, 3, 9)}), 0)
+                        {QStringLiteral("c"), QVariant(), tricky, blob, QDate(2004, 3, 9)}),
+              0)
         << t.SQLErrText.toStdString();
     EXPECT_EQ(t.SQLNRows, 1);
 
@@ -221,7 +243,13 @@ TEST_F(TransactionTest, MultiRowRead)
 {
     Transaction t;
     ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
-    struct Case { const char *sql; QVariantList params; qint64 code; QStringList keys; };
+    struct Case
+    {
+        const char *sql;
+        QVariantList params;
+        qint64 code;
+        QStringList keys;
+    };
     const Case cases[] = {
         {"SELECT K, N FROM A ORDER BY K", {}, 0, {QStringLiteral("a"), QStringLiteral("b")}},
         {"SELECT K, N FROM A WHERE N = ?", {2}, 0, {QStringLiteral("b")}},
@@ -307,12 +335,14 @@ TEST_F(TransactionTest, WideningAColumnIsNoError)
 {
     Transaction t;
     ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
-    struct Case { const char *sql; qint64 code; };
+    struct Case
+    {
+        const char *sql;
+        qint64 code;
+    };
     const Case cases[] = {
-        {"alter table a modify t varchar(256)", 0},
-        {"ALTER TABLE A MODIFY T VARCHAR ( 80 ) ", 0},
-        {"alter table a modify n numeric(10,2);", 0},
-        {"alter table a modify nosuch varchar(10)", -1},
+        {"alter table a modify t varchar(256)", 0},      {"ALTER TABLE A MODIFY T VARCHAR ( 80 ) ", 0},
+        {"alter table a modify n numeric(10,2);", 0},    {"alter table a modify nosuch varchar(10)", -1},
         {"alter table nosuch modify t varchar(10)", -1},
     };
     for (const Case &c : cases)
@@ -412,8 +442,15 @@ TEST_F(TransactionTest, OpenCursorsSurviveTheirTransactionAndReadsLeaveNoLock)
 // semicolon survive the wrapping.
 TEST_F(TransactionTest, RealsAreReadAsStored)
 {
-    const double values[] = {9007199254740992.0, 9007199254740991.0, 0.1, 1.0 / 3, 123456789012.25, -1e300,
-                             std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(), 0.0};
+    const double values[] = {9007199254740992.0,
+                             9007199254740991.0,
+                             0.1,
+                             1.0 / 3,
+                             123456789012.25,
+                             -1e300,
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(),
+                             0.0};
     ASSERT_TRUE(makeDatabase(file, "CREATE TABLE R (K INTEGER NOT NULL PRIMARY KEY, V FLOAT, S VARCHAR(20));"));
     Transaction t;
     ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
@@ -455,7 +492,8 @@ TEST_F(TransactionTest, RealsAreReadAsStored)
     sa.close();
 
     dw::DataStore ds;
-    ds.setDefinition(dw::Definition::fromJson(QByteArrayLiteral(R"({"name":"d_r","select":"SELECT R.K, R.V FROM R ORDER BY R.K",
+    ds.setDefinition(
+        dw::Definition::fromJson(QByteArrayLiteral(R"({"name":"d_r","select":"SELECT R.K, R.V FROM R ORDER BY R.K",
         "columns":[{"name":"k","dbname":"r.k","type":"long","key":true},{"name":"v","dbname":"r.v","type":"number"}]})")));
     ds.setTransObject(&t);
     ASSERT_EQ(ds.retrieve(), int(std::size(values)) + 1);

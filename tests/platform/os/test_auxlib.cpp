@@ -30,11 +30,13 @@ TEST_F(AuxLibTest, AddressesHaveTheirFormWhenPresent)
 {
     const QString mac = GetMac(0);
     if (!mac.isEmpty()) {
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^([0-9a-f]{2}:){5}[0-9a-f]{2}$")).match(mac).hasMatch()) << mac.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^([0-9a-f]{2}:){5}[0-9a-f]{2}$")).match(mac).hasMatch())
+            << mac.toStdString();
     }
     const QString ip = GetLastIP();
     if (!ip.isEmpty()) {
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$")).match(ip).hasMatch()) << ip.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$")).match(ip).hasMatch())
+            << ip.toStdString();
         EXPECT_NE(ip, QStringLiteral("127.0.0.1"));
     }
 }
@@ -44,8 +46,13 @@ class MenuWatcher : public QWidget
 {
 public:
     int menus = 0;
+
 protected:
-    void contextMenuEvent(QContextMenuEvent *e) override { ++menus; e->accept(); }
+    void contextMenuEvent(QContextMenuEvent *e) override
+    {
+        ++menus;
+        e->accept();
+    }
 };
 } // namespace
 

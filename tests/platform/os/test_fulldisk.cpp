@@ -9,8 +9,8 @@
 #include "platform/os/files.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/settings.h"
-#include "platform/word/docxbuilder.h"
 #include "platform/word/document.h"
+#include "platform/word/docxbuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +82,8 @@ TEST_F(FullDisk, RegistryAndSettingsKeepTheirValues)
     const QString dsn = QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\QXWRK%1");
     for (int i = 1; i <= 40; ++i)
         ASSERT_EQ(registry::set(dsn.arg(i), QStringLiteral("DatabaseFile"),
-                                QStringLiteral("/home/用户/zorvan/DAT/VNWRK%1.DB").arg(i)), 1);
+                                QStringLiteral("/home/用户/zorvan/DAT/VNWRK%1.DB").arg(i)),
+                  1);
     ASSERT_TRUE(settings::setValue(settings::DbPassword, QStringLiteral("secret-db")));
     ASSERT_TRUE(settings::setValue(settings::TemplatePassword, QStringLiteral("secret-template")));
     ASSERT_TRUE(settings::setValue(settings::PrintCommand, QStringLiteral("lp")));
@@ -118,7 +119,9 @@ TEST_F(FullDisk, RegistryAndSettingsKeepTheirValues)
             EXPECT_EQ(settings::value(settings::DbPassword), QStringLiteral("secret-db"));
             EXPECT_EQ(settings::value(settings::TemplatePassword), QStringLiteral("secret-template"));
             // Back to the state before for the next try.
-            ASSERT_EQ(registry::set(dsn.arg(1), QStringLiteral("DatabaseFile"), QStringLiteral("/home/用户/zorvan/DAT/VNWRK1.DB")), 1);
+            ASSERT_EQ(registry::set(dsn.arg(1), QStringLiteral("DatabaseFile"),
+                                    QStringLiteral("/home/用户/zorvan/DAT/VNWRK1.DB")),
+                      1);
             ASSERT_TRUE(settings::setValue(settings::PrintCommand, QStringLiteral("lp")));
             ASSERT_EQ(contents(registry::storePath()), registryBefore);
         }

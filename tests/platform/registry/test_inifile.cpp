@@ -18,7 +18,9 @@ const QList<QPair<QString, QString>> kCases = {
     {QStringLiteral("HKEY_CURRENT_USER/SOFTWARE/QX STA/PATH"), QStringLiteral(" leading and trailing ")},
     {QStringLiteral("database/password"), QStringLiteral("p;w#d=x, y\"z\\")},
     {QStringLiteral("s/at"), QStringLiteral("@String(not a type)")},
-    {QStringLiteral("s/control"), QStringLiteral("a\tb\nc\rd\x01" "abc\x7f" "9")},
+    {QStringLiteral("s/control"), QStringLiteral("a\tb\nc\rd\x01"
+                                                 "abc\x7f"
+                                                 "9")},
     {QStringLiteral("s/键名"), QStringLiteral("中文值；全角")},
     {QStringLiteral("General/x"), QStringLiteral("a section named General")},
     {QStringLiteral("top"), QStringLiteral("no section")},
@@ -93,7 +95,7 @@ TEST_F(IniFile, AnUnreadableStoreIsNeverOverwritten)
     ASSERT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("2")), 1);
     const QString path = registry::storePath();
     QFile::remove(path);
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));   // exists, cannot be read
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path)); // exists, cannot be read
     EXPECT_EQ(registry::set(key, QStringLiteral("QELD"), QStringLiteral("/inst")), -1);
     EXPECT_TRUE(QFileInfo(path).isSymLink());
 }

@@ -36,7 +36,7 @@ TEST_F(RegistryTest, DeleteValueAndKey)
     EXPECT_EQ(registry::deleteValue(key, QStringLiteral("Driver")), 1);
     EXPECT_EQ(registry::deleteValue(key, QStringLiteral("Driver")), -1);
     EXPECT_EQ(registry::valueNames(key), QStringList{QStringLiteral("DATABASEFILE")});
-    EXPECT_EQ(registry::deleteValue(key, QString()), 1);   // empty name: the key itself
+    EXPECT_EQ(registry::deleteValue(key, QString()), 1); // empty name: the key itself
     EXPECT_FALSE(registry::keyExists(key));
     EXPECT_TRUE(registry::keyExists(QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI")));
     EXPECT_EQ(registry::deleteKey(key), -1);
@@ -66,7 +66,9 @@ TEST_F(RegistryTest, FailedWriteIsReportedAndLeavesNoTrace)
     {
         FileWritesFail full;
         EXPECT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("3")), -1);
-        EXPECT_EQ(registry::set(QStringLiteral("HKEY_CURRENT_USER\\Software\\NEW"), QStringLiteral("V"), QStringLiteral("x")), -1);
+        EXPECT_EQ(
+            registry::set(QStringLiteral("HKEY_CURRENT_USER\\Software\\NEW"), QStringLiteral("V"), QStringLiteral("x")),
+            -1);
         EXPECT_EQ(registry::deleteValue(key, QStringLiteral("AWARD")), -1);
         EXPECT_EQ(registry::deleteKey(dsn), -1);
         EXPECT_FALSE(settings::setValue(settings::PrintCommand, QStringLiteral("lpr")));
@@ -100,9 +102,9 @@ TEST_F(RegistryTest, ABatchWritesItsChangesOnceAndReadsSeeThem)
         registry::Batch batch;
         EXPECT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("3")), 1);
         EXPECT_EQ(registry::deleteKey(dsn), 1);
-        EXPECT_EQ(registry::deleteKey(dsn), -1);   // nothing left to delete: not a change
+        EXPECT_EQ(registry::deleteKey(dsn), -1); // nothing left to delete: not a change
         {
-            registry::Batch joined;   // joins the outer batch, writes nothing itself
+            registry::Batch joined; // joins the outer batch, writes nothing itself
             EXPECT_EQ(registry::set(dsn, QStringLiteral("DatabaseFile"), QStringLiteral("/new.db")), 1);
             EXPECT_TRUE(joined.commit());
         }
@@ -121,7 +123,9 @@ TEST_F(RegistryTest, ABatchWritesItsChangesOnceAndReadsSeeThem)
     EXPECT_FALSE(onDisk.contains(QLatin1String("old"))) << onDisk.toStdString();
 
     // A batch without changes writes nothing.
-    { registry::Batch idle; }
+    {
+        registry::Batch idle;
+    }
     EXPECT_EQ(writes.take(), 0);
 }
 
@@ -149,7 +153,7 @@ TEST_F(RegistryTest, AnUnreadableStoreFailsEveryChangeOfTheBatch)
     const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\QXSTA");
     ASSERT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("2")), 1);
     QFile::remove(registry::storePath());
-    QDir().mkpath(registry::storePath());   // a folder where the file was: not readable as a file
+    QDir().mkpath(registry::storePath()); // a folder where the file was: not readable as a file
     registry::Batch batch;
     EXPECT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("3")), -1);
     EXPECT_EQ(batch.pending(), 0);

@@ -56,13 +56,15 @@ TEST_F(DriverTest, CommandsArrivingDuringABoxReportWaitForTheEventLoop)
 
     // The event loop then answers both, in order.
     QList<int> ids;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        test->waitForReadyRead(10);
-        for (const QJsonObject &o : linesOf(*test))
-            if (o.contains(QStringLiteral("id")))
-                ids << o.value(QStringLiteral("id")).toInt();
-        return ids.size() >= 2;
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            test->waitForReadyRead(10);
+            for (const QJsonObject &o : linesOf(*test))
+                if (o.contains(QStringLiteral("id")))
+                    ids << o.value(QStringLiteral("id")).toInt();
+            return ids.size() >= 2;
+        },
+        5000));
     EXPECT_EQ(ids, (QList<int>{1, 2}));
     ui::script::setEnabled(false);
 }

@@ -44,14 +44,16 @@ protected:
         s_link->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
         s_link->flush();
         QJsonObject reply;
-        (void)QTest::qWaitFor([&] {
-            while (s_link->canReadLine()) {
-                const QJsonObject o = QJsonDocument::fromJson(s_link->readLine()).object();
-                if (o.value(QStringLiteral("id")).toInt() == s_id)
-                    reply = o;
-            }
-            return !reply.isEmpty();
-        }, 5000);
+        (void)QTest::qWaitFor(
+            [&] {
+                while (s_link->canReadLine()) {
+                    const QJsonObject o = QJsonDocument::fromJson(s_link->readLine()).object();
+                    if (o.value(QStringLiteral("id")).toInt() == s_id)
+                        reply = o;
+                }
+                return !reply.isEmpty();
+            },
+            5000);
         QTest::qWait(50);
         return reply;
     }
@@ -86,7 +88,8 @@ TEST_F(DriverKeysTest, KeysGoToTheOpenDropDownList)
                                    {QStringLiteral("path"), QStringLiteral("cb_kind")},
                                    {QStringLiteral("x"), 10},
                                    {QStringLiteral("y"), 5}});
-    ASSERT_TRUE(open.value(QStringLiteral("ok")).toBool()) << open.value(QStringLiteral("error")).toString().toStdString();
+    ASSERT_TRUE(open.value(QStringLiteral("ok")).toBool())
+        << open.value(QStringLiteral("error")).toString().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 5000));
     // A data window hands the focus to its cell's editor after the click,
     // the list staying open.
@@ -96,9 +99,10 @@ TEST_F(DriverKeysTest, KeysGoToTheOpenDropDownList)
     EXPECT_TRUE(call({{QStringLiteral("cmd"), QStringLiteral("key")}, {QStringLiteral("key"), QStringLiteral("Down")}})
                     .value(QStringLiteral("ok"))
                     .toBool());
-    EXPECT_TRUE(call({{QStringLiteral("cmd"), QStringLiteral("key")}, {QStringLiteral("key"), QStringLiteral("Return")}})
-                    .value(QStringLiteral("ok"))
-                    .toBool());
+    EXPECT_TRUE(
+        call({{QStringLiteral("cmd"), QStringLiteral("key")}, {QStringLiteral("key"), QStringLiteral("Return")}})
+            .value(QStringLiteral("ok"))
+            .toBool());
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
     EXPECT_EQ(activated, 1);
     EXPECT_EQ(combo->currentIndex(), 1);

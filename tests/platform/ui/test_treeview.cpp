@@ -103,7 +103,8 @@ TEST_F(TreeViewTest, ManyItemsAtOnceKeepTheirOrderAndHandles)
 {
     TreeView t;
     const long first = t.insertItemLast(0, item(QStringLiteral("a")));
-    const QList<long> hs = t.insertItemsLast(0, {item(QStringLiteral("b"), QStringLiteral("1")), item(QString(), QStringLiteral("2"))});
+    const QList<long> hs =
+        t.insertItemsLast(0, {item(QStringLiteral("b"), QStringLiteral("1")), item(QString(), QStringLiteral("2"))});
     ASSERT_EQ(hs.size(), 2);
     EXPECT_EQ(t.childHandles(0), (QList<long>{first, hs[0], hs[1]}));
     TreeView::TreeViewItem i;
@@ -120,8 +121,8 @@ TEST_F(TreeViewTest, FindByDataFollowsInsertsChangesAndDeletes)
 {
     TreeView t;
     const long a = t.insertItemLast(0, item(QStringLiteral("a"), QStringLiteral("P1")));
-    const QList<long> many = t.insertItemsLast(0, {item(QStringLiteral("b"), QStringLiteral("P2")),
-                                                   item(QStringLiteral("c"), QStringLiteral("P3"))});
+    const QList<long> many = t.insertItemsLast(
+        0, {item(QStringLiteral("b"), QStringLiteral("P2")), item(QStringLiteral("c"), QStringLiteral("P3"))});
     const long child = t.insertItemLast(many[1], item(QStringLiteral("c1"), QStringLiteral("C")));
     const long twin = t.insertItemFirst(0, item(QStringLiteral("a2"), QStringLiteral("P1")));
     EXPECT_EQ(t.findItemByData(QStringLiteral("P1")), a);
@@ -153,8 +154,9 @@ TEST_F(TreeViewTest, SortedInsertionByLabel)
     const long chapter = t.insertItemLast(0, item(QStringLiteral("六、主要完成人情况")));
     for (const char *l : {"12 王", " 3 张", "10 李", " 1 赵", " 9 钱"})
         t.insertItemSort(chapter, item(QString::fromUtf8(l)));
-    EXPECT_EQ(labels(t, chapter), (QStringList{QStringLiteral(" 1 赵"), QStringLiteral(" 3 张"), QStringLiteral(" 9 钱"),
-                                               QStringLiteral("10 李"), QStringLiteral("12 王")}));
+    EXPECT_EQ(labels(t, chapter),
+              (QStringList{QStringLiteral(" 1 赵"), QStringLiteral(" 3 张"), QStringLiteral(" 9 钱"),
+                           QStringLiteral("10 李"), QStringLiteral("12 王")}));
 }
 
 // The event runs on every change of the selected item, never for the item
@@ -168,7 +170,7 @@ TEST_F(TreeViewTest, SelectionChangedRules)
     const long c = t.insertItemLast(0, item(QStringLiteral("c")));
 
     EXPECT_EQ(t.selectItem(a), 1);
-    EXPECT_EQ(t.selectItem(a), 1);   // already selected: nothing
+    EXPECT_EQ(t.selectItem(a), 1); // already selected: nothing
     EXPECT_EQ(t.selectItem(b1), 1);
     EXPECT_EQ(t.selectItem(777), -1);
     EXPECT_EQ(t.events, (QList<QPair<long, long>>{{0, a}, {a, b1}}));
@@ -183,7 +185,7 @@ TEST_F(TreeViewTest, SelectionChangedRules)
     EXPECT_EQ(t.events, (QList<QPair<long, long>>{{b1, 0}}));
     EXPECT_EQ(t.selectedHandle(), 0);
     TreeView::TreeViewItem i;
-    EXPECT_EQ(t.getItem(b1, i), -1);   // dead handle
+    EXPECT_EQ(t.getItem(b1, i), -1); // dead handle
 
     // A user's click raises it too.
     t.events.clear();

@@ -21,9 +21,13 @@ using UiTest = TessalyTest;
 TEST_F(UiTest, ScriptedBoxesAnswerInOrderElseDefault)
 {
     ui::script::pushAnswer(2);
-    EXPECT_EQ(ui::messageBox(QStringLiteral("t"), QStringLiteral("保存吗?"), ui::Icon::Question, ui::Buttons::YesNoCancel, 3), 2);
-    EXPECT_EQ(ui::messageBox(QStringLiteral("t"), QStringLiteral("再问"), ui::Icon::Question, ui::Buttons::YesNoCancel, 3), 3);
-    ui::script::pushAnswer(7);   // out of range: the default
+    EXPECT_EQ(
+        ui::messageBox(QStringLiteral("t"), QStringLiteral("保存吗?"), ui::Icon::Question, ui::Buttons::YesNoCancel, 3),
+        2);
+    EXPECT_EQ(
+        ui::messageBox(QStringLiteral("t"), QStringLiteral("再问"), ui::Icon::Question, ui::Buttons::YesNoCancel, 3),
+        3);
+    ui::script::pushAnswer(7); // out of range: the default
     EXPECT_EQ(ui::messageBox(QStringLiteral("t"), QStringLiteral("x"), ui::Icon::None, ui::Buttons::OKCancel, 1), 1);
     const auto boxes = ui::script::boxes();
     ASSERT_EQ(boxes.size(), 3);
@@ -36,7 +40,9 @@ TEST_F(UiTest, ScriptedFileDialogs)
     ui::script::pushPath(QStringLiteral("/tmp/x/JB.DAT"));
     ui::script::pushPath(QString());
     QString path, file;
-    EXPECT_EQ(ui::getFileOpenName(QStringLiteral("选择"), path, file, QStringLiteral("DAT"), QStringLiteral("数据文件 (*.DAT),*.DAT")), 1);
+    EXPECT_EQ(ui::getFileOpenName(QStringLiteral("选择"), path, file, QStringLiteral("DAT"),
+                                  QStringLiteral("数据文件 (*.DAT),*.DAT")),
+              1);
     EXPECT_EQ(path, QStringLiteral("/tmp/x/JB.DAT"));
     EXPECT_EQ(file, QStringLiteral("JB.DAT"));
     EXPECT_EQ(ui::getFileSaveName(QStringLiteral("保存"), path, file), 0);
@@ -49,6 +55,7 @@ class w_sample : public Window
     Q_OBJECT
 public:
     int opens = 0;
+
 protected:
     void onOpen() override { ++opens; }
 };

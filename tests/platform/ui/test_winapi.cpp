@@ -17,7 +17,7 @@ TEST_F(WinApiTest, TopmostKeepsTheWindowShownAndItsPlace)
     EXPECT_EQ(SetWindowPos(&w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE), 1);
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating));
-    EXPECT_TRUE(w.isVisible());   // changing the flags hid it; shown again
+    EXPECT_TRUE(w.isVisible()); // changing the flags hid it; shown again
     EXPECT_EQ(w.size(), QSize(300, 200));
     // Again: nothing changes, nothing is hidden.
     EXPECT_EQ(SetWindowPos(&w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE), 1);

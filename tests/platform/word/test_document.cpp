@@ -1,8 +1,8 @@
 // The Word engine on real .docx files: bookmarks, the cell cursor, copies of
 // bookmarked tables, inserted documents, protection and refused documents.
 
-#include "support/fixture.h"
 #include "platform/word/docxbuilder.h"
+#include "support/fixture.h"
 
 #include "platform/word/document.h"
 #include "platform/word/protection.h"
@@ -36,8 +36,7 @@ protected:
         QStringList out;
         const pugi::xml_node body = d.package().xml(d.package().mainPart())->document_element().child("w:body");
         for (pugi::xml_node n : body.children())
-            if (n.type() == pugi::node_element && std::strcmp(n.name(), "w:sectPr") != 0
-                && !word::xml::isMarker(n))
+            if (n.type() == pugi::node_element && std::strcmp(n.name(), "w:sectPr") != 0 && !word::xml::isMarker(n))
                 out << QString::fromUtf8(n.name()).mid(2);
         return out;
     }
@@ -51,15 +50,16 @@ TEST_F(WordEngine, BookmarkTextReplacesTheRangeKeepsTheBookmarkAndItsFormatting)
 {
     Builder b;
     b.body = p(QStringLiteral("年度：")).chopped(6) + bmStart(1, QStringLiteral("year"))
-             + run(QStringLiteral("YYYY"), QStringLiteral("<w:rPr><w:b/></w:rPr>")) + bmEnd(1) + QStringLiteral("</w:p>")
-             + QStringLiteral("<w:p>") + bmStart(2, QStringLiteral("point")) + bmEnd(2) + run(QStringLiteral("尾")) + QStringLiteral("</w:p>")
-             + p(QStringLiteral("前")) + QStringLiteral("<w:p>") + bmStart(3, QStringLiteral("span"))
-             + run(QStringLiteral("甲")) + QStringLiteral("</w:p>") + p(QStringLiteral("乙")) + QStringLiteral("<w:p>")
-             + run(QStringLiteral("丙")) + bmEnd(3) + run(QStringLiteral("丁")) + QStringLiteral("</w:p>");
+             + run(QStringLiteral("YYYY"), QStringLiteral("<w:rPr><w:b/></w:rPr>")) + bmEnd(1)
+             + QStringLiteral("</w:p>") + QStringLiteral("<w:p>") + bmStart(2, QStringLiteral("point")) + bmEnd(2)
+             + run(QStringLiteral("尾")) + QStringLiteral("</w:p>") + p(QStringLiteral("前")) + QStringLiteral("<w:p>")
+             + bmStart(3, QStringLiteral("span")) + run(QStringLiteral("甲")) + QStringLiteral("</w:p>")
+             + p(QStringLiteral("乙")) + QStringLiteral("<w:p>") + run(QStringLiteral("丙")) + bmEnd(3)
+             + run(QStringLiteral("丁")) + QStringLiteral("</w:p>");
     const QString doc = make(QStringLiteral("bk.docx"), b);
 
     ASSERT_TRUE(s.WDOpenDoc(doc, QString()));
-    EXPECT_TRUE(s.WDInsText2BK(QStringLiteral("YEAR"), QStringLiteral("2024")));   // names ignore case
+    EXPECT_TRUE(s.WDInsText2BK(QStringLiteral("YEAR"), QStringLiteral("2024"))); // names ignore case
     EXPECT_TRUE(s.WDInsText2BK(QStringLiteral("point"), QStringLiteral("<a & b>\"'")));
     EXPECT_TRUE(s.WDInsText2BK(QStringLiteral("span"), QStringLiteral("一\r\n二\n三")));
     EXPECT_FALSE(s.WDInsText2BK(QStringLiteral("missing"), QStringLiteral("x")));
@@ -127,25 +127,25 @@ TEST_F(WordEngine, TableNumbersFollowATablePastedBeforeThem)
     // The session keeps the tables and the cursor's cells between writes: a
     // paste in front of the cursor's table must renumber what comes after.
     Builder b;
-    b.body = table(1, 2, [](int, int c) { return QStringLiteral("甲%1").arg(c); })
-             + QStringLiteral("<w:p>") + bmStart(1, QStringLiteral("mid")) + bmEnd(1) + QStringLiteral("</w:p>")
+    b.body = table(1, 2, [](int, int c) { return QStringLiteral("甲%1").arg(c); }) + QStringLiteral("<w:p>")
+             + bmStart(1, QStringLiteral("mid")) + bmEnd(1) + QStringLiteral("</w:p>")
              + table(1, 2, [](int, int c) { return QStringLiteral("乙%1").arg(c); });
     ASSERT_TRUE(s.WDOpenDoc(make(QStringLiteral("renumber.docx"), b), QString()));
     ASSERT_TRUE(s.WDInsText2Cell(2, 1, QStringLiteral("乙一")));
     ASSERT_TRUE(s.WDCopyTable(1));
     ASSERT_TRUE(s.WDPaste2BK(QStringLiteral("mid")));
-    ASSERT_TRUE(s.WDInsText2NextCell(1, QStringLiteral("乙二")));   // the cursor stayed in its table
-    ASSERT_TRUE(s.WDInsText2Cell(2, 2, QStringLiteral("复制")));    // table 2 is now the copy
+    ASSERT_TRUE(s.WDInsText2NextCell(1, QStringLiteral("乙二"))); // the cursor stayed in its table
+    ASSERT_TRUE(s.WDInsText2Cell(2, 2, QStringLiteral("复制")));  // table 2 is now the copy
     EXPECT_FALSE(s.WDGotoCell(4, 1));
     ASSERT_TRUE(s.WDGotoCell(3, 1));
-    ASSERT_TRUE(s.WDInsText2NextCell(2, QStringLiteral("新行")));   // grows the last table by a row
+    ASSERT_TRUE(s.WDInsText2NextCell(2, QStringLiteral("新行"))); // grows the last table by a row
     ASSERT_TRUE(s.WDInsText2Cell(3, 4, QStringLiteral("末")));
     const word::Document *d = s.document();
     EXPECT_EQ(s.WDGetTableCount(), 3);
-    const QString expected[3][4] = {{QStringLiteral("甲1"), QStringLiteral("甲2")},
-                                    {QStringLiteral("甲1"), QStringLiteral("复制")},
-                                    {QStringLiteral("乙一"), QStringLiteral("乙二"), QStringLiteral("新行"),
-                                     QStringLiteral("末")}};
+    const QString expected[3][4] = {
+        {QStringLiteral("甲1"), QStringLiteral("甲2")},
+        {QStringLiteral("甲1"), QStringLiteral("复制")},
+        {QStringLiteral("乙一"), QStringLiteral("乙二"), QStringLiteral("新行"), QStringLiteral("末")}};
     for (int t = 1; t <= 3; ++t)
         for (int c = 1; c <= (t == 3 ? 4 : 2); ++c)
             EXPECT_EQ(d->cellText(t, c), expected[t - 1][c - 1]) << t << "," << c;
@@ -160,7 +160,8 @@ TEST_F(WordEngine, BookmarkSpanningExactlyATableLeavesWhatFollows)
     auto spanned = [](QString t, int id, const QString &name) {
         const qsizetype at = t.indexOf(QStringLiteral("<w:p>"), t.indexOf(QStringLiteral("<w:tc>"))) + 5;
         t.insert(at, bmStart(id, name));
-        return t.replace(QStringLiteral("</w:tr></w:tbl>"), QStringLiteral("</w:tr>") + bmEnd(id) + QStringLiteral("</w:tbl>"));
+        return t.replace(QStringLiteral("</w:tr></w:tbl>"),
+                         QStringLiteral("</w:tr>") + bmEnd(id) + QStringLiteral("</w:tbl>"));
     };
     Builder b;
     b.body = p(QStringLiteral("前")) + spanned(first, 1, QStringLiteral("award")) + p(QStringLiteral("中"))
@@ -186,27 +187,37 @@ TEST_F(WordEngine, CellCursorCountsTablesAndCellsAndGrowsTheTable)
     b.body = p(QStringLiteral("封面"))
              + QStringLiteral("<w:tbl><w:tblGrid><w:gridCol/><w:gridCol/></w:tblGrid>"
                               "<w:tr><w:tc><w:tcPr><w:gridSpan w:val=\"2\"/><w:vMerge w:val=\"restart\"/></w:tcPr>")
-             + p(QStringLiteral("A")) + QStringLiteral("</w:tc></w:tr><w:tr><w:tc><w:tcPr><w:gridSpan w:val=\"2\"/><w:vMerge/></w:tcPr>")
+             + p(QStringLiteral("A"))
+             + QStringLiteral("</w:tc></w:tr><w:tr><w:tc><w:tcPr><w:gridSpan w:val=\"2\"/><w:vMerge/></w:tcPr>")
              + p(QString()) + QStringLiteral("</w:tc></w:tr><w:tr><w:tc>") + nested + p(QString())
              + QStringLiteral("</w:tc><w:tc>") + p(QStringLiteral("B")) + QStringLiteral("</w:tc></w:tr></w:tbl>")
              + p(QString()) + table(2, 2, [](int r, int c) { return QStringLiteral("t2-%1%2").arg(r).arg(c); })
-             + p(QString()) + table(1, 4, [](int, int c) { return c % 2 ? QStringLiteral("标签") : QString(); },
-                                    QStringLiteral("<w:rFonts w:eastAsia=\"FangSong\"/><w:sz w:val=\"21\"/>"));
+             + p(QString())
+             + table(
+                 1, 4, [](int, int c) { return c % 2 ? QStringLiteral("标签") : QString(); },
+                 QStringLiteral("<w:rFonts w:eastAsia=\"FangSong\"/><w:sz w:val=\"21\"/>"));
     const QString doc = make(QStringLiteral("cells.docx"), b);
     ASSERT_TRUE(s.WDOpenDoc(doc, QString()));
     EXPECT_EQ(s.WDGetTableCount(), 3);
     EXPECT_EQ(s.document()->cellText(1, 1), QStringLiteral("A"));
-    EXPECT_EQ(s.document()->cellText(1, 3), QStringLiteral("B"));   // continuation skipped, nested not counted
+    EXPECT_EQ(s.document()->cellText(1, 3), QStringLiteral("B")); // continuation skipped, nested not counted
     EXPECT_EQ(s.document()->cellText(2, 3), QStringLiteral("t2-21"));
 
-    EXPECT_FALSE(s.WDInsText2NextCell(1, QStringLiteral("x")));      // no cell yet
+    EXPECT_FALSE(s.WDInsText2NextCell(1, QStringLiteral("x"))); // no cell yet
     EXPECT_FALSE(s.WDGotoCell(4, 1));
     EXPECT_FALSE(s.WDGotoCell(3, 5));
 
-    struct Step { int step; QString text; };
+    struct Step
+    {
+        int step;
+        QString text;
+    };
     ASSERT_TRUE(s.WDGotoCell(3, 1));
-    const Step steps[] = {{1, QStringLiteral("值1")}, {2, QStringLiteral("值2")}, {2, QString()},
-                          {1, QStringLiteral("值3")}, {3, QStringLiteral("值4")}};
+    const Step steps[] = {{1, QStringLiteral("值1")},
+                          {2, QStringLiteral("值2")},
+                          {2, QString()},
+                          {1, QStringLiteral("值3")},
+                          {3, QStringLiteral("值4")}};
     for (const Step &st : steps)
         ASSERT_TRUE(s.WDInsText2NextCell(st.step, st.text)) << qPrintable(s.lastError());
     EXPECT_TRUE(s.WDTypeText(QStringLiteral("续")));
@@ -222,12 +233,13 @@ TEST_F(WordEngine, CellCursorCountsTablesAndCellsAndGrowsTheTable)
     EXPECT_EQ(d->cellText(3, 7), QStringLiteral("值3"));
     EXPECT_EQ(d->cellText(3, 10), QStringLiteral("值4续"));
     EXPECT_EQ(int(word::Document::cells(d->table(3)).size()), 12);
-    EXPECT_EQ(d->cellText(3, 5), QString());                       // added rows come empty
+    EXPECT_EQ(d->cellText(3, 5), QString()); // added rows come empty
     EXPECT_EQ(d->cellText(2, 4), QStringLiteral("改"));
     EXPECT_EQ(d->cellText(2, 3), QStringLiteral("t2-21"));
     // Written cells keep the template cell's font and size.
     const QByteArray xml = d->package().bytes(QStringLiteral("word/document.xml"));
-    EXPECT_TRUE(xml.contains("<w:rPr><w:rFonts w:eastAsia=\"FangSong\"/><w:sz w:val=\"21\"/></w:rPr><w:t xml:space=\"preserve\">值1"));
+    EXPECT_TRUE(xml.contains(
+        "<w:rPr><w:rFonts w:eastAsia=\"FangSong\"/><w:sz w:val=\"21\"/></w:rPr><w:t xml:space=\"preserve\">值1"));
 }
 
 // ---- copies of bookmarked tables -----------------------------------------------
@@ -236,22 +248,30 @@ TEST_F(WordEngine, ThreePastedCopiesAreSeparateTablesInOrder)
 {
     // Word puts the end of a bookmark around a table after the last row; other
     // writers put it in the last cell or at the start of the next paragraph.
-    const QString form = table(2, 2, [](int r, int c) { return (r == 1 && c == 1) ? QStringLiteral("姓名") : QString(); });
+    const QString form =
+        table(2, 2, [](int r, int c) { return (r == 1 && c == 1) ? QStringLiteral("姓名") : QString(); });
     const qsizetype at = form.indexOf(QStringLiteral("<w:p>"), form.indexOf(QStringLiteral("<w:tc>"))) + 5;
     const QString startInFirstCell = form.left(at) + bmStart(7, QStringLiteral("ry_wcry")) + form.mid(at);
-    struct Case { const char *name; QString tableAndEnd; };
+    struct Case
+    {
+        const char *name;
+        QString tableAndEnd;
+    };
     const Case cases[] = {
-        {"end after last row", QString(startInFirstCell).replace(QStringLiteral("</w:tr></w:tbl>"),
-                                                               QStringLiteral("</w:tr>") + bmEnd(7) + QStringLiteral("</w:tbl>"))},
+        {"end after last row", QString(startInFirstCell)
+                                   .replace(QStringLiteral("</w:tr></w:tbl>"),
+                                            QStringLiteral("</w:tr>") + bmEnd(7) + QStringLiteral("</w:tbl>"))},
         {"end in next paragraph", startInFirstCell + QStringLiteral("<w:p>") + bmEnd(7) + QStringLiteral("</w:p>")},
-        {"start before table", QStringLiteral("<w:p>") + run(QStringLiteral("表前")) + bmStart(7, QStringLiteral("ry_wcry"))
-                                   + QStringLiteral("</w:p>") + form + QStringLiteral("<w:p>") + bmEnd(7) + QStringLiteral("</w:p>")},
+        {"start before table", QStringLiteral("<w:p>") + run(QStringLiteral("表前"))
+                                   + bmStart(7, QStringLiteral("ry_wcry")) + QStringLiteral("</w:p>") + form
+                                   + QStringLiteral("<w:p>") + bmEnd(7) + QStringLiteral("</w:p>")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Builder b;
-        b.body = p(QStringLiteral("封面")) + c.tableAndEnd + QStringLiteral("<w:p>") + bmStart(8, QStringLiteral("ry_new"))
-                 + bmEnd(8) + QStringLiteral("</w:p>") + table(1, 1, [](int, int) { return QStringLiteral("后表"); });
+        b.body = p(QStringLiteral("封面")) + c.tableAndEnd + QStringLiteral("<w:p>")
+                 + bmStart(8, QStringLiteral("ry_new")) + bmEnd(8) + QStringLiteral("</w:p>")
+                 + table(1, 1, [](int, int) { return QStringLiteral("后表"); });
         const QString doc = make(QStringLiteral("forms.docx"), b);
         word::Session w;
         ASSERT_TRUE(w.WDOpenDoc(doc, QString()));
@@ -274,14 +294,16 @@ TEST_F(WordEngine, ThreePastedCopiesAreSeparateTablesInOrder)
         EXPECT_EQ(d->cellText(5, 1), QStringLiteral("后表"));
         const QStringList order = blocks(*d);
         for (int i = 1; i < order.size(); ++i)
-            EXPECT_FALSE(order[i] == QLatin1String("tbl") && order[i - 1] == QLatin1String("tbl")) << qPrintable(order.join(' '));
+            EXPECT_FALSE(order[i] == QLatin1String("tbl") && order[i - 1] == QLatin1String("tbl"))
+                << qPrintable(order.join(' '));
         // Each bookmark stands once: the copies carry none.
         EXPECT_EQ(d->bookmarkNames(), (QStringList{QStringLiteral("ry_wcry"), QStringLiteral("ry_new")}));
         // The paste bookmark is still after the last copy.
         word::Session more;
         ASSERT_TRUE(more.WDOpenDoc(doc, QString()));
         ASSERT_TRUE(more.WDInsText2BK(QStringLiteral("ry_new"), QStringLiteral("标记")));
-        EXPECT_TRUE(more.document()->text().contains(QStringLiteral("第4人\n\n\n标记\n后表"))) << qPrintable(more.document()->text());
+        EXPECT_TRUE(more.document()->text().contains(QStringLiteral("第4人\n\n\n标记\n后表")))
+            << qPrintable(more.document()->text());
     }
 }
 
@@ -293,7 +315,7 @@ TEST_F(WordEngine, InlineCopyPastesRunsBeforeThePasteBookmark)
              + QStringLiteral("<w:p>") + run(QStringLiteral("丙")) + bmStart(2, QStringLiteral("dst")) + bmEnd(2)
              + run(QStringLiteral("丁")) + QStringLiteral("</w:p>");
     ASSERT_TRUE(s.WDOpenDoc(make(QStringLiteral("inline.docx"), b), QString()));
-    EXPECT_FALSE(s.WDPaste2BK(QStringLiteral("dst")));   // nothing copied yet
+    EXPECT_FALSE(s.WDPaste2BK(QStringLiteral("dst"))); // nothing copied yet
     ASSERT_TRUE(s.WDCopyBK(QStringLiteral("src")));
     ASSERT_TRUE(s.WDPaste2BK(QStringLiteral("dst")));
     ASSERT_TRUE(s.WDPaste2BK(QStringLiteral("dst")));
@@ -320,7 +342,7 @@ TEST_F(WordEngine, TheEntryPointsNoCallerUsesYetWork)
     ASSERT_TRUE(s.WDInsPic(QStringLiteral("pic"), image.fileName()));
     ASSERT_TRUE(s.WDGotoTable(2));
     ASSERT_TRUE(s.AddPicture(image.fileName()));
-    EXPECT_FALSE(s.WDInsPic(QStringLiteral("pic"), doc));   // not a picture
+    EXPECT_FALSE(s.WDInsPic(QStringLiteral("pic"), doc)); // not a picture
     ASSERT_TRUE(s.WDProtectDoc(QStringLiteral("pw")));
     ASSERT_TRUE(s.WDCloseDoc(true));
 
@@ -343,23 +365,27 @@ TEST_F(WordEngine, InsertedDocumentBringsPicturesListsStylesAndNotes)
         "<w:style w:type=\"paragraph\" w:styleId=\"Body\"><w:name w:val=\"项目正文\"/><w:basedOn w:val=\"Normal\"/>"
         "<w:rPr><w:color w:val=\"0000FF\"/></w:rPr></w:style>"));
     src.numbering = decimalList(0, 1);
-    src.footnotes = QStringLiteral("<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
-                                   "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:footnote>"
-                                   "<w:footnote w:id=\"1\"><w:p><w:r><w:t>脚注内容</w:t></w:r></w:p></w:footnote>");
+    src.footnotes =
+        QStringLiteral("<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+                       "<w:footnote w:type=\"continuationSeparator\" "
+                       "w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:footnote>"
+                       "<w:footnote w:id=\"1\"><w:p><w:r><w:t>脚注内容</w:t></w:r></w:p></w:footnote>");
     src.parts << Part{QStringLiteral("word/media/image1.png"), png(), QString()};
     src.rels << Rel{QStringLiteral("rIdImg"), kRel + QStringLiteral("image"), QStringLiteral("media/image1.png")};
     src.body = p(QStringLiteral("项目详细内容"), QStringLiteral("<w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>"))
                + p(QStringLiteral("正文段落"), QStringLiteral("<w:pPr><w:pStyle w:val=\"Body\"/></w:pPr>"))
                + listItem(QStringLiteral("第一条"), 1) + listItem(QStringLiteral("第二条"), 1)
                + picture(QStringLiteral("rIdImg"), 1)
-               + QStringLiteral("<w:p><w:r><w:t>见注</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r>") + bmStart(0, QStringLiteral("NR")) + bmEnd(0) + QStringLiteral("</w:p>")
+               + QStringLiteral("<w:p><w:r><w:t>见注</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r>")
+               + bmStart(0, QStringLiteral("NR")) + bmEnd(0) + QStringLiteral("</w:p>")
                + table(1, 2, [](int, int c) { return QStringLiteral("源表%1").arg(c); });
     const QString source = make(QStringLiteral("NRproj.WRD"), src);
 
     Builder dst;
-    dst.styles = QStringLiteral("<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"a\"><w:name w:val=\"Normal\"/></w:style>"
-                                "<w:style w:type=\"paragraph\" w:styleId=\"1\"><w:name w:val=\"heading 1\"/></w:style>"
-                                "<w:style w:type=\"paragraph\" w:styleId=\"Body\"><w:name w:val=\"推荐书正文\"/></w:style>");
+    dst.styles = QStringLiteral(
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"a\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"1\"><w:name w:val=\"heading 1\"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Body\"><w:name w:val=\"推荐书正文\"/></w:style>");
     dst.numbering = decimalList(0, 1, QStringLiteral("11112222"));
     dst.parts << Part{QStringLiteral("word/media/image1.png"), png(10, 10, Qt::blue), QString()};
     dst.rels << Rel{QStringLiteral("rIdOwn"), kRel + QStringLiteral("image"), QStringLiteral("media/image1.png")};
@@ -373,7 +399,8 @@ TEST_F(WordEngine, InsertedDocumentBringsPicturesListsStylesAndNotes)
     ASSERT_TRUE(s.WDExitWord(true));
 
     auto d = reopen(target);
-    EXPECT_EQ(d->text(), QStringLiteral("推荐书条目\n\n四、\n项目详细内容\n正文段落\n第一条\n第二条\n\n见注\n源表1\n源表2\n完"));
+    EXPECT_EQ(d->text(),
+              QStringLiteral("推荐书条目\n\n四、\n项目详细内容\n正文段落\n第一条\n第二条\n\n见注\n源表1\n源表2\n完"));
     const word::Package &pkg = d->package();
     const pugi::xml_node body = pkg.xml(pkg.mainPart())->document_element().child("w:body");
 
@@ -438,7 +465,8 @@ TEST_F(WordEngine, InsertedDocumentBringsPicturesListsStylesAndNotes)
     const QString notes = pkg.related(pkg.mainPart(), QStringLiteral("footnotes"));
     ASSERT_FALSE(notes.isEmpty());
     pugi::xml_node ref = body.find_node([](pugi::xml_node n) { return word::xml::is(n, "w:footnoteReference"); });
-    pugi::xml_node note = pkg.xml(notes)->document_element().find_child_by_attribute("w:footnote", "w:id", ref.attribute("w:id").value());
+    pugi::xml_node note =
+        pkg.xml(notes)->document_element().find_child_by_attribute("w:footnote", "w:id", ref.attribute("w:id").value());
     EXPECT_EQ(word::xml::textOf(note), QStringLiteral("脚注内容"));
     // The target's bookmark NR is the only one of that name.
     EXPECT_EQ(d->bookmarkNames().count(QStringLiteral("NR")), 1);
@@ -451,7 +479,8 @@ TEST_F(WordEngine, TemplatePasswordProtectsTheDocument)
     // A round trip through the settings part: the stored hash matches the
     // password it was made from and no other.
     EXPECT_EQ(word::protection::legacyKey(QString()), 0u);
-    EXPECT_NE(word::protection::legacyKey(QStringLiteral("qtv3827")), word::protection::legacyKey(QStringLiteral("qtv3828")));
+    EXPECT_NE(word::protection::legacyKey(QStringLiteral("qtv3827")),
+              word::protection::legacyKey(QStringLiteral("qtv3828")));
 
     Builder b;
     b.body = p(QStringLiteral("推荐书"));
@@ -477,7 +506,7 @@ TEST_F(WordEngine, TemplatePasswordProtectsTheDocument)
     EXPECT_FALSE(wrong.WDOpenDoc(doc, QStringLiteral("other")));
     EXPECT_TRUE(wrong.lastError().contains(QStringLiteral("密码")));
     EXPECT_FALSE(wrong.WDSetVisible(true));
-    EXPECT_TRUE(wrong.lastError().contains(QStringLiteral("密码")));   // the reason travels on
+    EXPECT_TRUE(wrong.lastError().contains(QStringLiteral("密码"))); // the reason travels on
     word::Session right;
     EXPECT_TRUE(right.WDOpenDoc(doc, QStringLiteral("qtv3827")));
     EXPECT_TRUE(right.WDInsText2BK(QStringLiteral("x"), {}) == false);
@@ -511,32 +540,75 @@ void forgeDeclaredSize(const QString &path, const QByteArray &name, quint32 size
 TEST_F(WordEngine, DocumentsFromOutsideAreRefusedWithAReason)
 {
     const QString ole = kRel + QStringLiteral("oleObject");
-    struct Case { const char *name; std::function<void(Builder &)> spoil; const char *reason; };
+    struct Case
+    {
+        const char *name;
+        std::function<void(Builder &)> spoil;
+        const char *reason;
+    };
     const Case cases[] = {
-        {"doctype", [](Builder &b) { b.beforeRoot = QStringLiteral("<!DOCTYPE w:document [<!ENTITY x \"y\">]>"); }, "DOCTYPE"},
-        {"linked picture", [](Builder &b) {
-             b.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("image"), QStringLiteral("http://example.com/a.png"), true}; }, "外部"},
-        {"remote template", [](Builder &b) {
-             b.rels << Rel{QStringLiteral("rIdT"), kRel + QStringLiteral("attachedTemplate"), QStringLiteral("https://example.com/t.dotm"), true}; }, "外部"},
-        {"link to a file", [](Builder &b) {
-             b.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("hyperlink"), QStringLiteral("file:///etc/passwd"), true};
-             b.body += QStringLiteral("<w:p><w:hyperlink r:id=\"rIdL\"><w:r><w:t>x</w:t></w:r></w:hyperlink></w:p>"); }, "外部"},
-        {"web link used as a picture", [](Builder &b) {
-             b.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("hyperlink"), QStringLiteral("http://example.com/a.png"), true};
-             b.body += picture(QStringLiteral("rIdL"), 1).replace(QStringLiteral("r:embed"), QStringLiteral("r:link")); }, "外部"},
-        {"macro part", [](Builder &b) { b.parts << Part{QStringLiteral("word/vbaProject.bin"), QByteArray(64, 'm'), QString()}; }, "宏"},
-        {"macro content type", [](Builder &b) {
-             b.mainContentType = QStringLiteral("application/vnd.ms-word.document.macroEnabled.main+xml"); }, "宏"},
-        {"ole relationship", [ole](Builder &b) {
+        {"doctype", [](Builder &b) { b.beforeRoot = QStringLiteral("<!DOCTYPE w:document [<!ENTITY x \"y\">]>"); },
+         "DOCTYPE"},
+        {"linked picture",
+         [](Builder &b) {
+             b.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("image"),
+                           QStringLiteral("http://example.com/a.png"), true};
+         },
+         "外部"},
+        {"remote template",
+         [](Builder &b) {
+             b.rels << Rel{QStringLiteral("rIdT"), kRel + QStringLiteral("attachedTemplate"),
+                           QStringLiteral("https://example.com/t.dotm"), true};
+         },
+         "外部"},
+        {"link to a file",
+         [](Builder &b) {
+             b.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("hyperlink"),
+                           QStringLiteral("file:///etc/passwd"), true};
+             b.body += QStringLiteral("<w:p><w:hyperlink r:id=\"rIdL\"><w:r><w:t>x</w:t></w:r></w:hyperlink></w:p>");
+         },
+         "外部"},
+        {"web link used as a picture",
+         [](Builder &b) {
+             b.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("hyperlink"),
+                           QStringLiteral("http://example.com/a.png"), true};
+             b.body += picture(QStringLiteral("rIdL"), 1).replace(QStringLiteral("r:embed"), QStringLiteral("r:link"));
+         },
+         "外部"},
+        {"macro part",
+         [](Builder &b) {
+             b.parts << Part{QStringLiteral("word/vbaProject.bin"), QByteArray(64, 'm'), QString()};
+         },
+         "宏"},
+        {"macro content type",
+         [](Builder &b) {
+             b.mainContentType = QStringLiteral("application/vnd.ms-word.document.macroEnabled.main+xml");
+         },
+         "宏"},
+        {"ole relationship",
+         [ole](Builder &b) {
              b.parts << Part{QStringLiteral("word/embeddings/oleObject1.bin"), QByteArray(64, 'o'), QString()};
-             b.rels << Rel{QStringLiteral("rIdO"), ole, QStringLiteral("embeddings/oleObject1.bin")}; }, "OLE"},
-        {"ole element", [](Builder &b) {
-             b.body += QStringLiteral("<w:p><w:r><w:object><o:OLEObject Type=\"Embed\" ProgID=\"Package\"/></w:object></w:r></w:p>"); }, "OLE"},
-        {"deep nesting", [](Builder &b) {
+             b.rels << Rel{QStringLiteral("rIdO"), ole, QStringLiteral("embeddings/oleObject1.bin")};
+         },
+         "OLE"},
+        {"ole element",
+         [](Builder &b) {
+             b.body += QStringLiteral(
+                 "<w:p><w:r><w:object><o:OLEObject Type=\"Embed\" ProgID=\"Package\"/></w:object></w:r></w:p>");
+         },
+         "OLE"},
+        {"deep nesting",
+         [](Builder &b) {
              b.body += QStringLiteral("<w:p>") + QStringLiteral("<w:smartTag>").repeated(300)
-                       + QStringLiteral("</w:smartTag>").repeated(300) + QStringLiteral("</w:p>"); }, "嵌套"},
-        {"not a word document", [](Builder &b) {
-             b.mainContentType = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"); }, "不是 Word"},
+                       + QStringLiteral("</w:smartTag>").repeated(300) + QStringLiteral("</w:p>");
+         },
+         "嵌套"},
+        {"not a word document",
+         [](Builder &b) {
+             b.mainContentType =
+                 QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+         },
+         "不是 Word"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -565,8 +637,10 @@ TEST_F(WordEngine, WebAndMailLinksPassAndComeAlongWhenInserted)
     // of every address the user types, so refusing it would refuse the user's
     // own project document.
     Builder src;
-    src.rels << Rel{QStringLiteral("rIdWeb"), kRel + QStringLiteral("hyperlink"), QStringLiteral("https://example.org/a?b=1&c=2"), true}
-             << Rel{QStringLiteral("rIdMail"), kRel + QStringLiteral("hyperlink"), QStringLiteral("mailto:lab@example.org"), true};
+    src.rels << Rel{QStringLiteral("rIdWeb"), kRel + QStringLiteral("hyperlink"),
+                    QStringLiteral("https://example.org/a?b=1&c=2"), true}
+             << Rel{QStringLiteral("rIdMail"), kRel + QStringLiteral("hyperlink"),
+                    QStringLiteral("mailto:lab@example.org"), true};
     src.body = QStringLiteral("<w:p><w:hyperlink r:id=\"rIdWeb\">") + run(QStringLiteral("网址"))
                + QStringLiteral("</w:hyperlink><w:hyperlink r:id=\"rIdMail\">") + run(QStringLiteral("邮箱"))
                + QStringLiteral("</w:hyperlink></w:p>");
@@ -592,19 +666,28 @@ TEST_F(WordEngine, WebAndMailLinksPassAndComeAlongWhenInserted)
             EXPECT_TRUE(r.external);
             targets << r.target;
         }
-    EXPECT_EQ(targets, (QStringList{QStringLiteral("https://example.org/a?b=1&c=2"), QStringLiteral("mailto:lab@example.org")}));
+    EXPECT_EQ(targets,
+              (QStringList{QStringLiteral("https://example.org/a?b=1&c=2"), QStringLiteral("mailto:lab@example.org")}));
 }
 
 TEST_F(WordEngine, PartsAreReadByTheirContentTypeNotTheirNames)
 {
     // Styles related from a picture part (not XML) are no styles; styles under
     // another name but with the styles content type are read as styles.
-    const QString stylesType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
-    const QByteArray styles = QStringLiteral("<w:styles%1>%2</w:styles>")
-                                  .arg(QString::fromLatin1(kNamespaces),
-                                       QStringLiteral("<w:style w:type=\"paragraph\" w:styleId=\"Own\"><w:name w:val=\"自有样式\"/></w:style>"))
-                                  .toUtf8();
-    struct Case { const char *name; Part part; bool styleComes; };
+    const QString stylesType =
+        QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
+    const QByteArray styles =
+        QStringLiteral("<w:styles%1>%2</w:styles>")
+            .arg(QString::fromLatin1(kNamespaces),
+                 QStringLiteral(
+                     "<w:style w:type=\"paragraph\" w:styleId=\"Own\"><w:name w:val=\"自有样式\"/></w:style>"))
+            .toUtf8();
+    struct Case
+    {
+        const char *name;
+        Part part;
+        bool styleComes;
+    };
     const Case cases[] = {
         {"picture as styles", {QStringLiteral("word/media/s.png"), png(), QString()}, false},
         {"styles by content type", {QStringLiteral("word/s.dat"), styles, stylesType}, true},
@@ -623,7 +706,8 @@ TEST_F(WordEngine, PartsAreReadByTheirContentTypeNotTheirNames)
         ASSERT_TRUE(w.WDInsFile2BK(QStringLiteral("NR"), source)) << qPrintable(w.lastError());
         const word::Package &pkg = w.document()->package();
         const QString own = pkg.related(pkg.mainPart(), QStringLiteral("styles"));
-        EXPECT_EQ(!own.isEmpty() && pkg.xml(own)->document_element().find_child_by_attribute("w:style", "w:styleId", "Own"),
+        EXPECT_EQ(!own.isEmpty()
+                      && pkg.xml(own)->document_element().find_child_by_attribute("w:style", "w:styleId", "Own"),
                   c.styleComes);
     }
 }
@@ -683,14 +767,18 @@ TEST_F(WordEngine, SavingIsAtomicAndDroppingDoesNotSave)
     Builder b;
     b.body = QStringLiteral("<w:p>") + bmStart(1, QStringLiteral("a")) + bmEnd(1) + QStringLiteral("</w:p>");
     const QString doc = make(QStringLiteral("keep.docx"), b);
-    const QByteArray before = [&] { QFile f(doc); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(doc);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     ASSERT_TRUE(s.WDOpenDoc(doc, QString()));
     ASSERT_TRUE(s.WDInsText2BK(QStringLiteral("a"), QStringLiteral("改动")));
     ASSERT_TRUE(s.WDExitWord(false));
     QFile f(doc);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
-    EXPECT_FALSE(s.WDInsText2BK(QStringLiteral("a"), QStringLiteral("x")));   // nothing open any more
+    EXPECT_FALSE(s.WDInsText2BK(QStringLiteral("a"), QStringLiteral("x"))); // nothing open any more
 }
 
 } // namespace

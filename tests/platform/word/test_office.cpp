@@ -3,8 +3,8 @@
 // pdftotext; and a document of another format converted before insertion.
 // LibreOffice runs headless in a private profile below the test's folder.
 
-#include "support/fixture.h"
 #include "platform/word/docxbuilder.h"
+#include "support/fixture.h"
 
 #include "platform/registry/settings.h"
 #include "platform/word/office.h"
@@ -59,20 +59,23 @@ TEST_F(WordOffice, FilledDocumentPrintsWithItsTexts)
     project.numbering = decimalList(0, 1);
     project.parts << Part{QStringLiteral("word/media/image1.png"), png(120, 60, Qt::darkGreen), QString()};
     project.rels << Rel{QStringLiteral("rIdImg"), kRel + QStringLiteral("image"), QStringLiteral("media/image1.png")};
-    project.body = p(QStringLiteral("Project background"), QStringLiteral("<w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>"))
-                   + listItem(QStringLiteral("First finding"), 1) + listItem(QStringLiteral("Second finding"), 1)
-                   + picture(QStringLiteral("rIdImg"), 1);
+    project.body =
+        p(QStringLiteral("Project background"), QStringLiteral("<w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>"))
+        + listItem(QStringLiteral("First finding"), 1) + listItem(QStringLiteral("Second finding"), 1)
+        + picture(QStringLiteral("rIdImg"), 1);
     const QString projectFile = path(QStringLiteral("NR0001.WRD"));
     ASSERT_TRUE(project.write(projectFile));
 
     Builder form;
     form.styles = basicStyles();
-    const QString awards = table(2, 3, [](int r, int c) { return r == 1 ? QStringLiteral("Head%1").arg(c) : QString(); });
+    const QString awards =
+        table(2, 3, [](int r, int c) { return r == 1 ? QStringLiteral("Head%1").arg(c) : QString(); });
     const qsizetype at = awards.indexOf(QStringLiteral("<w:p>"), awards.indexOf(QStringLiteral("<w:tc>"))) + 5;
     form.body = QStringLiteral("<w:p>") + run(QStringLiteral("Year: ")) + bmStart(1, QStringLiteral("year")) + bmEnd(1)
-                + QStringLiteral("</w:p>") + table(2, 2, [](int, int c) { return c == 1 ? QStringLiteral("Name") : QString(); })
-                + p(QString()) + awards.left(at) + bmStart(2, QStringLiteral("award")) + awards.mid(at)
-                + QStringLiteral("<w:p>") + bmEnd(2) + bmStart(3, QStringLiteral("awardnew")) + bmEnd(3) + QStringLiteral("</w:p>")
+                + QStringLiteral("</w:p>")
+                + table(2, 2, [](int, int c) { return c == 1 ? QStringLiteral("Name") : QString(); }) + p(QString())
+                + awards.left(at) + bmStart(2, QStringLiteral("award")) + awards.mid(at) + QStringLiteral("<w:p>")
+                + bmEnd(2) + bmStart(3, QStringLiteral("awardnew")) + bmEnd(3) + QStringLiteral("</w:p>")
                 + QStringLiteral("<w:p>") + bmStart(4, QStringLiteral("NR")) + bmEnd(4) + QStringLiteral("</w:p>")
                 + p(QStringLiteral("End of form"));
     const QString formFile = path(QStringLiteral("BK3.DOC"));
@@ -148,8 +151,7 @@ TEST_F(WordOffice, PlainTextNamedDocxIsConvertedNotMistakenForTheOutput)
 namespace {
 
 class PrintCommandFailure : public TessalyTest
-{
-};
+{};
 
 } // namespace
 

@@ -2,8 +2,8 @@
 // unsafe part names, an empty file, and millions of tiny elements in a few
 // kilobytes of zip.
 
-#include "support/fixture.h"
 #include "platform/word/docxbuilder.h"
+#include "support/fixture.h"
 
 #include "platform/word/package.h"
 #include "platform/word/session.h"
@@ -42,14 +42,13 @@ protected:
 TEST_F(PackageSafety, UnsafePartNamesAreRefusedAndNeverWrittenBack)
 {
     const char *names[] = {
-        "../evil.xml",          // climbs out of the package
+        "../evil.xml", // climbs out of the package
         "word/../../evil.xml",
-        "/etc/evil.xml",        // absolute
-        "word\\evil.xml",       // backslash: a folder separator elsewhere
-        "C:/evil.xml",          // a drive
-        "word/./evil.xml",
-        "word//evil.xml",
-        "word/evil\x01.xml",    // control character (patched in: the builder refuses it)
+        "/etc/evil.xml",  // absolute
+        "word\\evil.xml", // backslash: a folder separator elsewhere
+        "C:/evil.xml",    // a drive
+        "word/./evil.xml",     "word//evil.xml",
+        "word/evil\x01.xml", // control character (patched in: the builder refuses it)
     };
     for (const char *name : names) {
         SCOPED_TRACE(name);
@@ -110,5 +109,6 @@ TEST_F(PackageSafety, MillionsOfTinyElementsAreRefusedBeforeParsing)
     // A long but ordinary document passes.
     Builder text;
     text.body = p(QStringLiteral("项目的详细内容。")).repeated(20000);
-    EXPECT_TRUE(s.WDInsFile2BK(QStringLiteral("NR"), make(QStringLiteral("long.docx"), text))) << qPrintable(s.lastError());
+    EXPECT_TRUE(s.WDInsFile2BK(QStringLiteral("NR"), make(QStringLiteral("long.docx"), text)))
+        << qPrintable(s.lastError());
 }

@@ -164,19 +164,45 @@ TEST_F(ZipControlTest, RefusesArchivesThatCouldWriteElsewhereOrGrowWithoutBound)
 {
     const QByteArray db = "SQLite format 3";
     const QList<BadArchive> cases{
-        {"parent folder", [&](const QString &p) { return writeFile(p, rawzip::build({{"../VNMOV.DB", db}, {"VNMOV.DB", db}})); }},
-        {"absolute name", [&](const QString &p) { return writeFile(p, rawzip::build({{"/tmp/VNMOV.DB", db}, {"VNMOV.DB", db}})); }},
-        {"backslash", [&](const QString &p) { return writeFile(p, rawzip::build({{"..\\VNMOV.DB", db}, {"VNMOV.DB", db}})); }},
-        {"drive letter", [&](const QString &p) { return writeFile(p, rawzip::build({{"C:VNMOV.DB", db}, {"VNMOV.DB", db}})); }},
-        {"control character", [&](const QString &p) { return writeFile(p, rawzip::build({{"VNMOV.DB\x01", db}, {"VNMOV.DB", db}})); }},
-        {"symbolic link", [&](const QString &p) { return writeFile(p, rawzip::build({{"VNMOV.DB", "/etc/passwd", 0120777}})); }},
-        {"device", [&](const QString &p) { return writeFile(p, rawzip::build({{"VNMOV.DB", "", 020666}})); }},
-        {"duplicate names", [&](const QString &p) { return writeFile(p, rawzip::build({{"VNMOV.DB", db}, {"vnmov.db", "second"}})); }},
-        {"size larger than declared", [&](const QString &p) {
+        {"parent folder",
+         [&](const QString &p) {
+             return writeFile(p, rawzip::build({{"../VNMOV.DB", db}, {"VNMOV.DB", db}}));
+         }},
+        {"absolute name",
+         [&](const QString &p) {
+             return writeFile(p, rawzip::build({{"/tmp/VNMOV.DB", db}, {"VNMOV.DB", db}}));
+         }},
+        {"backslash",
+         [&](const QString &p) {
+             return writeFile(p, rawzip::build({{"..\\VNMOV.DB", db}, {"VNMOV.DB", db}}));
+         }},
+        {"drive letter",
+         [&](const QString &p) {
+             return writeFile(p, rawzip::build({{"C:VNMOV.DB", db}, {"VNMOV.DB", db}}));
+         }},
+        {"control character",
+         [&](const QString &p) {
+             return writeFile(p, rawzip::build({{"VNMOV.DB\x01", db}, {"VNMOV.DB", db}}));
+         }},
+        {"symbolic link",
+         [&](const QString &p) {
+             return writeFile(p, rawzip::build({{"VNMOV.DB", "/etc/passwd", 0120777}}));
+         }},
+        {"device",
+         [&](const QString &p) {
+             return writeFile(p, rawzip::build({{"VNMOV.DB", "", 020666}}));
+         }},
+        {"duplicate names",
+         [&](const QString &p) {
+             return writeFile(p, rawzip::build({{"VNMOV.DB", db}, {"vnmov.db", "second"}}));
+         }},
+        {"size larger than declared",
+         [&](const QString &p) {
              return writeFile(p, rawzip::build({{"VNMOV.DB", QByteArray(5000, 'a'), 0100644, 10}}));
          }},
         {"not a zip", [&](const QString &p) { return writeFile(p, "this is not an archive at all"); }},
-        {"truncated", [&](const QString &p) {
+        {"truncated",
+         [&](const QString &p) {
              const QString whole = p + QStringLiteral(".whole");
              if (!libzipArchive(whole, {{"VNMOV.DB", randomBytes(100000, 3)}}))
                  return false;
@@ -184,8 +210,12 @@ TEST_F(ZipControlTest, RefusesArchivesThatCouldWriteElsewhereOrGrowWithoutBound)
              QFile::remove(whole);
              return writeFile(p, b.left(b.size() / 2));
          }},
-        {"compression bomb", [&](const QString &p) { return libzipArchive(p, {{"VNMOV.DB", QByteArray(300 << 20, '\0')}}); }},
-        {"100k entries", [&](const QString &p) {
+        {"compression bomb",
+         [&](const QString &p) {
+             return libzipArchive(p, {{"VNMOV.DB", QByteArray(300 << 20, '\0')}});
+         }},
+        {"100k entries",
+         [&](const QString &p) {
              int err = 0;
              zip_t *za = zip_open(QFile::encodeName(p).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
              for (int i = 0; za && i < 100000; ++i) {
@@ -196,7 +226,10 @@ TEST_F(ZipControlTest, RefusesArchivesThatCouldWriteElsewhereOrGrowWithoutBound)
              zip_file_add(za, "VNMOV.DB", s, 0);
              return za && zip_close(za) == 0;
          }},
-        {"extra member", [&](const QString &p) { return writeFile(p, rawzip::build({{"VNMOV.DB", db}, {"VNWRK4.DB", "x"}})); }},
+        {"extra member",
+         [&](const QString &p) {
+             return writeFile(p, rawzip::build({{"VNMOV.DB", db}, {"VNWRK4.DB", "x"}}));
+         }},
     };
     for (const BadArchive &c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,8 +256,9 @@ TEST_F(ZipControlTest, NameChecks)
 {
     EXPECT_TRUE(zipctl::nameProblem("VNMOV.DB").isEmpty());
     EXPECT_TRUE(zipctl::nameProblem("NR.CPY").isEmpty());
-    for (const QByteArray &bad : {QByteArray(""), QByteArray("a/b"), QByteArray("a\\b"), QByteArray(".."), QByteArray("x..y"),
-                                  QByteArray("C:x"), QByteArray("a\tb"), QByteArray("a\x7f"), QByteArray(300, 'a')})
+    for (const QByteArray &bad :
+         {QByteArray(""), QByteArray("a/b"), QByteArray("a\\b"), QByteArray(".."), QByteArray("x..y"),
+          QByteArray("C:x"), QByteArray("a\tb"), QByteArray("a\x7f"), QByteArray(300, 'a')})
         EXPECT_FALSE(zipctl::nameProblem(bad).isEmpty()) << bad.toStdString();
 }
 
@@ -298,7 +332,7 @@ TEST_F(SpannedTest, TheSameMediumIsAskedForAgainAndCancelStops)
     QObject::connect(&zip, &ZipControl::nextDisk, [&](int n) {
         asked << n;
         if (asked.size() == 3)
-            zip.abort = true;   // the user gives up; the medium was never changed
+            zip.abort = true; // the user gives up; the medium was never changed
     });
     zip.filestoprocess = base + QStringLiteral("/VNMOV.DB");
     zip.zipfilename = QStringLiteral("A:\\JB.DAT");

@@ -11,7 +11,8 @@ namespace buttontest {
 inline int border(const PictureButton &b)
 {
     const bool all = b.ln_top->Visible() && b.ln_bottom->Visible() && b.ln_left->Visible() && b.ln_right->Visible();
-    const bool none = !b.ln_top->Visible() && !b.ln_bottom->Visible() && !b.ln_left->Visible() && !b.ln_right->Visible();
+    const bool none =
+        !b.ln_top->Visible() && !b.ln_bottom->Visible() && !b.ln_left->Visible() && !b.ln_right->Visible();
     if (none)
         return 0;
     if (!all)

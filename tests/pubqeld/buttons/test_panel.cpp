@@ -7,8 +7,7 @@
 namespace {
 
 class FramedPanelTest : public TessalyTest
-{
-};
+{};
 
 // A pane that replaces the panel's layout with its own.
 class Pane : public uo_win_base
@@ -60,7 +59,7 @@ TEST_F(FramedPanelTest, TriggerResizeRunsTheDescendantsLayout)
 TEST_F(FramedPanelTest, SizedByQtTheUnitsFollow)
 {
     uo_win_base panel;
-    panel.resize(175, 75);   // pixels: 800 by 300 units
+    panel.resize(175, 75); // pixels: 800 by 300 units
     panel.show();
     EXPECT_EQ(panel.Width(), 800);
     EXPECT_EQ(panel.Height(), 300);

@@ -1,8 +1,8 @@
 // The picture buttons without a screen: model, layout, states and enabling,
 // set-up, and the mouse state machine driven through its handlers.
 
-#include "support/fixture.h"
 #include "buttontest.h"
+#include "support/fixture.h"
 
 #include "platform/ui/capture.h"
 #include "pubqeld/buttons/picbtn.h"
@@ -20,9 +20,12 @@ enum class Kind { Pic, Gray, Blue };
 std::unique_ptr<PictureButton> make(Kind k)
 {
     switch (k) {
-    case Kind::Gray: return std::make_unique<uo_graypicbtn>();
-    case Kind::Blue: return std::make_unique<uo_bluepicbtn>();
-    default: return std::make_unique<uo_picbtn>();
+    case Kind::Gray:
+        return std::make_unique<uo_graypicbtn>();
+    case Kind::Blue:
+        return std::make_unique<uo_bluepicbtn>();
+    default:
+        return std::make_unique<uo_picbtn>();
     }
 }
 
@@ -65,19 +68,37 @@ struct LayoutCase
     Kind kind;
     stru_btnframe frame;
     int top[4], left[4], bottom[4], right[4];
-    int pic[4];       // X, Y, Width, Height
-    int caption[3];   // X, Y, Width
+    int pic[4];     // X, Y, Width, Height
+    int caption[3]; // X, Y, Width
 };
 
 TEST_F(PicBtnTest, LayoutOfA400By100Button)
 {
     const LayoutCase cases[] = {
-        {Kind::Pic, {5, 5, 395, 95}, {5, 5, 395, 5}, {5, 5, 5, 95}, {9, 95, 399, 95}, {395, 5, 395, 95},
-         {25, 15, 86, 75}, {121, 23, 269}},
-        {Kind::Gray, {8, 5, 392, 95}, {8, 5, 392, 5}, {8, 5, 8, 95}, {12, 95, 396, 95}, {392, 5, 392, 95},
-         {16, 13, 86, 75}, {112, 27, 272}},
-        {Kind::Blue, {5, 5, 395, 95}, {5, 5, 395, 5}, {5, 5, 5, 95}, {9, 95, 399, 95}, {395, 5, 395, 95},
-         {13, 13, 86, 75}, {109, 27, 281}},
+        {Kind::Pic,
+         {5, 5, 395, 95},
+         {5, 5, 395, 5},
+         {5, 5, 5, 95},
+         {9, 95, 399, 95},
+         {395, 5, 395, 95},
+         {25, 15, 86, 75},
+         {121, 23, 269}},
+        {Kind::Gray,
+         {8, 5, 392, 95},
+         {8, 5, 392, 5},
+         {8, 5, 8, 95},
+         {12, 95, 396, 95},
+         {392, 5, 392, 95},
+         {16, 13, 86, 75},
+         {112, 27, 272}},
+        {Kind::Blue,
+         {5, 5, 395, 95},
+         {5, 5, 395, 5},
+         {5, 5, 5, 95},
+         {9, 95, 399, 95},
+         {395, 5, 395, 95},
+         {13, 13, 86, 75},
+         {109, 27, 281}},
     };
     auto line = [](const buttons::ButtonLine *l) {
         return std::vector<int>{l->BeginX(), l->BeginY(), l->EndX(), l->EndY()};
@@ -185,7 +206,7 @@ TEST_F(PicBtnTest, StatesChooseThePicture)
     uo_picbtn b;
     b.of_setbutton4(QStringLiteral("n.bmp"), QString(QLatin1String("")), QStringLiteral("d.bmp"), QStringLiteral("x"));
     b.of_setstate(1);
-    EXPECT_EQ(b.p_btnpic->PictureName(), QStringLiteral("n.bmp"));   // empty over name: the normal picture
+    EXPECT_EQ(b.p_btnpic->PictureName(), QStringLiteral("n.bmp")); // empty over name: the normal picture
     b.of_setstate(2);
     EXPECT_EQ(b.p_btnpic->PictureName(), QStringLiteral("d.bmp"));
     b.of_setstate(3);
@@ -235,7 +256,7 @@ TEST_F(PicBtnTest, SetUpStoresPicturesAndCaption)
 TEST_F(PicBtnTest, ToggleModeStaysAndToggleFlips)
 {
     uo_picbtn b;
-    b.of_toggle();   // not a toggle button: nothing, not even the border
+    b.of_toggle(); // not a toggle button: nothing, not even the border
     EXPECT_FALSE(b.ib_down());
     EXPECT_EQ(border(b), 0);
 
@@ -243,14 +264,14 @@ TEST_F(PicBtnTest, ToggleModeStaysAndToggleFlips)
     EXPECT_TRUE(b.vars().ib_toggle);
     EXPECT_FALSE(b.ib_down());
     b.of_drawborder(2);
-    b.of_toggle();   // goes down: the sunken border stays
+    b.of_toggle(); // goes down: the sunken border stays
     EXPECT_TRUE(b.ib_down());
     EXPECT_EQ(border(b), 2);
     b.of_settogglebutton4(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("导入"));
-    EXPECT_TRUE(b.ib_down());   // a toggle set-up leaves the down state
+    EXPECT_TRUE(b.ib_down()); // a toggle set-up leaves the down state
     b.of_setbutton4(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("导入"));
-    EXPECT_TRUE(b.vars().ib_toggle);   // and toggle mode stays for good
-    b.of_toggle();   // comes up: raised
+    EXPECT_TRUE(b.vars().ib_toggle); // and toggle mode stays for good
+    b.of_toggle();                   // comes up: raised
     EXPECT_FALSE(b.ib_down());
     EXPECT_EQ(border(b), 1);
 }
@@ -337,7 +358,7 @@ TEST_F(PicBtnMouseModel, HoverEdgesAndLeave)
         EXPECT_EQ(border(*b), 1) << x << "," << y;
     }
     for (auto [x, y] : {std::pair{-1, 50}, {50, -1}, {401, 50}, {50, 101}}) {
-        b->mousemove(0, 50, 50);   // arrive again
+        b->mousemove(0, 50, 50); // arrive again
         ASSERT_EQ(border(*b), 1);
         b->mousemove(0, x, y);
         EXPECT_EQ(border(*b), 0) << x << "," << y;
@@ -350,7 +371,11 @@ TEST_F(PicBtnMouseModel, HoverEdgesAndLeave)
 
 TEST_F(PicBtnMouseModel, ReleaseDecidesTheClick)
 {
-    struct Case { int x; bool click; } cases[] = {{0, true}, {400, true}, {401, false}, {-1, false}};
+    struct Case
+    {
+        int x;
+        bool click;
+    } cases[] = {{0, true}, {400, true}, {401, false}, {-1, false}};
     for (const Case &c : cases) {
         clicks = 0;
         b->mousemove(0, 50, 50);
@@ -367,7 +392,7 @@ TEST_F(PicBtnMouseModel, ReleaseDecidesTheClick)
             EXPECT_EQ(borderAtClick, 1);
             EXPECT_TRUE(capturedAtClick);
         }
-        b->mousemove(0, -5, -5);   // the next move outside lays it flat
+        b->mousemove(0, -5, -5); // the next move outside lays it flat
         EXPECT_EQ(border(*b), 0);
     }
 }
@@ -376,10 +401,10 @@ TEST_F(PicBtnMouseModel, DragOffAndBack)
 {
     b->mousemove(0, 50, 50);
     b->ue_mousedown(1, 50, 50);
-    b->mousemove(1, 450, 50);   // off, mouse button still held
+    b->mousemove(1, 450, 50); // off, mouse button still held
     EXPECT_EQ(border(*b), 0);
     EXPECT_EQ(ui::captureHolder(), nullptr);
-    b->mousemove(1, 60, 50);    // back on: an arrival, raised not sunken
+    b->mousemove(1, 60, 50); // back on: an arrival, raised not sunken
     EXPECT_EQ(border(*b), 1);
     b->ue_mouseup(0, 60, 50);
     flush();
@@ -388,7 +413,7 @@ TEST_F(PicBtnMouseModel, DragOffAndBack)
 
 TEST_F(PicBtnMouseModel, PressElsewhereReleaseHereIsAClick)
 {
-    b->mousemove(1, 50, 50);   // arrives with the button already held
+    b->mousemove(1, 50, 50); // arrives with the button already held
     b->ue_mouseup(0, 50, 50);
     flush();
     EXPECT_EQ(clicks, 1);
@@ -414,26 +439,26 @@ TEST_F(PicBtnMouseModel, ToggleButtonRoundTrip)
     b->of_settogglebutton4(QStringLiteral("n"), QStringLiteral("o"), QStringLiteral("d"), QStringLiteral("导出推荐书"));
     b->setBackColor(RGB(9, 9, 9));
     b->mousemove(0, 50, 50);
-    EXPECT_EQ(b->BackColor(), b->vars().il_backcolor);   // the arrival sets the background
+    EXPECT_EQ(b->BackColor(), b->vars().il_backcolor); // the arrival sets the background
     EXPECT_EQ(border(*b), 1);
     b->ue_mousedown(1, 50, 50);
     b->ue_mouseup(0, 50, 50);
-    EXPECT_TRUE(b->ib_down());   // flipped before "clicked"
+    EXPECT_TRUE(b->ib_down()); // flipped before "clicked"
     EXPECT_EQ(border(*b), 2);
     flush();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(borderAtClick, 2);
 
-    b->mousemove(0, -1, 50);     // leave: stays sunken, down colour
+    b->mousemove(0, -1, 50); // leave: stays sunken, down colour
     EXPECT_EQ(border(*b), 2);
     EXPECT_EQ(b->BackColor(), b->vars().il_downcolor);
-    b->mousemove(0, 50, 50);     // arrival: normal background, still sunken
+    b->mousemove(0, 50, 50); // arrival: normal background, still sunken
     EXPECT_EQ(border(*b), 2);
     EXPECT_EQ(b->BackColor(), b->vars().il_backcolor);
     b->ln_top->setLineColor(RGB(1, 1, 1));
-    b->ue_mousedown(1, 50, 50);  // pressing a down toggle draws nothing
+    b->ue_mousedown(1, 50, 50); // pressing a down toggle draws nothing
     EXPECT_EQ(b->ln_top->LineColor(), RGB(1, 1, 1));
-    b->ue_mouseup(0, 50, 50);    // comes up, raised
+    b->ue_mouseup(0, 50, 50); // comes up, raised
     EXPECT_FALSE(b->ib_down());
     EXPECT_EQ(border(*b), 1);
     flush();
@@ -462,7 +487,7 @@ TEST_F(PicBtnMouseModel, ClickedTriggeredFromOutsideRunsAtOnceAndFlipsNothing)
     EXPECT_FALSE(b->ib_down());
     EXPECT_EQ(b->TriggerEvent(QStringLiteral("ue_nosuchevent")), -1);
     uo_picbtn lonely;
-    EXPECT_EQ(lonely.TriggerEvent(QStringLiteral("clicked")), -1);   // no script: nothing, no error
+    EXPECT_EQ(lonely.TriggerEvent(QStringLiteral("clicked")), -1); // no script: nothing, no error
 }
 
 TEST_F(PicBtnMouseModel, ChildrenHandTheArrivingPointerOver)
@@ -472,7 +497,7 @@ TEST_F(PicBtnMouseModel, ChildrenHandTheArrivingPointerOver)
     EXPECT_EQ(ui::captureHolder(), b.get());
     EXPECT_FALSE(b->vars().ib_overbutton);
     EXPECT_EQ(border(*b), 0);
-    b->mousemove(0, 40, 30);   // the next move reaches the button: arrival
+    b->mousemove(0, 40, 30); // the next move reaches the button: arrival
     EXPECT_EQ(border(*b), 1);
     // A hand-over always clears ib_overbutton, even when the capture was lost
     // without a leave.
@@ -483,7 +508,7 @@ TEST_F(PicBtnMouseModel, ChildrenHandTheArrivingPointerOver)
     EXPECT_FALSE(b->vars().ib_overpicture);
     b->mousemove(0, 150, 50);
     EXPECT_EQ(border(*b), 1);
-    EXPECT_FALSE(b->vars().ib_overcaption);   // the arrival clears the children's flags
+    EXPECT_FALSE(b->vars().ib_overcaption); // the arrival clears the children's flags
     // A child's own leave gives the capture back.
     b->p_btnpic_mousemove(0, 10, 10);
     b->p_btnpic_mousemove(0, b->p_btnpic->Width() + 1, 10);
@@ -503,15 +528,13 @@ TEST_F(PicBtnTest, HandOverAgainAfterTheCaptureWasTakenAway)
             b->Resize(400, 100);
             int clicks = 0;
             QObject::connect(b.get(), &PictureButton::clicked, [&] { ++clicks; });
-            auto childMove = [&] {
-                return onCaption ? b->st_name_mousemove(0, 5, 5) : b->p_btnpic_mousemove(0, 5, 5);
-            };
+            auto childMove = [&] { return onCaption ? b->st_name_mousemove(0, 5, 5) : b->p_btnpic_mousemove(0, 5, 5); };
             childMove();
             ASSERT_EQ(ui::captureHolder(), b.get());
             QWidget other;
-            ui::setCapture(&other);   // taken away before the button heard a move
+            ui::setCapture(&other); // taken away before the button heard a move
             ui::releaseCapture();
-            childMove();              // the pointer still rests on the child
+            childMove(); // the pointer still rests on the child
             EXPECT_EQ(ui::captureHolder(), b.get());
             b->mousemove(0, 20, 20);
             EXPECT_EQ(border(*b), 1);
@@ -535,17 +558,17 @@ TEST_F(PicBtnTest, BlueButtonKeepsClickingOnItsPicture)
     QObject::connect(&b, &PictureButton::clicked, [&] { ++clicks; });
     QObject::connect(&b, &uo_bluepicbtn::ue_mousemove, [&] { ++moves; });
     for (int round = 0; round < 3; ++round) {
-        b.p_btnpic_mousemove(0, 5, 5);   // arrives straight on the picture
+        b.p_btnpic_mousemove(0, 5, 5); // arrives straight on the picture
         // Handed over: without the capture the button would hear nothing more.
         EXPECT_EQ(ui::captureHolder(), &b) << round;
         EXPECT_FALSE(b.vars().ib_overbutton);
-        b.mousemove(0, 20, 20);          // the button's arrival
+        b.mousemove(0, 20, 20); // the button's arrival
         EXPECT_EQ(border(b), 1) << round;
         b.ue_mousedown(1, 20, 20);
         b.ue_mouseup(0, 20, 20);
         flush();
         EXPECT_EQ(clicks, round + 1);
-        b.mousemove(0, -3, 20);          // leaves
+        b.mousemove(0, -3, 20); // leaves
         EXPECT_EQ(border(b), 0);
     }
     // ue_mousemove: once for every move handled by the button or its children,
@@ -596,7 +619,7 @@ TEST_F(PicBtnTest, DisablingReleasesTheCaptureAndCancelsAPostedClick)
     b.ue_mousedown(1, 20, 20);
     b.ue_mouseup(0, 20, 20);
     ASSERT_EQ(ui::captureHolder(), &b);
-    b.of_enable(false);   // before the posted click has run
+    b.of_enable(false); // before the posted click has run
     EXPECT_EQ(ui::captureHolder(), nullptr);
     EXPECT_FALSE(b.vars().ib_overbutton);
     flush();

@@ -2,15 +2,15 @@
 // press, release inside and outside, hand-over from the picture, toggle mode,
 // the posted click, and a disabled button.
 
-#include "support/fixture.h"
 #include "buttontest.h"
+#include "support/fixture.h"
 
 #include "platform/ui/capture.h"
 #include "pubqeld/buttons/picbtn.h"
 #include "pubqeld/services/nvo_tooltip.h"
 
-#include <QTest>
 #include <QCursor>
+#include <QTest>
 #include <QToolTip>
 #include <memory>
 
@@ -39,7 +39,7 @@ protected:
     B *place()
     {
         auto *b = new B(host.get());
-        b->Move(91, 40);   // (20, 10) in pixels
+        b->Move(91, 40); // (20, 10) in pixels
         b->Resize(448, 124);
         b->of_setbutton4(QStringLiteral("..\\pic\\save16_l.bmp"), QString(QLatin1String("")),
                          QStringLiteral("..\\pic\\save16_g.bmp"), QStringLiteral("保存项目"));
@@ -56,14 +56,8 @@ protected:
     // Points in the host's pixels: on the button's own margin, on its picture,
     // on its caption, and well away from it.
     QPoint margin(const PictureButton *b) const { return b->geometry().topLeft() + QPoint(2, 2); }
-    QPoint picture(const PictureButton *b) const
-    {
-        return b->geometry().topLeft() + b->p_btnpic->geometry().center();
-    }
-    QPoint caption(const PictureButton *b) const
-    {
-        return b->geometry().topLeft() + b->st_name->geometry().center();
-    }
+    QPoint picture(const PictureButton *b) const { return b->geometry().topLeft() + b->p_btnpic->geometry().center(); }
+    QPoint caption(const PictureButton *b) const { return b->geometry().topLeft() + b->st_name->geometry().center(); }
     QPoint away() const { return QPoint(300, 150); }
     // Events go in through the window, so that Qt routes them as it routes the
     // platform's (to the widget under the pointer, or to the capture holder).
@@ -133,10 +127,10 @@ TEST_F(PicBtnMouse, ArrivingStraightOnThePictureOrCaption)
         SCOPED_TRACE(onCaption ? "caption" : "picture");
         auto *b = place<uo_picbtn>();
         const QPoint at = onCaption ? caption(b) : picture(b);
-        QTest::mouseMove(win(), at);             // the child hands over
+        QTest::mouseMove(win(), at); // the child hands over
         EXPECT_EQ(QWidget::mouseGrabber(), b);
         EXPECT_EQ(border(*b), 0);
-        QTest::mouseMove(win(), at + QPoint(1, 0));   // the button's arrival
+        QTest::mouseMove(win(), at + QPoint(1, 0)); // the button's arrival
         EXPECT_EQ(border(*b), 1);
         click(at);
         flush();
@@ -224,7 +218,7 @@ TEST_F(PicBtnMouse, DragOffAndBackWithTheButtonHeld)
     QTest::mouseMove(win(), away());
     EXPECT_EQ(border(*b), 0);
     EXPECT_EQ(ui::captureHolder(), nullptr);
-    QTest::mouseMove(win(), away() + QPoint(5, 0));   // still off: nothing
+    QTest::mouseMove(win(), away() + QPoint(5, 0)); // still off: nothing
     EXPECT_EQ(border(*b), 0);
     QTest::mouseMove(win(), margin(b));
     EXPECT_EQ(border(*b), 1);

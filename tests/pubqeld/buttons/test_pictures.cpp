@@ -25,20 +25,43 @@ struct Use
 // The pictures the program's buttons name, with the variant that shows them.
 const Use uses[] = {
     // main toolbar and the code-help button (uo_picbtn)
-    {"nhelp.bmp", 0}, {"about.bmp", 0}, {"xmgather_l.bmp", 0}, {"xmgather_g.bmp", 0},
-    {"xmscatter_l.bmp", 0}, {"xmscatter_g.bmp", 0}, {"printer16_l.bmp", 0}, {"printer16_g.bmp", 0},
-    {"edit16_l.bmp", 0}, {"edit16_g.bmp", 0}, {"add16_l.bmp", 0}, {"add16_g.bmp", 0},
-    {"ndeletexm_l.bmp", 0}, {"ndeletexm_g.bmp", 0}, {"report16_l.bmp", 0}, {"report16_g.bmp", 0},
-    {"save16_l.bmp", 0}, {"save16_g.bmp", 0}, {"next16_l.bmp", 0}, {"next16_g.bmp", 0},
-    {"prior16_l.bmp", 0}, {"prior16_g.bmp", 0}, {"properity16_l.bmp", 0}, {"properity16_g.bmp", 0},
+    {"nhelp.bmp", 0},
+    {"about.bmp", 0},
+    {"xmgather_l.bmp", 0},
+    {"xmgather_g.bmp", 0},
+    {"xmscatter_l.bmp", 0},
+    {"xmscatter_g.bmp", 0},
+    {"printer16_l.bmp", 0},
+    {"printer16_g.bmp", 0},
+    {"edit16_l.bmp", 0},
+    {"edit16_g.bmp", 0},
+    {"add16_l.bmp", 0},
+    {"add16_g.bmp", 0},
+    {"ndeletexm_l.bmp", 0},
+    {"ndeletexm_g.bmp", 0},
+    {"report16_l.bmp", 0},
+    {"report16_g.bmp", 0},
+    {"save16_l.bmp", 0},
+    {"save16_g.bmp", 0},
+    {"next16_l.bmp", 0},
+    {"next16_g.bmp", 0},
+    {"prior16_l.bmp", 0},
+    {"prior16_g.bmp", 0},
+    {"properity16_l.bmp", 0},
+    {"properity16_g.bmp", 0},
     // page turner, finishers' page, export and import windows (uo_bluepicbtn)
-    {"nnextpage_l.bmp", 1}, {"npriorpage_l.bmp", 1}, {"naddpsun_l.bmp", 1}, {"ndroppsun_l.bmp", 1},
-    {"nsavepsun_l.bmp", 1}, {"checkall.bmp", 1}, {"checknone.bmp", 1}, {"browse.bmp", 1},
+    {"nnextpage_l.bmp", 1},
+    {"npriorpage_l.bmp", 1},
+    {"naddpsun_l.bmp", 1},
+    {"ndroppsun_l.bmp", 1},
+    {"nsavepsun_l.bmp", 1},
+    {"checkall.bmp", 1},
+    {"checknone.bmp", 1},
+    {"browse.bmp", 1},
 };
 
 class PicturesTest : public TessalyTest
-{
-};
+{};
 
 } // namespace
 

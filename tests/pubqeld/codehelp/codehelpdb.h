@@ -26,8 +26,7 @@ protected:
         return row.value(0);
     }
     // A discipline row of the year (group 230, the group of kind 4).
-    void addDiscipline(const char *c1, const char *c2, const char *c3, const QString &descr,
-                       const QVariant &memo = {})
+    void addDiscipline(const char *c1, const char *c2, const char *c3, const QString &descr, const QVariant &memo = {})
     {
         exec(QStringLiteral("INSERT INTO T_XK_MAJORCODE2005 (XK_GRPNO, XK_MAJORCODE1, XK_MAJORCODE2, "
                             "XK_MAJORCODE3, XK_CHDESCR, XK_MEMO) VALUES ('230', ?, ?, ?, ?, ?)"),

@@ -24,14 +24,14 @@ namespace codehelptest {
 
 inline dw::Definition definition(const char *name)
 {
-    return seeded::definitionFile(QStringLiteral(TESSALY_SOURCE_DIR "/tests/pubqeld/codehelp/data/%1.json").arg(QLatin1String(name)));
+    return seeded::definitionFile(
+        QStringLiteral(TESSALY_SOURCE_DIR "/tests/pubqeld/codehelp/data/%1.json").arg(QLatin1String(name)));
 }
 
 class Page : public w_datawindow_prompt
 {
 public:
-    Page(const char *object, const QString &table)
-        : m_object(object), m_table(table)
+    Page(const char *object, const QString &table) : m_object(object), m_table(table)
     {
         dw_work = new uo_datawindow_base(this);
         dw_work->setObjectName(QStringLiteral("dw_work"));
@@ -163,7 +163,8 @@ protected:
         if (focus() != w)
             ADD_FAILURE() << "focus on " << (focus() ? focus()->metaObject()->className() : "none") << " "
                           << (focus() ? focus()->objectName().toStdString() : "") << ", active "
-                          << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+                          << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
+                                                           : "none");
         return focus() == w;
     }
     // Types text as key presses (any characters, also Chinese ones).

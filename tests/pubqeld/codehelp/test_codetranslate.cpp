@@ -14,8 +14,7 @@ using codehelptest::CodeHelpDb;
 namespace {
 
 class CodeTranslate : public CodeHelpDb
-{
-};
+{};
 
 } // namespace
 
@@ -37,7 +36,7 @@ TEST_F(CodeTranslate, OrdinaryCodesAreComparedTrimmedAndUpperCased)
         {"T_MZ_NATIONCODE", QStringLiteral("01"), QStringLiteral("汉族")},
         {"t_mz_nationcode", QStringLiteral("01"), QStringLiteral("汉族")},
         {"T_MZ_NATIONCODE", QStringLiteral("  02 "), QStringLiteral("蒙古族")},
-        {"T_MZ_NATIONCODE", QStringLiteral("1"), QStringLiteral("")},          // codes are texts here
+        {"T_MZ_NATIONCODE", QStringLiteral("1"), QStringLiteral("")}, // codes are texts here
         {"T_BM_RECOMDEPT", QStringLiteral("AB"), QStringLiteral("小写单位")},
         {"t_bm_recomdept", QStringLiteral(" ab"), QStringLiteral("小写单位")},
         {"T_BM_RECOMDEPT", QStringLiteral("7"), QStringLiteral("补空单位")},
@@ -75,11 +74,11 @@ TEST_F(CodeTranslate, DisciplinesArePaddedToSevenCharactersAndCutBeforeABracket)
         QString expected;
     };
     const QList<Case> cases = {
-        {QStringLiteral("11011"), QStringLiteral("数学史")},        // two levels gain "00"
+        {QStringLiteral("11011"), QStringLiteral("数学史")}, // two levels gain "00"
         {QStringLiteral("1101100"), QStringLiteral("数学史")},
-        {QStringLiteral("110110099"), QStringLiteral("数学史")},    // cut to seven
-        {QStringLiteral(" 110110"), QStringLiteral("")},            // a leading blank stays
-        {QStringLiteral("110"), QStringLiteral("")},                // shorter stays shorter
+        {QStringLiteral("110110099"), QStringLiteral("数学史")}, // cut to seven
+        {QStringLiteral(" 110110"), QStringLiteral("")},         // a leading blank stays
+        {QStringLiteral("110"), QStringLiteral("")},             // shorter stays shorter
         {QStringLiteral("99001"), QStringLiteral("无机化学")},
         {QStringLiteral("99002"), QStringLiteral("Physics")},
         {QStringLiteral("99003"), QStringLiteral("甲")},
@@ -106,11 +105,13 @@ TEST_F(CodeTranslate, TranscodeRewritesEveryCodedValueOfTheColumn)
     exec(QStringLiteral("INSERT INTO T_MZ_NATIONCODE2005 (ST_CODE, ST_CHDESCR) VALUES ('zz', 'O''Brien tribe')"));
     ASSERT_EQ(work->commit(), 0);
 
-    uf_transcode(QStringLiteral("T_TEST_DATA"), QStringLiteral("CODE"), QStringLiteral("T_MZ_NATIONCODE"), gs_year, work);
+    uf_transcode(QStringLiteral("T_TEST_DATA"), QStringLiteral("CODE"), QStringLiteral("T_MZ_NATIONCODE"), gs_year,
+                 work);
     const QStringList expected = {QStringLiteral("汉族"), QStringLiteral("蒙古族"), QStringLiteral("O'BRIEN TRIBE"),
                                   QStringLiteral("99x"), QStringLiteral("汉族")};
     for (int i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(one(QStringLiteral("SELECT CODE FROM T_TEST_DATA WHERE ID = ?"), {i + 1}).toString(), expected.at(i)) << i + 1;
+        EXPECT_EQ(one(QStringLiteral("SELECT CODE FROM T_TEST_DATA WHERE ID = ?"), {i + 1}).toString(), expected.at(i))
+            << i + 1;
 
     // Nothing was committed: the caller decides.
     EXPECT_EQ(work->rollback(), 0);

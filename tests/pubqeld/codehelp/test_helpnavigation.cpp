@@ -125,14 +125,14 @@ TEST_F(HelpNavigation, ArrowsMoveRowsOnAGridAfterTheRowCheck)
     ASSERT_TRUE(focusOn(nation));
     ASSERT_EQ(dw()->getRow(), 1);
 
-    press(Qt::Key_Up);                     // the first row stays
+    press(Qt::Key_Up); // the first row stays
     EXPECT_EQ(dw()->getRow(), 1);
     press(Qt::Key_Down);
     EXPECT_EQ(dw()->getRow(), 2);
     EXPECT_EQ(nation->text(), QStringLiteral("蒙古族"));
     press(Qt::Key_PageDown);
     EXPECT_EQ(dw()->getRow(), 3);
-    press(Qt::Key_Down);                   // the last row stays, no row is added
+    press(Qt::Key_Down); // the last row stays, no row is added
     EXPECT_EQ(dw()->getRow(), 3);
     EXPECT_EQ(dw()->rowCount(), 3);
 

@@ -54,16 +54,29 @@ TEST_F(HelpPage, TabEnterAndArrowsFollowOnePageOrderThroughTheHelpers)
     settle();
     ASSERT_EQ(where(), QStringLiteral("ry_name"));
 
-    struct Step { Qt::Key key; Qt::KeyboardModifiers mods; const char *to; };
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char *to;
+    };
     const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier;
     const Step steps[] = {
-        {Qt::Key_Tab, none, "xb_sexcode"}, {Qt::Key_Tab, none, "ry_id"}, {Qt::Key_Tab, none, "ry_name"},
         {Qt::Key_Tab, none, "xb_sexcode"},
-        {Qt::Key_Backtab, shift, "ry_name"}, {Qt::Key_Backtab, shift, "ry_id"},
+        {Qt::Key_Tab, none, "ry_id"},
+        {Qt::Key_Tab, none, "ry_name"},
+        {Qt::Key_Tab, none, "xb_sexcode"},
+        {Qt::Key_Backtab, shift, "ry_name"},
+        {Qt::Key_Backtab, shift, "ry_id"},
         {Qt::Key_Backtab, shift, "xb_sexcode"},
-        {Qt::Key_Return, none, "ry_id"}, {Qt::Key_Return, none, "ry_name"}, {Qt::Key_Return, none, "xb_sexcode"},
-        {Qt::Key_Down, none, "ry_id"}, {Qt::Key_Down, none, "ry_name"}, {Qt::Key_Up, none, "ry_id"},
-        {Qt::Key_Up, none, "xb_sexcode"}, {Qt::Key_Up, none, "ry_name"},
+        {Qt::Key_Return, none, "ry_id"},
+        {Qt::Key_Return, none, "ry_name"},
+        {Qt::Key_Return, none, "xb_sexcode"},
+        {Qt::Key_Down, none, "ry_id"},
+        {Qt::Key_Down, none, "ry_name"},
+        {Qt::Key_Up, none, "ry_id"},
+        {Qt::Key_Up, none, "xb_sexcode"},
+        {Qt::Key_Up, none, "ry_name"},
     };
     int n = 0;
     for (const Step &s : steps) {
@@ -103,7 +116,11 @@ TEST(HelpPopupPlacement, BelowOrAboveTheFieldNeverOverIt)
 {
     const QRect screen(0, 0, 1024, 768);
     const QSize popup(320, 420), frame(0, 20);
-    struct Case { QRect field; QRect expected; };
+    struct Case
+    {
+        QRect field;
+        QRect expected;
+    };
     const Case cases[] = {
         // room below: right under the field
         {{100, 100, 200, 22}, {100, 122, 320, 420}},
@@ -179,7 +196,7 @@ TEST_F(HelpPage, TheSwitchShowsThePopupBesideTheFieldInUse)
 
 TEST_F(HelpPage, HelpersAreAsTallAsTheirFontNeedsAndReadOnlyOnesLookReadOnly)
 {
-    gb_codehelp = false;   // the page alone, without the popup
+    gb_codehelp = false; // the page alone, without the popup
     addPerson(1, QStringLiteral("张三"), {QStringLiteral("1"), QStringLiteral("01")});
     open("d_help_finishman", "T_RY_FINISHMAN");
     uo_helpsle_base *sex = edit("xb_sexcode");

@@ -52,20 +52,20 @@ TEST_F(HelpSle, LooksUpByCodeDescriptionHelpIdAndInitials)
     struct Case
     {
         QString typed;
-        QString code;     // what the row holds afterwards
-        QString text;     // what the edit shows afterwards
+        QString code; // what the row holds afterwards
+        QString text; // what the edit shows afterwards
     };
     const QList<Case> cases = {
-        {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("汉族")},          // code as a whole number
-        {QStringLiteral("03"), QStringLiteral("03"), QStringLiteral("回族")},        // "03" is a part of "03-回族-HU"
-        {QStringLiteral(" 苗族 "), QStringLiteral("06"), QStringLiteral("苗族")},    // description
-        {QStringLiteral("mg"), QStringLiteral("02"), QStringLiteral("蒙古族")},      // help id, any case
-        {QStringLiteral("hz"), QStringLiteral("01"), QStringLiteral("汉族")},        // initials of 汉族
-        {QStringLiteral("WWE"), QStringLiteral("05"), QStringLiteral("维吾尔族")},   // initials, a part of WWEZ
+        {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("汉族")},       // code as a whole number
+        {QStringLiteral("03"), QStringLiteral("03"), QStringLiteral("回族")},      // "03" is a part of "03-回族-HU"
+        {QStringLiteral(" 苗族 "), QStringLiteral("06"), QStringLiteral("苗族")},  // description
+        {QStringLiteral("mg"), QStringLiteral("02"), QStringLiteral("蒙古族")},    // help id, any case
+        {QStringLiteral("hz"), QStringLiteral("01"), QStringLiteral("汉族")},      // initials of 汉族
+        {QStringLiteral("WWE"), QStringLiteral("05"), QStringLiteral("维吾尔族")}, // initials, a part of WWEZ
         {QStringLiteral("维吾尔"), QStringLiteral("05"), QStringLiteral("维吾尔族")}, // a part of a description
-        {QStringLiteral("7-彝"), QStringLiteral("07"), QStringLiteral("彝族")},      // across the joined fields
-        {QStringLiteral("a"), QStringLiteral("98"), QStringLiteral("测试族")},       // whole help id, late
-        {QStringLiteral("h"), QStringLiteral("97"), QStringLiteral("哈")},           // whole initials, late
+        {QStringLiteral("7-彝"), QStringLiteral("07"), QStringLiteral("彝族")},       // across the joined fields
+        {QStringLiteral("a"), QStringLiteral("98"), QStringLiteral("测试族")},        // whole help id, late
+        {QStringLiteral("h"), QStringLiteral("97"), QStringLiteral("哈")},            // whole initials, late
     };
     for (const Case &c : cases) {
         type(nation, c.typed);
@@ -182,7 +182,7 @@ TEST_F(HelpSle, FocusShowsThePromptAndSelectsTheText)
     open("d_help_finishman", "T_RY_FINISHMAN");
     uo_helpsle_base *sex = edit("xb_sexcode");
     ASSERT_NE(sex, nullptr);
-    EXPECT_EQ(sex->BackColor(), 200 + 256 * 231 + 65536 * 255);   // required
+    EXPECT_EQ(sex->BackColor(), 200 + 256 * 231 + 65536 * 255); // required
     ASSERT_TRUE(focusOn(sex));
     EXPECT_EQ(page->dw_prompt->getItemString(1, QStringLiteral("prompt")), QStringLiteral("【性别】选择性别"));
     EXPECT_EQ(sex->selectedText(), QStringLiteral("女"));
@@ -269,8 +269,8 @@ TEST_F(DisciplineSle, AcceptsTheStoredDisciplineInFullOrShortenedAndRefusesTyped
 
     // Row A: the row change shows the short form, with lower-case letters.
     ASSERT_EQ(xk->text(), QStringLiteral("Physics"));
-    for (const QString &shown : {QStringLiteral("Physics"), QStringLiteral(" PHYSICS "),
-                                 QStringLiteral("physics (General)")}) {
+    for (const QString &shown :
+         {QStringLiteral("Physics"), QStringLiteral(" PHYSICS "), QStringLiteral("physics (General)")}) {
         xk->setText(shown);
         xk->modified();
         EXPECT_EQ(item("xk_majorcode1"), QStringLiteral("9900200"));

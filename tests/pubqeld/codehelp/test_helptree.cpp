@@ -30,8 +30,7 @@ protected:
         QTreeWidgetItem *node = tree->itemOf(handle);
         ASSERT_NE(node, nullptr);
         tree->scrollToItem(node);
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           tree->visualItemRect(node).center());
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(node).center());
         settle();
     }
     static void expand(uo_helptree *tree, long handle)
@@ -58,8 +57,8 @@ TEST_F(HelpTree, FlatListPickedByDoubleClickAndByEnter)
     EXPECT_TRUE(tree->isVisible());
     EXPECT_EQ(tree->parentWidget(), popup());
     EXPECT_EQ(tree->objectName(), QStringLiteral("tv_%1").arg(sex->ii_column));
-    EXPECT_EQ(labels(tree), (QStringList{QStringLiteral("0-未知的性别"), QStringLiteral("1-男"),
-                                         QStringLiteral("2-女"), QStringLiteral("9-未说明")}));
+    EXPECT_EQ(labels(tree), (QStringList{QStringLiteral("0-未知的性别"), QStringLiteral("1-男"), QStringLiteral("2-女"),
+                                         QStringLiteral("9-未说明")}));
     for (long h : tree->childHandles()) {
         uo_helptree::TreeViewItem it;
         tree->getItem(h, it);
@@ -154,7 +153,7 @@ TEST_F(HelpTree, DisciplineTreeHasThreeLevelsAndPicksOnlyLeaves)
     uo_helptree::TreeViewItem it;
     tree->getItem(math, it);
     EXPECT_TRUE(it.children);
-    EXPECT_TRUE(tree->childHandles(math).isEmpty());   // read on expansion only
+    EXPECT_TRUE(tree->childHandles(math).isEmpty()); // read on expansion only
 
     // Level 1 is never picked.
     doubleClick(tree, math);

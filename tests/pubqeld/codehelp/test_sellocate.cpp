@@ -5,9 +5,9 @@
 
 #include "support/fixture.h"
 
+#include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/definition.h"
-#include "platform/core/runtime.h"
 #include "pubqeld/codehelp/uo_sellocate.h"
 
 #include <QTest>
@@ -71,7 +71,7 @@ TEST_F(SelLocate, FindsTheNextRowAndWrapsOnTheFollowingCall)
     box.of_locatenext();
     EXPECT_EQ(list->getRow(), 3);
     EXPECT_EQ(box.il_startrow, 4);
-    box.of_locatenext();                 // rows 4 and 5: nothing, back to 1
+    box.of_locatenext(); // rows 4 and 5: nothing, back to 1
     EXPECT_EQ(list->getRow(), 3);
     EXPECT_EQ(box.il_startrow, 1);
     box.of_locatenext();
@@ -100,16 +100,14 @@ TEST_F(SelLocate, BlanksDoNotCountCaseDoes)
     struct Case
     {
         QString typed;
-        int row;   // 0: not found, the current row stays
+        int row; // 0: not found, the current row stays
     };
     const QList<Case> cases = {
-        {QStringLiteral("张 三"), 3},        // ASCII blank typed, full-width blank stored
-        {QStringLiteral(" 张三 "), 3},
-        {QStringLiteral("T e s s"), 3},      // blanks removed on both sides
-        {QStringLiteral("tessaly"), 0},      // case-sensitive
-        {QStringLiteral("'"), 0},            // a quote is only a character
-        {QStringLiteral("') or (1=1"), 0},
-        {QStringLiteral("   "), 0},          // nothing to find
+        {QStringLiteral("张 三"), 3},                                      // ASCII blank typed, full-width blank stored
+        {QStringLiteral(" 张三 "), 3},     {QStringLiteral("T e s s"), 3}, // blanks removed on both sides
+        {QStringLiteral("tessaly"), 0},                                    // case-sensitive
+        {QStringLiteral("'"), 0},                                          // a quote is only a character
+        {QStringLiteral("') or (1=1"), 0}, {QStringLiteral("   "), 0},     // nothing to find
     };
     for (const Case &c : cases) {
         list->scrollToRow(1);

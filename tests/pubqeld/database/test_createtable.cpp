@@ -77,25 +77,40 @@ TEST(CreateTableText, StatementsFromDictionaryRows)
         col("XM_ID", "varchar", "varchar", "40", "0", "Y", "Y"),
         col("XM_FINISHDATE", "date", "date", "10", "0", "N", "N"),
     };
-    struct Case { const char *name; const char *suffix; bool oracle; QList<ColumnDescription> columns; const char *text; };
+    struct Case
+    {
+        const char *name;
+        const char *suffix;
+        bool oracle;
+        QList<ColumnDescription> columns;
+        const char *text;
+    };
     const Case cases[] = {
         {"T_XM_BASEINFO", "2005", false, base,
          "create table T_XM_BASEINFO2005(XM_ID varchar(40) not null,XM_FINISHDATE date  null,primary key(XM_ID))"},
         // Widths and decimals trimmed, names and type words as stored, name and suffix trimmed.
-        {" T_A ", " 2004 ", false,
-         {col("a", "VARCHAR2", "VarChar", " 12 ", nullptr, "y", nullptr), col("N", "number", "NUMERIC", " 10", " 2 ", "n", "y")},
+        {" T_A ",
+         " 2004 ",
+         false,
+         {col("a", "VARCHAR2", "VarChar", " 12 ", nullptr, "y", nullptr),
+          col("N", "number", "NUMERIC", " 10", " 2 ", "n", "y")},
          "create table T_A2004(a VarChar(12) not null,N NUMERIC(10,2) not null,primary key(a))"},
         // Oracle forms; a null number of decimals is 0.
-        {"T_B", "", true,
+        {"T_B",
+         "",
+         true,
          {col("K", "char", "char", "2", "0", "Y", "Y"), col("N", "number", "numeric", "15", nullptr, "N", "N"),
           col("R", "long raw", "long binary", "0", "0", "N", "N")},
          "create table T_B(K char(2) not null,N number(15,0) null,R long raw  null,primary key(K))"},
         // The program's own database: binary columns are BLOB; a key column
         // is NOT NULL even when the dictionary leaves it optional; two keys.
-        {"T_C", "", false,
+        {"T_C",
+         "",
+         false,
          {col("K1", "varchar", "varchar", "40", "0", "Y", "N"), col("K2", "number", "numeric", "15", nullptr, "Y", "Y"),
           col("B", "long raw", "long binary", "0", "0", "N", "N"), col("T", "date", "datetime", "19", "0", "N", "N")},
-         "create table T_C(K1 varchar(40) not null,K2 numeric(15,0) not null,B BLOB  null,T datetime  null,primary key(K1,K2))"},
+         "create table T_C(K1 varchar(40) not null,K2 numeric(15,0) not null,B BLOB  null,T datetime  null,primary "
+         "key(K1,K2))"},
         // Unknown type words add nothing; no key column leaves an empty key list.
         {"T_D", "", false, {col("X", "text", "text", "5", "0", "N", "N")}, "create table T_D(X  null,primary key())"},
         {"T_E", "", false, {}, "create table T_E(,primary key())"},
@@ -113,7 +128,7 @@ TEST_F(Tables, CreateTableBuildsATableFromTheDictionary)
     for (const schema::Column &c : schema::Schema::builtin().table(QStringLiteral("T_XM_BASEINFO"))->columns)
         expected.append(c.name);
     EXPECT_EQ(columnsOf(QStringLiteral("T_XM_BASEINFO2005")), expected);
-    EXPECT_NE(work.execute(QStringLiteral("INSERT INTO T_XM_BASEINFO2005 (XM_NAME) VALUES ('x')")), 0);   // NULL key
+    EXPECT_NE(work.execute(QStringLiteral("INSERT INTO T_XM_BASEINFO2005 (XM_NAME) VALUES ('x')")), 0); // NULL key
 
     // A year copy of the dictionary itself is built like any other table.
     uf_createtable(QStringLiteral("tb_ll_collist"), QStringLiteral("2006"), &work);
@@ -141,10 +156,14 @@ TEST_F(Tables, GuardsKeepTheBaseDictionaryTables)
 
 TEST_F(Tables, FailuresShowTheDictionaryMessage)
 {
-    struct Case { const char *name; const char *suffix; };
+    struct Case
+    {
+        const char *name;
+        const char *suffix;
+    };
     const Case cases[] = {
-        {"T_NOT_DESCRIBED", ""},           // no dictionary rows
-        {"T_XB_SEXCODE", ""},              // exists already
+        {"T_NOT_DESCRIBED", ""}, // no dictionary rows
+        {"T_XB_SEXCODE", ""},    // exists already
         {"T_XB_SEXCODE", "1;DROP TABLE T_XB_SEXCODE"},
     };
     for (const Case &c : cases) {
@@ -177,7 +196,8 @@ TEST_F(Tables, OlderSchemaCreatesTenTablesAndIgnoresFailures)
     EXPECT_EQ(tableCount(), before + 10);
     EXPECT_EQ(columnsOf(QStringLiteral("t_xm_baseinfo2004")).size(), 20);
     EXPECT_EQ(columnsOf(QStringLiteral("t_ry_finishman2004")).value(1), QStringLiteral("ry_no"));
-    EXPECT_NE(work.execute(QStringLiteral("INSERT INTO t_zl_patent2004 (xm_id) VALUES ('1234567')")), 0);   // zl_id is a key
+    EXPECT_NE(work.execute(QStringLiteral("INSERT INTO t_zl_patent2004 (xm_id) VALUES ('1234567')")),
+              0); // zl_id is a key
 
     // Names taken: every creation fails, silently, and nothing changes.
     uf_createmov(QStringLiteral("2004"));

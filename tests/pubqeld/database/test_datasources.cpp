@@ -1,6 +1,6 @@
+#include "support/dbfiles.h"
 #include "support/filereplacements.h"
 #include "support/filewrites.h"
-#include "support/dbfiles.h"
 #include "support/fixture.h"
 
 #include "platform/core/globals.h"
@@ -38,12 +38,12 @@ protected:
         dat = env->installFolder() + QStringLiteral("/DAT/");
         for (const char *kind : {"3", "5"}) {
             const QString file = dat + QStringLiteral("VNWRK%1.DB").arg(QLatin1String(kind));
-            const QByteArray script = QByteArray(kGlobalTable)
-                + "INSERT INTO TB_QX_GLOBAL VALUES ('QX', 7, 5, 0, '" + kind + "', '奖" + kind
-                + "', '推荐书" + kind + "', 1);";
+            const QByteArray script = QByteArray(kGlobalTable) + "INSERT INTO TB_QX_GLOBAL VALUES ('QX', 7, 5, 0, '"
+                                      + kind + "', '奖" + kind + "', '推荐书" + kind + "', 1);";
             ASSERT_TRUE(makeDatabase(file, script.constData()));
         }
-        ASSERT_TRUE(makeDatabase(dat + QStringLiteral("VNMOV.DB"), "CREATE TABLE T_XM_BASEINFO (XM_ID VARCHAR(40) NOT NULL PRIMARY KEY);"));
+        ASSERT_TRUE(makeDatabase(dat + QStringLiteral("VNMOV.DB"),
+                                 "CREATE TABLE T_XM_BASEINFO (XM_ID VARCHAR(40) NOT NULL PRIMARY KEY);"));
         gtr_work = new Transaction;
     }
     void TearDown() override
@@ -81,11 +81,16 @@ TEST_F(DataSources, LinkingWritesTheDataSourcesAndConnects)
     EXPECT_EQ(gs_movdb, QStringLiteral("VNMOV.DB"));
     EXPECT_EQ(reg(kQxstaKey, QStringLiteral("AWARD")), QStringLiteral("3"));
 
-    struct Value { QString key, name, value; };
+    struct Value
+    {
+        QString key, name, value;
+    };
     const Value values[] = {
         {kWrk, QString(), QString()},
-        {kOdbcIniKey + QStringLiteral("\\ODBC Data Sources"), QStringLiteral("QXWRK"), QStringLiteral("Adaptive server AnyWhere 6.0")},
-        {kOdbcIniKey + QStringLiteral("\\ODBC Data Sources"), QStringLiteral("QXMOV"), QStringLiteral("Adaptive server AnyWhere 6.0")},
+        {kOdbcIniKey + QStringLiteral("\\ODBC Data Sources"), QStringLiteral("QXWRK"),
+         QStringLiteral("Adaptive server AnyWhere 6.0")},
+        {kOdbcIniKey + QStringLiteral("\\ODBC Data Sources"), QStringLiteral("QXMOV"),
+         QStringLiteral("Adaptive server AnyWhere 6.0")},
         {kWrk, QStringLiteral("AutoStop"), QStringLiteral("yes")},
         {kWrk, QStringLiteral("Start"), QStringLiteral("C:\\WINDOWS\\SYSTEM32\\dbeng6.exe -Q")},
         {kWrk, QStringLiteral("Driver"), QStringLiteral("C:\\WINDOWS\\SYSTEM32\\dbodbc6.dll")},
@@ -134,7 +139,8 @@ TEST_F(DataSources, MissingDatabaseFailsWith2001AndNoFileAppears)
     EXPECT_EQ(error.Number, 2001);
     EXPECT_EQ(systemErrorBoxes(), 1);
     EXPECT_EQ(ui::script::boxes().size(), 1);
-    EXPECT_TRUE(TestEnvironment::readText(errorlog::logPath()).contains(QStringLiteral("发生错误原因：数据库连接错误")));
+    EXPECT_TRUE(
+        TestEnvironment::readText(errorlog::logPath()).contains(QStringLiteral("发生错误原因：数据库连接错误")));
     EXPECT_FALSE(TestEnvironment::readText(errorlog::logPath()).contains(QLatin1String("kqz_2958")));
     EXPECT_FALSE(QFile::exists(dat + QStringLiteral("VNWRK2.DB")));
     EXPECT_EQ(QDir(dat).entryList(QDir::Files), before);
@@ -147,7 +153,14 @@ TEST_F(DataSources, MissingDatabaseFailsWith2001AndNoFileAppears)
 // refuses each say why after the fixed text, and the password stays out.
 TEST_F(DataSources, AFailedConnectionSaysWhy)
 {
-    struct Case { const char *name; const char *kind; const char *password; bool noFolder; const char *reason; };
+    struct Case
+    {
+        const char *name;
+        const char *kind;
+        const char *password;
+        bool noFolder;
+        const char *reason;
+    };
     const Case cases[] = {
         {"missing file", "2", "kqz_2958", false, "VNWRK2.DB does not exist"},
         {"missing data folder", "3", "kqz_2958", true, "VNWRK3.DB does not exist"},
@@ -203,14 +216,20 @@ TEST_F(DataSources, EachLinkWritesTheRegistryOnce)
 {
     // Thirteen values per link (two data sources and the kind), one write:
     // every write is synced to the disk, which start-up waits for.
-    struct Case { const char *kind; int linked; const char *award; };
+    struct Case
+    {
+        const char *kind;
+        int linked;
+        const char *award;
+    };
     const Case cases[] = {{"3", 1, "3"}, {"2", 0, "#"}, {"5", 1, "5"}, {"5", 1, "5"}};
     FileReplacements writes(registry::storePath());
     for (const Case &c : cases) {
         EXPECT_EQ(uf_linkaward(QString::fromLatin1(c.kind)), c.linked) << c.kind;
         EXPECT_EQ(writes.take(), 1) << c.kind;
         EXPECT_EQ(reg(kQxstaKey, QStringLiteral("AWARD")), QString::fromLatin1(c.award)) << c.kind;
-        EXPECT_EQ(reg(kWrk, QStringLiteral("DatabaseFile")), dat + QStringLiteral("VNWRK%1.DB").arg(QLatin1String(c.kind)));
+        EXPECT_EQ(reg(kWrk, QStringLiteral("DatabaseFile")),
+                  dat + QStringLiteral("VNWRK%1.DB").arg(QLatin1String(c.kind)));
     }
 }
 
@@ -239,8 +258,8 @@ TEST_F(DataSources, ConnectAndRelease)
     Transaction *t = gtr_work;
     uf_releasetrans(t);
     EXPECT_EQ(t, nullptr);
-    EXPECT_EQ(gtr_work, nullptr);   // the global that held it no longer refers to it
-    uf_releasetrans(gtr_work);      // releasing nothing is no error
+    EXPECT_EQ(gtr_work, nullptr); // the global that held it no longer refers to it
+    uf_releasetrans(gtr_work);    // releasing nothing is no error
 
     // Linking without a work transaction is the runtime's null-object error.
     EXPECT_THROW(uf_linkaward(QStringLiteral("3")), RuntimeError);
@@ -262,20 +281,26 @@ TEST_F(DataSources, LoadGlobalReadsTheSettingsRow)
 
 TEST_F(DataSources, LoadGlobalFallsBackToDefaultsAndSaysSo)
 {
-    struct Case { const char *name; const char *script; int man, unit, mode; };
+    struct Case
+    {
+        const char *name;
+        const char *script;
+        int man, unit, mode;
+    };
     const Case cases[] = {
         {"no row", "DELETE FROM TB_QX_GLOBAL;", kDefaultMaxFinishMan, kDefaultMaxFinishUnit, kDefaultErrorMode},
         {"no table", "DROP TABLE TB_QX_GLOBAL;", kDefaultMaxFinishMan, kDefaultMaxFinishUnit, kDefaultErrorMode},
         {"null limit", "UPDATE TB_QX_GLOBAL SET QX_MAXFINISHUNIT = NULL;", 7, kDefaultMaxFinishUnit, 0},
-        {"text limit", "UPDATE TB_QX_GLOBAL SET QX_MAXFINISHMAN = 'many', QX_ERRORMODE = 1;", kDefaultMaxFinishMan, 5, 1},
+        {"text limit", "UPDATE TB_QX_GLOBAL SET QX_MAXFINISHMAN = 'many', QX_ERRORMODE = 1;", kDefaultMaxFinishMan, 5,
+         1},
         {"over 16 bits", "UPDATE TB_QX_GLOBAL SET QX_MAXFINISHMAN = 70000;", kDefaultMaxFinishMan, 5, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = dat + QStringLiteral("VNWRK3.DB");
         QFile::remove(file);
-        const QByteArray script = QByteArray(kGlobalTable)
-            + "INSERT INTO TB_QX_GLOBAL VALUES ('QX', 7, 5, 0, '3', 'n', 'f', 1);" + c.script;
+        const QByteArray script =
+            QByteArray(kGlobalTable) + "INSERT INTO TB_QX_GLOBAL VALUES ('QX', 7, 5, 0, '3', 'n', 'f', 1);" + c.script;
         ASSERT_TRUE(makeDatabase(file, script.constData()));
         ASSERT_EQ(uf_linkaward(QStringLiteral("3")), 1);
         gi_maxfinishman = gi_maxfinishunit = gi_errormode = -99;

@@ -24,9 +24,9 @@ TEST_F(InstallFolder, DerivesStoresAndReads)
 {
     const QString dir = QDir::currentPath();
     EXPECT_EQ(uf_getsubpath(QStringLiteral("QELD")), dir);
-    EXPECT_EQ(stored(), dir);   // stored in its own case
+    EXPECT_EQ(stored(), dir); // stored in its own case
     QDir::setCurrent(env->root());
-    EXPECT_EQ(uf_getsubpath(QStringLiteral("QELD")), dir);   // fixed once stored
+    EXPECT_EQ(uf_getsubpath(QStringLiteral("QELD")), dir); // fixed once stored
 }
 
 TEST_F(InstallFolder, DevelopmentFolderEndingInPblIsCut)
@@ -56,16 +56,18 @@ TEST_F(InstallFolder, EmptyStoredValueIsASuccessfulRead)
 
 TEST_F(InstallFolder, DeleteSubpathRemovesFolderAndDataSourcesKeepsAward)
 {
-    uf_deletesubpath();   // nothing there yet: no complaint
+    uf_deletesubpath(); // nothing there yet: no complaint
     registry::set(kQxstaKey, QStringLiteral("QELD"), QStringLiteral("/x"));
     registry::set(kQxstaKey, QStringLiteral("AWARD"), QStringLiteral("3"));
     for (const char *dsn : {"QXWRK", "QXMOV"}) {
-        registry::set(kOdbcIniKey + QLatin1Char('\\') + QString::fromLatin1(dsn), QStringLiteral("DatabaseFile"), QStringLiteral("/f.db"));
-        registry::set(kOdbcIniKey + QStringLiteral("\\ODBC Data Sources"), QString::fromLatin1(dsn), QStringLiteral("SQLite3"));
+        registry::set(kOdbcIniKey + QLatin1Char('\\') + QString::fromLatin1(dsn), QStringLiteral("DatabaseFile"),
+                      QStringLiteral("/f.db"));
+        registry::set(kOdbcIniKey + QStringLiteral("\\ODBC Data Sources"), QString::fromLatin1(dsn),
+                      QStringLiteral("SQLite3"));
     }
     FileReplacements writes(registry::storePath());
     uf_deletesubpath();
-    EXPECT_EQ(writes.take(), 1);   // three removals, one write
+    EXPECT_EQ(writes.take(), 1); // three removals, one write
     EXPECT_EQ(stored(), QStringLiteral("<missing>"));
     QString v;
     EXPECT_EQ(registry::get(kQxstaKey, QStringLiteral("AWARD"), v), 1);
@@ -81,8 +83,10 @@ TEST_F(InstallFolder, DeleteDnsUpperCasesTheName)
     const QString key = kOdbcIniKey + QStringLiteral("\\QXMOV");
     registry::set(key, QStringLiteral("DatabaseFile"), QStringLiteral("/f.db"));
     registry::set(key, QStringLiteral("Driver"), QStringLiteral("SQLite3"));
-    registry::set(kOdbcIniKey + QStringLiteral("\\ODBC Data Sources"), QStringLiteral("QXMOV"), QStringLiteral("SQLite3"));
-    registry::set(kOdbcIniKey + QStringLiteral("\\ODBC Data Sources"), QStringLiteral("QXWRK"), QStringLiteral("SQLite3"));
+    registry::set(kOdbcIniKey + QStringLiteral("\\ODBC Data Sources"), QStringLiteral("QXMOV"),
+                  QStringLiteral("SQLite3"));
+    registry::set(kOdbcIniKey + QStringLiteral("\\ODBC Data Sources"), QStringLiteral("QXWRK"),
+                  QStringLiteral("SQLite3"));
     uf_deletedns(QStringLiteral("qxmov"));
     QString v;
     EXPECT_FALSE(registry::keyExists(key));

@@ -35,14 +35,20 @@ TEST(Schema, YearTablesInTheirCreationOrder)
                              "T_NR_STUDYCONT T_FJ_APPUNIT T_FJ_PROVEFILE T_YJ_SPECADV T_FJ_CATALOG "
                              "T_XM_SPECBOOK T_XM_BASEINFO"));
     EXPECT_EQ(s.yearTables().size(), 43);
-    EXPECT_EQ(names(s.tables(TableSet::Work)), QStringList({QStringLiteral("TB_ND_YEAR"), QStringLiteral("TB_QX_GLOBAL")}));
+    EXPECT_EQ(names(s.tables(TableSet::Work)),
+              QStringList({QStringLiteral("TB_ND_YEAR"), QStringLiteral("TB_QX_GLOBAL")}));
     EXPECT_EQ(s.tables(TableSet::Older).size(), 10);
 }
 
 TEST(Schema, KeysColumnCountsAndOddSpellings)
 {
     const Schema &s = Schema::builtin();
-    struct Case { const char *table; int columns; const char *keys; };
+    struct Case
+    {
+        const char *table;
+        int columns;
+        const char *keys;
+    };
     const Case cases[] = {
         {"TB_LL_COLLIST", 24, "BL_TNAME,LL_CNAME"},
         {"TB_BL_TABLELIST", 8, "BL_TNAME,BL_CTNAME"},
@@ -54,7 +60,7 @@ TEST(Schema, KeysColumnCountsAndOddSpellings)
         {"T_XY_MILEAGE", 6, "XM_ID,XY_YEAR"},
         {"T_YJ_SPECADV", 14, "XM_ID,ZJ_NO"},
         {"T_XM_BASEINFO", 84, "XM_ID"},
-        {"t_xm_baseinfo", 84, "XM_ID"},   // any case
+        {"t_xm_baseinfo", 84, "XM_ID"}, // any case
         {"TB_QX_GLOBAL", 8, "QX_KEY"},
     };
     for (const Case &c : cases) {
@@ -79,28 +85,36 @@ TEST(Schema, KeysColumnCountsAndOddSpellings)
 TEST(Schema, StatementsOfTheYearTables)
 {
     const Schema &s = Schema::builtin();
-    EXPECT_EQ(createStatement(*s.table(QStringLiteral("T_DP_SECTCODE")), QStringLiteral("2004")),
-              QStringLiteral("CREATE TABLE T_DP_SECTCODE2004 (ST_CODE VARCHAR(5) NOT NULL, ST_CHDESCR VARCHAR(40), "
-                             "ST_ENGDESCR VARCHAR(100), ST_HPID VARCHAR(10), ST_MEMO VARCHAR(40), PRIMARY KEY (ST_CODE))"));
+    EXPECT_EQ(
+        createStatement(*s.table(QStringLiteral("T_DP_SECTCODE")), QStringLiteral("2004")),
+        QStringLiteral("CREATE TABLE T_DP_SECTCODE2004 (ST_CODE VARCHAR(5) NOT NULL, ST_CHDESCR VARCHAR(40), "
+                       "ST_ENGDESCR VARCHAR(100), ST_HPID VARCHAR(10), ST_MEMO VARCHAR(40), PRIMARY KEY (ST_CODE))"));
     EXPECT_EQ(copyStatement(*s.table(QStringLiteral("T_DP_SECTCODE")), QStringLiteral("2004")),
               QStringLiteral("INSERT INTO T_DP_SECTCODE2004 (ST_CODE, ST_CHDESCR, ST_ENGDESCR, ST_HPID, ST_MEMO) "
                              "SELECT ST_CODE, ST_CHDESCR, ST_ENGDESCR, ST_HPID, ST_MEMO FROM T_DP_SECTCODE"));
     // Binary columns are BLOB, the one-character code CHAR, both key columns NOT NULL.
-    EXPECT_EQ(createStatement(*s.table(QStringLiteral("T_NR_STUDYCONT"))),
-              QStringLiteral("CREATE TABLE T_NR_STUDYCONT (XM_ID VARCHAR(40) NOT NULL, NR_CONT BLOB, PRIMARY KEY (XM_ID))"));
-    EXPECT_TRUE(createStatement(*s.table(QStringLiteral("T_JB_AWARDSORT"))).startsWith(
-        QStringLiteral("CREATE TABLE T_JB_AWARDSORT (ST_CODE CHAR NOT NULL, ST_CHDESCR VARCHAR(20),")));
-    EXPECT_TRUE(createStatement(*s.table(QStringLiteral("T_XY_MILEAGE")), QStringLiteral("2005")).endsWith(
-        QStringLiteral("XY_SAVEGROSS FLOAT, PRIMARY KEY (XM_ID, XY_YEAR))")));
+    EXPECT_EQ(
+        createStatement(*s.table(QStringLiteral("T_NR_STUDYCONT"))),
+        QStringLiteral("CREATE TABLE T_NR_STUDYCONT (XM_ID VARCHAR(40) NOT NULL, NR_CONT BLOB, PRIMARY KEY (XM_ID))"));
+    EXPECT_TRUE(
+        createStatement(*s.table(QStringLiteral("T_JB_AWARDSORT")))
+            .startsWith(QStringLiteral("CREATE TABLE T_JB_AWARDSORT (ST_CODE CHAR NOT NULL, ST_CHDESCR VARCHAR(20),")));
+    EXPECT_TRUE(createStatement(*s.table(QStringLiteral("T_XY_MILEAGE")), QStringLiteral("2005"))
+                    .endsWith(QStringLiteral("XY_SAVEGROSS FLOAT, PRIMARY KEY (XM_ID, XY_YEAR))")));
     const QList<Table> older = s.tables(TableSet::Older);
     EXPECT_EQ(createStatement(older.at(2), QStringLiteral("2004")),
-              QStringLiteral("CREATE TABLE t_sj_getaward2004 (xm_id CHAR(7) NOT NULL, sj_id CHAR NOT NULL, sj_date DATE, "
-                             "sj_name VARCHAR(40), sj_grade VARCHAR(10), sj_grantdept VARCHAR(40), PRIMARY KEY (xm_id, sj_id))"));
+              QStringLiteral(
+                  "CREATE TABLE t_sj_getaward2004 (xm_id CHAR(7) NOT NULL, sj_id CHAR NOT NULL, sj_date DATE, "
+                  "sj_name VARCHAR(40), sj_grade VARCHAR(10), sj_grantdept VARCHAR(40), PRIMARY KEY (xm_id, sj_id))"));
 }
 
 TEST(Schema, FaultsOfADefinitionTextAreNamedByLine)
 {
-    struct Case { const char *text; const char *fault; };
+    struct Case
+    {
+        const char *text;
+        const char *fault;
+    };
     const Case cases[] = {
         {"table T code x\nA VARCHAR(5) PK1\nB TEXT\n", "line 3: unknown type TEXT"},
         {"table T code x\nA VARCHAR PK1\n", "line 2: unknown type VARCHAR"},
@@ -120,7 +134,8 @@ TEST(Schema, FaultsOfADefinitionTextAreNamedByLine)
     }
     // The older set may reuse a newer name.
     QString error;
-    EXPECT_FALSE(Schema::parse(QStringLiteral("table T project\nA CHAR PK1\ntable t older\na CHAR PK1\n"), &error).isEmpty())
+    EXPECT_FALSE(
+        Schema::parse(QStringLiteral("table T project\nA CHAR PK1\ntable t older\na CHAR PK1\n"), &error).isEmpty())
         << error.toStdString();
 }
 
@@ -130,17 +145,22 @@ TEST(Schema, ValuesAreCheckedAgainstTheirColumns)
     const Table *secr = s.table(QStringLiteral("T_MJ_SECRCODE"));
     const Table *sort = s.table(QStringLiteral("T_JB_AWARDSORT"));
     const Table *group = s.table(QStringLiteral("T_XK_MAJORGRP"));
-    struct Case { const Column *column; const char *value; bool fits; };
+    struct Case
+    {
+        const Column *column;
+        const char *value;
+        bool fits;
+    };
     const Case cases[] = {
-        {secr->column(QStringLiteral("ST_CHDESCR")), "秘密", true},          // 4 GBK bytes in VARCHAR(4)
+        {secr->column(QStringLiteral("ST_CHDESCR")), "秘密", true}, // 4 GBK bytes in VARCHAR(4)
         {secr->column(QStringLiteral("ST_CHDESCR")), "秘密级", false},
         {secr->column(QStringLiteral("ST_CHDESCR")), "abcd", true},
-        {sort->column(QStringLiteral("ST_CODE")), "5", true},                // CHAR is one character
+        {sort->column(QStringLiteral("ST_CODE")), "5", true}, // CHAR is one character
         {sort->column(QStringLiteral("ST_CODE")), "10", false},
-        {sort->column(QStringLiteral("ST_CODE")), "", false},                // a key needs a value
+        {sort->column(QStringLiteral("ST_CODE")), "", false}, // a key needs a value
         {sort->column(QStringLiteral("JB_WG1")), "1.5", true},
         {sort->column(QStringLiteral("JB_WG1")), "x", false},
-        {sort->column(QStringLiteral("JB_WG1")), "", true},                  // NULL
+        {sort->column(QStringLiteral("JB_WG1")), "", true}, // NULL
         {group->column(QStringLiteral("XK_GRPCPSTARTTIME")), "2004-02-29", true},
         {group->column(QStringLiteral("XK_GRPCPSTARTTIME")), "2003-02-29", false},
         {group->column(QStringLiteral("XK_GRPCPSTARTTIME")), "2004.02.01", false},

@@ -1,7 +1,7 @@
 // Checks of an editor of the table list.
 
-#include "support/fixture.h"
 #include "support/fakecontrol.h"
+#include "support/fixture.h"
 
 #include "platform/ui/messages.h"
 #include "pubqeld/database/tablelistchecks.h"
@@ -96,7 +96,8 @@ TEST_F(TableListChecks, RowCheckStopsAtTheFirstFailingColumnWithTheFocusThere)
     dw.setColumn(QStringLiteral("bl_tno"));
     dw.columnsSet.clear();
     EXPECT_EQ(uf_currowvaild(&dw), 0);
-    EXPECT_EQ(dw.columnsSet, (QStringList{QStringLiteral("bl_tno"), QStringLiteral("bl_tname"), QStringLiteral("bl_ctname")}));
+    EXPECT_EQ(dw.columnsSet,
+              (QStringList{QStringLiteral("bl_tno"), QStringLiteral("bl_tname"), QStringLiteral("bl_ctname")}));
     // A duplicate in the current column fails before the others are visited.
     dw.setColumn(QStringLiteral("bl_tno"));
     dw.text = QStringLiteral("01");

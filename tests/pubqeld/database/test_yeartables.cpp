@@ -57,7 +57,8 @@ protected:
     int tablesOfYear(const QString &year)
     {
         return one(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE ?"),
-                   {QStringLiteral("%") + year}).toInt();
+                   {QStringLiteral("%") + year})
+            .toInt();
     }
     // The new year as the award-and-year window makes it: the year recorded,
     // the tables created, one COMMIT.
@@ -84,12 +85,17 @@ TEST_F(YearTables, NewYearCreatesTheTablesWithCopiedRowsAndEmptyProjectTables)
     for (const Table &t : Schema::builtin().copiedTables()) {
         const int base = one(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)).toInt();
         EXPECT_GT(base, 0) << t.name.toStdString();
-        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(t.name, QStringLiteral("2005"))).toInt(), base) << t.name.toStdString();
-        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM %1%2 EXCEPT SELECT * FROM %1)").arg(t.name, QStringLiteral("2005"))).toInt(), 0)
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(t.name, QStringLiteral("2005"))).toInt(), base)
+            << t.name.toStdString();
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM %1%2 EXCEPT SELECT * FROM %1)")
+                          .arg(t.name, QStringLiteral("2005")))
+                      .toInt(),
+                  0)
             << t.name.toStdString();
     }
     for (const Table &t : Schema::builtin().tables(TableSet::Project))
-        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(t.name, QStringLiteral("2005"))).toInt(), 0) << t.name.toStdString();
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(t.name, QStringLiteral("2005"))).toInt(), 0)
+            << t.name.toStdString();
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM TB_ND_YEAR WHERE ND_YEAR = '2005'")).toInt(), 1);
     // Other parts name the tables in lower case.
     EXPECT_EQ(one(QStringLiteral("select count(xm_id)  from t_xm_baseinfo2005")).toInt(), 0);
@@ -106,28 +112,35 @@ TEST_F(YearTables, NewYearCreatesTheTablesWithCopiedRowsAndEmptyProjectTables)
 TEST_F(YearTables, ANewYearCopiesTheBaseTablesNotAnEarlierYear)
 {
     ASSERT_TRUE(newYear(QStringLiteral("2004")));
-    ASSERT_EQ(work->execute(QStringLiteral("UPDATE T_XB_SEXCODE2004 SET ST_CHDESCR = ? WHERE ST_CODE = '1'"), {QStringLiteral("男性")}), 0);
+    ASSERT_EQ(work->execute(QStringLiteral("UPDATE T_XB_SEXCODE2004 SET ST_CHDESCR = ? WHERE ST_CODE = '1'"),
+                            {QStringLiteral("男性")}),
+              0);
     ASSERT_EQ(work->commit(), 0);
     ASSERT_TRUE(newYear(QStringLiteral("2005")));
-    EXPECT_EQ(one(QStringLiteral("SELECT ST_CHDESCR FROM T_XB_SEXCODE2005 WHERE ST_CODE = '1'")).toString(), QStringLiteral("男"));
-    EXPECT_EQ(one(QStringLiteral("SELECT ST_CHDESCR FROM T_XB_SEXCODE WHERE ST_CODE = '1'")).toString(), QStringLiteral("男"));
+    EXPECT_EQ(one(QStringLiteral("SELECT ST_CHDESCR FROM T_XB_SEXCODE2005 WHERE ST_CODE = '1'")).toString(),
+              QStringLiteral("男"));
+    EXPECT_EQ(one(QStringLiteral("SELECT ST_CHDESCR FROM T_XB_SEXCODE WHERE ST_CODE = '1'")).toString(),
+              QStringLiteral("男"));
 }
 
 TEST_F(YearTables, ARerunKeepsTheYearsDataAndSaysNothing)
 {
     ASSERT_TRUE(newYear(QStringLiteral("2005")));
     ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_XM_BASEINFO2005 (XM_ID, XM_NAME) VALUES (?, ?)"),
-                            {QStringLiteral("p1"), QStringLiteral("项目")}), 0);
+                            {QStringLiteral("p1"), QStringLiteral("项目")}),
+              0);
     ASSERT_EQ(work->execute(QStringLiteral("UPDATE T_MJ_SECRCODE2005 SET ST_CHDESCR = '机要' WHERE ST_CODE = '1'")), 0);
-    ASSERT_EQ(work->execute(QStringLiteral("DELETE FROM TB_ND_YEAR")), 0);   // tables there, year missing
+    ASSERT_EQ(work->execute(QStringLiteral("DELETE FROM TB_ND_YEAR")), 0); // tables there, year missing
     ASSERT_EQ(work->commit(), 0);
     const int codes = one(QStringLiteral("SELECT COUNT(*) FROM T_MJ_SECRCODE2005")).toInt();
 
     ASSERT_TRUE(newYear(QStringLiteral("2005")));
     EXPECT_TRUE(ui::script::boxes().isEmpty());
-    EXPECT_EQ(one(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005 WHERE XM_ID = 'p1'")).toString(), QStringLiteral("项目"));
+    EXPECT_EQ(one(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005 WHERE XM_ID = 'p1'")).toString(),
+              QStringLiteral("项目"));
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM T_MJ_SECRCODE2005")).toInt(), codes);
-    EXPECT_EQ(one(QStringLiteral("SELECT ST_CHDESCR FROM T_MJ_SECRCODE2005 WHERE ST_CODE = '1'")).toString(), QStringLiteral("机要"));
+    EXPECT_EQ(one(QStringLiteral("SELECT ST_CHDESCR FROM T_MJ_SECRCODE2005 WHERE ST_CODE = '1'")).toString(),
+              QStringLiteral("机要"));
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM TB_ND_YEAR WHERE ND_YEAR = '2005'")).toInt(), 1);
 }
 
@@ -155,7 +168,8 @@ TEST_F(YearTables, AFailureIsReportedRolledBackAndLeavesTheYearUnrecorded)
     ASSERT_EQ(ui::script::boxes().size(), 1);
     // The table in the program's words, then the database's own text.
     const QString text = ui::script::boxes().first().text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("建立2005年度的数据表T_YW_YESNOCODE2005时出错："))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("建立2005年度的数据表T_YW_YESNOCODE2005时出错：")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("no such table"), Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM TB_ND_YEAR")).toInt(), 0);
     // All or nothing: none of the tables made before the failure is left.
@@ -165,7 +179,8 @@ TEST_F(YearTables, AFailureIsReportedRolledBackAndLeavesTheYearUnrecorded)
 
     // With the base table back, choosing the year again completes it.
     disconnectWork();
-    ASSERT_TRUE(dbtest::makeDatabase(file,
+    ASSERT_TRUE(dbtest::makeDatabase(
+        file,
         "CREATE TABLE T_YW_YESNOCODE (ST_CODE VARCHAR(5) NOT NULL, ST_CHDESCR VARCHAR(20), ST_ENDESCR VARCHAR(100),"
         " ST_HPID VARCHAR(10), ST_MEMO VARCHAR(30), PRIMARY KEY (ST_CODE));"
         "INSERT INTO T_YW_YESNOCODE (ST_CODE, ST_CHDESCR) VALUES ('1', '有');"));
@@ -179,25 +194,34 @@ TEST_F(YearTables, AFailureIsReportedRolledBackAndLeavesTheYearUnrecorded)
 TEST_F(YearTables, KeysRefuseNullAndDuplicates)
 {
     ASSERT_TRUE(newYear(QStringLiteral("2005")));
-    struct Case { const char *sql; QVariantList params; bool accepted; };
+    struct Case
+    {
+        const char *sql;
+        QVariantList params;
+        bool accepted;
+    };
     const Case cases[] = {
         {"INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO) VALUES (?, ?)", {"p1", 1}, true},
-        {"INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO) VALUES (?, ?)", {"p1", 1}, false},     // same key
-        {"INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO) VALUES (?, ?)", {"p2", 1}, true},      // other project
+        {"INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO) VALUES (?, ?)", {"p1", 1}, false}, // same key
+        {"INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO) VALUES (?, ?)", {"p2", 1}, true},  // other project
         {"INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO) VALUES (?, ?)", {"p1", QVariant()}, false},
         {"INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO) VALUES (?, ?)", {QVariant(), 3}, false},
-        {"INSERT INTO T_XM_BASEINFO2005 (XM_ID) VALUES (?)", {"p1"}, true},                   // other columns all null
+        {"INSERT INTO T_XM_BASEINFO2005 (XM_ID) VALUES (?)", {"p1"}, true}, // other columns all null
         {"INSERT INTO T_XM_BASEINFO2005 (XM_ID) VALUES (?)", {"p1"}, false},
         {"INSERT INTO T_XM_BASEINFO2005 (XM_NAME) VALUES (?)", {"x"}, false},
         {"INSERT INTO T_XY_MILEAGE2005 (XM_ID, XY_YEAR) VALUES (?, ?)", {"p1", "2002"}, true},
         {"INSERT INTO T_XY_MILEAGE2005 (XM_ID, XY_YEAR) VALUES (?, ?)", {"p1", "2002"}, false},
         {"INSERT INTO T_XK_MAJORCODE2005 (XK_GRPNO, XK_MAJORCODE1, XK_MAJORCODE2, XK_MAJORCODE3) VALUES (?, ?, ?, ?)",
-         {"10100", "110", "17", "00"}, false},                                                   // a copied row
+         {"10100", "110", "17", "00"},
+         false}, // a copied row
         {"INSERT INTO TB_LL_COLLIST2005 (BL_TNAME, LL_CNAME) VALUES (?, ?)", {"T_XM_BASEINFO", "XM_ID"}, false},
-        {"INSERT INTO TB_BL_TABLELIST2005 (BL_TNO, BL_TNAME, BL_CTNAME) VALUES (?, ?, ?)", {"001", "T_NEW", "新表"}, true},
+        {"INSERT INTO TB_BL_TABLELIST2005 (BL_TNO, BL_TNAME, BL_CTNAME) VALUES (?, ?, ?)",
+         {"001", "T_NEW", "新表"},
+         true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(work->execute(QString::fromUtf8(c.sql), c.params) == 0, c.accepted) << c.sql << " " << c.params.value(0).toString().toStdString();
+        EXPECT_EQ(work->execute(QString::fromUtf8(c.sql), c.params) == 0, c.accepted)
+            << c.sql << " " << c.params.value(0).toString().toStdString();
 }
 
 TEST_F(YearTables, BinaryValuesComeBackWhole)
@@ -207,6 +231,7 @@ TEST_F(YearTables, BinaryValuesComeBackWhole)
     for (int i = 0; i < doc.size(); ++i)
         doc[i] = char(i * 7);
     ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_NR_STUDYCONT2005 (XM_ID, NR_CONT) VALUES (?, ?)"),
-                            {QStringLiteral("p1"), doc}), 0);
+                            {QStringLiteral("p1"), doc}),
+              0);
     EXPECT_EQ(one(QStringLiteral("SELECT NR_CONT FROM T_NR_STUDYCONT2005 WHERE XM_ID = 'p1'")).toByteArray(), doc);
 }

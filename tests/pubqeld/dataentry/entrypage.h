@@ -26,7 +26,8 @@ namespace entrytest {
 
 inline dw::Definition definition(const char *name)
 {
-    return seeded::definitionFile(QStringLiteral(TESSALY_SOURCE_DIR "/tests/pubqeld/dataentry/data/%1.json").arg(QLatin1String(name)));
+    return seeded::definitionFile(
+        QStringLiteral(TESSALY_SOURCE_DIR "/tests/pubqeld/dataentry/data/%1.json").arg(QLatin1String(name)));
 }
 
 // A section page: the ancestor's open (unless replaced), then the DataObject,
@@ -107,33 +108,50 @@ protected:
         using A = QList<QPair<QString, QVariant>>;
         const char *T = "T_XM_BASEINFO";
         attributes(T, "XM_ID", A{{s("LL_TABORDER"), s("0")}, {s("LL_ONLYREAD"), s("Y")}});
-        attributes(T, "XM_NAME", A{{s("LL_TABORDER"), s("1")}, {s("LL_ARROWORDER"), s("1")},
-                                   {s("LL_NULLVAILD"), s("Y")}, {s("LL_INQUEVAILD"), s("Y")},
-                                   {s("LL_PROMPT"), s("按鉴定证书填写项目的全称")}});
-        attributes(T, "XM_ENAME", A{{s("LL_TABORDER"), s("2")}, {s("LL_ARROWORDER"), s("2")},
-                                    {s("LL_PROMPT"), QVariant()}});
-        attributes(T, "BM_DEPTCODE", A{{s("LL_TABORDER"), s("3")}, {s("LL_ARROWORDER"), s("3")},
-                                       {s("LL_NULLVAILD"), s("Y")}, {s("LL_PROMPT"), s("选择推荐单位")}});
+        attributes(T, "XM_NAME",
+                   A{{s("LL_TABORDER"), s("1")},
+                     {s("LL_ARROWORDER"), s("1")},
+                     {s("LL_NULLVAILD"), s("Y")},
+                     {s("LL_INQUEVAILD"), s("Y")},
+                     {s("LL_PROMPT"), s("按鉴定证书填写项目的全称")}});
+        attributes(T, "XM_ENAME",
+                   A{{s("LL_TABORDER"), s("2")}, {s("LL_ARROWORDER"), s("2")}, {s("LL_PROMPT"), QVariant()}});
+        attributes(T, "BM_DEPTCODE",
+                   A{{s("LL_TABORDER"), s("3")},
+                     {s("LL_ARROWORDER"), s("3")},
+                     {s("LL_NULLVAILD"), s("Y")},
+                     {s("LL_PROMPT"), s("选择推荐单位")}});
         attributes(T, "XK_MAJORCODE1", A{{s("LL_TABORDER"), s("4")}, {s("LL_ARROWORDER"), s("4")}});
-        attributes(T, "XM_RECOMSPEC", A{{s("LL_TABORDER"), s("5")}, {s("LL_ARROWORDER"), s("5")},
-                                        {s("LL_ISNAME"), s("Y")}, {s("LL_NOSPACE"), s("Y")}});
-        attributes(T, "XM_TOPICWORD", A{{s("LL_TABORDER"), s("6")}, {s("LL_ARROWORDER"), s("6")},
-                                        {s("LL_NOSPACE"), s("Y")}});
-        attributes(T, "XM_STARTDATE", A{{s("LL_TABORDER"), s("7")}, {s("LL_ARROWORDER"), s("7")},
-                                        {s("LL_NULLVAILD"), s("Y")}});
-        attributes(T, "XM_SECRTERM", A{{s("LL_TABORDER"), s("8")}, {s("LL_ARROWORDER"), s("8")},
-                                       {s("LL_ONLYREAD"), s("Y")}});
-        attributes(T, "XM_PNO", A{{s("LL_TABORDER"), s("10")}, {s("LL_ARROWORDER"), s("9")},
-                                  {s("LL_INQUEVAILD"), s("Y")},
-                                  {s("LL_VALUERANGE"), s("len(gettext()) <= 4")}});
+        attributes(T, "XM_RECOMSPEC",
+                   A{{s("LL_TABORDER"), s("5")},
+                     {s("LL_ARROWORDER"), s("5")},
+                     {s("LL_ISNAME"), s("Y")},
+                     {s("LL_NOSPACE"), s("Y")}});
+        attributes(T, "XM_TOPICWORD",
+                   A{{s("LL_TABORDER"), s("6")}, {s("LL_ARROWORDER"), s("6")}, {s("LL_NOSPACE"), s("Y")}});
+        attributes(T, "XM_STARTDATE",
+                   A{{s("LL_TABORDER"), s("7")}, {s("LL_ARROWORDER"), s("7")}, {s("LL_NULLVAILD"), s("Y")}});
+        attributes(T, "XM_SECRTERM",
+                   A{{s("LL_TABORDER"), s("8")}, {s("LL_ARROWORDER"), s("8")}, {s("LL_ONLYREAD"), s("Y")}});
+        attributes(T, "XM_PNO",
+                   A{{s("LL_TABORDER"), s("10")},
+                     {s("LL_ARROWORDER"), s("9")},
+                     {s("LL_INQUEVAILD"), s("Y")},
+                     {s("LL_VALUERANGE"), s("len(gettext()) <= 4")}});
 
         const char *F = "T_RY_FINISHMAN";
         attributes(F, "XM_ID", A{{s("LL_TABORDER"), s("0")}});
         attributes(F, "RY_NO", A{{s("LL_TABORDER"), s("0")}, {s("LL_ONLYREAD"), s("Y")}});
-        attributes(F, "RY_NAME", A{{s("LL_TABORDER"), s("1")}, {s("LL_ARROWORDER"), s("1")},
-                                   {s("LL_NULLVAILD"), s("Y")}, {s("LL_ISNAME"), s("Y")}});
-        attributes(F, "RY_ID", A{{s("LL_TABORDER"), s("2")}, {s("LL_ARROWORDER"), s("2")},
-                                 {s("LL_INQUEVAILD"), s("Y")}, {s("LL_NOSPACE"), s("Y")}});
+        attributes(F, "RY_NAME",
+                   A{{s("LL_TABORDER"), s("1")},
+                     {s("LL_ARROWORDER"), s("1")},
+                     {s("LL_NULLVAILD"), s("Y")},
+                     {s("LL_ISNAME"), s("Y")}});
+        attributes(F, "RY_ID",
+                   A{{s("LL_TABORDER"), s("2")},
+                     {s("LL_ARROWORDER"), s("2")},
+                     {s("LL_INQUEVAILD"), s("Y")},
+                     {s("LL_NOSPACE"), s("Y")}});
         attributes(F, "XB_SEXCODE", A{{s("LL_TABORDER"), s("3")}, {s("LL_ARROWORDER"), s("3")}});
 
         // The grid of uo_datawindow_table reads the base dictionary; its
@@ -142,17 +160,23 @@ protected:
         const char *G = "T_SJ_GETAWARD";
         for (bool base : {true, false}) {
             attributes(G, "XM_ID", A{{s("LL_TABORDER"), s("0")}}, base);
-            attributes(G, "SJ_ID", A{{s("LL_TABORDER"), base ? s("1") : s("0")}, {s("LL_ORATYPE"), s("FLOAT")},
-                                     {s("LL_NULLVAILD"), s("Y")}, {s("LL_ONLYREAD"), s("N")}}, base);
-            attributes(G, "SJ_XMNAME", A{{s("LL_TABORDER"), s("2")}, {s("LL_ORATYPE"), s("VARCHAR2")},
-                                         {s("LL_NULLVAILD"), base ? s("Y") : s("N")}}, base);
+            attributes(G, "SJ_ID",
+                       A{{s("LL_TABORDER"), base ? s("1") : s("0")},
+                         {s("LL_ORATYPE"), s("FLOAT")},
+                         {s("LL_NULLVAILD"), s("Y")},
+                         {s("LL_ONLYREAD"), s("N")}},
+                       base);
+            attributes(G, "SJ_XMNAME",
+                       A{{s("LL_TABORDER"), s("2")},
+                         {s("LL_ORATYPE"), s("VARCHAR2")},
+                         {s("LL_NULLVAILD"), base ? s("Y") : s("N")}},
+                       base);
             attributes(G, "SJ_DATE", A{{s("LL_TABORDER"), s("3")}, {s("LL_PROMPT"), s("获奖的年月")}}, base);
             attributes(G, "SJ_GRADE", A{{s("LL_TABORDER"), s("4")}, {s("LL_INQUEVAILD"), s("Y")}}, base);
         }
     }
 
-    void addProject(const QString &id, const QString &name, const QVariant &pno = {},
-                    const QVariant &startDate = {})
+    void addProject(const QString &id, const QString &name, const QVariant &pno = {}, const QVariant &startDate = {})
     {
         ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_XM_BASEINFO2005 (XM_ID, XM_NAME, XM_PNO, XM_STARTDATE,"
                                                " BM_DEPTCODE) VALUES (?, ?, ?, ?, '11')"),

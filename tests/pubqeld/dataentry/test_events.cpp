@@ -69,7 +69,8 @@ TEST_F(Events, PromptStripFollowsTheFocusedColumn)
     g->insertRow(0);
     g->setFocusToControl();
     g->setColumn(QStringLiteral("sj_date"));
-    EXPECT_EQ(tablePage->dw_prompt->getItemString(1, QStringLiteral("prompt")), QStringLiteral("【获奖时间】获奖的年月"));
+    EXPECT_EQ(tablePage->dw_prompt->getItemString(1, QStringLiteral("prompt")),
+              QStringLiteral("【获奖时间】获奖的年月"));
 }
 
 TEST_F(Events, PlaceholderYearIsClearedAndDatesUseTheMonthFormatAndRequiredColour)
@@ -121,7 +122,11 @@ TEST_F(Events, DatabaseErrorTakesTheMessageRouteOnce)
     addProject(QStringLiteral("P1"), QStringLiteral("项目甲"));
     ASSERT_EQ(work->commit(), 0);
     openBaseInfo();
-    struct Case { int mode; bool detailed; };
+    struct Case
+    {
+        int mode;
+        bool detailed;
+    };
     for (const Case c : {Case{0, false}, Case{1, true}}) {
         ui::script::setEnabled(true);
         error.clear();
@@ -135,7 +140,7 @@ TEST_F(Events, DatabaseErrorTakesTheMessageRouteOnce)
         if (!c.detailed) {
             EXPECT_EQ(error.Number, 4001);
             EXPECT_EQ(error.Text, QStringLiteral("数据填写错误"));
-            EXPECT_EQ(error.Object, QString());   // no earlier error's place
+            EXPECT_EQ(error.Object, QString()); // no earlier error's place
             EXPECT_EQ(ui::script::boxes().constFirst().text, QStringLiteral("数据填写错误"));
         } else {
             EXPECT_NE(error.Number, 4001);
@@ -160,8 +165,8 @@ TEST_F(Events, WheelIsClaimedAndGridCellsAreTrimmedAndSelected)
         addProject(QStringLiteral("P%1").arg(i), QStringLiteral("项目%1").arg(i));
     openBaseInfo();
     ASSERT_GT(dw()->verticalScrollBar()->maximum(), 0);
-    QWheelEvent wheel(QPointF(50, 50), dw()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
-                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(50, 50), dw()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(dw()->viewport(), &wheel);
     EXPECT_EQ(dw()->verticalScrollBar()->value(), 0);
     EXPECT_EQ(message.Number, 522);
@@ -183,7 +188,9 @@ TEST_F(Events, AChangeOfColumnHidesTheCodeHelpPopupOnTheBaseVariantOnly)
 {
     addProject(QStringLiteral("P1"), QStringLiteral("项目甲"));
     openBaseInfo();
-    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_SJ_GETAWARD2005 (XM_ID, SJ_ID, SJ_XMNAME) VALUES ('P1', 1, 'a')")), 0);
+    ASSERT_EQ(
+        work->execute(QStringLiteral("INSERT INTO T_SJ_GETAWARD2005 (XM_ID, SJ_ID, SJ_XMNAME) VALUES ('P1', 1, 'a')")),
+        0);
     tablePage = show(new TablePage({"d_entry_getaward", {QStringLiteral("T_SJ_GETAWARD")}, {QStringLiteral("P1")}}));
     uo_datawindow_table *g = static_cast<TablePage *>(tablePage.data())->dw_work;
     w_helptree_base *popup = w_helptree_base::of_open();

@@ -17,7 +17,8 @@ class Keys : public EntryTest
 protected:
     uo_datawindow_base *openFilledBaseInfo()
     {
-        addProject(QStringLiteral("P1"), QStringLiteral("项目甲"), QStringLiteral("0001"), QStringLiteral("2003-05-01"));
+        addProject(QStringLiteral("P1"), QStringLiteral("项目甲"), QStringLiteral("0001"),
+                   QStringLiteral("2003-05-01"));
         uo_datawindow_base *d = openBaseInfo()->dw_work;
         d->setFocusToControl();
         d->setColumn(QStringLiteral("xm_name"));
@@ -122,11 +123,14 @@ TEST_F(Keys, ArrowAndPageKeysMoveRowsInAGridAfterTheRowCheck)
     ASSERT_EQ(d->rowCount(), 3);
     d->setFocusToControl();
     d->setColumn(QStringLiteral("ry_id"));
-    struct Step { Qt::Key key; int row; };
+    struct Step
+    {
+        Qt::Key key;
+        int row;
+    };
     const Step steps[] = {
-        {Qt::Key_Down, 2}, {Qt::Key_PageDown, 3},
-        {Qt::Key_Down, 3},          // at the last row no row is added
-        {Qt::Key_Up, 2}, {Qt::Key_PageUp, 1}, {Qt::Key_Up, 1},
+        {Qt::Key_Down, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_Down, 3}, // at the last row no row is added
+        {Qt::Key_Up, 2},   {Qt::Key_PageUp, 1},   {Qt::Key_Up, 1},
     };
     for (const Step &s : steps) {
         press(s.key);
@@ -163,8 +167,9 @@ TEST_F(Keys, GridVariantHandlesEnterOnly)
     uo_datawindow_table *g = static_cast<TablePage *>(tablePage.data())->dw_work;
     g->setFocusToControl();
     g->setColumn(QStringLiteral("sj_xmname"));
-    expectPath(g, Qt::Key_Return, {QStringLiteral("sj_date"), QStringLiteral("sj_grade"), QStringLiteral("sj_id"),
-                                   QStringLiteral("sj_xmname")});
+    expectPath(
+        g, Qt::Key_Return,
+        {QStringLiteral("sj_date"), QStringLiteral("sj_grade"), QStringLiteral("sj_id"), QStringLiteral("sj_xmname")});
     EXPECT_EQ(g->getRow(), 1);
     // Tab order 100 means nothing special here.
     g->istr_column[3].taborder = QStringLiteral("100");
@@ -195,7 +200,7 @@ TEST_F(Keys, DeleteAllRowsLeavesTheDatabaseToUpdate)
     EXPECT_EQ(count(), 3);
     EXPECT_EQ(g->update(), 1);
     EXPECT_EQ(count(), 0);
-    g->of_deleteallrows();   // an empty DataWindow stays as it is
+    g->of_deleteallrows(); // an empty DataWindow stays as it is
     EXPECT_EQ(g->deletedCount(), 0);
 }
 

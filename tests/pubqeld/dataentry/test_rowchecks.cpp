@@ -17,16 +17,10 @@ class RowChecks : public EntryTest
 {
 protected:
     uo_datawindow_base *dw() { return static_cast<BasePage *>(page.data())->dw_work; }
-    uo_helpsle_base *helper(const char *name)
-    {
-        return page->findChild<uo_helpsle_base *>(QString::fromLatin1(name));
-    }
+    uo_helpsle_base *helper(const char *name) { return page->findChild<uo_helpsle_base *>(QString::fromLatin1(name)); }
     bool focusInDataWindow(dw::DataWindow *d) { return focus() && (focus() == d || d->isAncestorOf(focus())); }
     // Fills the required columns of a row so that only the case under test fails.
-    void fill(int row)
-    {
-        dw()->setItem(row, QStringLiteral("xm_startdate"), QDate(2003, 5, 1));
-    }
+    void fill(int row) { dw()->setItem(row, QStringLiteral("xm_startdate"), QDate(2003, 5, 1)); }
 };
 
 } // namespace
@@ -109,7 +103,14 @@ TEST_F(RowChecks, UniqueValuesAreSearchedInTheOtherRowsOnly)
         fill(row);
 
     // The current row's value, and the same value in another row.
-    struct Case { int row; int other; const char *otherName; const char *rowName; const char *message; };
+    struct Case
+    {
+        int row;
+        int other;
+        const char *otherName;
+        const char *rowName;
+        const char *message;
+    };
     const Case cases[] = {
         // letter case and surrounding blanks do not make values differ; the
         // repeat is found from either row, before or after the current one
@@ -213,19 +214,23 @@ TEST_F(RowChecks, ItemTextFollowsTheTypeName)
     t.setItem(1, QStringLiteral("sj_id"), 12.5);
     t.setItem(1, QStringLiteral("sj_xmname"), QStringLiteral("  名称 "));
     t.setItem(1, QStringLiteral("sj_date"), QDate(2004, 3, 9));
-    struct Case { int col; const char *type; const char *text; };
+    struct Case
+    {
+        int col;
+        const char *type;
+        const char *text;
+    };
     const Case cases[] = {
-        {4, "DATE", "2004.03"}, {4, "date", "2004.03"}, {4, " DATE", ""},
-        {3, "CHAR", "名称"}, {3, "varchar", "名称"}, {3, "VARCHAR2", "名称"},
-        {2, "NUMBER", "12.5"}, {2, "numeric", "12.5"}, {2, "FLOAT", "12.5"},
-        {3, "LONG RAW", ""},
+        {4, "DATE", "2004.03"}, {4, "date", "2004.03"},  {4, " DATE", ""},      {3, "CHAR", "名称"},
+        {3, "varchar", "名称"}, {3, "VARCHAR2", "名称"}, {2, "NUMBER", "12.5"}, {2, "numeric", "12.5"},
+        {2, "FLOAT", "12.5"},   {3, "LONG RAW", ""},
     };
     for (const Case &c : cases) {
         const QString v = t.of_getitemtext(1, c.col, QString::fromLatin1(c.type));
         EXPECT_EQ(v, QString::fromUtf8(c.text)) << c.type;
         EXPECT_FALSE(v.isNull()) << c.type;
     }
-    EXPECT_TRUE(t.of_getitemtext(1, 5, QStringLiteral("VARCHAR")).isNull());   // a null value
+    EXPECT_TRUE(t.of_getitemtext(1, 5, QStringLiteral("VARCHAR")).isNull()); // a null value
     EXPECT_EQ(t.of_getitemtext(1, 3, QString()), QString());
 }
 
@@ -297,7 +302,12 @@ TEST_F(RowChecks, OnlyColumnsInTheTabOrderAndNotReadOnlyAreChecked)
     stru_column &r = dw()->istr_column[3];
     r.nullvaild = QStringLiteral("Y");
     const QString message = QStringLiteral("'") + r.dpcname + QStringLiteral("''必须填写!");
-    struct Case { QString taborder; QString onlyread; bool checked; };
+    struct Case
+    {
+        QString taborder;
+        QString onlyread;
+        bool checked;
+    };
     const Case cases[] = {
         {QStringLiteral("2"), QStringLiteral("N"), true},
         {QStringLiteral("0"), QStringLiteral("N"), false},
@@ -305,15 +315,16 @@ TEST_F(RowChecks, OnlyColumnsInTheTabOrderAndNotReadOnlyAreChecked)
         {QStringLiteral("x"), QStringLiteral("N"), false},
         {QStringLiteral("-1"), QStringLiteral("N"), false},
         {QStringLiteral("2"), QStringLiteral("Y"), false},
-        {QStringLiteral("2"), QStringLiteral("y"), true},     // only "Y" counts
-        {QString(), QStringLiteral("Y"), true},               // a null field: checked
+        {QStringLiteral("2"), QStringLiteral("y"), true}, // only "Y" counts
+        {QString(), QStringLiteral("Y"), true},           // a null field: checked
         {QStringLiteral("0"), QString(), true},
     };
     for (const Case &c : cases) {
         ui::script::setEnabled(true);
         r.taborder = c.taborder;
         r.onlyread = c.onlyread;
-        EXPECT_EQ(dw()->of_checkrows(), c.checked ? 1 : 0) << c.taborder.toStdString() << "/" << c.onlyread.toStdString();
+        EXPECT_EQ(dw()->of_checkrows(), c.checked ? 1 : 0)
+            << c.taborder.toStdString() << "/" << c.onlyread.toStdString();
         EXPECT_EQ(boxTexts(), c.checked ? QStringList{message} : QStringList{}) << c.taborder.toStdString();
     }
 }

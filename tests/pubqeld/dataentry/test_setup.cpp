@@ -14,8 +14,7 @@ using namespace entrytest;
 namespace {
 
 class Setup : public EntryTest
-{
-};
+{};
 
 QString prop(dw::DataWindow *dw, const QString &path)
 {
@@ -60,9 +59,9 @@ TEST(ColumnRecord, NormalisationGivesDefaultsTrimsAndUpperCasesAsEachFieldSays)
     dw.of_normalizecolumn(2);
     const stru_column expected = f;
     EXPECT_EQ(f.cname, QStringLiteral("XM_NAME"));
-    EXPECT_TRUE(f.ccname.isNull());                    // null names stay null
+    EXPECT_TRUE(f.ccname.isNull()); // null names stay null
     EXPECT_EQ(f.colname, QStringLiteral("XM_NAME"));
-    EXPECT_EQ(f.oratype, QStringLiteral(" date "));    // types are left as fetched
+    EXPECT_EQ(f.oratype, QStringLiteral(" date ")); // types are left as fetched
     EXPECT_TRUE(f.adptype.isNull());
     EXPECT_EQ(f.width, QStringLiteral("1"));
     EXPECT_EQ(f.dec, QStringLiteral("0"));
@@ -72,7 +71,7 @@ TEST(ColumnRecord, NormalisationGivesDefaultsTrimsAndUpperCasesAsEachFieldSays)
     EXPECT_EQ(f.valuerange, QString());
     EXPECT_EQ(f.arroworder, QStringLiteral("0"));
     EXPECT_EQ(f.taborder, QStringLiteral("2"));
-    EXPECT_EQ(f.nullvaild, QStringLiteral("y"));       // flags are neither trimmed nor upper-cased
+    EXPECT_EQ(f.nullvaild, QStringLiteral("y")); // flags are neither trimmed nor upper-cased
     EXPECT_EQ(f.inquevaild, QStringLiteral("N"));
     EXPECT_EQ(f.onlyread, QStringLiteral(" Y"));
     EXPECT_EQ(f.prompt, QStringLiteral("\tTab stays"));
@@ -113,8 +112,12 @@ TEST_F(Setup, BaseVariantTakesItsSettingsFromTheYearsDictionary)
     EXPECT_EQ(name.oratype, QStringLiteral("varchar"));
 
     // Tab sequence: the dictionary's order; 0 for read-only and coded columns.
-    const struct { const char *column; const char *tab; } tabs[] = {
-        {"xm_id", "0"}, {"xm_name", "1"}, {"xm_ename", "2"}, {"bm_deptcode", "0"},
+    const struct
+    {
+        const char *column;
+        const char *tab;
+    } tabs[] = {
+        {"xm_id", "0"},         {"xm_name", "1"},      {"xm_ename", "2"},    {"bm_deptcode", "0"},
         {"xk_majorcode1", "0"}, {"xm_startdate", "7"}, {"xm_secrterm", "0"}, {"xm_pno", "10"},
     };
     for (const auto &t : tabs)
@@ -170,7 +173,8 @@ TEST_F(Setup, GridVariantReadsTheBaseDictionaryAndSetsTheReducedSettings)
     // No colour, no date message, no nil-is-null; the month format applies.
     EXPECT_NE(prop(dw, QStringLiteral("sj_xmname.Background.Color")), QStringLiteral("16771016"));
     EXPECT_EQ(prop(dw, QStringLiteral("sj_date.Format")), QStringLiteral("yyyy.mm"));
-    EXPECT_NE(prop(dw, QStringLiteral("sj_date.ValidationMsg")), QStringLiteral("日期填写格式为:YYYY.MM.DD(如2001.10.18)"));
+    EXPECT_NE(prop(dw, QStringLiteral("sj_date.ValidationMsg")),
+              QStringLiteral("日期填写格式为:YYYY.MM.DD(如2001.10.18)"));
     EXPECT_NE(prop(dw, QStringLiteral("sj_xmname.Edit.NilIsNull")).toLower(), QStringLiteral("yes"));
     for (int i = 1; i <= dw->ii_colcount; ++i)
         EXPECT_TRUE(dw->istr_column[i].helpsle.isNull());

@@ -51,7 +51,7 @@ TEST_F(BlobFile, FailureIsToldFromEmpty)
     EXPECT_EQ(uf_readblobfile(file("missing.bin"), data), -1);
     EXPECT_TRUE(data.isEmpty());
     data = "stale";
-    EXPECT_EQ(uf_readblobfile(env->root(), data), -1);   // a folder
+    EXPECT_EQ(uf_readblobfile(env->root(), data), -1); // a folder
     EXPECT_TRUE(data.isEmpty());
 
     ASSERT_TRUE(uf_writebolbfile(file("empty.bin"), QByteArray()));

@@ -60,4 +60,3 @@ TEST_F(TessalyTest, OtherExceptionsAreReportedNotFatal)
     EXPECT_EQ(boxes[1].text, QStringLiteral("发生错误原因：index 7\n"));
     EXPECT_FALSE(error.Number.has_value());
 }
-

@@ -10,13 +10,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -44,7 +44,10 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     bool exists(const QString &tail) const { return QFileInfo::exists(path(tail)); }
-    void makeReadOnly(const QString &tail) const { ASSERT_TRUE(gnv_pubfunc.of_setfileattrib(path(tail), QStringLiteral("R+"))); }
+    void makeReadOnly(const QString &tail) const
+    {
+        ASSERT_TRUE(gnv_pubfunc.of_setfileattrib(path(tail), QStringLiteral("R+")));
+    }
 
     QString base;
 };
@@ -53,18 +56,21 @@ protected:
 
 TEST(FileServiceText, LastPos)
 {
-    struct Case { const char *text; const char *find; qint32 limit; bool byBegin; qint32 expected; };
+    struct Case
+    {
+        const char *text;
+        const char *find;
+        qint32 limit;
+        bool byBegin;
+        qint32 expected;
+    };
     const Case cases[] = {
-        {"C:\\A\\B.TXT", "\\", 0, false, 5},
-        {"C:\\A\\B.TXT", "\\", 4, false, 3},
-        {"C:\\A\\B.TXT", "\\", -1, false, 0},
-        {"C:\\A\\B.TXT", "\\", 99, false, 5},
-        {"ABAB", "AB", 3, false, 1},
-        {"ABAB", "AB", 3, true, 3},
-        {"AAA", "AA", 0, false, 2},               // overlapping occurrences count
-        {"AB", "ABC", 0, false, 0},
-        {"ABC", "", 0, false, 0},
-        {"数据/表/x", "/", 0, false, 8},           // positions count GBK bytes
+        {"C:\\A\\B.TXT", "\\", 0, false, 5},  {"C:\\A\\B.TXT", "\\", 4, false, 3},
+        {"C:\\A\\B.TXT", "\\", -1, false, 0}, {"C:\\A\\B.TXT", "\\", 99, false, 5},
+        {"ABAB", "AB", 3, false, 1},          {"ABAB", "AB", 3, true, 3},
+        {"AAA", "AA", 0, false, 2}, // overlapping occurrences count
+        {"AB", "ABC", 0, false, 0},           {"ABC", "", 0, false, 0},
+        {"数据/表/x", "/", 0, false, 8}, // positions count GBK bytes
         {"数据/表/x", "/", 7, false, 5},
     };
     for (const Case &c : cases)
@@ -75,18 +81,23 @@ TEST(FileServiceText, LastPos)
 
 TEST(FileServiceText, ReplaceAll)
 {
-    struct Case { const char *text, *from, *to, *expected; };
+    struct Case
+    {
+        const char *text, *from, *to, *expected;
+    };
     const Case cases[] = {
-        {"a-b-c", "-", "--", "a--b--c"},          // inserted text is not searched again
+        {"a-b-c", "-", "--", "a--b--c"}, // inserted text is not searched again
         {"aaa", "a", "b", "bbb"},
         {"abc", "x", "y", "abc"},
         {"aaaa", "aa", "a", "aa"},
-        {"abc", "", "y", "abc"},                  // an empty search text ends at once
+        {"abc", "", "y", "abc"}, // an empty search text ends at once
         {"张三张三", "三", "四", "张四张四"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(gnv_pubfunc.of_replaceall(QString::fromUtf8(c.text), QString::fromUtf8(c.from), QString::fromUtf8(c.to)),
-                  QString::fromUtf8(c.expected)) << c.text;
+        EXPECT_EQ(
+            gnv_pubfunc.of_replaceall(QString::fromUtf8(c.text), QString::fromUtf8(c.from), QString::fromUtf8(c.to)),
+            QString::fromUtf8(c.expected))
+            << c.text;
     EXPECT_TRUE(gnv_pubfunc.of_replaceall(QString(), QStringLiteral("a"), QStringLiteral("b")).isNull());
 }
 
@@ -99,15 +110,15 @@ TEST_F(FileService, AttributeLettersAndChangeTokens)
     EXPECT_EQ(gnv_pubfunc.of_getfileattrib(path(QStringLiteral("A"))), QStringLiteral("D"));
     EXPECT_TRUE(gnv_pubfunc.of_getfileattrib(path(QStringLiteral("nothing"))).isNull());
 
-    struct Step { const char *change; const char *expected; };
+    struct Step
+    {
+        const char *change;
+        const char *expected;
+    };
     const Step steps[] = {
-        {"r+a+", "RA"},
-        {"h+ s+", "RHSA"},
-        {"R+R-", "HSA"},        // both tokens of one letter: cleared
-        {"xyz", "HSA"},         // no token: unchanged, still stored
-        {"a- H-", "S"},
-        {"s-r+", "R"},
-        {"r-", ""},
+        {"r+a+", "RA"}, {"h+ s+", "RHSA"}, {"R+R-", "HSA"}, // both tokens of one letter: cleared
+        {"xyz", "HSA"},                                     // no token: unchanged, still stored
+        {"a- H-", "S"}, {"s-r+", "R"},     {"r-", ""},
     };
     for (const Step &s : steps) {
         EXPECT_TRUE(gnv_pubfunc.of_setfileattrib(f, QString::fromLatin1(s.change))) << s.change;
@@ -115,7 +126,8 @@ TEST_F(FileService, AttributeLettersAndChangeTokens)
     }
     // Read-only is the absence of write permission.
     gnv_pubfunc.of_setfileattrib(f, QStringLiteral("R+"));
-    EXPECT_FALSE(QFileInfo(f).permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    EXPECT_FALSE(QFileInfo(f).permissions()
+                 & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
     gnv_pubfunc.of_setfileattrib(f, QStringLiteral("R-"));
     EXPECT_TRUE(QFileInfo(f).permissions() & QFileDevice::WriteOwner);
 
@@ -132,7 +144,8 @@ TEST_F(FileService, CanOpen)
 {
     write(QStringLiteral("A/X.TXT"), "x");
     EXPECT_TRUE(gnv_pubfunc.of_canopen(path(QStringLiteral("A/X.TXT"))));
-    EXPECT_TRUE(gnv_pubfunc.of_canopen(QString(path(QStringLiteral("A/X.TXT"))).replace(QLatin1Char('/'), QLatin1Char('\\'))));
+    EXPECT_TRUE(
+        gnv_pubfunc.of_canopen(QString(path(QStringLiteral("A/X.TXT"))).replace(QLatin1Char('/'), QLatin1Char('\\'))));
     EXPECT_FALSE(gnv_pubfunc.of_canopen(path(QStringLiteral("A"))));
     EXPECT_FALSE(gnv_pubfunc.of_canopen(path(QStringLiteral("A/none.txt"))));
     // A bare name is refused even when it exists in the current folder.
@@ -180,14 +193,14 @@ TEST_F(FileService, CopyAndTheProtectFlag)
     EXPECT_FALSE(gnv_pubfunc.of_copy(s, t));
     EXPECT_EQ(read(QStringLiteral("B/T.TXT")), "old");
 
-    EXPECT_TRUE(gnv_pubfunc.of_copyfile(s, t, false));     // read-only or not, forced
+    EXPECT_TRUE(gnv_pubfunc.of_copyfile(s, t, false)); // read-only or not, forced
     EXPECT_EQ(read(QStringLiteral("B/T.TXT")), "new");
-    EXPECT_EQ(gnv_pubfunc.of_getfileattrib(t), QString(QLatin1String("")));   // the copy takes the source's attributes
+    EXPECT_EQ(gnv_pubfunc.of_getfileattrib(t), QString(QLatin1String(""))); // the copy takes the source's attributes
 
-    EXPECT_TRUE(gnv_pubfunc.of_copy(s, path(QStringLiteral("B/U.TXT"))));    // a new target
+    EXPECT_TRUE(gnv_pubfunc.of_copy(s, path(QStringLiteral("B/U.TXT")))); // a new target
     EXPECT_EQ(read(QStringLiteral("B/U.TXT")), "new");
     EXPECT_FALSE(gnv_pubfunc.of_copyfile(path(QStringLiteral("A/none")), t, false));
-    EXPECT_FALSE(gnv_pubfunc.of_copyfile(s, path(QStringLiteral("B")), false));   // a folder is no target
+    EXPECT_FALSE(gnv_pubfunc.of_copyfile(s, path(QStringLiteral("B")), false)); // a folder is no target
     EXPECT_FALSE(gnv_pubfunc.of_copyfile(s, path(QStringLiteral("none/T.TXT")), false));
     // No temporary file is left behind.
     EXPECT_EQ(QDir(path(QStringLiteral("B"))).entryList(QDir::Files | QDir::Hidden).size(), 2);
@@ -211,19 +224,22 @@ TEST_F(FileService, DeleteAndTheProtectFlag)
     write(QStringLiteral("A/Y.TXT"), "y");
     EXPECT_TRUE(gnv_pubfunc.of_delete(path(QStringLiteral("A/Y.TXT"))));
     EXPECT_FALSE(gnv_pubfunc.of_delete(path(QStringLiteral("A/Y.TXT"))));
-    EXPECT_FALSE(gnv_pubfunc.of_deletefile(path(QStringLiteral("A")), false));   // folders are not files
+    EXPECT_FALSE(gnv_pubfunc.of_deletefile(path(QStringLiteral("A")), false)); // folders are not files
     EXPECT_TRUE(exists(QStringLiteral("A")));
 }
 
 TEST_F(FileService, MoveCompletesTheTarget)
 {
-    struct Case { const char *target; const char *arrives; };
+    struct Case
+    {
+        const char *target;
+        const char *arrives;
+    };
     const Case cases[] = {
-        {"Y.TXT", "A/Y.TXT"},            // a bare name stays in the source's folder
-        {"@/B/Y.TXT", "B/Y.TXT"},        // a full path
-        {"@/B", "B/X.TXT"},              // an existing folder gets the source's name
-        {"@/B/", "B/X.TXT"},
-        {"@\\B\\Z.TXT", "B/Z.TXT"},      // written with backslashes
+        {"Y.TXT", "A/Y.TXT"},                                 // a bare name stays in the source's folder
+        {"@/B/Y.TXT", "B/Y.TXT"},                             // a full path
+        {"@/B", "B/X.TXT"},                                   // an existing folder gets the source's name
+        {"@/B/", "B/X.TXT"},      {"@\\B\\Z.TXT", "B/Z.TXT"}, // written with backslashes
     };
     for (const Case &c : cases) {
         write(QStringLiteral("A/X.TXT"), "x");
@@ -243,7 +259,7 @@ TEST_F(FileService, MoveAndTheProtectFlag)
     makeReadOnly(QStringLiteral("B/X.TXT"));
     const QString s = path(QStringLiteral("A/X.TXT")), t = path(QStringLiteral("B/X.TXT"));
 
-    EXPECT_FALSE(gnv_pubfunc.of_movefile(s, s, false));              // never onto itself
+    EXPECT_FALSE(gnv_pubfunc.of_movefile(s, s, false)); // never onto itself
     EXPECT_FALSE(gnv_pubfunc.of_movefile(s, base + QStringLiteral("/A/../A/X.TXT"), false));
     EXPECT_FALSE(gnv_pubfunc.of_move(s, t));
     EXPECT_EQ(read(QStringLiteral("B/X.TXT")), "old");
@@ -296,7 +312,8 @@ TEST_F(FileService, ForcedMoveThatFailsKeepsTheTarget)
     if (!immutable && ::geteuid() == 0)
         GTEST_SKIP() << "no immutable folders here";
     if (!immutable)
-        QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ExeOwner);   // others than root are stopped by this
+        QFile::setPermissions(a,
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner); // others than root are stopped by this
     const bool moved = gnv_pubfunc.of_movefile(path(QStringLiteral("A/X.TXT")), path(QStringLiteral("B/X.TXT")), false);
     if (immutable)
         setImmutable(a, false);
@@ -341,13 +358,16 @@ TEST_F(FileService, ForcedMoveAcrossFileSystems)
 
 TEST_F(FileService, Rename)
 {
-    struct Case { const char *newName; bool ok; const char *arrives; };
+    struct Case
+    {
+        const char *newName;
+        bool ok;
+        const char *arrives;
+    };
     const Case cases[] = {
-        {"Y.TXT", true, "A/Y.TXT"},
-        {"@/A/Z.TXT", true, "A/Z.TXT"},
-        {"@/A/../A/W.TXT", true, "A/W.TXT"},
-        {"@/B/Y.TXT", false, nullptr},   // another folder is a move
-        {"E.TXT", false, nullptr},       // an existing name
+        {"Y.TXT", true, "A/Y.TXT"},          {"@/A/Z.TXT", true, "A/Z.TXT"},
+        {"@/A/../A/W.TXT", true, "A/W.TXT"}, {"@/B/Y.TXT", false, nullptr}, // another folder is a move
+        {"E.TXT", false, nullptr},                                          // an existing name
     };
     write(QStringLiteral("A/E.TXT"), "e");
     for (const Case &c : cases) {
@@ -370,10 +390,10 @@ TEST_F(FileService, FoldersAndSpecialFolders)
 {
     const QString c = path(QStringLiteral("C"));
     EXPECT_TRUE(gnv_pubfunc.of_createdirectory(c));
-    EXPECT_FALSE(gnv_pubfunc.of_createdirectory(c));                                   // exists
-    EXPECT_FALSE(gnv_pubfunc.of_createdirectory(path(QStringLiteral("none/D"))));      // one level only
+    EXPECT_FALSE(gnv_pubfunc.of_createdirectory(c));                              // exists
+    EXPECT_FALSE(gnv_pubfunc.of_createdirectory(path(QStringLiteral("none/D")))); // one level only
     write(QStringLiteral("C/f"), "f");
-    EXPECT_FALSE(gnv_pubfunc.of_removedirectory(c));                                   // not empty
+    EXPECT_FALSE(gnv_pubfunc.of_removedirectory(c)); // not empty
     QFile::remove(path(QStringLiteral("C/f")));
     EXPECT_TRUE(gnv_pubfunc.of_removedirectory(c));
     EXPECT_FALSE(gnv_pubfunc.of_removedirectory(c));

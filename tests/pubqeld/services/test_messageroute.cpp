@@ -36,7 +36,12 @@ protected:
 
 TEST_F(MessageRoute, DataEntryMessageAndAlarm)
 {
-    struct Case { void (*fn)(const QString &); int number; ui::Icon icon; };
+    struct Case
+    {
+        void (*fn)(const QString &);
+        int number;
+        ui::Icon icon;
+    };
     const Case cases[] = {
         {uf_messagebox, 4001, ui::Icon::Exclamation},
         {uf_alarmmsgbox, 4002, ui::Icon::StopSign},
@@ -80,7 +85,7 @@ TEST_F(MessageRoute, DbErrorOutsideDetailedModeReportsFixedText)
         EXPECT_EQ(uf_dberror(QStringLiteral("d_baseinfo"), -193, QStringLiteral("primary key not unique")), 1);
         EXPECT_EQ(error.Number, 4001);
         EXPECT_EQ(error.Text, QStringLiteral("数据填写错误"));
-        EXPECT_EQ(error.Object, QString());   // not an earlier error's
+        EXPECT_EQ(error.Object, QString()); // not an earlier error's
         EXPECT_EQ(lastBox().text, QStringLiteral("数据填写错误"));
         EXPECT_EQ(lastBox().icon, ui::Icon::Exclamation);
     }
@@ -92,12 +97,17 @@ TEST_F(MessageRoute, DbErrorOutsideDetailedModeReportsFixedText)
 TEST_F(MessageRoute, DatabaseFailureIsNeverADataEntryFault)
 {
     gi_errormode = 0;
-    struct Case { int code; const char *text; bool dataEntry; };
+    struct Case
+    {
+        int code;
+        const char *text;
+        bool dataEntry;
+    };
     const Case cases[] = {
         {13, "database or disk is full", false},
         {8, "attempt to write a readonly database", false},
         {10, "disk I/O error", false},
-        {266, "disk I/O error", false},   // SQLITE_IOERR_READ, an extended code
+        {266, "disk I/O error", false}, // SQLITE_IOERR_READ, an extended code
         {5, "database is locked", false},
         {19, "UNIQUE constraint failed: T_XM_BASEINFO2005.XM_ID", true},
         {2067, "UNIQUE constraint failed: T_XM_BASEINFO2005.XM_ID", true},
@@ -113,7 +123,8 @@ TEST_F(MessageRoute, DatabaseFailureIsNeverADataEntryFault)
             EXPECT_EQ(box.icon, ui::Icon::Exclamation);
         } else {
             EXPECT_EQ(box.text, QStringLiteral("发生错误的对象：d_baseinfo\n发生错误原因：%1（数据库错误代码：%2）\n")
-                                    .arg(QString::fromUtf8(c.text)).arg(c.code));
+                                    .arg(QString::fromUtf8(c.text))
+                                    .arg(c.code));
             EXPECT_EQ(box.icon, ui::Icon::StopSign);
         }
     }
@@ -121,9 +132,14 @@ TEST_F(MessageRoute, DatabaseFailureIsNeverADataEntryFault)
 
 TEST_F(MessageRoute, FailedConnectionKeepsItsReasonAfterTheFixedText)
 {
-    struct Case { const char *text; const char *reason; };
+    struct Case
+    {
+        const char *text;
+        const char *reason;
+    };
     const Case cases[] = {
-        {"Database file /x/DAT/VNWRK4.DB does not exist", "数据库连接错误：Database file /x/DAT/VNWRK4.DB does not exist"},
+        {"Database file /x/DAT/VNWRK4.DB does not exist",
+         "数据库连接错误：Database file /x/DAT/VNWRK4.DB does not exist"},
         {"", "数据库连接错误"},
         {"  ", "数据库连接错误"},
     };
@@ -142,7 +158,14 @@ TEST_F(MessageRoute, FailedConnectionKeepsItsReasonAfterTheFixedText)
 TEST_F(MessageRoute, DbErrorInDetailedMode)
 {
     gi_errormode = 1;
-    struct Case { int code; QString text; QString shownReason; ui::Icon icon; bool collected; };
+    struct Case
+    {
+        int code;
+        QString text;
+        QString shownReason;
+        ui::Icon icon;
+        bool collected;
+    };
     // The database's own code and text, whatever the code: 19 is SQLite's
     // constraint error, not the runtime's error 19 (and 1 and 5 are codes of
     // both as well).
@@ -164,7 +187,9 @@ TEST_F(MessageRoute, DbErrorInDetailedMode)
         const ui::ShownBox box = lastBox();
         EXPECT_EQ(box.icon, c.icon) << c.code;
         if (c.collected)
-            EXPECT_EQ(box.text, QStringLiteral("发生错误的对象：d_baseinfo\n发生错误原因：") + c.shownReason + QLatin1Char('\n')) << c.code;
+            EXPECT_EQ(box.text,
+                      QStringLiteral("发生错误的对象：d_baseinfo\n发生错误原因：") + c.shownReason + QLatin1Char('\n'))
+                << c.code;
         else
             EXPECT_EQ(box.text, c.shownReason) << c.code;
     }
@@ -208,7 +233,8 @@ TEST_F(MessageRoute, ErrorFillsWithoutSignalling)
     for (int mode : {0, 1}) {
         gi_errormode = mode;
         int result = 5;
-        uf_error(QStringLiteral("w_main"), QStringLiteral("dw_1"), QStringLiteral("clicked"), 3, 20, QStringLiteral("t"), result);
+        uf_error(QStringLiteral("w_main"), QStringLiteral("dw_1"), QStringLiteral("clicked"), 3, 20,
+                 QStringLiteral("t"), result);
         EXPECT_EQ(result, 0);
         EXPECT_EQ(error.Number, mode == 1 ? 20 : 4001);
         EXPECT_EQ(error.Text, mode == 1 ? QStringLiteral("t") : QStringLiteral("数据填写错误"));
@@ -235,16 +261,14 @@ TEST_F(MessageRoute, RuntimeErrorWithAllFields)
     error.Line = 12;
     runtime::signalError();
     const QStringList expected = {
-        QStringLiteral("发生错误的窗口或菜单名：w_xm_main"),
-        QStringLiteral("发生错误的对象：uo_xm_dirtree"),
-        QStringLiteral("发生错误的事件：  selectionchanged"),
-        QStringLiteral("发生错误的行号：12"),
+        QStringLiteral("发生错误的窗口或菜单名：w_xm_main"),  QStringLiteral("发生错误的对象：uo_xm_dirtree"),
+        QStringLiteral("发生错误的事件：  selectionchanged"), QStringLiteral("发生错误的行号：12"),
         QStringLiteral("发生错误原因：空对象引用"),
     };
     EXPECT_EQ(lastBlock().mid(2), expected);
     EXPECT_EQ(lastBox().text, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     EXPECT_EQ(lastBox().icon, ui::Icon::StopSign);
-    EXPECT_EQ(error.Text, QStringLiteral("空对象引用"));   // the translation stays in `error`
+    EXPECT_EQ(error.Text, QStringLiteral("空对象引用")); // the translation stays in `error`
 }
 
 TEST_F(MessageRoute, EmptyFieldsAndZeroLineProduceNoLines)
@@ -322,11 +346,20 @@ TEST(ErrorLog, HeaderLineHasNoLeadingZeros)
 
 TEST(ErrorLog, TranslationTable)
 {
-    struct Case { int number; const char *text; };
+    struct Case
+    {
+        int number;
+        const char *text;
+    };
     const Case cases[] = {
-        {1, "被零除"}, {2, "空对象引用"}, {6, "对数据窗中不存在的行或列进行引用"},
-        {12, "数据窗口中的列与函数GetItem()不符"}, {21, "错误的运行时(Runtime)函数引用"},
-        {36, "调用不存在地外部对象属性名"}, {42, "调用DLL函数时,参数不匹配"}, {2001, "数据库连接错误"},
+        {1, "被零除"},
+        {2, "空对象引用"},
+        {6, "对数据窗中不存在的行或列进行引用"},
+        {12, "数据窗口中的列与函数GetItem()不符"},
+        {21, "错误的运行时(Runtime)函数引用"},
+        {36, "调用不存在地外部对象属性名"},
+        {42, "调用DLL函数时,参数不匹配"},
+        {2001, "数据库连接错误"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(errorlog::translatedText(c.number), QString::fromUtf8(c.text)) << c.number;

@@ -1,8 +1,8 @@
 // The Word wrapper and the table copier over the real engine, and the boxes
 // that tell the user when showing, printing or inserting fails.
 
-#include "support/fixture.h"
 #include "platform/word/docxbuilder.h"
+#include "support/fixture.h"
 
 #include "platform/core/runtime.h"
 #include "platform/registry/settings.h"
@@ -68,8 +68,10 @@ protected:
 
 TEST_F(WordWrapper, CopyTableMakesOneCopyFewerThanTheTablesTheRowsFill)
 {
-    const struct { int rows, copies; } cases[] = {{0, 0}, {1, 0}, {16, 0}, {17, 1}, {32, 1},
-                                                  {33, 2}, {48, 2}, {49, 3}};
+    const struct
+    {
+        int rows, copies;
+    } cases[] = {{0, 0}, {1, 0}, {16, 0}, {17, 1}, {32, 1}, {33, 2}, {48, 2}, {49, 3}};
     const QString file = awardsTemplate();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rows);
@@ -138,12 +140,13 @@ TEST_F(WordWrapper, FailuresToShowPrintOrInsertAreToldInABox)
     // A refused document to insert is told, and the target stays as it was.
     Builder bad;
     bad.body = p(QStringLiteral("x"));
-    bad.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("image"), QStringLiteral("http://example.com/a.png"), true};
+    bad.rels << Rel{QStringLiteral("rIdL"), kRel + QStringLiteral("image"), QStringLiteral("http://example.com/a.png"),
+                    true};
     ASSERT_TRUE(bad.write(path(QStringLiteral("NRx.WRD"))));
     EXPECT_FALSE(w.WDInsFile2BK(QStringLiteral("awardnew"), path(QStringLiteral("NRx.WRD"))));
 
     settings::setValue(settings::PrintCommand, QStringLiteral("false"));
-    nvo_word none;   // nothing open: printing fails before any conversion
+    nvo_word none; // nothing open: printing fails before any conversion
     EXPECT_FALSE(none.WDPrintDoc());
 
     const QList<ui::ShownBox> boxes = ui::script::boxes();

@@ -6,8 +6,8 @@
 // inserted, then printed. The written file is read back by the engine and by
 // LibreOffice (converted to PDF, texts found with pdftotext, in order).
 
-#include "support/fixture.h"
 #include "platform/word/docxbuilder.h"
+#include "support/fixture.h"
 
 #include "platform/registry/settings.h"
 #include "platform/ui/messages.h"
@@ -37,8 +37,7 @@ protected:
 
     // A table whose first cell's paragraph opens bookmark name (the range ends
     // in the paragraph after the table, which holds the paste bookmark).
-    static QString bookmarkedTable(const QString &table, int id, const QString &name, int pasteId,
-                                   const QString &paste)
+    static QString bookmarkedTable(const QString &table, int id, const QString &name, int pasteId, const QString &paste)
     {
         const qsizetype at = table.indexOf(QStringLiteral("<w:p>"), table.indexOf(QStringLiteral("<w:tc>"))) + 5;
         return table.left(at) + bmStart(id, name) + table.mid(at) + QStringLiteral("<w:p>") + bmEnd(id)
@@ -47,8 +46,8 @@ protected:
 
     static QString collapsed(int id, const QString &name, const QString &before = {})
     {
-        return QStringLiteral("<w:p>") + (before.isEmpty() ? QString() : run(before)) + bmStart(id, name)
-               + bmEnd(id) + QStringLiteral("</w:p>");
+        return QStringLiteral("<w:p>") + (before.isEmpty() ? QString() : run(before)) + bmStart(id, name) + bmEnd(id)
+               + QStringLiteral("</w:p>");
     }
 
     // The print template as shipped: already protected with the template password.
@@ -68,11 +67,12 @@ protected:
             static const char *labels[2][2] = {{"姓名", "排名"}, {"工作单位", "主要贡献"}};
             return c % 2 ? QString::fromUtf8(labels[r - 1][c / 2]) : QString();
         });
-        b.body = QStringLiteral("<w:p>") + bmStart(1, QStringLiteral("heading")) + run(QStringLiteral("科技进步奖推荐书"))
-                 + bmEnd(1) + QStringLiteral("</w:p>") + collapsed(2, QStringLiteral("year"), QStringLiteral("年度："))
-                 + cover + p(QStringLiteral("一、项目简介")) + QStringLiteral("<w:p>")
-                 + bmStart(3, QStringLiteral("xx_brief")) + run(QStringLiteral("（简介）")) + bmEnd(3)
-                 + QStringLiteral("</w:p>") + p(QStringLiteral("二、获奖情况"))
+        b.body = QStringLiteral("<w:p>") + bmStart(1, QStringLiteral("heading"))
+                 + run(QStringLiteral("科技进步奖推荐书")) + bmEnd(1) + QStringLiteral("</w:p>")
+                 + collapsed(2, QStringLiteral("year"), QStringLiteral("年度：")) + cover
+                 + p(QStringLiteral("一、项目简介")) + QStringLiteral("<w:p>") + bmStart(3, QStringLiteral("xx_brief"))
+                 + run(QStringLiteral("（简介）")) + bmEnd(3) + QStringLiteral("</w:p>")
+                 + p(QStringLiteral("二、获奖情况"))
                  + bookmarkedTable(awards, 4, QStringLiteral("award"), 5, QStringLiteral("awardnew"))
                  + p(QStringLiteral("三、主要完成人"))
                  + bookmarkedTable(finisher, 6, QStringLiteral("ry_wcry"), 7, QStringLiteral("ry_new"))
@@ -94,12 +94,13 @@ protected:
         b.numbering = decimalList(0, 1);
         b.parts << Part{QStringLiteral("word/media/image1.png"), png(160, 80, Qt::darkCyan), QString()};
         b.rels << Rel{QStringLiteral("rIdImg"), kRel + QStringLiteral("image"), QStringLiteral("media/image1.png")}
-               << Rel{QStringLiteral("rIdWeb"), kRel + QStringLiteral("hyperlink"), QStringLiteral("https://example.org/paper?id=1&v=2"), true};
+               << Rel{QStringLiteral("rIdWeb"), kRel + QStringLiteral("hyperlink"),
+                      QStringLiteral("https://example.org/paper?id=1&v=2"), true};
         b.body = p(QStringLiteral("项目背景"), QStringLiteral("<w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>"))
                  + listItem(QStringLiteral("发现甲"), 1) + listItem(QStringLiteral("发现乙"), 1)
-                 + picture(QStringLiteral("rIdImg"), 1)
-                 + QStringLiteral("<w:p>") + run(QStringLiteral("论文见 "))
-                 + QStringLiteral("<w:hyperlink r:id=\"rIdWeb\">") + run(QStringLiteral("期刊网址")) + QStringLiteral("</w:hyperlink></w:p>")
+                 + picture(QStringLiteral("rIdImg"), 1) + QStringLiteral("<w:p>") + run(QStringLiteral("论文见 "))
+                 + QStringLiteral("<w:hyperlink r:id=\"rIdWeb\">") + run(QStringLiteral("期刊网址"))
+                 + QStringLiteral("</w:hyperlink></w:p>")
                  + table(1, 2, [](int, int c) { return c == 1 ? QStringLiteral("指标") : QStringLiteral("数值"); });
         const QString file = path(QStringLiteral("NR0001.WRD"));
         EXPECT_TRUE(b.write(file));
@@ -134,12 +135,14 @@ TEST_F(WordPrintRoad, FilledDocumentFromTemplateToPaper)
     {
         nvo_word w;
         ASSERT_TRUE(w.ib_connected);
-        ASSERT_TRUE(w.WDOpenDoc(doc, settings::value(settings::TemplatePassword))) << qPrintable(w.session().lastError());
+        ASSERT_TRUE(w.WDOpenDoc(doc, settings::value(settings::TemplatePassword)))
+            << qPrintable(w.session().lastError());
 
         // Cover and brief.
         ASSERT_TRUE(w.WDInsText2BK(QStringLiteral("year"), QStringLiteral("2024")));
         ASSERT_TRUE(w.WDGotoCell(1, 1));
-        const char *cover[] = {"高效储能材料", "某省科学技术厅", "储能；电极材料", nullptr, "国家重点研发计划", "重点专项"};
+        const char *cover[] = {"高效储能材料", "某省科学技术厅",   "储能；电极材料",
+                               nullptr,        "国家重点研发计划", "重点专项"};
         const int coverSteps[] = {1, 2, 2, 2, 2, 2};
         for (int i = 0; i < 6; ++i)
             ASSERT_TRUE(w.WDInsText2NextCell(coverSteps[i], cover[i] ? QString::fromUtf8(cover[i]) : QString()));
@@ -150,7 +153,7 @@ TEST_F(WordPrintRoad, FilledDocumentFromTemplateToPaper)
         ASSERT_EQ(w.WDGetTableCount(), 1 + 3 + 1);
         for (int a = 0; a < 5; ++a) {
             if (a % 2 == 0) {
-                ASSERT_TRUE(w.WDGotoCell(2 + a / 2, 3));   // the last header cell: step 1 reaches row 2
+                ASSERT_TRUE(w.WDGotoCell(2 + a / 2, 3)); // the last header cell: step 1 reaches row 2
             }
             ASSERT_TRUE(w.WDInsText2NextCell(1, QStringLiteral("奖励%1").arg(a + 1)));
             ASSERT_TRUE(w.WDInsText2NextCell(1, QString::number(2019 + a)));
@@ -184,14 +187,33 @@ TEST_F(WordPrintRoad, FilledDocumentFromTemplateToPaper)
     auto d = word::Document::open(doc);
     EXPECT_TRUE(d->isProtected());
     EXPECT_TRUE(d->checkPassword(QStringLiteral("qtv3827")));
-    EXPECT_EQ(d->tableCount(), 8);   // the project document brought one
+    EXPECT_EQ(d->tableCount(), 8); // the project document brought one
     EXPECT_EQ(d->bookmarkText(QStringLiteral("year")), QStringLiteral("2024"));
-    const struct { int table, cell; const char *text; } cells[] = {
-        {1, 2, "高效储能材料"}, {1, 4, "某省科学技术厅"}, {1, 6, "储能；电极材料"}, {1, 8, ""},
-        {1, 10, "国家重点研发计划"}, {1, 12, "重点专项"}, {2, 1, "奖励名称"}, {2, 4, "奖励1"}, {2, 9, "一等"},
-        {3, 1, "奖励名称"}, {3, 4, "奖励3"}, {3, 8, "2022"}, {4, 4, "奖励5"}, {4, 7, ""},
-        {5, 2, "完成人1"}, {5, 4, "1"}, {5, 6, "单位1"}, {5, 8, "贡献1"}, {7, 2, "完成人3"}, {7, 8, "贡献3"},
-        {8, 1, "指标"}};
+    const struct
+    {
+        int table, cell;
+        const char *text;
+    } cells[] = {{1, 2, "高效储能材料"},
+                 {1, 4, "某省科学技术厅"},
+                 {1, 6, "储能；电极材料"},
+                 {1, 8, ""},
+                 {1, 10, "国家重点研发计划"},
+                 {1, 12, "重点专项"},
+                 {2, 1, "奖励名称"},
+                 {2, 4, "奖励1"},
+                 {2, 9, "一等"},
+                 {3, 1, "奖励名称"},
+                 {3, 4, "奖励3"},
+                 {3, 8, "2022"},
+                 {4, 4, "奖励5"},
+                 {4, 7, ""},
+                 {5, 2, "完成人1"},
+                 {5, 4, "1"},
+                 {5, 6, "单位1"},
+                 {5, 8, "贡献1"},
+                 {7, 2, "完成人3"},
+                 {7, 8, "贡献3"},
+                 {8, 1, "指标"}};
     for (const auto &c : cells)
         EXPECT_EQ(d->cellText(c.table, c.cell), QString::fromUtf8(c.text)) << c.table << "/" << c.cell;
     const QString text = d->text();

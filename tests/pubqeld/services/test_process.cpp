@@ -27,7 +27,7 @@ TEST_F(TessalyTest, ProcessRunsAndIsReaped)
     nvo_process p;
     EXPECT_FALSE(p.of_isrunning());
     EXPECT_FALSE(p.of_terminate());
-    EXPECT_GE(p.of_wait(), 0);                       // nothing to wait for: never -1
+    EXPECT_GE(p.of_wait(), 0); // nothing to wait for: never -1
 
     // The command line is an argument list: the quotes group, nothing is
     // interpreted by a shell.
@@ -40,9 +40,9 @@ TEST_F(TessalyTest, ProcessRunsAndIsReaped)
     EXPECT_FALSE(p.of_isrunning());
     EXPECT_EQ(p.processId(), 0);
     EXPECT_TRUE(QFile::exists(out));
-    EXPECT_TRUE(QFile::exists(QStringLiteral(";")));           // in the current folder
+    EXPECT_TRUE(QFile::exists(QStringLiteral(";"))); // in the current folder
     EXPECT_TRUE(QFile::exists(QStringLiteral("$HOME")));
-    EXPECT_FALSE(processExists(pid));                           // reaped, no zombie
+    EXPECT_FALSE(processExists(pid)); // reaped, no zombie
 
     EXPECT_FALSE(p.of_run(QStringLiteral("/no/such/program"), false));
     EXPECT_FALSE(p.of_run(QString(), false));
@@ -54,7 +54,7 @@ TEST_F(TessalyTest, ProcessOneAtATimeAndTerminate)
     nvo_process p;
     ASSERT_TRUE(p.of_run(QStringLiteral("sleep 30"), false));
     const qint64 first = p.processId();
-    EXPECT_FALSE(p.of_run(QStringLiteral("sleep 30"), true));  // the first still runs
+    EXPECT_FALSE(p.of_run(QStringLiteral("sleep 30"), true)); // the first still runs
     EXPECT_EQ(p.processId(), first);
     EXPECT_TRUE(p.of_isrunning());
 
@@ -66,7 +66,7 @@ TEST_F(TessalyTest, ProcessOneAtATimeAndTerminate)
     // After the watched process ended the next run needs no other call.
     ASSERT_TRUE(p.of_run(QStringLiteral("true"), false));
     QThread::msleep(200);
-    EXPECT_FALSE(p.of_terminate());                             // it had ended already
+    EXPECT_FALSE(p.of_terminate()); // it had ended already
     EXPECT_TRUE(p.of_run(QStringLiteral("sleep 30"), false));
     EXPECT_TRUE(p.of_terminate());
 }
@@ -75,7 +75,7 @@ TEST_F(TessalyTest, ProcessWaitTimesOut)
 {
     nvo_process p;
     ASSERT_TRUE(p.of_run(QStringLiteral("sleep 30"), false));
-    p.il_timeout = 0;                                           // no waiting at all
+    p.il_timeout = 0; // no waiting at all
     EXPECT_EQ(p.of_wait(), -1);
     EXPECT_TRUE(p.of_isrunning());
 
@@ -96,7 +96,7 @@ TEST_F(TessalyTest, ProcessOutlivingTheObjectIsReaped)
         ASSERT_TRUE(p.of_run(QStringLiteral("sleep 0.2"), false));
         pid = p.processId();
     }
-    EXPECT_TRUE(processExists(pid));                            // not terminated
+    EXPECT_TRUE(processExists(pid)); // not terminated
     QElapsedTimer t;
     t.start();
     while (processExists(pid) && t.elapsed() < 5000)

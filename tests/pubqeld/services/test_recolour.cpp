@@ -1,7 +1,7 @@
 // Recolouring every line, text, computed field and column of a DataWindow.
 
-#include "support/fixture.h"
 #include "support/fakecontrol.h"
+#include "support/fixture.h"
 
 #include "platform/core/runtime.h"
 #include "platform/datawindow/datastore.h"
@@ -21,8 +21,7 @@ const char *kDef = R"json({
 } // namespace
 
 class Recolour : public TessalyTest
-{
-};
+{};
 
 TEST_F(Recolour, ChangesLinesTextsComputesAndColumnsOnly)
 {
@@ -46,6 +45,6 @@ TEST_F(Recolour, WorksThroughAControlAndOnAStoreWithoutObject)
     uf_chdwcolor(&control, 7);
     EXPECT_EQ(control.store.column(1).color(), 7);
     dw::DataStore empty;
-    uf_chdscolor(&empty, 7);   // nothing to change, no error
+    uf_chdscolor(&empty, 7); // nothing to change, no error
     EXPECT_THROW(uf_chdscolor(nullptr, 7), RuntimeError);
 }

@@ -2,17 +2,21 @@
 
 #include "support/fixture.h"
 
+#include "platform/core/units.h"
 #include "pubqeld/services/windowplacement.h"
 #include "pubqeld/services/ziperror.h"
-#include "platform/core/units.h"
 
-#include <QScreen>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 TEST(ZipError, Texts)
 {
-    struct Case { std::optional<int> code; const char *text; };
+    struct Case
+    {
+        std::optional<int> code;
+        const char *text;
+    };
     const Case cases[] = {
         {100, "没有找到项目数据文件"},
         {110, "项目数据文件格式不正确"},
@@ -33,12 +37,16 @@ TEST(ZipError, Texts)
 
 TEST(WindowPlacement, CentredPosition)
 {
-    struct Case { QSize usable, window; QPoint expected; };
+    struct Case
+    {
+        QSize usable, window;
+        QPoint expected;
+    };
     const Case cases[] = {
-        {{1000, 800}, {401, 200}, {299, 300}},   // 500 - 200.5 = 299.5 -> 299
-        {{1001, 800}, {400, 200}, {300, 300}},   // 500.5 - 200 = 300.5 -> 300
-        {{1000, 800}, {400, 800}, {300, 1}},     // as tall as the screen: y is 1
-        {{1000, 800}, {1200, 100}, {1, 350}},    // wider than the screen: x is 1
+        {{1000, 800}, {401, 200}, {299, 300}}, // 500 - 200.5 = 299.5 -> 299
+        {{1001, 800}, {400, 200}, {300, 300}}, // 500.5 - 200 = 300.5 -> 300
+        {{1000, 800}, {400, 800}, {300, 1}},   // as tall as the screen: y is 1
+        {{1000, 800}, {1200, 100}, {1, 350}},  // wider than the screen: x is 1
     };
     for (const Case &c : cases)
         EXPECT_EQ(placement::centredPosition(c.usable, c.window), c.expected);
@@ -57,7 +65,11 @@ TEST_F(TessalyTest, CentringIsExactToThePixel)
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QSize s = screen->geometry().size();
-    struct Case { QSize window; QPoint expected; };
+    struct Case
+    {
+        QSize window;
+        QPoint expected;
+    };
     const Case cases[] = {
         {{401, 300}, {(s.width() - 401) / 2, (s.height() - 28 - 300) / 2}},
         {{s.width() + 10, 101}, {1, (s.height() - 28 - 101) / 2}},

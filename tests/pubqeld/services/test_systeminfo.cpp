@@ -2,10 +2,10 @@
 
 #include "support/fixture.h"
 
-#include "pubqeld/services/nvo_public_function.h"
 #include "platform/os/drives.h"
 #include "platform/registry/settings.h"
 #include "platform/ui/messages.h"
+#include "pubqeld/services/nvo_public_function.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,11 +17,10 @@
 
 TEST(Drives, MountTableParsing)
 {
-    const QByteArray text =
-        "22 27 0:21 / /sys rw,relatime - sysfs sysfs rw\n"
-        "29 27 8:17 / /media/u/MY\\040STICK rw,nosuid shared:5 - vfat /dev/sdb1 rw,uid=1000\n"
-        "30 27 11:0 / /media/cd ro - iso9660 /dev/sr0 ro\n"
-        "broken line\n";
+    const QByteArray text = "22 27 0:21 / /sys rw,relatime - sysfs sysfs rw\n"
+                            "29 27 8:17 / /media/u/MY\\040STICK rw,nosuid shared:5 - vfat /dev/sdb1 rw,uid=1000\n"
+                            "30 27 11:0 / /media/cd ro - iso9660 /dev/sr0 ro\n"
+                            "broken line\n";
     const auto mounts = drives::parseMountInfo(text);
     ASSERT_EQ(mounts.size(), 3);
     EXPECT_EQ(mounts[1].point, QStringLiteral("/media/u/MY STICK"));
@@ -30,10 +29,14 @@ TEST(Drives, MountTableParsing)
     EXPECT_EQ(mounts[1].major, 8u);
     EXPECT_EQ(mounts[1].minor, 17u);
 
-    struct Case { const char *fs; drives::Type type; };
+    struct Case
+    {
+        const char *fs;
+        drives::Type type;
+    };
     const Case cases[] = {{"iso9660", drives::Type::CdRom}, {"udf", drives::Type::CdRom},
                           {"tmpfs", drives::Type::RamDisk}, {"nfs4", drives::Type::Remote},
-                          {"cifs", drives::Type::Remote}, {"fuse.sshfs", drives::Type::Remote}};
+                          {"cifs", drives::Type::Remote},   {"fuse.sshfs", drives::Type::Remote}};
     for (const Case &c : cases) {
         drives::Mount m;
         m.fsType = QString::fromLatin1(c.fs);
@@ -55,7 +58,8 @@ TEST_F(TessalyTest, DriveLettersComeFromTheSettings)
     QDir().mkpath(a);
     settings::setValue("drives/C", env->root());
     for (const char *arg : {"c", "C:", "C:\\DAT\\X.DB"})
-        EXPECT_EQ(gnv_pubfunc.of_getdrivetype(QString::fromLatin1(arg)), gnv_pubfunc.of_getdrivetype(QStringLiteral("A:")))
+        EXPECT_EQ(gnv_pubfunc.of_getdrivetype(QString::fromLatin1(arg)),
+                  gnv_pubfunc.of_getdrivetype(QStringLiteral("A:")))
             << arg;
     const QString type = gnv_pubfunc.of_getdrivetype(QStringLiteral("C:"));
     EXPECT_TRUE(QStringList({"REMOVABLE", "FIXED", "REMOTE", "CDROM", "RAMDISK"}).contains(type)) << type.toStdString();

@@ -57,8 +57,8 @@ TEST_F(TooltipTest, TipsAreCutOnWholeCharacters)
     nvo_tooltip tips;
     QWidget w;
     const QString ascii(130, QLatin1Char('a'));
-    const QString chinese = QString(61, QChar(0x5E2E));   // 122 bytes
-    const QString mixed = QStringLiteral("a") + chinese;    // a character would straddle byte 120
+    const QString chinese = QString(61, QChar(0x5E2E));  // 122 bytes
+    const QString mixed = QStringLiteral("a") + chinese; // a character would straddle byte 120
     tips.of_addtool(&w, ascii, 0);
     tips.of_addtool(&w, chinese, 0);
     tips.of_addtool(&w, mixed, 0);

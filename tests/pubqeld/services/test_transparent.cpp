@@ -60,8 +60,8 @@ TEST_F(TransparentTest, TheColourShowsTheWindowBehind)
     EXPECT_TRUE(a->isHidden());
     EXPECT_EQ((QList<int>{e.x, e.y, e.width, e.height}), (QList<int>{10, 10, 20, 20}));
     const QImage img = shown(e);
-    EXPECT_EQ(img.pixelColor(0, 0), QColor(0, 200, 0));     // blue became the window's green
-    EXPECT_EQ(img.pixelColor(8, 8), QColor(255, 0, 0));     // red stays
+    EXPECT_EQ(img.pixelColor(0, 0), QColor(0, 200, 0)); // blue became the window's green
+    EXPECT_EQ(img.pixelColor(8, 8), QColor(255, 0, 0)); // red stays
     // The composition is shown on the window at the control's place.
     ASSERT_TRUE(e.shown);
     EXPECT_EQ(e.shown->geometry(), QRect(10, 10, 20, 20));
@@ -94,7 +94,7 @@ TEST_F(TransparentTest, RegistrationRules)
     EXPECT_EQ(painter.of_drawtransparent(&orphan, blue), -1);
     EXPECT_TRUE(painter.istr_transparent().isEmpty());
     EXPECT_EQ(painter.of_drawtransparent(a, blue), 1);
-    EXPECT_EQ(painter.of_drawtransparent(a, 0), 0);   // once only
+    EXPECT_EQ(painter.of_drawtransparent(a, 0), 0); // once only
     EXPECT_EQ(painter.of_drawtransparent(b, blue), 1);
     ASSERT_EQ(painter.istr_transparent().size(), 2);
     // Painted in registration order: the later one lies on top where they overlap.
@@ -115,10 +115,10 @@ TEST_F(TransparentTest, AReleasedEntryIsNeverPaintedOrReleasedAgain)
     EXPECT_TRUE(e.released);
     EXPECT_TRUE(e.bitmap.isNull());
     EXPECT_FALSE(e.shown);
-    EXPECT_EQ(painter->of_paint(1), 1);     // nothing painted
+    EXPECT_EQ(painter->of_paint(1), 1); // nothing painted
     EXPECT_FALSE(painter->istr_transparent()[0].shown);
-    EXPECT_EQ(painter->of_release(1), 1);   // nothing freed twice
-    EXPECT_TRUE(a->isHidden());             // the control stays hidden
-    painter.reset();                        // the destructor releases the rest safely
-    nvo_transparent empty;                  // and an empty list is nothing to do
+    EXPECT_EQ(painter->of_release(1), 1); // nothing freed twice
+    EXPECT_TRUE(a->isHidden());           // the control stays hidden
+    painter.reset();                      // the destructor releases the rest safely
+    nvo_transparent empty;                // and an empty list is nothing to do
 }

@@ -52,14 +52,8 @@ protected:
             uf_releasetrans(gtr_work);
         TessalyTest::TearDown();
     }
-    QString dbFile(int kind) const
-    {
-        return env->installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(kind);
-    }
-    w_login *open()
-    {
-        return windows::open<w_login>();
-    }
+    QString dbFile(int kind) const { return env->installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(kind); }
+    w_login *open() { return windows::open<w_login>(); }
     static QStringList items(QComboBox *c)
     {
         QStringList l;
@@ -76,7 +70,8 @@ protected:
     int tablesOfYear(const QString &year)
     {
         return one(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE ?"),
-                   {QStringLiteral("%") + year}).toInt();
+                   {QStringLiteral("%") + year})
+            .toInt();
     }
     int yearRows(const QString &year)
     {
@@ -89,7 +84,12 @@ protected:
 
 TEST_F(LoginTest, PreselectsTheKindFromTheRegistryAndLinksIt)
 {
-    struct Case { const char *award; int index; const char *linked; };
+    struct Case
+    {
+        const char *award;
+        int index;
+        const char *linked;
+    };
     const Case cases[] = {
         {nullptr, 0, "1"}, {"2", 1, "2"}, {"4", 3, "4"}, {"#", 3, "4"}, {"", 3, "4"}, {"x", 3, "4"},
     };
@@ -112,7 +112,11 @@ TEST_F(LoginTest, PreselectsTheKindFromTheRegistryAndLinksIt)
 TEST_F(LoginTest, YearListOrderAndPreselection)
 {
     registry::set(kQxstaKey, QStringLiteral("AWARD"), QStringLiteral("2"));
-    struct Case { QStringList rows; QStringList offered; };
+    struct Case
+    {
+        QStringList rows;
+        QStringList offered;
+    };
     const Case cases[] = {
         {{}, {y(-1), y(0), y(1)}},
         {{y(-1), y(0)}, {y(-1), y(0), y(1)}},
@@ -202,7 +206,8 @@ TEST_F(LoginTest, AYearWhoseCreationFailsIsNotKeptAndTheWindowStaysOpenSayingWhy
     EXPECT_EQ(tablesOfYear(y(1)), 0);
 
     // Tables of the year that were there before the attempt are not touched.
-    ASSERT_EQ(gtr_work->executeImmediate(QStringLiteral("CREATE TABLE T_KEEP") + y(1) + QStringLiteral(" (A INTEGER)")), 0);
+    ASSERT_EQ(gtr_work->executeImmediate(QStringLiteral("CREATE TABLE T_KEEP") + y(1) + QStringLiteral(" (A INTEGER)")),
+              0);
     ASSERT_EQ(gtr_work->commit(), 0);
     w->cb_ok->click();
     EXPECT_FALSE(w->isClosed());
@@ -221,7 +226,7 @@ TEST_F(LoginTest, AnUnreadableYearListIsAnErrorNeverEveryYearNew)
     EXPECT_TRUE(ui::script::boxes().first().text.startsWith(QStringLiteral("读取年度列表失败")));
     EXPECT_EQ(ui::script::boxes().first().icon, ui::Icon::StopSign);
 
-    w->cb_ok->click();   // no year offered: nothing is created
+    w->cb_ok->click(); // no year offered: nothing is created
     EXPECT_EQ(ui::script::boxes().size(), 2);
     EXPECT_EQ(ui::script::boxes().last().text, QStringLiteral("请选择数据年度"));
     EXPECT_FALSE(w->isClosed());
@@ -262,7 +267,7 @@ TEST_F(LoginTest, AFailedLinkKeepsTheYearsShownAndOkIsRefused)
     EXPECT_EQ(gs_awardtype, QStringLiteral("#"));
     EXPECT_EQ(items(w->ddlb_year), years);
     const qsizetype shown = ui::script::boxes().size();
-    EXPECT_GE(shown, 1);   // the connection error, through the system-error route
+    EXPECT_GE(shown, 1); // the connection error, through the system-error route
     w->cb_ok->click();
     ASSERT_EQ(ui::script::boxes().size(), shown + 1);
     EXPECT_EQ(ui::script::boxes().last().title, QStringLiteral("Tessaly"));

@@ -24,7 +24,7 @@ void openAndAct(const std::function<void(w_print_msg *)> &act)
         w_print_msg *w = windows::var<w_print_msg>().data();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(gs_printchoice, QStringLiteral("00"));   // set by the open event
+        EXPECT_EQ(gs_printchoice, QStringLiteral("00")); // set by the open event
         act(w);
     });
     EXPECT_TRUE(windows::openModal<w_print_msg>());
@@ -81,8 +81,11 @@ TEST_F(PrintMsgTest, RadioPairIsExclusiveAndPrintIsTheDefault)
 
 TEST_F(PrintMsgTest, ClosedOtherwiseIsCancelledAndEveryOpeningStartsAgain)
 {
-    openAndAct([](w_print_msg *w) { w->cbx_bktable->setChecked(true); w->cb_ok->click(); });
+    openAndAct([](w_print_msg *w) {
+        w->cbx_bktable->setChecked(true);
+        w->cb_ok->click();
+    });
     EXPECT_EQ(gs_printchoice, QStringLiteral("10"));
-    openAndAct([](w_print_msg *w) { w->close(); });   // the window's close box
+    openAndAct([](w_print_msg *w) { w->close(); }); // the window's close box
     EXPECT_EQ(gs_printchoice, QStringLiteral("00"));
 }

@@ -69,6 +69,7 @@ class PaintCounter : public QObject
 {
 public:
     int paints = 0;
+
 protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
@@ -99,7 +100,7 @@ TEST_F(WaitMsgTest, CloseWithoutWindowOnlySetsTheArrow)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     uf_closemsg();
     EXPECT_FALSE(hourglass());
-    EXPECT_TRUE(ui::script::boxes().isEmpty());   // no runtime error reported
+    EXPECT_TRUE(ui::script::boxes().isEmpty()); // no runtime error reported
 }
 
 TEST_F(WaitMsgTest, ShowRightAfterCloseOpensAFreshWindow)
@@ -107,7 +108,7 @@ TEST_F(WaitMsgTest, ShowRightAfterCloseOpensAFreshWindow)
     uf_showmsg(QStringLiteral("一"));
     w_wait_msg *first = windows::var<w_wait_msg>().data();
     uf_closemsg();
-    uf_showmsg(QStringLiteral("二"));   // before the closed window is deleted
+    uf_showmsg(QStringLiteral("二")); // before the closed window is deleted
     w_wait_msg *second = windows::var<w_wait_msg>().data();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);

@@ -103,17 +103,20 @@ TEST(SeededDatabases, WorkDatabasesHoldTheBaseTablesWithRowsThatFit)
         for (const Table &t : s.copiedTables() + s.tables(TableSet::Work)) {
             expectTableAsDefined(f, t);
             if (t.set == TableSet::Code) {
-                EXPECT_GT(f.one(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)).toInt(), 0) << t.name.toStdString();
+                EXPECT_GT(f.one(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)).toInt(), 0)
+                    << t.name.toStdString();
             }
             // Every delivered value fits its column as the program counts it.
             QStringList names;
             for (const Column &c : t.columns)
                 names.append(c.name);
-            for (const QStringList &row : f.rows(QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), t.name)))
+            for (const QStringList &row :
+                 f.rows(QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), t.name)))
                 for (int i = 0; i < row.size(); ++i)
                     if (!row.at(i).isNull() && t.columns.at(i).textWidth() > 0) {
                         EXPECT_LE(gbk::length(row.at(i)), t.columns.at(i).textWidth())
-                            << t.name.toStdString() << "." << names.at(i).toStdString() << " " << row.at(i).toStdString();
+                            << t.name.toStdString() << "." << names.at(i).toStdString() << " "
+                            << row.at(i).toStdString();
                     }
         }
         EXPECT_EQ(f.one(QStringLiteral("SELECT COUNT(*) FROM TB_ND_YEAR")), QStringLiteral("0"));
@@ -123,23 +126,25 @@ TEST(SeededDatabases, WorkDatabasesHoldTheBaseTablesWithRowsThatFit)
 
 TEST(SeededDatabases, SettingsRowCarriesEachKindsLimits)
 {
-    struct Case { int kind; const char *men; const char *units; const char *name; };
+    struct Case
+    {
+        int kind;
+        const char *men;
+        const char *units;
+        const char *name;
+    };
     const Case cases[] = {
-        {1, "1", "1", "突出贡献奖（个人）"},
-        {2, "5", "5", "自然科学奖"},
-        {3, "6", "6", "技术发明奖"},
-        {4, "15", "10", "科技进步奖"},
-        {5, "1", "1", "国际合作奖"},
-        {6, "15", "10", "突出贡献奖（集体）"},
+        {1, "1", "1", "突出贡献奖（个人）"}, {2, "5", "5", "自然科学奖"}, {3, "6", "6", "技术发明奖"},
+        {4, "15", "10", "科技进步奖"},       {5, "1", "1", "国际合作奖"}, {6, "15", "10", "突出贡献奖（集体）"},
     };
     for (const Case &c : cases) {
         SeededFile f(seeded::workDatabase(c.kind));
         const auto rows = f.rows(QStringLiteral("SELECT QX_KEY, QX_MAXFINISHMAN, QX_MAXFINISHUNIT, QX_ERRORMODE,"
                                                 " QX_AWARDTYPE, QX_AWARDNAME, QX_DBVERSION FROM TB_QX_GLOBAL"));
         ASSERT_EQ(rows.size(), 1) << c.kind;
-        EXPECT_EQ(rows.first(), QStringList({QStringLiteral("QX"), QString::fromLatin1(c.men), QString::fromLatin1(c.units),
-                                             QStringLiteral("0"), QString::number(c.kind), QString::fromUtf8(c.name),
-                                             QStringLiteral("1")}));
+        EXPECT_EQ(rows.first(), QStringList({QStringLiteral("QX"), QString::fromLatin1(c.men),
+                                             QString::fromLatin1(c.units), QStringLiteral("0"), QString::number(c.kind),
+                                             QString::fromUtf8(c.name), QStringLiteral("1")}));
     }
 }
 
@@ -154,28 +159,43 @@ TEST(SeededDatabases, CodesThatTheProgramWritesOrTheGuidesListAreThere)
     EXPECT_EQ(two.column(QStringLiteral("SELECT ST_CODE FROM T_XK_MAJORGRP ORDER BY ST_CODE")),
               QStringList({"10100", "10200", "10300", "10400", "10500", "10600", "10700", "10800", "10900"}));
     EXPECT_EQ(four.one(QStringLiteral("SELECT COUNT(*) FROM T_XK_MAJORGRP")), QStringLiteral("33"));
-    EXPECT_EQ(four.one(QStringLiteral("SELECT ST_CHDESCR FROM T_XK_MAJORGRP WHERE ST_CODE = '23600'")), QStringLiteral("预防医学"));
+    EXPECT_EQ(four.one(QStringLiteral("SELECT ST_CHDESCR FROM T_XK_MAJORGRP WHERE ST_CODE = '23600'")),
+              QStringLiteral("预防医学"));
     for (auto [kind, group] : {std::pair{1, "30000"}, std::pair{5, "40000"}, std::pair{6, "50000"}}) {
         SeededFile f(seeded::workDatabase(kind));
-        EXPECT_EQ(f.column(QStringLiteral("SELECT ST_CODE FROM T_XK_MAJORGRP")), QStringList({QString::fromLatin1(group)}));
+        EXPECT_EQ(f.column(QStringLiteral("SELECT ST_CODE FROM T_XK_MAJORGRP")),
+                  QStringList({QString::fromLatin1(group)}));
         // Every discipline sits in that group.
-        EXPECT_EQ(f.one(QStringLiteral("SELECT COUNT(*) FROM T_XK_MAJORCODE WHERE XK_GRPNO <> '%1'").arg(QLatin1String(group))),
-                  QStringLiteral("0"));
+        EXPECT_EQ(
+            f.one(
+                QStringLiteral("SELECT COUNT(*) FROM T_XK_MAJORCODE WHERE XK_GRPNO <> '%1'").arg(QLatin1String(group))),
+            QStringLiteral("0"));
     }
     // A discipline's group is one of the kind's review groups.
-    EXPECT_EQ(two.one(QStringLiteral("SELECT COUNT(*) FROM T_XK_MAJORCODE WHERE XK_GRPNO NOT IN (SELECT ST_CODE FROM T_XK_MAJORGRP)")),
+    EXPECT_EQ(two.one(QStringLiteral(
+                  "SELECT COUNT(*) FROM T_XK_MAJORCODE WHERE XK_GRPNO NOT IN (SELECT ST_CODE FROM T_XK_MAJORGRP)")),
               QStringLiteral("0"));
-    EXPECT_EQ(four.one(QStringLiteral("SELECT COUNT(*) FROM T_XK_MAJORCODE WHERE XK_GRPNO NOT IN (SELECT ST_CODE FROM T_XK_MAJORGRP)")),
+    EXPECT_EQ(four.one(QStringLiteral(
+                  "SELECT COUNT(*) FROM T_XK_MAJORCODE WHERE XK_GRPNO NOT IN (SELECT ST_CODE FROM T_XK_MAJORGRP)")),
               QStringLiteral("0"));
-    EXPECT_EQ(two.one(QStringLiteral("SELECT XK_CHDESCR FROM T_XK_MAJORCODE WHERE XK_MAJORCODE1 || XK_MAJORCODE2 || XK_MAJORCODE3 = '1101700'")),
-              QStringLiteral("数论"));
+    EXPECT_EQ(
+        two.one(QStringLiteral(
+            "SELECT XK_CHDESCR FROM T_XK_MAJORCODE WHERE XK_MAJORCODE1 || XK_MAJORCODE2 || XK_MAJORCODE3 = '1101700'")),
+        QStringLiteral("数论"));
     // Task sources differ between the kinds from E on.
-    EXPECT_EQ(two.one(QStringLiteral("SELECT ST_CHDESCR FROM T_LY_SOCUCODE WHERE ST_CODE = 'E'")), QStringLiteral("国际合作"));
-    EXPECT_EQ(four.one(QStringLiteral("SELECT ST_CHDESCR FROM T_LY_SOCUCODE WHERE ST_CODE = 'E'")), QStringLiteral("企业"));
-    EXPECT_EQ(four.one(QStringLiteral("SELECT ST_CHDESCR FROM T_LY_SOCUCODE WHERE ST_CODE = 'G'")), QStringLiteral("自选"));
+    EXPECT_EQ(two.one(QStringLiteral("SELECT ST_CHDESCR FROM T_LY_SOCUCODE WHERE ST_CODE = 'E'")),
+              QStringLiteral("国际合作"));
+    EXPECT_EQ(four.one(QStringLiteral("SELECT ST_CHDESCR FROM T_LY_SOCUCODE WHERE ST_CODE = 'E'")),
+              QStringLiteral("企业"));
+    EXPECT_EQ(four.one(QStringLiteral("SELECT ST_CHDESCR FROM T_LY_SOCUCODE WHERE ST_CODE = 'G'")),
+              QStringLiteral("自选"));
     EXPECT_EQ(two.one(QStringLiteral("SELECT COUNT(*) FROM T_LY_SOCUCODE WHERE ST_CODE = 'G'")), QStringLiteral("0"));
     // National standard lists.
-    struct Count { const char *sql; int atLeast; };
+    struct Count
+    {
+        const char *sql;
+        int atLeast;
+    };
     const Count counts[] = {
         {"SELECT COUNT(*) FROM T_MZ_NATIONCODE", 56},
         {"SELECT COUNT(*) FROM T_SF_PROVINCE", 34},
@@ -187,11 +207,14 @@ TEST(SeededDatabases, CodesThatTheProgramWritesOrTheGuidesListAreThere)
     };
     for (const Count &c : counts)
         EXPECT_GE(two.one(QString::fromUtf8(c.sql)).toInt(), c.atLeast) << c.sql;
-    EXPECT_EQ(two.one(QStringLiteral("SELECT ST_CHDESCR FROM T_MZ_NATIONCODE WHERE ST_CODE = '56'")), QStringLiteral("基诺族"));
-    EXPECT_EQ(two.one(QStringLiteral("SELECT ST_CHDESCR FROM T_SF_PROVINCE WHERE ST_CODE = 'BJ'")), QStringLiteral("北京市"));
+    EXPECT_EQ(two.one(QStringLiteral("SELECT ST_CHDESCR FROM T_MZ_NATIONCODE WHERE ST_CODE = '56'")),
+              QStringLiteral("基诺族"));
+    EXPECT_EQ(two.one(QStringLiteral("SELECT ST_CHDESCR FROM T_SF_PROVINCE WHERE ST_CODE = 'BJ'")),
+              QStringLiteral("北京市"));
     EXPECT_EQ(two.one(QStringLiteral("SELECT ST_CHDESCR || '/' || ST_HPID FROM T_GB_NATIONCODE WHERE ST_CODE = '156'")),
               QStringLiteral("中国/CN"));
-    EXPECT_EQ(two.one(QStringLiteral("SELECT ST_CHDESCR FROM T_MJ_SECRCODE WHERE ST_CODE = '3'")), QStringLiteral("绝密"));
+    EXPECT_EQ(two.one(QStringLiteral("SELECT ST_CHDESCR FROM T_MJ_SECRCODE WHERE ST_CODE = '3'")),
+              QStringLiteral("绝密"));
 }
 
 TEST(SeededDatabases, DictionaryDescribesEveryColumnOfTheYearTables)
@@ -204,13 +227,21 @@ TEST(SeededDatabases, DictionaryDescribesEveryColumnOfTheYearTables)
         QStringList names;
         for (const Column &c : t.columns)
             names.append(c.name);
-        EXPECT_EQ(f.column(QStringLiteral("SELECT LL_CNAME FROM TB_LL_COLLIST WHERE BL_TNAME = '%1' ORDER BY LL_ID").arg(t.name)), names)
+        EXPECT_EQ(
+            f.column(
+                QStringLiteral("SELECT LL_CNAME FROM TB_LL_COLLIST WHERE BL_TNAME = '%1' ORDER BY LL_ID").arg(t.name)),
+            names)
             << t.name.toStdString();
-        EXPECT_EQ(f.one(QStringLiteral("SELECT BL_CTNAME FROM TB_BL_TABLELIST WHERE BL_TNAME = '%1'").arg(t.name)), t.chineseName);
+        EXPECT_EQ(f.one(QStringLiteral("SELECT BL_CTNAME FROM TB_BL_TABLELIST WHERE BL_TNAME = '%1'").arg(t.name)),
+                  t.chineseName);
     }
     EXPECT_EQ(f.one(QStringLiteral("SELECT COUNT(*) FROM TB_LL_COLLIST")).toInt(), columns);
     EXPECT_EQ(f.one(QStringLiteral("SELECT COUNT(*) FROM TB_BL_TABLELIST")), QStringLiteral("43"));
-    struct Case { const char *column; const char *row; };
+    struct Case
+    {
+        const char *column;
+        const char *row;
+    };
     const Case cases[] = {
         // table.column -> LL_CCNAME, LL_ORATYPE, LL_ADPTYPE, LL_WIDTH, LL_DEC, LL_ISPKEY, LL_NULLVAILD, LL_FKTABLE
         {"T_XM_BASEINFO.XM_ID", "项目编号|varchar|varchar|40|0|Y|Y|"},
@@ -225,10 +256,13 @@ TEST(SeededDatabases, DictionaryDescribesEveryColumnOfTheYearTables)
     };
     for (const Case &c : cases) {
         const QStringList tc = QString::fromLatin1(c.column).split(QLatin1Char('.'));
-        EXPECT_EQ(f.one(QStringLiteral("SELECT LL_CCNAME || '|' || LL_ORATYPE || '|' || LL_ADPTYPE || '|' || LL_WIDTH || '|' ||"
-                                       " LL_DEC || '|' || LL_ISPKEY || '|' || LL_NULLVAILD || '|' || IFNULL(LL_FKTABLE, '')"
-                                       " FROM TB_LL_COLLIST WHERE BL_TNAME = '%1' AND LL_CNAME = '%2'").arg(tc.at(0), tc.at(1))),
-                  QString::fromUtf8(c.row)) << c.column;
+        EXPECT_EQ(f.one(QStringLiteral(
+                            "SELECT LL_CCNAME || '|' || LL_ORATYPE || '|' || LL_ADPTYPE || '|' || LL_WIDTH || '|' ||"
+                            " LL_DEC || '|' || LL_ISPKEY || '|' || LL_NULLVAILD || '|' || IFNULL(LL_FKTABLE, '')"
+                            " FROM TB_LL_COLLIST WHERE BL_TNAME = '%1' AND LL_CNAME = '%2'")
+                            .arg(tc.at(0), tc.at(1))),
+                  QString::fromUtf8(c.row))
+            << c.column;
     }
 }
 

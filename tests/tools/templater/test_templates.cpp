@@ -23,7 +23,8 @@ templates::Source source(const QString &name)
 {
     templates::Source s;
     QString error;
-    EXPECT_TRUE(templates::parseFile(QStringLiteral(TESSALY_SOURCE_DIR "/install/templates/%1.txt").arg(name), &s, &error))
+    EXPECT_TRUE(
+        templates::parseFile(QStringLiteral(TESSALY_SOURCE_DIR "/install/templates/%1.txt").arg(name), &s, &error))
         << error.toStdString();
     return s;
 }
@@ -64,10 +65,10 @@ TEST(ShippedTemplates, PrintTemplatesHoldWhatTheGeneratorsAddress)
         int kind;
         QStringList bookmarks;
         int coverCells;
-        QList<int> formCells;   // finisher, unit, expert forms (source table indexes)
+        QList<int> formCells; // finisher, unit, expert forms (source table indexes)
     };
-    const QStringList common = {"heading", "year", "xx_brief", "xx_estbkg", "NR", "ry_wcry", "ry_new",
-                                "xx_recomadv", "fj_cont", "ending"};
+    const QStringList common = {"heading", "year",   "xx_brief",    "xx_estbkg", "NR",
+                                "ry_wcry", "ry_new", "xx_recomadv", "fj_cont",   "ending"};
     const QStringList awards = {"award", "award_null", "award_all", "awardnew", "xx_calcbase", "xx_socibenefit"};
     const Kind kinds[] = {
         {2, common + QStringList{"del_experts", "del_recomadv", "seven", "experts", "experts_new"}, 54, {}},
@@ -145,8 +146,10 @@ TEST(TemplateSources, CellsBookmarksAndStylesAreRead)
 {
     templates::Source s;
     QString error;
-    ASSERT_TRUE(templates::parse(QStringLiteral("page\ntable bookmark=form\nh=40 | 30 =标签 | 140 ~说明//^{<a}正文{>a}//>右 |\n| 85 = | 85 |\nend\nh1 {<b}六{>b}、标题\n"),
-                                 &s, &error))
+    ASSERT_TRUE(
+        templates::parse(QStringLiteral("page\ntable bookmark=form\nh=40 | 30 =标签 | 140 ~说明//^{<a}正文{>a}//>右 "
+                                        "|\n| 85 = | 85 |\nend\nh1 {<b}六{>b}、标题\n"),
+                         &s, &error))
         << error.toStdString();
     const auto t = s.tables();
     ASSERT_EQ(t.size(), 1);
@@ -156,7 +159,7 @@ TEST(TemplateSources, CellsBookmarksAndStylesAreRead)
     const auto cells = t[0]->cursorCells();
     ASSERT_EQ(cells.size(), 4);
     EXPECT_TRUE(cells[0]->value);
-    EXPECT_EQ(cells[0]->paragraphs[0].style, QStringLiteral("Label"));   // a blank form's label
+    EXPECT_EQ(cells[0]->paragraphs[0].style, QStringLiteral("Label")); // a blank form's label
     EXPECT_EQ(cells[1]->paragraphs.size(), 3);
     EXPECT_EQ(cells[1]->paragraphs[0].style, QStringLiteral("LabelLeft"));
     EXPECT_EQ(cells[1]->paragraphs[1].style, QStringLiteral("BodyText"));

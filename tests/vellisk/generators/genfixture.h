@@ -43,7 +43,8 @@ inline templates::Source templateSource(int kind)
 {
     templates::Source s;
     QString error;
-    EXPECT_TRUE(templates::parseFile(QStringLiteral(TESSALY_SOURCE_DIR "/install/templates/BK%1.txt").arg(kind), &s, &error))
+    EXPECT_TRUE(
+        templates::parseFile(QStringLiteral(TESSALY_SOURCE_DIR "/install/templates/BK%1.txt").arg(kind), &s, &error))
         << error.toStdString();
     return s;
 }
@@ -125,9 +126,15 @@ protected:
     void generate()
     {
         switch (kind) {
-        case 2: uf_gengjzrkxbook(kProject, word.get()); break;
-        case 3: uf_gengjjsfmbook(kProject, word.get()); break;
-        case 4: uf_gengjkjjbbook(kProject, word.get()); break;
+        case 2:
+            uf_gengjzrkxbook(kProject, word.get());
+            break;
+        case 3:
+            uf_gengjjsfmbook(kProject, word.get());
+            break;
+        case 4:
+            uf_gengjkjjbbook(kProject, word.get());
+            break;
         }
     }
 
@@ -144,7 +151,7 @@ protected:
     }
 
     int kind = 0;
-    QString templateOverride;   // another template than the built one
+    QString templateOverride; // another template than the built one
     Transaction *work = nullptr;
     std::unique_ptr<nvo_word> word;
     QString docPath;

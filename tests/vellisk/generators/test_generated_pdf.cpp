@@ -39,8 +39,7 @@ protected:
     void SetUp() override
     {
         FullProjectTest::SetUp();
-        if (!canMakeAndReadPdf()
-            || QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+        if (!canMakeAndReadPdf() || QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
             GTEST_SKIP() << "LibreOffice or poppler-utils are not installed";
     }
 
@@ -87,8 +86,9 @@ protected:
         const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
         ASSERT_GT(pages, 3);
         for (int i = 1; i <= pages; ++i) {
-            QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(i), QStringLiteral("-l"),
-                                                             QString::number(i), pdf, QStringLiteral("-")});
+            QString text =
+                run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(i), QStringLiteral("-l"),
+                                                  QString::number(i), pdf, QStringLiteral("-")});
             text.remove(QRegularExpression(QStringLiteral("—\\s*\\d+\\s*—")));
             EXPECT_FALSE(text.trimmed().isEmpty()) << "page " << i << " is blank";
         }

@@ -120,7 +120,8 @@ TEST_F(GeneratorTest, ScienceRecommenderByCode)
         generate();
         auto doc = finish();
         EXPECT_EQ(doc->cellText(1, 9), QString::fromUtf8(c.label));
-        EXPECT_EQ(doc->cellText(1, 10), c.recommender ? QString::fromUtf8(c.recommender) : descr("T_BM_RECOMDEPT", "11"));
+        EXPECT_EQ(doc->cellText(1, 10),
+                  c.recommender ? QString::fromUtf8(c.recommender) : descr("T_BM_RECOMDEPT", "11"));
         const QString text = doc->text();
         EXPECT_EQ(text.contains(QStringLiteral("六、专家推荐意见")), c.expertsKept);
         EXPECT_EQ(text.contains(QStringLiteral("六、推荐单位意见")), !c.expertsKept);
@@ -138,7 +139,8 @@ TEST_F(GeneratorTest, AwardsFillAsManyTablesAsTheirRowsNeed)
         useKind(4);
         insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "奖励"}});
         for (int i = 1; i <= rows; ++i)
-            insert(QStringLiteral("T_SJ_GETAWARD"), {{"SJ_ID", i}, {"SJ_NAME", i == 16 ? QVariant() : QVariant(QStringLiteral("奖%1").arg(i))}});
+            insert(QStringLiteral("T_SJ_GETAWARD"),
+                   {{"SJ_ID", i}, {"SJ_NAME", i == 16 ? QVariant() : QVariant(QStringLiteral("奖%1").arg(i))}});
         ASSERT_EQ(work->commit(), 0);
         openDocument();
         generate();
@@ -162,7 +164,8 @@ TEST_F(GeneratorTest, IntellectualPropertyRowsPastTheTemplateAddRows)
     useKind(3);
     insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "产权"}});
     for (int i = 1; i <= 23; ++i)
-        insert(QStringLiteral("T_ZL_PATENT"), {{"CQ_ID", i}, {"CQ_NAME", QStringLiteral("权利%1").arg(i)}, {"CQ_NO", QStringLiteral("号%1").arg(i)}});
+        insert(QStringLiteral("T_ZL_PATENT"),
+               {{"CQ_ID", i}, {"CQ_NAME", QStringLiteral("权利%1").arg(i)}, {"CQ_NO", QStringLiteral("号%1").arg(i)}});
     ASSERT_EQ(work->commit(), 0);
     openDocument();
     generate();
@@ -233,7 +236,7 @@ TEST_F(GeneratorTest, ATemplateLackingATableOrBookmarkStopsTheGenerator)
     struct Case
     {
         int kind;
-        const char *remove;   // source text taken out of the template
+        const char *remove; // source text taken out of the template
         const char *dept;
         int awards;
     };
@@ -263,7 +266,8 @@ TEST_F(GeneratorTest, ATemplateLackingATableOrBookmarkStopsTheGenerator)
         QString error;
         ASSERT_TRUE(templates::parse(text, &spoiled, &error)) << error.toStdString();
         templateOverride = env->root() + QStringLiteral("/spoiled.docx");
-        ASSERT_TRUE(templates::writeDocx(spoiled, templateOverride, settings::value(settings::TemplatePassword), &error));
+        ASSERT_TRUE(
+            templates::writeDocx(spoiled, templateOverride, settings::value(settings::TemplatePassword), &error));
         openDocument();
         try {
             generate();
@@ -284,8 +288,7 @@ void expectReported(const QString &fixed, const QStringList &reason)
     ASSERT_FALSE(ui::script::boxes().isEmpty());
     const QString box = ui::script::boxes().constLast().text;
     const QString log = TestEnvironment::readText(errorlog::logPath());
-    EXPECT_TRUE(box.contains(QStringLiteral("发生错误原因：") + fixed + QStringLiteral("：")))
-        << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("发生错误原因：") + fixed + QStringLiteral("："))) << box.toStdString();
     for (const QString &part : reason) {
         EXPECT_TRUE(box.contains(part, Qt::CaseInsensitive)) << box.toStdString();
         EXPECT_TRUE(log.contains(part, Qt::CaseInsensitive)) << log.toStdString();
@@ -321,7 +324,8 @@ TEST_F(GeneratorTest, AMissingYearTableIsADatabaseError)
     }
     ui::script::clear();
     EXPECT_FALSE(runtime::guarded([&] { generate(); }));
-    expectReported(QStringLiteral("数据库命令错误"), {QStringLiteral("T_YJ_SPECADV2005"), QStringLiteral("no such table")});
+    expectReported(QStringLiteral("数据库命令错误"),
+                   {QStringLiteral("T_YJ_SPECADV2005"), QStringLiteral("no such table")});
 }
 
 TEST_F(GeneratorTest, ANullWrapperIsANullObjectErrorAfterThePrologue)
@@ -346,7 +350,7 @@ TEST_F(GeneratorTest, EconomicBenefitByRowsAndInvestment)
         const char *name;
         int years;
         bool investment;
-        QVariant tax2;   // xy_addtax of the second year
+        QVariant tax2; // xy_addtax of the second year
         QVariant interest3;
     };
     const Case cases[] = {
@@ -362,11 +366,15 @@ TEST_F(GeneratorTest, EconomicBenefitByRowsAndInvestment)
         useKind(3);
         insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "效益"}});
         if (c.investment)
-            insert(QStringLiteral("T_XX_INVEST"), {{"XX_INVESTGROSS", 0}, {"XX_CALCBASE", "依据"}, {"XX_SOCIBENEFIT", "效益"}});
+            insert(QStringLiteral("T_XX_INVEST"),
+                   {{"XX_INVESTGROSS", 0}, {"XX_CALCBASE", "依据"}, {"XX_SOCIBENEFIT", "效益"}});
         for (int y = 0; y < c.years; ++y)
             insert(QStringLiteral("T_XY_MILEAGE"),
-                   {{"XY_YEAR", QStringLiteral(" %1 ").arg(2002 + y)}, {"XY_ADDINTEREST", y == 2 ? c.interest3 : QVariant(100.0 * (y + 1))},
-                    {"XY_ADDTAX", y == 1 ? c.tax2 : QVariant(10.0)}, {"XY_GETFRGEXCH", 1.0}, {"XY_SAVEGROSS", 0.0}});
+                   {{"XY_YEAR", QStringLiteral(" %1 ").arg(2002 + y)},
+                    {"XY_ADDINTEREST", y == 2 ? c.interest3 : QVariant(100.0 * (y + 1))},
+                    {"XY_ADDTAX", y == 1 ? c.tax2 : QVariant(10.0)},
+                    {"XY_GETFRGEXCH", 1.0},
+                    {"XY_SAVEGROSS", 0.0}});
         ASSERT_EQ(work->commit(), 0);
         openDocument();
         generate();
@@ -379,7 +387,8 @@ TEST_F(GeneratorTest, EconomicBenefitByRowsAndInvestment)
         EXPECT_EQ(doc->cellText(6, 18), rows && c.tax2.isValid() ? QStringLiteral("20.00") : QString());
         EXPECT_EQ(doc->cellText(6, 28), rows && c.tax2.isValid() ? QStringLiteral("40.00") : QString());
         const double interest = 300 + (c.interest3.toDouble());
-        EXPECT_EQ(doc->cellText(6, 27), rows ? (interest < 0 ? QStringLiteral("-1,700.00") : QStringLiteral("1,500.00")) : QString());
+        EXPECT_EQ(doc->cellText(6, 27),
+                  rows ? (interest < 0 ? QStringLiteral("-1,700.00") : QStringLiteral("1,500.00")) : QString());
         EXPECT_EQ(doc->cellText(6, 30), QString()) << "a zero total stays empty";
         EXPECT_EQ(doc->cellText(6, 25), rows ? QStringLiteral(".00") : QString());
         EXPECT_EQ(bookmarkText(*doc, "xx_calcbase"), c.investment ? QStringLiteral("依据") : QString());
@@ -436,14 +445,20 @@ TEST_F(GeneratorTest, CoverFinisherList)
         {2, {none, QStringLiteral("甲乙"), QString(), QStringLiteral("丙丁")}, "甲　乙,,丙　丁", 8, 35, "010-2"},
         {3, {none, QStringLiteral("甲乙")}, "(址1),甲　乙(址2)", 8, 55, "010-1"},
         {2, {"一", "二", "三", "四", "五", "六"}, "一,二,三,四,五", 8, 35, "010-1"},
-        {3, {"一", "二", "三", "四", "五", "六", "七"}, "一(址1),二(址2),三(址3),四(址4),五(址5),六(址6)", 8, 55, "010-1"},
+        {3,
+         {"一", "二", "三", "四", "五", "六", "七"},
+         "一(址1),二(址2),三(址3),四(址4),五(址5),六(址6)",
+         8,
+         55,
+         "010-1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.list);
         useKind(c.kind);
         insert(QStringLiteral("T_XM_BASEINFO"), {{"XM_NAME", "名单"}});
         for (int i = 0; i < c.names.size(); ++i)
-            insert(QStringLiteral("T_RY_FINISHMAN"), {{"RY_NO", i + 1}, {"RY_NAME", c.names[i]},
+            insert(QStringLiteral("T_RY_FINISHMAN"), {{"RY_NO", i + 1},
+                                                      {"RY_NAME", c.names[i]},
                                                       {"RY_HOMEADDR", QStringLiteral("址%1").arg(i + 1)},
                                                       {"RY_UNITTEL", QStringLiteral("010-%1").arg(i + 1)}});
         ASSERT_EQ(work->commit(), 0);

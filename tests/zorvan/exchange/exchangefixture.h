@@ -152,7 +152,8 @@ inline QStringList dumpProject(Transaction *t, const QString &year, const QStrin
     }
     const QByteArray key = id.toUtf8();
     for (const exchange::MovTable &m : exchange::exportTables()) {
-        const QByteArray sql = QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY 2, 1").arg(m.table, year).toUtf8();
+        const QByteArray sql =
+            QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY 2, 1").arg(m.table, year).toUtf8();
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
             ADD_FAILURE() << m.table.toStdString() << ": " << sqlite3_errmsg(db);
@@ -177,12 +178,15 @@ inline QStringList dumpProject(Transaction *t, const QString &year, const QStrin
                     break;
                 }
                 case SQLITE_BLOB:
-                    v = QStringLiteral("blob:") + QString::fromLatin1(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)),
-                                                                                 sqlite3_column_bytes(st, i)).toHex());
+                    v = QStringLiteral("blob:")
+                        + QString::fromLatin1(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)),
+                                                         sqlite3_column_bytes(st, i))
+                                                  .toHex());
                     break;
                 default:
-                    v = QStringLiteral("text:") + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
-                                                                    sqlite3_column_bytes(st, i));
+                    v = QStringLiteral("text:")
+                        + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                            sqlite3_column_bytes(st, i));
                 }
                 cols << QString::fromUtf8(sqlite3_column_name(st, i)).toUpper() + QLatin1Char('=') + v;
             }
@@ -204,20 +208,27 @@ inline void seedProject(Installation &inst, const QString &id, const QString &na
     auto ex = [&](const QString &sql, const QVariantList &params) {
         ASSERT_EQ(t->execute(sql.arg(y), params), 0) << sql.toStdString() << " " << t->SQLErrText.toStdString();
     };
-    ex(QStringLiteral("INSERT INTO T_XM_BASEINFO%1 (XM_ID, XM_NAME, JZ_AWARDSORTCODE, BM_DEPTCODE, XM_ASKNO, XM_CHECKCODE,"
-                      " XM_STARTDATE, XM_GRPSNDTM, XM_PLANNAME, XM_GRPRCVIP) VALUES (?, ?, '4', '001', ?, ?, ?, ?, ?, ?)"),
+    ex(QStringLiteral(
+           "INSERT INTO T_XM_BASEINFO%1 (XM_ID, XM_NAME, JZ_AWARDSORTCODE, BM_DEPTCODE, XM_ASKNO, XM_CHECKCODE,"
+           " XM_STARTDATE, XM_GRPSNDTM, XM_PLANNAME, XM_GRPRCVIP) VALUES (?, ?, '4', '001', ?, ?, ?, ?, ?, ?)"),
        {id, name, QStringLiteral("A") + v, QString(), QStringLiteral("2003-04-0%1").arg(variant + 1),
-        QStringLiteral("2004-05-06 07:08:09"), QStringLiteral("计划\"引号\"与'单引号' %1").arg(variant), QString(QLatin1String(""))});
+        QStringLiteral("2004-05-06 07:08:09"), QStringLiteral("计划\"引号\"与'单引号' %1").arg(variant),
+        QString(QLatin1String(""))});
     for (int i = 1; i <= 3; ++i)
-        ex(QStringLiteral("INSERT INTO T_RY_FINISHMAN%1 (XM_ID, RY_NO, RY_NAME, RY_BIRTHDAY, RY_CONTRIBUTE, RY_ARDBKPRNNUM) VALUES (?, ?, ?, ?, ?, ?)"),
-           {id, i, QStringLiteral("完成人%1之%2").arg(i).arg(variant), i == 2 ? QVariant() : QVariant(QStringLiteral("1970-01-1%1").arg(i)),
-            QStringLiteral("贡献'%1'").arg(i), 9007199254740991.0 - i});
+        ex(QStringLiteral("INSERT INTO T_RY_FINISHMAN%1 (XM_ID, RY_NO, RY_NAME, RY_BIRTHDAY, RY_CONTRIBUTE, "
+                          "RY_ARDBKPRNNUM) VALUES (?, ?, ?, ?, ?, ?)"),
+           {id, i, QStringLiteral("完成人%1之%2").arg(i).arg(variant),
+            i == 2 ? QVariant() : QVariant(QStringLiteral("1970-01-1%1").arg(i)), QStringLiteral("贡献'%1'").arg(i),
+            9007199254740991.0 - i});
     for (int i = 1; i <= 2; ++i)
-        ex(QStringLiteral("INSERT INTO T_DW_FINISHUNIT%1 (XM_ID, DW_NO, DW_NAME, DW_POSTCODE, DW_ARDBKPRNTM) VALUES (?, ?, ?, ?, ?)"),
+        ex(QStringLiteral("INSERT INTO T_DW_FINISHUNIT%1 (XM_ID, DW_NO, DW_NAME, DW_POSTCODE, DW_ARDBKPRNTM) VALUES "
+                          "(?, ?, ?, ?, ?)"),
            {id, i, QStringLiteral("单位%1号 %2").arg(i).arg(variant), QStringLiteral("10008%1").arg(i), QVariant()});
-    ex(QStringLiteral("INSERT INTO T_SJ_GETAWARD%1 (XM_ID, SJ_ID, SJ_XMNAME, SJ_DATE, SJ_NAME) VALUES (?, 1, ?, '2001-02-03', ?)"),
+    ex(QStringLiteral(
+           "INSERT INTO T_SJ_GETAWARD%1 (XM_ID, SJ_ID, SJ_XMNAME, SJ_DATE, SJ_NAME) VALUES (?, 1, ?, '2001-02-03', ?)"),
        {id, QStringLiteral("获奖项目") + v, QStringLiteral("国家科技进步奖")});
-    ex(QStringLiteral("INSERT INTO T_XX_INVEST%1 (XM_ID, XX_INVESTGROSS, XX_REWARDTERM, XX_CALCBASE) VALUES (?, ?, ?, ?)"),
+    ex(QStringLiteral(
+           "INSERT INTO T_XX_INVEST%1 (XM_ID, XX_INVESTGROSS, XX_REWARDTERM, XX_CALCBASE) VALUES (?, ?, ?, ?)"),
        {id, 123456789012.25 + variant, 0.5, QStringLiteral("依据\n第二行")});
     ex(QStringLiteral("INSERT INTO T_XX_PARTICULAR%1 (XM_ID, XX_BRIEF, XX_ESTBKG) VALUES (?, ?, ?)"),
        {id, QStringLiteral("简介") + v, QVariant()});
@@ -228,7 +239,8 @@ inline void seedProject(Installation &inst, const QString &id, const QString &na
        {id, QStringLiteral("创新点") + v, QStringLiteral("应用")});
     ex(QStringLiteral("INSERT INTO T_ZL_PATENT%1 (XM_ID, CQ_ID, CQ_NAME, CQ_NO) VALUES (?, 1, ?, ?)"),
        {id, QStringLiteral("专利一"), QStringLiteral("ZL2004")});
-    ex(QStringLiteral("INSERT INTO T_YJ_RECOMADV%1 (XM_ID, XX_RECOMADV) VALUES (?, ?)"), {id, QStringLiteral("同意推荐") + v});
+    ex(QStringLiteral("INSERT INTO T_YJ_RECOMADV%1 (XM_ID, XX_RECOMADV) VALUES (?, ?)"),
+       {id, QStringLiteral("同意推荐") + v});
     ex(QStringLiteral("INSERT INTO T_YJ_SPECADV%1 (XM_ID, ZJ_NO, ZJ_NAME, ZJ_ADVICE) VALUES (?, 1, ?, ?)"),
        {id, QStringLiteral("专家甲"), QStringLiteral("意见")});
     ex(QStringLiteral("INSERT INTO T_FJ_APPUNIT%1 (XM_ID, YY_ID, DW_UNITNAME, YY_BENEFIT) VALUES (?, 1, ?, ?)"),
@@ -237,7 +249,8 @@ inline void seedProject(Installation &inst, const QString &id, const QString &na
     ex(QStringLiteral("INSERT INTO T_FJ_CATALOG%1 (XM_ID, LW_PAPER, QT_OTHERS) VALUES (?, ?, ?)"),
        {id, QStringLiteral("论文"), QVariant()});
     ASSERT_EQ(t->commit(), 0);
-    ASSERT_TRUE(writeFile(inst.path(QStringLiteral("/DAT/NR") + id + QStringLiteral(".WRD")), documentBytes(qHash(id) + variant)));
+    ASSERT_TRUE(writeFile(inst.path(QStringLiteral("/DAT/NR") + id + QStringLiteral(".WRD")),
+                          documentBytes(qHash(id) + variant)));
     if (inst.page)
         inst.page->dw_work->retrieve();
 }

@@ -195,7 +195,8 @@ TEST_F(CrashTest, KilledImportLeavesTheOldProjectOrTheNewOneWhole)
         }
         // Nothing waits in DAT once recovered.
         for (const QString &f : QDir(b.path(QStringLiteral("/DAT"))).entryList(QDir::Files | QDir::Hidden))
-            ASSERT_FALSE(f.endsWith(QLatin1String(".staged")) || f.endsWith(QLatin1String(".pending"))) << f.toStdString();
+            ASSERT_FALSE(f.endsWith(QLatin1String(".staged")) || f.endsWith(QLatin1String(".pending")))
+                << f.toStdString();
     }
     RecordProperty("old", sawOld);
     RecordProperty("new", sawNew);

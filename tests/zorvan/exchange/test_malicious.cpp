@@ -27,9 +27,9 @@ QByteArray transferDatabase(const QString &folder, const char *script, const QBy
     if (!QFile::copy(seeded::transferDatabase(), file))
         return {};
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray base =
-        "INSERT INTO T_XM_BASEINFO (XM_ID, XM_NAME, JZ_AWARDSORTCODE, XM_GRPRCVIP) VALUES ('2004009', '外来项目', '4', '');"
-        "INSERT INTO T_RY_FINISHMAN (XM_ID, RY_NO, RY_NAME) VALUES ('2004009', 1, '张三');";
+    const QByteArray base = "INSERT INTO T_XM_BASEINFO (XM_ID, XM_NAME, JZ_AWARDSORTCODE, XM_GRPRCVIP) VALUES "
+                            "('2004009', '外来项目', '4', '');"
+                            "INSERT INTO T_RY_FINISHMAN (XM_ID, RY_NO, RY_NAME) VALUES ('2004009', 1, '张三');";
     if (!dbtest::makeDatabase(file, base.constData()) || !dbtest::makeDatabase(file, script))
         return {};
     if (!document.isEmpty()) {
@@ -64,8 +64,7 @@ struct Case
 };
 
 class MaliciousTest : public ExchangeTest
-{
-};
+{};
 
 TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
 {
@@ -73,16 +72,39 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
     const QString disk = QStringLiteral("磁盘错误！");
     const QByteArray doc = documentArchive({{"NR.CPY", documentBytes(1)}});
     const QList<Case> cases{
-        {"slip name", [&](const QString &f) { return rawzip::build({{"../VNMOV.DB", transferDatabase(f, "", doc)}}); }, disk},
-        {"absolute name", [&](const QString &f) { return rawzip::build({{"/tmp/VNMOV.DB", transferDatabase(f, "", doc)}}); }, disk},
-        {"backslash name", [&](const QString &f) { return rawzip::build({{"..\\DAT\\VNMOV.DB", "x"}, {"VNMOV.DB", transferDatabase(f, "", doc)}}); }, disk},
-        {"symbolic link", [&](const QString &) { return rawzip::build({{"VNMOV.DB", "../DAT/VNWRK4.DB", 0120777}}); }, disk},
-        {"duplicate names", [&](const QString &f) {
+        {"slip name",
+         [&](const QString &f) {
+             return rawzip::build({{"../VNMOV.DB", transferDatabase(f, "", doc)}});
+         },
+         disk},
+        {"absolute name",
+         [&](const QString &f) {
+             return rawzip::build({{"/tmp/VNMOV.DB", transferDatabase(f, "", doc)}});
+         },
+         disk},
+        {"backslash name",
+         [&](const QString &f) {
+             return rawzip::build({{"..\\DAT\\VNMOV.DB", "x"}, {"VNMOV.DB", transferDatabase(f, "", doc)}});
+         },
+         disk},
+        {"symbolic link",
+         [&](const QString &) {
+             return rawzip::build({{"VNMOV.DB", "../DAT/VNWRK4.DB", 0120777}});
+         },
+         disk},
+        {"duplicate names",
+         [&](const QString &f) {
              const QByteArray db = transferDatabase(f, "", doc);
              return rawzip::build({{"VNMOV.DB", db}, {"VNMOV.DB", db}});
-         }, disk},
-        {"lying size", [&](const QString &f) { return rawzip::build({{"VNMOV.DB", transferDatabase(f, "", doc), 0100644, 100}}); }, disk},
-        {"compression bomb", [&](const QString &f) {
+         },
+         disk},
+        {"lying size",
+         [&](const QString &f) {
+             return rawzip::build({{"VNMOV.DB", transferDatabase(f, "", doc), 0100644, 100}});
+         },
+         disk},
+        {"compression bomb",
+         [&](const QString &f) {
              const QString p = f + QStringLiteral("/bomb.zip");
              int err = 0;
              zip_t *za = zip_open(QFile::encodeName(p).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -90,61 +112,103 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
              zip_file_add(za, "VNMOV.DB", zip_source_buffer(za, zeros.constData(), zip_uint64_t(zeros.size()), 0), 0);
              zip_close(za);
              return readFile(p);
-         }, disk},
-        {"100k entries", [&](const QString &f) {
+         },
+         disk},
+        {"100k entries",
+         [&](const QString &f) {
              const QString p = f + QStringLiteral("/many.zip");
              int err = 0;
              zip_t *za = zip_open(QFile::encodeName(p).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
              for (int i = 0; i < 100000; ++i)
-                 zip_file_add(za, QByteArray("E" + QByteArray::number(i)).constData(), zip_source_buffer(za, nullptr, 0, 0), 0);
+                 zip_file_add(za, QByteArray("E" + QByteArray::number(i)).constData(),
+                              zip_source_buffer(za, nullptr, 0, 0), 0);
              const QByteArray db = transferDatabase(f, "", doc);
              zip_file_add(za, "VNMOV.DB", zip_source_buffer(za, db.constData(), zip_uint64_t(db.size()), 0), 0);
              zip_close(za);
              return readFile(p);
-         }, disk},
+         },
+         disk},
         {"not a zip", [&](const QString &) { return QByteArray("PK but not really an archive"); }, disk},
         {"truncated zip", [&](const QString &f) { return package(transferDatabase(f, "", doc)).left(3000); }, disk},
-        {"no transfer database", [&](const QString &) { return rawzip::build({{"README.TXT", "hello"}}); }, disk},
-        {"corrupt database", [&](const QString &f) {
+        {"no transfer database",
+         [&](const QString &) {
+             return rawzip::build({{"README.TXT", "hello"}});
+         },
+         disk},
+        {"corrupt database",
+         [&](const QString &f) {
              QByteArray db = transferDatabase(f, "", doc);
              for (int i = 4096; i < std::min<int>(db.size(), 4096 * 6); i += 7)
                  db[i] = char(0xA5);
              return package(db);
-         }, damaged},
-        {"view in place of a table", [&](const QString &f) {
-             return package(transferDatabase(f, "DROP TABLE T_XX_INVEST; CREATE VIEW T_XX_INVEST AS SELECT XM_ID, 1 AS XX_INVESTGROSS,"
-                                                " 1 AS XX_REWARDTERM, '' AS XX_CALCBASE, '' AS XX_SOCIBENEFIT FROM T_XM_BASEINFO;", doc));
-         }, damaged},
-        {"trigger", [&](const QString &f) {
-             return package(transferDatabase(f, "CREATE TRIGGER T1 AFTER INSERT ON T_XX_INVEST BEGIN DELETE FROM T_XM_BASEINFO; END;", doc));
-         }, damaged},
-        {"missing table", [&](const QString &f) { return package(transferDatabase(f, "DROP TABLE T_ZL_PATENT;", doc)); }, damaged},
-        {"extra table", [&](const QString &f) { return package(transferDatabase(f, "CREATE TABLE TB_QX_GLOBAL (A TEXT);", doc)); }, damaged},
-        {"wrong column type", [&](const QString &f) {
-             return package(transferDatabase(f, "DROP TABLE T_XX_INVEST; CREATE TABLE T_XX_INVEST (XM_ID VARCHAR(40) NOT NULL PRIMARY KEY,"
-                                                " XX_INVESTGROSS TEXT, XX_REWARDTERM FLOAT, XX_CALCBASE VARCHAR(500), XX_SOCIBENEFIT VARCHAR(500));", doc));
-         }, damaged},
-        {"value of the wrong type", [&](const QString &f) {
+         },
+         damaged},
+        {"view in place of a table",
+         [&](const QString &f) {
+             return package(transferDatabase(
+                 f,
+                 "DROP TABLE T_XX_INVEST; CREATE VIEW T_XX_INVEST AS SELECT XM_ID, 1 AS XX_INVESTGROSS,"
+                 " 1 AS XX_REWARDTERM, '' AS XX_CALCBASE, '' AS XX_SOCIBENEFIT FROM T_XM_BASEINFO;",
+                 doc));
+         },
+         damaged},
+        {"trigger",
+         [&](const QString &f) {
+             return package(transferDatabase(
+                 f, "CREATE TRIGGER T1 AFTER INSERT ON T_XX_INVEST BEGIN DELETE FROM T_XM_BASEINFO; END;", doc));
+         },
+         damaged},
+        {"missing table",
+         [&](const QString &f) { return package(transferDatabase(f, "DROP TABLE T_ZL_PATENT;", doc)); }, damaged},
+        {"extra table",
+         [&](const QString &f) { return package(transferDatabase(f, "CREATE TABLE TB_QX_GLOBAL (A TEXT);", doc)); },
+         damaged},
+        {"wrong column type",
+         [&](const QString &f) {
+             return package(transferDatabase(
+                 f,
+                 "DROP TABLE T_XX_INVEST; CREATE TABLE T_XX_INVEST (XM_ID VARCHAR(40) NOT NULL PRIMARY KEY,"
+                 " XX_INVESTGROSS TEXT, XX_REWARDTERM FLOAT, XX_CALCBASE VARCHAR(500), XX_SOCIBENEFIT VARCHAR(500));",
+                 doc));
+         },
+         damaged},
+        {"value of the wrong type",
+         [&](const QString &f) {
              return package(transferDatabase(f, "UPDATE T_RY_FINISHMAN SET RY_BIRTHDAY = x'00ff';", doc));
-         }, damaged},
-        {"id with ..", [&](const QString &f) {
-             return package(transferDatabase(f, "UPDATE T_XM_BASEINFO SET XM_ID = '..'; UPDATE T_RY_FINISHMAN SET XM_ID = '..';", doc));
-         }, damaged},
-        {"id with /", [&](const QString &f) {
+         },
+         damaged},
+        {"id with ..",
+         [&](const QString &f) {
+             return package(transferDatabase(
+                 f, "UPDATE T_XM_BASEINFO SET XM_ID = '..'; UPDATE T_RY_FINISHMAN SET XM_ID = '..';", doc));
+         },
+         damaged},
+        {"id with /",
+         [&](const QString &f) {
              return package(transferDatabase(f, "UPDATE T_XM_BASEINFO SET XM_ID = '../../DAT/VNWRK4';", doc));
-         }, damaged},
-        {"id with a quote", [&](const QString &f) {
+         },
+         damaged},
+        {"id with a quote",
+         [&](const QString &f) {
              return package(transferDatabase(f, "UPDATE T_XM_BASEINFO SET XM_ID = 'a''b';", doc));
-         }, damaged},
-        {"id with blanks", [&](const QString &f) {
+         },
+         damaged},
+        {"id with blanks",
+         [&](const QString &f) {
              return package(transferDatabase(f, "UPDATE T_RY_FINISHMAN SET XM_ID = ' 2004009';", doc));
-         }, damaged},
-        {"document archive with an extra member", [&](const QString &f) {
-             return package(transferDatabase(f, "", documentArchive({{"NR.CPY", documentBytes(1)}, {"VNWRK4.DB", "not a database"}})));
-         }, QStringLiteral("项目:外来项目\n 数据导入错误！"), true},
-        {"document archive with a slip name", [&](const QString &f) {
+         },
+         damaged},
+        {"document archive with an extra member",
+         [&](const QString &f) {
+             return package(transferDatabase(
+                 f, "", documentArchive({{"NR.CPY", documentBytes(1)}, {"VNWRK4.DB", "not a database"}})));
+         },
+         QStringLiteral("项目:外来项目\n 数据导入错误！"), true},
+        {"document archive with a slip name",
+         [&](const QString &f) {
              return package(transferDatabase(f, "", documentArchive({{"../NR.CPY", documentBytes(1)}})));
-         }, QStringLiteral("项目:外来项目\n 数据导入错误！"), true},
+         },
+         QStringLiteral("项目:外来项目\n 数据导入错误！"), true},
         {"project without document", [&](const QString &f) { return package(transferDatabase(f, "")); },
          QStringLiteral("项目:外来项目\n 数据导入错误！"), true},
     };

@@ -45,7 +45,9 @@ TEST_F(StageTest, RecoveryFinishesOrDropsTheMove)
 
     // Moved already, only the note left: the note goes.
     stage("moved", true);
-    ASSERT_EQ(::rename(QFile::encodeName(doc() + QStringLiteral(".staged")).constData(), QFile::encodeName(doc()).constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(doc() + QStringLiteral(".staged")).constData(),
+                       QFile::encodeName(doc()).constData()),
+              0);
     exchange::recoverPendingImports(a.work.get());
     EXPECT_EQ(readFile(doc()), QByteArray("moved"));
 
@@ -61,7 +63,8 @@ TEST_F(StageTest, RecoveryFinishesOrDropsTheMove)
     ASSERT_TRUE(writeFile(doc() + QStringLiteral(".staged"), "orphan"));
     ASSERT_TRUE(writeFile(a.path(QStringLiteral("/DAT/NRx.WRD.pending")), "NR\n../x\n2004\nabc\n"));
     exchange::recoverPendingImports(a.work.get());
-    EXPECT_EQ(QDir(a.path(QStringLiteral("/DAT"))).entryList({QStringLiteral("*.staged"), QStringLiteral("*.pending")}, QDir::Files),
+    EXPECT_EQ(QDir(a.path(QStringLiteral("/DAT")))
+                  .entryList({QStringLiteral("*.staged"), QStringLiteral("*.pending")}, QDir::Files),
               QStringList());
     EXPECT_EQ(readFile(doc()), QByteArray("for kind 4 only"));
 }
@@ -75,7 +78,8 @@ TEST_F(StageTest, FingerprintFollowsTheRows)
     EXPECT_NE(exchange::projectFingerprint(a.work.get(), a.year, QStringLiteral("2004001")), before);
     a.work->rollback();
     EXPECT_EQ(exchange::projectFingerprint(a.work.get(), a.year, QStringLiteral("2004001")), before);
-    EXPECT_TRUE(exchange::projectFingerprint(a.work.get(), QStringLiteral("20x4"), QStringLiteral("2004001")).isEmpty());
+    EXPECT_TRUE(
+        exchange::projectFingerprint(a.work.get(), QStringLiteral("20x4"), QStringLiteral("2004001")).isEmpty());
     EXPECT_TRUE(exchange::deleteStatements(QStringLiteral("1; DROP")).isEmpty());
     EXPECT_EQ(exchange::deleteStatements(a.year).size(), 14);
 }

@@ -34,7 +34,8 @@ protected:
         auto *w = windows::open<w_export>();
         for (int r = 1; r <= w->dw_work->rowCount(); ++r)
             w->dw_work->setItem(r, QStringLiteral("xm_checked"),
-                                w->dw_work->getItemString(r, QStringLiteral("xm_id")) == id ? QStringLiteral("1") : QStringLiteral("0"));
+                                w->dw_work->getItemString(r, QStringLiteral("xm_id")) == id ? QStringLiteral("1")
+                                                                                            : QStringLiteral("0"));
         w->sle_expfile->setText(package);
         w->wf_exportfile();
         delete w;
@@ -76,7 +77,8 @@ TEST_F(RoundTripTest, TwoProjectsArriveUnchangedAndReimportAnswersTheQuestion)
 
     QList<ui::ShownBox> boxes = exportFrom(a, p1, pkg1);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("数据导出完成！请将项目数据输出文件:\n ") + pkg1 + QStringLiteral(" \n拷贝上报。"));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("数据导出完成！请将项目数据输出文件:\n ") + pkg1 + QStringLiteral(" \n拷贝上报。"));
     boxes = exportFrom(a, p2, pkg2);
     ASSERT_EQ(boxes.size(), 1) << boxes[0].text.toStdString();
 
@@ -134,10 +136,14 @@ TEST_F(RoundTripTest, TwoProjectsArriveUnchangedAndReimportAnswersTheQuestion)
     // Project 2 is untouched by all of it.
     EXPECT_EQ(dumpProject(b.work.get(), b.year, p2), dumpProject(a.work.get(), a.year, p2));
     // Nothing of the work is left behind in DAT or IMP.
-    for (const QString &f : QDir(b.path(QStringLiteral("/DAT"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        EXPECT_TRUE(f == QLatin1String("VNWRK4.DB") || f == QLatin1String("VNMOV.DB") || f.endsWith(QLatin1String(".WRD")))
+    for (const QString &f :
+         QDir(b.path(QStringLiteral("/DAT"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(f == QLatin1String("VNWRK4.DB") || f == QLatin1String("VNMOV.DB")
+                    || f.endsWith(QLatin1String(".WRD")))
             << f.toStdString();
-    EXPECT_TRUE(QDir(b.path(QStringLiteral("/IMP"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(b.path(QStringLiteral("/IMP")))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 TEST_F(RoundTripTest, AFailedImportLeavesThePresentProjectWhole)
@@ -158,7 +164,8 @@ TEST_F(RoundTripTest, AFailedImportLeavesThePresentProjectWhole)
     exportFrom(a, id, pkg);
     activate(b);
     ASSERT_EQ(b.work->execute(QStringLiteral("CREATE TRIGGER REFUSE BEFORE INSERT ON T_FJ_CATALOG2005 "
-                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")), 0);
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")),
+              0);
     ASSERT_EQ(b.work->commit(), 0);
     const QList<ui::ShownBox> boxes = importInto(b, pkg, {1});
     ASSERT_GE(boxes.size(), 4);
@@ -179,7 +186,12 @@ TEST_F(RoundTripTest, AnImportAfterASaveThatFoundNoRoomReplacesTheProjectWhole)
 {
     const int attempts = triesFromEnvironment("TESSALY_FULLDISK_TRIES", 20);
     const QString id = QStringLiteral("2004001");
-    struct Version { QString package; QStringList rows; QByteArray doc; };
+    struct Version
+    {
+        QString package;
+        QStringList rows;
+        QByteArray doc;
+    };
     QList<Version> versions;
     for (int variant : {0, 1}) {
         for (const QString &sql : exchange::deleteStatements(a.year))
@@ -209,9 +221,10 @@ TEST_F(RoundTripTest, AnImportAfterASaveThatFoundNoRoomReplacesTheProjectWhole)
         ASSERT_TRUE(fs->leaveFree(0));
         {
             dw::SavepointGuard guard(b.work.get());
-            ASSERT_EQ(b.work->execute(QStringLiteral("UPDATE T_XM_BASEINFO%1 SET XM_NAME = ? WHERE XM_ID = ?").arg(b.year),
-                                      {QStringLiteral("改名%1").arg(attempt), id}),
-                      -1);
+            ASSERT_EQ(
+                b.work->execute(QStringLiteral("UPDATE T_XM_BASEINFO%1 SET XM_NAME = ? WHERE XM_ID = ?").arg(b.year),
+                                {QStringLiteral("改名%1").arg(attempt), id}),
+                -1);
         }
         fs->removeFiller();
 
@@ -235,7 +248,9 @@ TEST_F(RoundTripTest, AFailedExportLeavesTheEarlierPackage)
     const QList<ui::ShownBox> boxes = exportFrom(a, id, pkg);
     EXPECT_EQ(readFile(pkg), QByteArray("earlier package"));
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("项目:项目甲\n'详细技术内容'\n导出失败，请关闭WORD或重新启动计算机，然后执行数据导出功能！"));
+    EXPECT_EQ(
+        boxes[0].text,
+        QStringLiteral("项目:项目甲\n'详细技术内容'\n导出失败，请关闭WORD或重新启动计算机，然后执行数据导出功能！"));
     EXPECT_EQ(boxes[1].text, QStringLiteral("数据提取情况:0个项目提取成功，1个项目提取失败"));
     for (const ui::ShownBox &b : boxes)
         EXPECT_FALSE(b.text.startsWith(QStringLiteral("数据导出完成")));
@@ -246,10 +261,11 @@ TEST_F(RoundTripTest, RefusesATargetInTheInstallationFolderOutsideExp)
     seedProject(a, QStringLiteral("2004001"), QStringLiteral("项目甲"));
     // A link in EXP that leads to the transfer database's template.
     ASSERT_TRUE(QFile::link(a.path(QStringLiteral("/FRM/DB.ORG")), a.path(QStringLiteral("/EXP/LINK.DAT"))));
-    const QString refusal = QStringLiteral("不能将项目数据输出文件放在系统安装目录(%1)中（EXP目录除外），请另选输出文件！")
-                                .arg(QDir::cleanPath(a.folder));
-    for (const char *target : {"/DAT/VNWRK4.DB", "/FRM/DB.ORG", "/FRM/NEW.DAT", "/IMP/JB.DAT", "/JB.DAT", "/EXP/../FRM/DB.ORG",
-                               "/EXP/LINK.DAT"}) {
+    const QString refusal =
+        QStringLiteral("不能将项目数据输出文件放在系统安装目录(%1)中（EXP目录除外），请另选输出文件！")
+            .arg(QDir::cleanPath(a.folder));
+    for (const char *target : {"/DAT/VNWRK4.DB", "/FRM/DB.ORG", "/FRM/NEW.DAT", "/IMP/JB.DAT", "/JB.DAT",
+                               "/EXP/../FRM/DB.ORG", "/EXP/LINK.DAT"}) {
         SCOPED_TRACE(target);
         const auto before = hashTree(a.folder);
         const QList<ui::ShownBox> boxes = exportFrom(a, QStringLiteral("2004001"), a.path(QString::fromLatin1(target)));

@@ -44,7 +44,8 @@ TEST_F(RowCopyTest, CopiesUnderTheTargetIdWithoutCommitting)
     ASSERT_TRUE(uf_transdata(QStringLiteral("2004001"), QStringLiteral("X9"), QStringLiteral("D_MOV_FINISHMAN"),
                              {QStringLiteral("T_RY_FINISHMAN")}, a.year, QString(), a.work.get(), mov));
     EXPECT_EQ(count(mov, QStringLiteral("SELECT COUNT(*) FROM T_RY_FINISHMAN WHERE XM_ID = 'X9'")), 3);
-    EXPECT_EQ(count(a.work.get(), QStringLiteral("SELECT COUNT(*) FROM T_RY_FINISHMAN2004 WHERE XM_ID = '2004001'")), 3);
+    EXPECT_EQ(count(a.work.get(), QStringLiteral("SELECT COUNT(*) FROM T_RY_FINISHMAN2004 WHERE XM_ID = '2004001'")),
+              3);
     EXPECT_TRUE(ui::script::boxes().isEmpty());
     // Not committed: a rollback takes the rows away again.
     ASSERT_EQ(mov->rollback(), 0);

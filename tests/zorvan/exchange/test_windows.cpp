@@ -119,7 +119,8 @@ TEST_F(WindowsTest, ExportListsTheYearsProjectsWithTheirFirstCheckMarks)
 TEST_F(WindowsTest, CommonUnitCode)
 {
     auto *w = windows::open<w_export>();
-    setBaseRows({{"1", "a", "", "", "110"}, {"2", "b", "", "", ""}, {"3", "c", "", "", "110"}, {"4", "d", "", "", "12"}});
+    setBaseRows(
+        {{"1", "a", "", "", "110"}, {"2", "b", "", "", ""}, {"3", "c", "", "", "110"}, {"4", "d", "", "", "12"}});
     EXPECT_EQ(w->wf_commondeptcode(), QStringLiteral("110"));
     setBaseRows({{"1", "a", "", "", "110"}, {"2", "b", "", "", "120"}});
     EXPECT_EQ(w->wf_commondeptcode(), QStringLiteral("###"));
@@ -191,8 +192,12 @@ TEST_F(WindowsTest, ZipControlMessages)
 TEST_F(WindowsTest, ImportOpensEmptyWithTheUnitsOfTheYear)
 {
     ASSERT_EQ(a.work->execute(QStringLiteral("DELETE FROM T_BM_RECOMDEPT2004")), 0);
-    ASSERT_EQ(a.work->execute(QStringLiteral("INSERT INTO T_BM_RECOMDEPT2004 (ST_CODE, ST_CHDESCR) VALUES ('001', '北京市科学技术委员会  ')")), 0);
-    ASSERT_EQ(a.work->execute(QStringLiteral("INSERT INTO T_BM_RECOMDEPT2004 (ST_CODE, ST_CHDESCR) VALUES ('002', '上海市科学技术委员会')")), 0);
+    ASSERT_EQ(a.work->execute(QStringLiteral(
+                  "INSERT INTO T_BM_RECOMDEPT2004 (ST_CODE, ST_CHDESCR) VALUES ('001', '北京市科学技术委员会  ')")),
+              0);
+    ASSERT_EQ(a.work->execute(QStringLiteral(
+                  "INSERT INTO T_BM_RECOMDEPT2004 (ST_CODE, ST_CHDESCR) VALUES ('002', '上海市科学技术委员会')")),
+              0);
     ASSERT_EQ(a.work->commit(), 0);
     auto *w = windows::open<w_import>();
     EXPECT_EQ(w->dw_work->rowCount(), 0);
@@ -271,7 +276,8 @@ TEST_F(WindowsTest, NewProjectNumbers)
     for (const char *id : {"2004000", "2004001"})
         list.setItem(list.insertRow(0), QStringLiteral("xm_id"), QString::fromLatin1(id));
     for (int i = 2; i <= 999; ++i)
-        list.setItem(list.insertRow(0), QStringLiteral("xm_id"), QStringLiteral("2004%1").arg(i, 3, 10, QLatin1Char('0')));
+        list.setItem(list.insertRow(0), QStringLiteral("xm_id"),
+                     QStringLiteral("2004%1").arg(i, 3, 10, QLatin1Char('0')));
     EXPECT_EQ(w->wf_newxmid(&list), QStringLiteral("2004000"));
     delete w;
 }
@@ -289,8 +295,9 @@ public:
             connect(b, &PictureButton::clicked, this, [this, b] {
                 ++clicks;
                 if (!b->ib_down()) {
-                    if (Window *w = windows::find(b->objectName() == QLatin1String("uo_gather") ? QStringLiteral("w_import")
-                                                                                                 : QStringLiteral("w_export")))
+                    if (Window *w =
+                            windows::find(b->objectName() == QLatin1String("uo_gather") ? QStringLiteral("w_import")
+                                                                                        : QStringLiteral("w_export")))
                         w->close();
                 }
             });

@@ -12,19 +12,19 @@ namespace basejourney {
 
 // How a value goes into its column.
 enum class Way {
-    Typed,         // a plain column: the text typed
-    Code,          // a coded column: the code typed
-    Description,   // a coded column: the code's description typed
-    Initials,      // a coded column: the pinyin initials of the description typed
-    Tree,          // a coded column: picked in the code tree of the popup
+    Typed,       // a plain column: the text typed
+    Code,        // a coded column: the code typed
+    Description, // a coded column: the code's description typed
+    Initials,    // a coded column: the pinyin initials of the description typed
+    Tree,        // a coded column: picked in the code tree of the popup
 };
 
 struct Entry
 {
     const char *column;
     Way way;
-    QString input;   // typed text (Typed, Initials; Code when it differs from the code)
-    QString code;    // the code the column holds (coded columns)
+    QString input; // typed text (Typed, Initials; Code when it differs from the code)
+    QString code;  // the code the column holds (coded columns)
 };
 
 // A wrong entry and the page's message for it. A wrong code is told only when
@@ -32,7 +32,7 @@ struct Entry
 struct Wrong
 {
     const char *column;
-    Way way;         // Typed or Code
+    Way way; // Typed or Code
     QString input;
     QString message;
 };
@@ -40,12 +40,15 @@ struct Wrong
 struct Kind
 {
     int kind;
-    QList<Entry> entries;        // every typed column, in the page's tab order
+    QList<Entry> entries; // every typed column, in the page's tab order
     QList<Wrong> wrongs;
-    Entry secondCode;            // the second project's coded column
+    Entry secondCode; // the second project's coded column
 };
 
-inline QString L(const char *s) { return QString::fromUtf8(s); }
+inline QString L(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 inline const QString kBadDate = L("日期填写格式为:YYYY.MM.DD(如2001.10.18)");
 inline const QString kDiscipline = L("学科代码需选择输入，按下左上角项目内容栏“代码”按钮，可用鼠标双击输入!");
@@ -54,7 +57,10 @@ inline QString tooLong(const char *label, int bytes)
 {
     return L("\"%1\"最多填写%2个字节（%3个汉字），请删减后再试。").arg(L(label)).arg(bytes).arg(bytes / 2);
 }
-inline QString badCode(const char *label) { return L("'%1'填写错误!").arg(L(label)); }
+inline QString badCode(const char *label)
+{
+    return L("'%1'填写错误!").arg(L(label));
+}
 
 inline QList<Kind> kinds()
 {
@@ -103,7 +109,9 @@ inline QList<Kind> kinds()
              {"xm_name", W::Typed, L("非线性偏微分方程的研究"), {}},
              {"bm_deptcode", W::Tree, {}, "12"},
              {"xm_topicword", W::Typed, L("偏微分方程；非线性；稳定性"), {}},
-             disciplines[0], disciplines[1], disciplines[2],
+             disciplines[0],
+             disciplines[1],
+             disciplines[2],
              {"hy_etradecode", W::Code, {}, "C"},
              {"ly_socucode", W::Initials, "GJJH", "A"},
              {"xm_planname", W::Typed, L("国家自然科学基金10071001"), {}},
@@ -115,17 +123,18 @@ inline QList<Kind> kinds()
              {"hy_etradecode", W::Code, "ZZ9", badCode("所属国民经济行业")}},
             {"bm_deptcode", W::Initials, "TDB", "115"}};
 
-    const QList<Entry> k3tail = {
-        {"xm_fixsecrdate", W::Typed, "2003.05", {}},
-        {"xm_secrterm", W::Typed, "10", {}},
-        {"xm_fixsecrorgan", W::Typed, L("国家保密局"), {}},
-        {"xm_topicword", W::Typed, L("电机；节能；变频"), {}},
-        disciplines[0], disciplines[1], disciplines[2],
-        {"hy_etradecode", W::Description, {}, "C"},
-        {"ly_socucode", W::Code, {}, "D1"},
-        {"xm_planname", W::Typed, L("国家科技攻关计划2001BA101"), {}},
-        {"xm_startdate", W::Typed, "2001.03", {}},
-        {"xm_finishdate", W::Typed, "2004.10", {}}};
+    const QList<Entry> k3tail = {{"xm_fixsecrdate", W::Typed, "2003.05", {}},
+                                 {"xm_secrterm", W::Typed, "10", {}},
+                                 {"xm_fixsecrorgan", W::Typed, L("国家保密局"), {}},
+                                 {"xm_topicword", W::Typed, L("电机；节能；变频"), {}},
+                                 disciplines[0],
+                                 disciplines[1],
+                                 disciplines[2],
+                                 {"hy_etradecode", W::Description, {}, "C"},
+                                 {"ly_socucode", W::Code, {}, "D1"},
+                                 {"xm_planname", W::Typed, L("国家科技攻关计划2001BA101"), {}},
+                                 {"xm_startdate", W::Typed, "2001.03", {}},
+                                 {"xm_finishdate", W::Typed, "2004.10", {}}};
     Kind k3{3,
             QList<Entry>{{"xm_pno", W::Typed, "C301", {}},
                          {"xk_grpno", W::Code, {}, "20200"},

@@ -42,11 +42,13 @@ protected:
     }
     static QList<QPair<QString, QString>> first()
     {
-        return {{QStringLiteral("xm_pno"), QStringLiteral("A001")}, {QStringLiteral("xm_name"), QStringLiteral("项目甲乙")}};
+        return {{QStringLiteral("xm_pno"), QStringLiteral("A001")},
+                {QStringLiteral("xm_name"), QStringLiteral("项目甲乙")}};
     }
     static QList<QPair<QString, QString>> second()
     {
-        return {{QStringLiteral("xm_pno"), QStringLiteral("A002")}, {QStringLiteral("xm_name"), QStringLiteral("项目丙丁")}};
+        return {{QStringLiteral("xm_pno"), QStringLiteral("A002")},
+                {QStringLiteral("xm_name"), QStringLiteral("项目丙丁")}};
     }
     void twoProjects(ProgramDriver &p);
 };
@@ -63,7 +65,8 @@ void Journey::twoProjects(ProgramDriver &p)
     ASSERT_TRUE(newProject(p));
     // Too long a number is refused with the column's own message and
     // corrected.
-    ASSERT_TRUE(typeCell(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_pno"), QStringLiteral("1234567890123")));
+    ASSERT_TRUE(
+        typeCell(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_pno"), QStringLiteral("1234567890123")));
     EXPECT_TRUE(p.waitBox(QStringLiteral("\"项目序号\"最多填写12个字节（6个汉字），请删减后再试。")))
         << boxTexts(p).join(QLatin1Char('|')).toStdString();
     fillBase(p, first());
@@ -100,8 +103,8 @@ TEST_P(Journey, TwoProjectsTypedSavedSwitchedAndKeptOverARestart)
     EXPECT_EQ(list.value(QStringLiteral("items")).toArray(),
               (QJsonArray{QStringLiteral("项目甲乙"), QStringLiteral("项目丙丁")}))
         << QJsonDocument(list).toJson().toStdString();
-    for (const auto &[label, values] : {std::pair{QStringLiteral("项目丙丁"), second()},
-                                        std::pair{QStringLiteral("项目甲乙"), first()}}) {
+    for (const auto &[label, values] :
+         {std::pair{QStringLiteral("项目丙丁"), second()}, std::pair{QStringLiteral("项目甲乙"), first()}}) {
         ASSERT_TRUE(openProject(again, label, label));
         for (const auto &v : values)
             EXPECT_EQ(cellText(again, QStringLiteral("w_baseinfo"), 0, v.first), v.second) << v.first.toStdString();
@@ -125,16 +128,15 @@ TEST_P(Journey, DeletingTheCurrentProjectKeepsTheOther)
         << boxTexts(p).join(QLatin1Char('|')).toStdString();
     // The document goes after the rows are committed.
     const QDir dat(env->installFolder() + QStringLiteral("/DAT"));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return !dat.entryList({QStringLiteral("*.WRD")}).join(QLatin1Char(' ')).contains(secondId);
-    }, 10000)) << dat.entryList({QStringLiteral("*.WRD")}).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !dat.entryList({QStringLiteral("*.WRD")}).join(QLatin1Char(' ')).contains(secondId); }, 10000))
+        << dat.entryList({QStringLiteral("*.WRD")}).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(projects(QStringLiteral("项目甲乙")), 1) << boxTexts(p).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(dat.entryList({QStringLiteral("*.WRD")}).size(), 1);
     ASSERT_NO_FATAL_FAILURE(quit(p));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Journey,
-                         ::testing::Values(Kind{1}, Kind{5}, Kind{6}),
+INSTANTIATE_TEST_SUITE_P(Kinds, Journey, ::testing::Values(Kind{1}, Kind{5}, Kind{6}),
                          [](const ::testing::TestParamInfo<Kind> &i) { return "Kind" + std::to_string(i.param.kind); });
 
 namespace {
@@ -188,8 +190,7 @@ TEST_P(JourneyPrint, TheFilledFormPrintsTheProjectDocumentAsWritten)
     ASSERT_NO_FATAL_FAILURE(quit(p));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, JourneyPrint,
-                         ::testing::Values(Kind{1}, Kind{5}, Kind{6}),
+INSTANTIATE_TEST_SUITE_P(Kinds, JourneyPrint, ::testing::Values(Kind{1}, Kind{5}, Kind{6}),
                          [](const ::testing::TestParamInfo<Kind> &i) { return "Kind" + std::to_string(i.param.kind); });
 
 namespace {
@@ -204,27 +205,45 @@ TEST_P(JourneyExport, OneProjectExportedToThePackageFile)
     ASSERT_NO_FATAL_FAILURE(twoProjects(p));
     ASSERT_TRUE(tool(p, "uo_scatter"));
     ASSERT_TRUE(p.waitWindow(QStringLiteral("w_export")));
-    const QString package = p.get(QStringLiteral("w_export"), QStringLiteral("sle_expfile")).value(QStringLiteral("text")).toString();
+    const QString package =
+        p.get(QStringLiteral("w_export"), QStringLiteral("sle_expfile")).value(QStringLiteral("text")).toString();
     ASSERT_FALSE(package.isEmpty());
     ASSERT_TRUE(p.click(QStringLiteral("w_export"), QStringLiteral("uo_checknone")));
     // One project a run: the first one checked alone (the list's rows count from 1).
     int row = -1;
     for (int r = 1; r <= 2 && row < 0; ++r)
-        if (p.cell(QStringLiteral("w_export"), QStringLiteral("dw_work"), r, QStringLiteral("xm_name")).value(QStringLiteral("text")).toString().trimmed() == QStringLiteral("项目甲乙"))
+        if (p.cell(QStringLiteral("w_export"), QStringLiteral("dw_work"), r, QStringLiteral("xm_name"))
+                .value(QStringLiteral("text"))
+                .toString()
+                .trimmed()
+            == QStringLiteral("项目甲乙"))
             row = r;
-    ASSERT_GE(row, 0) << QJsonDocument(p.get(QStringLiteral("w_export"), QStringLiteral("dw_work"))).toJson().toStdString();
+    ASSERT_GE(row, 0)
+        << QJsonDocument(p.get(QStringLiteral("w_export"), QStringLiteral("dw_work"))).toJson().toStdString();
     ASSERT_TRUE(p.clickCell(QStringLiteral("w_export"), QStringLiteral("dw_work"), row, QStringLiteral("xm_checked")));
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_export"), QStringLiteral("dw_work"), [&](const QJsonObject &) {
-                     return p.cell(QStringLiteral("w_export"), QStringLiteral("dw_work"), row, QStringLiteral("xm_checked")).value(QStringLiteral("text")).toString() == QStringLiteral("1");
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(p.waitGet(QStringLiteral("w_export"), QStringLiteral("dw_work"),
+                          [&](const QJsonObject &) {
+                              return p.cell(QStringLiteral("w_export"), QStringLiteral("dw_work"), row,
+                                            QStringLiteral("xm_checked"))
+                                         .value(QStringLiteral("text"))
+                                         .toString()
+                                     == QStringLiteral("1");
+                          })
+                    .value(QStringLiteral("ok"))
+                    .toBool());
     ASSERT_TRUE(p.click(QStringLiteral("w_export"), QStringLiteral("cb_export")));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        for (const QString &t : boxTexts(p))
-            if (t.startsWith(QStringLiteral("数据导出完成！")))
-                return true;
-        return false;
-    }, 30000)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(QFileInfo(package).isFile() || QFileInfo(QString(package).replace(QLatin1Char('\\'), QLatin1Char('/'))).isFile()) << package.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QString &t : boxTexts(p))
+                if (t.startsWith(QStringLiteral("数据导出完成！")))
+                    return true;
+            return false;
+        },
+        30000))
+        << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QFileInfo(package).isFile()
+                || QFileInfo(QString(package).replace(QLatin1Char('\\'), QLatin1Char('/'))).isFile())
+        << package.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, JourneyExport, ::testing::Values(Kind{1}),

@@ -9,9 +9,9 @@
 // award book, the book handed to the word processor, written into there and
 // printed.
 
+#include "basekinds.h"
 #include "support/fixture.h"
 #include "support/journey.h"
-#include "basekinds.h"
 
 #include "platform/word/office.h"
 
@@ -46,7 +46,8 @@ protected:
     QString codeTable(const QString &column) const
     {
         return db(QStringLiteral("SELECT LL_FKTABLE FROM TB_LL_COLLIST WHERE BL_TNAME = 'T_XM_BASEINFO' "
-                                 "AND LL_CNAME = '%1'").arg(column.toUpper()))
+                                 "AND LL_CNAME = '%1'")
+                      .arg(column.toUpper()))
             .toString()
             .trimmed();
     }
@@ -76,8 +77,8 @@ protected:
         if (!discipline(column))
             return {e.code + QLatin1Char('-') + description(e)};
         const auto label = [&](const QString &data, const QString &c1, const QString &c2) {
-            const QString where = QStringLiteral("XK_MAJORCODE1 = '%1' AND XK_MAJORCODE2 = '%2' AND XK_MAJORCODE3 = '00'")
-                                      .arg(c1, c2);
+            const QString where =
+                QStringLiteral("XK_MAJORCODE1 = '%1' AND XK_MAJORCODE2 = '%2' AND XK_MAJORCODE3 = '00'").arg(c1, c2);
             const QString descr =
                 db(QStringLiteral("SELECT XK_CHDESCR FROM %1 WHERE %2").arg(tableOf("T_XK_MAJORCODE"), where))
                     .toString()
@@ -86,7 +87,8 @@ protected:
                 db(QStringLiteral("SELECT XK_MEMO FROM %1 WHERE %2").arg(tableOf("T_XK_MAJORCODE"), where))
                     .toString()
                     .trimmed();
-            return data + QLatin1Char('-') + descr + (memo.isEmpty() ? QString() : QLatin1Char('(') + memo + QLatin1Char(')'));
+            return data + QLatin1Char('-') + descr
+                   + (memo.isEmpty() ? QString() : QLatin1Char('(') + memo + QLatin1Char(')'));
         };
         const QString c1 = e.code.left(3), c2 = e.code.mid(3, 2);
         return {label(c1, c1, QStringLiteral("00")), label(c1 + c2, c1, c2)};
@@ -112,7 +114,8 @@ protected:
             ASSERT_TRUE(enterCell(p, kPage, column, e.input, QStringLiteral("dw_work"), rejected)) << e.column;
         } else if (e.way == Way::Tree) {
             const QStringList labels = treeLabels(e);
-            ASSERT_TRUE(pickCode(p, kPage, column, labels)) << e.column << " " << labels.join(QLatin1Char('|')).toStdString();
+            ASSERT_TRUE(pickCode(p, kPage, column, labels))
+                << e.column << " " << labels.join(QLatin1Char('|')).toStdString();
         } else {
             ASSERT_TRUE(typeCode(p, kPage, column, typedFor(e))) << e.column;
         }
@@ -142,7 +145,8 @@ protected:
         const QString column = QString::fromLatin1(e.column).toUpper();
         const QString where = QStringLiteral(" FROM %1 WHERE XM_ID = '%2'").arg(tableOf("T_XM_BASEINFO"), id);
         const bool date = db(QStringLiteral("SELECT LL_ADPTYPE FROM TB_LL_COLLIST WHERE BL_TNAME = 'T_XM_BASEINFO' "
-                                            "AND LL_CNAME = '%1'").arg(column))
+                                            "AND LL_CNAME = '%1'")
+                                 .arg(column))
                               .toString()
                               .trimmed()
                               .compare(QLatin1String("date"), Qt::CaseInsensitive)
@@ -203,11 +207,12 @@ protected:
         const struct
         {
             QString item, window, column, text;
-        } pages[] = {{QStringLiteral("二、项目简介"), QStringLiteral("w_brief"), QStringLiteral("xx_brief"),
-                      QStringLiteral("项目简介") + mark},
-                     {invention, QStringLiteral("w_innovation"), QStringLiteral("xx_invent"), QStringLiteral("发现点") + mark},
-                     {QStringLiteral("1. 立项背景"), QStringLiteral("w_estbkg"), QStringLiteral("xx_estbkg"),
-                      QStringLiteral("立项背景") + mark}};
+        } pages[] = {
+            {QStringLiteral("二、项目简介"), QStringLiteral("w_brief"), QStringLiteral("xx_brief"),
+             QStringLiteral("项目简介") + mark},
+            {invention, QStringLiteral("w_innovation"), QStringLiteral("xx_invent"), QStringLiteral("发现点") + mark},
+            {QStringLiteral("1. 立项背景"), QStringLiteral("w_estbkg"), QStringLiteral("xx_estbkg"),
+             QStringLiteral("立项背景") + mark}};
         for (const auto &page : pages) {
             ASSERT_TRUE(section(p, page.item)) << page.item.toStdString();
             ASSERT_TRUE(p.waitWindow(page.window)) << page.window.toStdString();
@@ -378,9 +383,13 @@ TEST_P(JourneyBook, TheBookWrittenInTheWordProcessorPrintsAsWritten)
 
     ASSERT_TRUE(section(p, bookItem(kind())));
     ASSERT_TRUE(p.waitWindow(QStringLiteral("w_specbook")));
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_specbook"), QStringLiteral("pb_wordedit"), [](const QJsonObject &r) {
-                     return r.value(QStringLiteral("visible")).toBool() && r.value(QStringLiteral("enabled")).toBool();
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(p.waitGet(QStringLiteral("w_specbook"), QStringLiteral("pb_wordedit"),
+                          [](const QJsonObject &r) {
+                              return r.value(QStringLiteral("visible")).toBool()
+                                     && r.value(QStringLiteral("enabled")).toBool();
+                          })
+                    .value(QStringLiteral("ok"))
+                    .toBool());
     ASSERT_TRUE(p.click(QStringLiteral("w_specbook"), QStringLiteral("pb_wordedit")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(noted); }, 20000))
         << boxTexts(p).join(QLatin1Char('|')).toStdString();

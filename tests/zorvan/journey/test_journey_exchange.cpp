@@ -31,8 +31,8 @@ struct Project
 {
     QString pno;
     QString name;
-    QString words;   // written into the project document
-    QString label;   // the project list's item after the save's check
+    QString words; // written into the project document
+    QString label; // the project list's item after the save's check
 };
 
 const Project kFirst{QStringLiteral("A001"), QStringLiteral("项目甲乙"), QStringLiteral("推荐理由甲乙 A001"),
@@ -101,9 +101,10 @@ void JourneyExchange::typeProject(ProgramDriver &p, const Project &pr)
         const QString text = pageText(page, pr);
         ASSERT_TRUE(typeCell(p, page.window, 0, page.column, text)) << page.window.toStdString();
         // The keys are handled after the driver's reply: the text lands a moment later.
-        EXPECT_TRUE(p.waitGet(page.window, QStringLiteral("dw_work"), [&](const QJsonObject &) {
-                         return cellText(p, page.window, 0, page.column) == text;
-                     }).value(QStringLiteral("ok")).toBool())
+        EXPECT_TRUE(p.waitGet(page.window, QStringLiteral("dw_work"),
+                              [&](const QJsonObject &) { return cellText(p, page.window, 0, page.column) == text; })
+                        .value(QStringLiteral("ok"))
+                        .toBool())
             << page.window.toStdString() << ": " << cellText(p, page.window, 0, page.column).toStdString();
     }
     ASSERT_TRUE(tool(p, "uo_save"));
@@ -125,9 +126,11 @@ void namePackage(ProgramDriver &p, const QString &window, const QString &package
     if (byDialog) {
         ASSERT_TRUE(p.paths({package}));
         ASSERT_TRUE(p.click(window, QStringLiteral("uo_browse")));
-        ASSERT_TRUE(p.waitGet(window, QStringLiteral("sle_expfile"), [&](const QJsonObject &r) {
-                         return r.value(QStringLiteral("text")).toString() == package;
-                     }).value(QStringLiteral("ok")).toBool());
+        ASSERT_TRUE(
+            p.waitGet(window, QStringLiteral("sle_expfile"),
+                      [&](const QJsonObject &r) { return r.value(QStringLiteral("text")).toString() == package; })
+                .value(QStringLiteral("ok"))
+                .toBool());
     } else {
         ASSERT_TRUE(retype(p, window, QStringLiteral("sle_expfile"), package));
     }
@@ -143,20 +146,29 @@ void JourneyExchange::exportProject(ProgramDriver &p, const Project &pr, const Q
     int row = -1;
     for (int r = 1; r <= 2 && row < 0; ++r)
         if (p.cell(QStringLiteral("w_export"), QStringLiteral("dw_work"), r, QStringLiteral("xm_name"))
-                .value(QStringLiteral("text")).toString().trimmed() == pr.name)
+                .value(QStringLiteral("text"))
+                .toString()
+                .trimmed()
+            == pr.name)
             row = r;
-    ASSERT_GE(row, 1) << QJsonDocument(p.get(QStringLiteral("w_export"), QStringLiteral("dw_work"))).toJson().toStdString();
+    ASSERT_GE(row, 1)
+        << QJsonDocument(p.get(QStringLiteral("w_export"), QStringLiteral("dw_work"))).toJson().toStdString();
     const auto checked = [&](int r) {
         return p.cell(QStringLiteral("w_export"), QStringLiteral("dw_work"), r, QStringLiteral("xm_checked"))
-            .value(QStringLiteral("text")).toString();
+            .value(QStringLiteral("text"))
+            .toString();
     };
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_export"), QStringLiteral("dw_work"), [&](const QJsonObject &) {
-                     return checked(1) == QStringLiteral("0") && checked(2) == QStringLiteral("0");
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(p.waitGet(QStringLiteral("w_export"), QStringLiteral("dw_work"),
+                          [&](const QJsonObject &) {
+                              return checked(1) == QStringLiteral("0") && checked(2) == QStringLiteral("0");
+                          })
+                    .value(QStringLiteral("ok"))
+                    .toBool());
     ASSERT_TRUE(p.clickCell(QStringLiteral("w_export"), QStringLiteral("dw_work"), row, QStringLiteral("xm_checked")));
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_export"), QStringLiteral("dw_work"), [&](const QJsonObject &) {
-                     return checked(row) == QStringLiteral("1");
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(p.waitGet(QStringLiteral("w_export"), QStringLiteral("dw_work"),
+                          [&](const QJsonObject &) { return checked(row) == QStringLiteral("1"); })
+                    .value(QStringLiteral("ok"))
+                    .toBool());
     const int seen = boxTexts(p).size();
     ASSERT_TRUE(p.click(QStringLiteral("w_export"), QStringLiteral("cb_export")));
     ASSERT_TRUE(waitNewBox(p, seen, QStringLiteral("数据导出完成！请将项目数据输出文件:\n ") + package))
@@ -177,10 +189,16 @@ void JourneyExchange::importPackage(ProgramDriver &p, const QString &package, bo
     ASSERT_TRUE(waitNewBox(p, seen, QStringLiteral("成功提取1个项目数据，请点击'导入数据'按钮导入数据！")))
         << boxTexts(p).join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(p.click(QStringLiteral("w_import"), QStringLiteral("uo_checkall")));
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_import"), QStringLiteral("dw_work"), [&](const QJsonObject &) {
-                     return p.cell(QStringLiteral("w_import"), QStringLiteral("dw_work"), 1, QStringLiteral("xm_checked"))
-                                .value(QStringLiteral("text")).toString() == QStringLiteral("1");
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(p.waitGet(QStringLiteral("w_import"), QStringLiteral("dw_work"),
+                          [&](const QJsonObject &) {
+                              return p.cell(QStringLiteral("w_import"), QStringLiteral("dw_work"), 1,
+                                            QStringLiteral("xm_checked"))
+                                         .value(QStringLiteral("text"))
+                                         .toString()
+                                     == QStringLiteral("1");
+                          })
+                    .value(QStringLiteral("ok"))
+                    .toBool());
     seen = boxTexts(p).size();
     if (!answers.isEmpty()) {
         ASSERT_TRUE(p.answer(answers));
@@ -194,8 +212,9 @@ void JourneyExchange::importPackage(ProgramDriver &p, const QString &package, bo
 
 void JourneyExchange::openListed(ProgramDriver &p, const Project &pr)
 {
-    const QJsonArray items =
-        p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm")).value(QStringLiteral("items")).toArray();
+    const QJsonArray items = p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"))
+                                 .value(QStringLiteral("items"))
+                                 .toArray();
     const QString label = items.contains(pr.label) ? pr.label : pr.name;
     ASSERT_TRUE(openProject(p, label, pr.name)) << QJsonDocument(items).toJson().toStdString();
 }
@@ -204,8 +223,7 @@ void JourneyExchange::openListed(ProgramDriver &p, const Project &pr)
 // the form was printed for may differ (kinds 2 to 4 print it on the cover):
 // B's line with its year read as A's must equal A's. Returns what is
 // otherwise different, and counts the lines that differ only by the year.
-QString printDifference(const QString &a, const QString &b, const QString &yearA, const QString &yearB,
-                        int *yearLines)
+QString printDifference(const QString &a, const QString &b, const QString &yearA, const QString &yearB, int *yearLines)
 {
     const QStringList la = a.split(QLatin1Char('\n'));
     const QStringList lb = b.split(QLatin1Char('\n'));
@@ -244,7 +262,8 @@ TEST_P(JourneyExchange, ProjectsExportedAndImportedIntoAnotherInstallationPrintT
             ASSERT_NO_FATAL_FAILURE(typeProject(p, *pr));
         for (int i = 0; i < 2; ++i) {
             const QString doc = documentOf(*env, idOf(both[i]->name));
-            ASSERT_FALSE(doc.isEmpty()) << QDir(env->installFolder() + QStringLiteral("/DAT")).entryList().join(QLatin1Char(' ')).toStdString();
+            ASSERT_FALSE(doc.isEmpty())
+                << QDir(env->installFolder() + QStringLiteral("/DAT")).entryList().join(QLatin1Char(' ')).toStdString();
             ASSERT_TRUE(writeInto(doc, both[i]->words));
         }
         for (int i = 0; i < 2; ++i) {
@@ -268,7 +287,9 @@ TEST_P(JourneyExchange, ProjectsExportedAndImportedIntoAnotherInstallationPrintT
     ASSERT_NE(yearB, year());
     const QString baseB = QStringLiteral("T_XM_BASEINFO") + yearB;
     const auto countB = [&](const Project &pr) {
-        return dbValue(*other, kind(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE XM_NAME = '%2'").arg(baseB, pr.name)).toInt();
+        return dbValue(*other, kind(),
+                       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE XM_NAME = '%2'").arg(baseB, pr.name))
+            .toInt();
     };
     const QString printed = recordPrintsIn(*other);
     ASSERT_FALSE(printed.isEmpty());
@@ -278,8 +299,9 @@ TEST_P(JourneyExchange, ProjectsExportedAndImportedIntoAnotherInstallationPrintT
     ASSERT_NO_FATAL_FAILURE(importPackage(p, packages[1], false));
     for (const Project *pr : both)
         EXPECT_EQ(countB(*pr), 1) << pr->name.toStdString();
-    const QJsonArray items =
-        p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm")).value(QStringLiteral("items")).toArray();
+    const QJsonArray items = p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"))
+                                 .value(QStringLiteral("items"))
+                                 .toArray();
     // A rebuilt list names projects by name alone.
     EXPECT_EQ(items, (QJsonArray{kFirst.name, kSecond.name})) << QJsonDocument(items).toJson().toStdString();
 
@@ -290,7 +312,8 @@ TEST_P(JourneyExchange, ProjectsExportedAndImportedIntoAnotherInstallationPrintT
         const QString text = pdfText(kept);
         int yearLines = 0;
         EXPECT_EQ(printDifference(printedA[i], text, year(), yearB, &yearLines), QString())
-            << both[i]->name.toStdString() << "\n" << text.toStdString();
+            << both[i]->name.toStdString() << "\n"
+            << text.toStdString();
         // The forms filled from the year tables print the year on the cover
         // once; the project document printed as it is has no year of its own.
         EXPECT_EQ(yearLines, kind() >= 2 && kind() <= 4 ? 1 : 0) << text.toStdString();
@@ -300,20 +323,29 @@ TEST_P(JourneyExchange, ProjectsExportedAndImportedIntoAnotherInstallationPrintT
     const int seen = boxTexts(p).size();
     ASSERT_NO_FATAL_FAILURE(importPackage(p, packages[0], false, {1}));
     const QStringList texts = boxTexts(p).mid(seen);
-    EXPECT_TRUE(texts.contains(QStringLiteral("数据库中已有项目:\n  ") + kFirst.name
-                               + QStringLiteral("  \n若要覆盖该项目,请选'是'键,若不覆盖该项目,请选'否'键,按'取消'中止汇总")))
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("数据库中已有项目:\n  ") + kFirst.name
+                       + QStringLiteral("  \n若要覆盖该项目,请选'是'键,若不覆盖该项目,请选'否'键,按'取消'中止汇总")))
         << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(countB(kFirst), 1);
     EXPECT_EQ(countB(kSecond), 1);
     // One document a project, nothing of the replacement left waiting.
     const QDir datB(other->installFolder() + QStringLiteral("/DAT"));
-    EXPECT_EQ(datB.entryList({QStringLiteral("*.WRD")}).size(), 2) << datB.entryList().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(datB.entryList({QStringLiteral("*.WRD")}).size(), 2)
+        << datB.entryList().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(datB.entryList({QStringLiteral("*.staged"), QStringLiteral("*.pending")}).isEmpty())
         << datB.entryList().join(QLatin1Char(' ')).toStdString();
-    EXPECT_FALSE(documentOf(*other, dbValue(*other, kind(), QStringLiteral("SELECT XM_ID FROM %1 WHERE XM_NAME = '%2'")
-                                                             .arg(baseB, kFirst.name)).toString().trimmed())
-                     .isEmpty());
-    EXPECT_EQ(p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm")).value(QStringLiteral("items")).toArray().size(), 2);
+    EXPECT_FALSE(
+        documentOf(*other, dbValue(*other, kind(),
+                                   QStringLiteral("SELECT XM_ID FROM %1 WHERE XM_NAME = '%2'").arg(baseB, kFirst.name))
+                               .toString()
+                               .trimmed())
+            .isEmpty());
+    EXPECT_EQ(p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_container/tv_allxm"))
+                  .value(QStringLiteral("items"))
+                  .toArray()
+                  .size(),
+              2);
     ASSERT_NO_FATAL_FAILURE(quit(p));
 }
 

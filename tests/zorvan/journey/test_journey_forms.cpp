@@ -97,11 +97,13 @@ protected:
 
     static QList<QPair<QString, QString>> first()
     {
-        return {{QStringLiteral("xm_pno"), QStringLiteral("A001")}, {QStringLiteral("xm_name"), QStringLiteral("项目甲乙")}};
+        return {{QStringLiteral("xm_pno"), QStringLiteral("A001")},
+                {QStringLiteral("xm_name"), QStringLiteral("项目甲乙")}};
     }
     static QList<QPair<QString, QString>> second()
     {
-        return {{QStringLiteral("xm_pno"), QStringLiteral("A002")}, {QStringLiteral("xm_name"), QStringLiteral("项目丙丁")}};
+        return {{QStringLiteral("xm_pno"), QStringLiteral("A002")},
+                {QStringLiteral("xm_name"), QStringLiteral("项目丙丁")}};
     }
 
     // Shows a page through its section item.
@@ -110,9 +112,10 @@ protected:
         ASSERT_TRUE(section(p, item)) << item.toStdString();
         // The click is handled after its reply: keys go only once the item
         // is the tree's current one.
-        ASSERT_TRUE(p.waitGet(QStringLiteral("w_xm_main"), QStringLiteral("uo_content/tv_dir"), [&](const QJsonObject &r) {
-                         return r.value(QStringLiteral("text")).toString() == item;
-                     }).value(QStringLiteral("ok")).toBool())
+        ASSERT_TRUE(p.waitGet(QStringLiteral("w_xm_main"), QStringLiteral("uo_content/tv_dir"),
+                              [&](const QJsonObject &r) { return r.value(QStringLiteral("text")).toString() == item; })
+                        .value(QStringLiteral("ok"))
+                        .toBool())
             << item.toStdString();
         ASSERT_TRUE(p.waitWindow(window)) << item.toStdString();
     }
@@ -124,10 +127,12 @@ protected:
     {
         if (kept.isNull())
             kept = text;
-        ASSERT_TRUE(typeCell(p, window, row, column, text, path)) << window.toStdString() << " " << column.toStdString();
-        ASSERT_TRUE(p.waitGet(window, path, [&](const QJsonObject &) {
-                         return cellText(p, window, row, column, path) == kept;
-                     }).value(QStringLiteral("ok")).toBool())
+        ASSERT_TRUE(typeCell(p, window, row, column, text, path))
+            << window.toStdString() << " " << column.toStdString();
+        ASSERT_TRUE(
+            p.waitGet(window, path, [&](const QJsonObject &) { return cellText(p, window, row, column, path) == kept; })
+                .value(QStringLiteral("ok"))
+                .toBool())
             << window.toStdString() << " " << column.toStdString() << ": "
             << cellText(p, window, row, column, path).toStdString() << " | "
             << boxTexts(p).join(QLatin1Char('|')).toStdString();
@@ -150,9 +155,10 @@ protected:
             ASSERT_TRUE(p.key(QStringLiteral("Backspace")));
         ASSERT_TRUE(p.key(QStringLiteral("Tab")));
         const QString corrected = wrong.left(wrong.size() - excess);
-        ASSERT_TRUE(p.waitGet(window, path, [&](const QJsonObject &) {
-                         return cellText(p, window, row, column, path) == corrected;
-                     }).value(QStringLiteral("ok")).toBool())
+        ASSERT_TRUE(p.waitGet(window, path,
+                              [&](const QJsonObject &) { return cellText(p, window, row, column, path) == corrected; })
+                        .value(QStringLiteral("ok"))
+                        .toBool())
             << column.toStdString() << ": " << cellText(p, window, row, column, path).toStdString() << " | "
             << boxTexts(p).join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(boxTexts(p).count(message), shown + 1) << "told again after the correction";
@@ -166,10 +172,13 @@ protected:
     {
         ASSERT_TRUE(p.clickCell(window, W, row, column));
         ASSERT_TRUE(p.clickCell(window, W, row, column));
-        ASSERT_TRUE(p.waitGet(window, W, [&](const QJsonObject &r) {
-                         return r.value(QStringLiteral("column")).toString() == column
-                                && r.value(QStringLiteral("row")).toInt() == row;
-                     }).value(QStringLiteral("ok")).toBool());
+        ASSERT_TRUE(p.waitGet(window, W,
+                              [&](const QJsonObject &r) {
+                                  return r.value(QStringLiteral("column")).toString() == column
+                                         && r.value(QStringLiteral("row")).toInt() == row;
+                              })
+                        .value(QStringLiteral("ok"))
+                        .toBool());
         // The list is open once the cell has the cursor (a click on the
         // chosen cell opens it); else F4 opens it.
         const auto listOpen = [&] {
@@ -187,9 +196,8 @@ protected:
         ASSERT_TRUE(p.key(QStringLiteral("Return")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !listOpen(); }, 5000)) << column.toStdString();
         ASSERT_TRUE(p.key(QStringLiteral("Tab")));
-        const QJsonObject got = p.waitGet(window, W, [&](const QJsonObject &) {
-            return !cellText(p, window, row, column).isEmpty();
-        });
+        const QJsonObject got =
+            p.waitGet(window, W, [&](const QJsonObject &) { return !cellText(p, window, row, column).isEmpty(); });
         ASSERT_TRUE(got.value(QStringLiteral("ok")).toBool()) << column.toStdString();
         m_typed.append({item, window, W, row, column, cellText(p, window, row, column)});
     }
@@ -199,13 +207,17 @@ protected:
     void save(ProgramDriver &p, const QString &name, const QString &brief)
     {
         ASSERT_TRUE(tool(p, "uo_save"));
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            const QString id = idOf(name);
-            return !id.isEmpty()
-                   && db(QStringLiteral("SELECT XX_BRIEF FROM %1 WHERE TRIM(XM_ID) = '%2'").arg(tableOf("T_XX_PARTICULAR"), id))
-                              .toString()
-                          == brief;
-        }, 10000)) << name.toStdString() << " " << boxTexts(p).join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QString id = idOf(name);
+                return !id.isEmpty()
+                       && db(QStringLiteral("SELECT XX_BRIEF FROM %1 WHERE TRIM(XM_ID) = '%2'")
+                                 .arg(tableOf("T_XX_PARTICULAR"), id))
+                                  .toString()
+                              == brief;
+            },
+            10000))
+            << name.toStdString() << " " << boxTexts(p).join(QLatin1Char('|')).toStdString();
     }
 
     void fillFirst(ProgramDriver &p);
@@ -215,8 +227,8 @@ protected:
     QMap<QString, int> rowsOf(const QString &id) const;
 
     QList<Typed> m_typed;
-    QString m_words;      // written into the first project's document
-    QString m_document;   // the first project's document
+    QString m_words;    // written into the first project's document
+    QString m_document; // the first project's document
 };
 
 // The first project: the base page, every section page of the kind, the
@@ -244,11 +256,12 @@ void JourneyForms::fillFirst(ProgramDriver &p)
     // The long texts: one character over the column's bytes refused, the
     // last character taken back.
     ASSERT_NO_FATAL_FAILURE(show(p, it.estbkg, QStringLiteral("w_estbkg")));
-    ASSERT_NO_FATAL_FAILURE(refuseThenCorrect(
-        p, it.estbkg, QStringLiteral("w_estbkg"), W, 1, QStringLiteral("xx_estbkg"), textOf(QStringLiteral("背景甲乙"), 1001),
-        QStringLiteral("\"立项背景\"最多填写2000个字节（1000个汉字），请删减后再试。"), 1));
+    ASSERT_NO_FATAL_FAILURE(
+        refuseThenCorrect(p, it.estbkg, QStringLiteral("w_estbkg"), W, 1, QStringLiteral("xx_estbkg"),
+                          textOf(QStringLiteral("背景甲乙"), 1001),
+                          QStringLiteral("\"立项背景\"最多填写2000个字节（1000个汉字），请删减后再试。"), 1));
 
-    const QString innovationName = kind() == 2 ? QStringLiteral("主要发现点")
+    const QString innovationName = kind() == 2   ? QStringLiteral("主要发现点")
                                    : kind() == 3 ? QStringLiteral("主要技术发明点")
                                                  : QStringLiteral("主要技术创新点");
     ASSERT_NO_FATAL_FAILURE(show(p, it.innovation, QStringLiteral("w_innovation")));
@@ -285,28 +298,35 @@ void JourneyForms::fillFirst(ProgramDriver &p)
         const int rows = p.get(award, W).value(QStringLiteral("rows")).toInt();
         ASSERT_GT(rows, 2);
         ASSERT_TRUE(p.click(award, QStringLiteral("cb_sjadd")));
-        EXPECT_TRUE(p.waitGet(award, W, [&](const QJsonObject &r) {
-                         return r.value(QStringLiteral("rows")).toInt() == rows + 1;
-                     }).value(QStringLiteral("ok")).toBool());
-        ASSERT_NO_FATAL_FAILURE(enter(p, it.award, award, W, 1, QStringLiteral("sj_xmname"), QStringLiteral("测量方法研究")));
+        EXPECT_TRUE(p.waitGet(award, W,
+                              [&](const QJsonObject &r) { return r.value(QStringLiteral("rows")).toInt() == rows + 1; })
+                        .value(QStringLiteral("ok"))
+                        .toBool());
+        ASSERT_NO_FATAL_FAILURE(
+            enter(p, it.award, award, W, 1, QStringLiteral("sj_xmname"), QStringLiteral("测量方法研究")));
         ASSERT_NO_FATAL_FAILURE(enter(p, it.award, award, W, 1, QStringLiteral("sj_date"), QStringLiteral("2004.07"),
                                       QStringLiteral("2004-07-01")));
-        ASSERT_NO_FATAL_FAILURE(enter(p, it.award, award, W, 1, QStringLiteral("sj_name"), QStringLiteral("省科学技术进步奖")));
-        ASSERT_NO_FATAL_FAILURE(refuseThenCorrect(p, it.award, award, W, 1, QStringLiteral("sj_grade"),
-                                                  QStringLiteral("国家一等奖章"),
-                                                  QStringLiteral("\"奖励等级\"最多填写10个字节（5个汉字），请删减后再试。"), 1));
-        ASSERT_NO_FATAL_FAILURE(enter(p, it.award, award, W, 1, QStringLiteral("sj_grantdept"), QStringLiteral("省人民政府")));
-        ASSERT_NO_FATAL_FAILURE(enter(p, it.award, award, W, 2, QStringLiteral("sj_xmname"), QStringLiteral("测量仪器")));
+        ASSERT_NO_FATAL_FAILURE(
+            enter(p, it.award, award, W, 1, QStringLiteral("sj_name"), QStringLiteral("省科学技术进步奖")));
+        ASSERT_NO_FATAL_FAILURE(
+            refuseThenCorrect(p, it.award, award, W, 1, QStringLiteral("sj_grade"), QStringLiteral("国家一等奖章"),
+                              QStringLiteral("\"奖励等级\"最多填写10个字节（5个汉字），请删减后再试。"), 1));
+        ASSERT_NO_FATAL_FAILURE(
+            enter(p, it.award, award, W, 1, QStringLiteral("sj_grantdept"), QStringLiteral("省人民政府")));
+        ASSERT_NO_FATAL_FAILURE(
+            enter(p, it.award, award, W, 2, QStringLiteral("sj_xmname"), QStringLiteral("测量仪器")));
         ASSERT_NO_FATAL_FAILURE(enter(p, it.award, award, W, 2, QStringLiteral("sj_date"), QStringLiteral("2006.11"),
                                       QStringLiteral("2006-11-01")));
-        ASSERT_NO_FATAL_FAILURE(enter(p, it.award, award, W, 2, QStringLiteral("sj_name"), QStringLiteral("市科学技术奖")));
+        ASSERT_NO_FATAL_FAILURE(
+            enter(p, it.award, award, W, 2, QStringLiteral("sj_name"), QStringLiteral("市科学技术奖")));
         ASSERT_NO_FATAL_FAILURE(enter(p, it.award, award, W, 2, QStringLiteral("sj_grade"), QStringLiteral("二等奖")));
     }
 
     ASSERT_NO_FATAL_FAILURE(show(p, it.recomadv, QStringLiteral("w_recomadv")));
-    ASSERT_NO_FATAL_FAILURE(refuseThenCorrect(
-        p, it.recomadv, QStringLiteral("w_recomadv"), W, 1, QStringLiteral("xx_recomadv"),
-        textOf(QStringLiteral("同意推荐甲乙"), 1003), QStringLiteral("\"推荐单位意见\"最多填写2000个字节（1000个汉字），请删减后再试。"), 3));
+    ASSERT_NO_FATAL_FAILURE(
+        refuseThenCorrect(p, it.recomadv, QStringLiteral("w_recomadv"), W, 1, QStringLiteral("xx_recomadv"),
+                          textOf(QStringLiteral("同意推荐甲乙"), 1003),
+                          QStringLiteral("\"推荐单位意见\"最多填写2000个字节（1000个汉字），请删减后再试。"), 3));
 
     if (kind() != 2) {
         // The patents grid: the kind and the country from their lists, the
@@ -315,19 +335,22 @@ void JourneyForms::fillFirst(ProgramDriver &p)
         ASSERT_NO_FATAL_FAILURE(show(p, it.patent, pat));
         ASSERT_NO_FATAL_FAILURE(pick(p, it.patent, pat, 1, QStringLiteral("cq_sortcode")));
         ASSERT_NO_FATAL_FAILURE(pick(p, it.patent, pat, 1, QStringLiteral("cq_nation")));
-        ASSERT_NO_FATAL_FAILURE(enter(p, it.patent, pat, W, 1, QStringLiteral("cq_no"), QStringLiteral("ZL200410012345")));
-        ASSERT_NO_FATAL_FAILURE(refuseThenCorrect(p, it.patent, pat, W, 1, QStringLiteral("cq_appno"),
-                                                  QStringLiteral("200410012345.67890123"),
-                                                  QStringLiteral("\"申请号\"最多填写20个字节（10个汉字），请删减后再试。"), 1));
-        ASSERT_NO_FATAL_FAILURE(enter(p, it.patent, pat, W, 1, QStringLiteral("cq_name"), QStringLiteral("一种测量装置")));
+        ASSERT_NO_FATAL_FAILURE(
+            enter(p, it.patent, pat, W, 1, QStringLiteral("cq_no"), QStringLiteral("ZL200410012345")));
+        ASSERT_NO_FATAL_FAILURE(refuseThenCorrect(
+            p, it.patent, pat, W, 1, QStringLiteral("cq_appno"), QStringLiteral("200410012345.67890123"),
+            QStringLiteral("\"申请号\"最多填写20个字节（10个汉字），请删减后再试。"), 1));
+        ASSERT_NO_FATAL_FAILURE(
+            enter(p, it.patent, pat, W, 1, QStringLiteral("cq_name"), QStringLiteral("一种测量装置")));
         ASSERT_NO_FATAL_FAILURE(enter(p, it.patent, pat, W, 2, QStringLiteral("cq_name"), QStringLiteral("测量软件")));
         ASSERT_NO_FATAL_FAILURE(enter(p, it.patent, pat, W, 2, QStringLiteral("cq_no"), QStringLiteral("2005SR01234")));
     }
 
     ASSERT_NO_FATAL_FAILURE(show(p, it.provfile, QStringLiteral("w_provfile")));
-    ASSERT_NO_FATAL_FAILURE(refuseThenCorrect(
-        p, it.provfile, QStringLiteral("w_provfile"), W, 1, QStringLiteral("fj_cont"), textOf(QStringLiteral("附件一：专利证书"), 1001),
-        QStringLiteral("\"主要附件目录\"最多填写2000个字节（1000个汉字），请删减后再试。"), 1));
+    ASSERT_NO_FATAL_FAILURE(
+        refuseThenCorrect(p, it.provfile, QStringLiteral("w_provfile"), W, 1, QStringLiteral("fj_cont"),
+                          textOf(QStringLiteral("附件一：专利证书"), 1001),
+                          QStringLiteral("\"主要附件目录\"最多填写2000个字节（1000个汉字），请删减后再试。"), 1));
 
     save(p, QStringLiteral("项目甲乙"), m_typed.first().text);
     const QString id = idOf(QStringLiteral("项目甲乙"));
@@ -345,7 +368,8 @@ void JourneyForms::fillFirst(ProgramDriver &p)
         << boxTexts(p).join(QLatin1Char('|')).toStdString();
     const QStringList handed = handedOver();
     ASSERT_EQ(handed.size(), 1) << handed.join(QLatin1Char('|')).toStdString();
-    m_document = QDir(env->installFolder() + QStringLiteral("/DAT")).filePath(QStringLiteral("NR") + id + QStringLiteral(".WRD"));
+    m_document = QDir(env->installFolder() + QStringLiteral("/DAT"))
+                     .filePath(QStringLiteral("NR") + id + QStringLiteral(".WRD"));
     EXPECT_EQ(QFileInfo(handed.first()).canonicalFilePath(), QFileInfo(m_document).canonicalFilePath());
     m_words = QStringLiteral("详细技术内容甲乙：测量原理与实施方式");
     ASSERT_TRUE(writeInto(handed.first(), m_words));
@@ -362,11 +386,14 @@ void JourneyForms::secondProject(ProgramDriver &p)
     ASSERT_NO_FATAL_FAILURE(show(p, it.brief, QStringLiteral("w_brief")));
     // The pages come up empty for the new project.
     EXPECT_EQ(cellText(p, QStringLiteral("w_brief"), 1, QStringLiteral("xx_brief")), QString());
-    ASSERT_NO_FATAL_FAILURE(enter(p, it.brief, QStringLiteral("w_brief"), W, 1, QStringLiteral("xx_brief"), QStringLiteral("简介丙丁")));
+    ASSERT_NO_FATAL_FAILURE(
+        enter(p, it.brief, QStringLiteral("w_brief"), W, 1, QStringLiteral("xx_brief"), QStringLiteral("简介丙丁")));
     ASSERT_NO_FATAL_FAILURE(show(p, it.estbkg, QStringLiteral("w_estbkg")));
-    ASSERT_NO_FATAL_FAILURE(enter(p, it.estbkg, QStringLiteral("w_estbkg"), W, 1, QStringLiteral("xx_estbkg"), QStringLiteral("背景丙丁")));
+    ASSERT_NO_FATAL_FAILURE(
+        enter(p, it.estbkg, QStringLiteral("w_estbkg"), W, 1, QStringLiteral("xx_estbkg"), QStringLiteral("背景丙丁")));
     ASSERT_NO_FATAL_FAILURE(show(p, it.innovation, QStringLiteral("w_innovation")));
-    ASSERT_NO_FATAL_FAILURE(enter(p, it.innovation, QStringLiteral("w_innovation"), W, 1, QStringLiteral("xx_invent"), QStringLiteral("发明点丙丁")));
+    ASSERT_NO_FATAL_FAILURE(enter(p, it.innovation, QStringLiteral("w_innovation"), W, 1, QStringLiteral("xx_invent"),
+                                  QStringLiteral("发明点丙丁")));
     save(p, QStringLiteral("项目丙丁"), QStringLiteral("简介丙丁"));
     m_typed = keep;
 }
@@ -386,8 +413,9 @@ QMap<QString, int> JourneyForms::rowsOf(const QString &id) const
     QMap<QString, int> out;
     for (const char *table : {"T_XM_BASEINFO", "T_XX_PARTICULAR", "T_YY_APPLICATION", "T_YJ_RECOMADV", "T_FJ_PROVEFILE",
                               "T_XX_INVEST", "T_XY_MILEAGE", "T_SJ_GETAWARD", "T_ZL_PATENT"})
-        out.insert(QLatin1String(table),
-                   db(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TRIM(XM_ID) = '%2'").arg(tableOf(table), id)).toInt());
+        out.insert(
+            QLatin1String(table),
+            db(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TRIM(XM_ID) = '%2'").arg(tableOf(table), id)).toInt());
     return out;
 }
 
@@ -434,9 +462,9 @@ TEST_P(JourneyForms, EveryFormPageTypedKeptOverASwitchAndARestartAndADelete)
     ASSERT_TRUE(tool(again, "uo_delete"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return projects(QStringLiteral("项目丙丁")) == 0; }, 10000))
         << boxTexts(again).join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return !QFileInfo::exists(dat.filePath(QStringLiteral("NR") + secondId + QStringLiteral(".WRD")));
-    }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !QFileInfo::exists(dat.filePath(QStringLiteral("NR") + secondId + QStringLiteral(".WRD"))); },
+        10000));
     for (const auto &[table, n] : rowsOf(secondId).asKeyValueRange())
         EXPECT_EQ(n, 0) << table.toStdString();
     EXPECT_EQ(rowsOf(firstId), firstRows);

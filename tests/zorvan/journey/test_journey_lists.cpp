@@ -23,11 +23,11 @@ namespace {
 struct ListUse
 {
     const char *page;
-    const char *chapter;        // the chapter's label without its count
-    const char *table;          // base table of the year table
+    const char *chapter; // the chapter's label without its count
+    const char *table;   // base table of the year table
     const char *numberColumn;
     const char *nameColumn;
-    int entries;                // typed in; the limit when there is one
+    int entries; // typed in; the limit when there is one
     // The refusal of one entry more: at the add (limit), or at the check
     // (the experts' names together too long for the base information).
     const char *refusal;
@@ -59,22 +59,33 @@ const QString kEntryChars = QStringLiteral("甲乙丙丁戊己庚辛壬癸子丑
 
 ListUse finishers(const char *chapter, int limit)
 {
-    return {"w_finishman", chapter, "T_RY_FINISHMAN", "ry_no", "ry_name", limit, nullptr, true, false,
-            "您确信要删除完成人'", "'!", "张", "明"};
+    return {"w_finishman", chapter, "T_RY_FINISHMAN",      "ry_no", "ry_name", limit, nullptr,
+            true,          false,   "您确信要删除完成人'", "'!",    "张",      "明"};
 }
 
 ListUse units(const char *chapter, int limit)
 {
-    return {"w_finishunit", chapter, "T_DW_FINISHUNIT", "dw_no", "dw_name", limit, nullptr, true, false,
-            "您确信要删除完成单位\n'", "'!", "第", "研究所"};
+    return {"w_finishunit", chapter, "T_DW_FINISHUNIT",         "dw_no", "dw_name", limit,   nullptr,
+            true,           false,   "您确信要删除完成单位\n'", "'!",    "第",      "研究所"};
 }
 
 ListUse experts()
 {
     // Five names of five characters join to 54 bytes, six to 65: over the
     // 60 the base information's column holds.
-    return {"w_specadv", "七、推荐专家意见", "T_YJ_SPECADV", "zj_no", "zj_name", 6, "推荐专家姓名合计不能超过60个字节!",
-            false, true, "您确信要删除推荐专家'", "'!", "王", "教授某"};
+    return {"w_specadv",
+            "七、推荐专家意见",
+            "T_YJ_SPECADV",
+            "zj_no",
+            "zj_name",
+            6,
+            "推荐专家姓名合计不能超过60个字节!",
+            false,
+            true,
+            "您确信要删除推荐专家'",
+            "'!",
+            "王",
+            "教授某"};
 }
 
 QList<Text> textsOf(int kind)
@@ -157,11 +168,13 @@ protected:
 
     static QList<QPair<QString, QString>> first()
     {
-        return {{QStringLiteral("xm_pno"), QStringLiteral("A001")}, {QStringLiteral("xm_name"), QStringLiteral("项目甲乙")}};
+        return {{QStringLiteral("xm_pno"), QStringLiteral("A001")},
+                {QStringLiteral("xm_name"), QStringLiteral("项目甲乙")}};
     }
     static QList<QPair<QString, QString>> second()
     {
-        return {{QStringLiteral("xm_pno"), QStringLiteral("A002")}, {QStringLiteral("xm_name"), QStringLiteral("项目丙丁")}};
+        return {{QStringLiteral("xm_pno"), QStringLiteral("A002")},
+                {QStringLiteral("xm_name"), QStringLiteral("项目丙丁")}};
     }
 
     QString boxes(ProgramDriver &p) { return boxTexts(p).join(QLatin1Char('|')); }
@@ -188,12 +201,14 @@ protected:
         const QString label = chapterLabel(p, QString::fromUtf8(l.chapter));
         ASSERT_FALSE(label.isEmpty()) << l.chapter;
         ASSERT_TRUE(section(p, label));
-        ASSERT_TRUE(p.waitGet(QLatin1String(l.page), {}, [](const QJsonObject &r) {
-                         return r.value(QStringLiteral("visible")).toBool();
-                     }).value(QStringLiteral("ok")).toBool());
-        ASSERT_TRUE(p.waitGet(QLatin1String(l.page), QStringLiteral("dw_work"), [&](const QJsonObject &r) {
-                         return r.value(QStringLiteral("rows")).toInt() == rows;
-                     }).value(QStringLiteral("ok")).toBool())
+        ASSERT_TRUE(p.waitGet(QLatin1String(l.page), {},
+                              [](const QJsonObject &r) { return r.value(QStringLiteral("visible")).toBool(); })
+                        .value(QStringLiteral("ok"))
+                        .toBool());
+        ASSERT_TRUE(p.waitGet(QLatin1String(l.page), QStringLiteral("dw_work"),
+                              [&](const QJsonObject &r) { return r.value(QStringLiteral("rows")).toInt() == rows; })
+                        .value(QStringLiteral("ok"))
+                        .toBool())
             << QJsonDocument(p.get(QLatin1String(l.page), QStringLiteral("dw_work"))).toJson().toStdString();
     }
 
@@ -206,9 +221,13 @@ protected:
             ASSERT_TRUE(p.waitWindow(QLatin1String(t.page)));
             ASSERT_TRUE(typeCell(p, QLatin1String(t.page), 0, QLatin1String(t.column), QString::fromUtf8(t.text)));
             // The keys run after their replies: the text is read once they have.
-            EXPECT_TRUE(p.waitGet(QLatin1String(t.page), QStringLiteral("dw_work"), [&](const QJsonObject &) {
-                             return cellText(p, QLatin1String(t.page), 0, QLatin1String(t.column)) == QString::fromUtf8(t.text);
-                         }).value(QStringLiteral("ok")).toBool())
+            EXPECT_TRUE(p.waitGet(QLatin1String(t.page), QStringLiteral("dw_work"),
+                                  [&](const QJsonObject &) {
+                                      return cellText(p, QLatin1String(t.page), 0, QLatin1String(t.column))
+                                             == QString::fromUtf8(t.text);
+                                  })
+                            .value(QStringLiteral("ok"))
+                            .toBool())
                 << t.page << " " << cellText(p, QLatin1String(t.page), 0, QLatin1String(t.column)).toStdString();
         }
     }
@@ -234,8 +253,9 @@ protected:
     void checkSummaries(ProgramDriver &p, const ListUse &l, const QStringList &order);
     QString storedOrder(const ListUse &l, const QString &id) const
     {
-        return db(QStringLiteral("SELECT GROUP_CONCAT(N, ',') FROM (SELECT TRIM(%1) AS N FROM %2 WHERE TRIM(XM_ID) = '%3'"
-                                 " ORDER BY %4)")
+        return db(QStringLiteral(
+                      "SELECT GROUP_CONCAT(N, ',') FROM (SELECT TRIM(%1) AS N FROM %2 WHERE TRIM(XM_ID) = '%3'"
+                      " ORDER BY %4)")
                       .arg(QString::fromLatin1(l.nameColumn).toUpper(), tableOf(l.table), id,
                            QString::fromLatin1(l.numberColumn).toUpper()))
             .toString();
@@ -258,15 +278,20 @@ void JourneyLists::typeList(ProgramDriver &p, const ListUse &l)
     for (int i = 0; i < l.entries; ++i) {
         if (i > 0) {
             ASSERT_TRUE(p.click(page, QStringLiteral("cb_add")));
-            ASSERT_TRUE(p.waitGet(page, dw, [&](const QJsonObject &r) {
-                             return r.value(QStringLiteral("rows")).toInt() == i + 1 && r.value(QStringLiteral("row")).toInt() == i + 1;
-                         }).value(QStringLiteral("ok")).toBool())
+            ASSERT_TRUE(p.waitGet(page, dw,
+                                  [&](const QJsonObject &r) {
+                                      return r.value(QStringLiteral("rows")).toInt() == i + 1
+                                             && r.value(QStringLiteral("row")).toInt() == i + 1;
+                                  })
+                            .value(QStringLiteral("ok"))
+                            .toBool())
                 << boxes(p).toStdString();
         }
         ASSERT_TRUE(typeNewCell(p, page, i + 1, name, nameOf(l, i)));
-        ASSERT_TRUE(p.waitGet(page, dw, [&](const QJsonObject &) {
-                         return cellText(p, page, i + 1, name) == nameOf(l, i);
-                     }).value(QStringLiteral("ok")).toBool())
+        ASSERT_TRUE(
+            p.waitGet(page, dw, [&](const QJsonObject &) { return cellText(p, page, i + 1, name) == nameOf(l, i); })
+                .value(QStringLiteral("ok"))
+                .toBool())
             << i << " " << cellText(p, page, i + 1, name).toStdString();
         EXPECT_EQ(cellText(p, page, i + 1, number), QString::number(i + 1));
     }
@@ -295,32 +320,38 @@ void JourneyLists::typeList(ProgramDriver &p, const ListUse &l)
 
     // The second deleted: its item chosen in the tree, the question answered Yes.
     ASSERT_TRUE(section(p, rowLabels(all).at(1)));
-    ASSERT_TRUE(p.waitGet(page, dw, [](const QJsonObject &r) {
-                     return r.value(QStringLiteral("row")).toInt() == 2;
-                 }).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(p.waitGet(page, dw, [](const QJsonObject &r) { return r.value(QStringLiteral("row")).toInt() == 2; })
+                    .value(QStringLiteral("ok"))
+                    .toBool());
     ASSERT_TRUE(p.answer({1}));
     ASSERT_TRUE(p.click(page, QStringLiteral("cb_delete")));
     ASSERT_TRUE(p.waitBox(QString::fromUtf8(l.deleteQuestion) + nameOf(l, 1) + QString::fromUtf8(l.questionEnd)))
         << boxes(p).toStdString();
-    ASSERT_TRUE(p.waitGet(page, dw, [&](const QJsonObject &r) {
-                     return r.value(QStringLiteral("rows")).toInt() == l.entries - 1;
-                 }).value(QStringLiteral("ok")).toBool())
+    ASSERT_TRUE(
+        p.waitGet(page, dw,
+                  [&](const QJsonObject &r) { return r.value(QStringLiteral("rows")).toInt() == l.entries - 1; })
+            .value(QStringLiteral("ok"))
+            .toBool())
         << boxes(p).toStdString();
 
     // The last moved up into the freed place by its number.
     if (!l.renumbered) {
         ASSERT_EQ(cellText(p, page, l.entries - 1, name), nameOf(l, l.entries - 1));
         ASSERT_TRUE(typeCell(p, page, l.entries - 1, number, QStringLiteral("2")));
-        ASSERT_TRUE(p.waitGet(page, dw, [&](const QJsonObject &) {
-                         return cellText(p, page, l.entries - 1, number) == QStringLiteral("2");
-                     }).value(QStringLiteral("ok")).toBool());
+        ASSERT_TRUE(p.waitGet(page, dw,
+                              [&](const QJsonObject &) {
+                                  return cellText(p, page, l.entries - 1, number) == QStringLiteral("2");
+                              })
+                        .value(QStringLiteral("ok"))
+                        .toBool());
     }
 
     // Checked again without a box: the chapter counts the entries and lists
     // them by number; the summaries follow the rows.
     const int before = boxTexts(p).size();
     ASSERT_TRUE(p.click(page, QStringLiteral("cb_save")));
-    const QStringList expected = QStringList{plain + QStringLiteral("(%1)").arg(l.entries - 1)} + rowLabels(numberOrder(l));
+    const QStringList expected =
+        QStringList{plain + QStringLiteral("(%1)").arg(l.entries - 1)} + rowLabels(numberOrder(l));
     EXPECT_TRUE(QTest::qWaitFor([&] { return chapterItems(p, plain, l.entries - 1) == expected; }, 10000))
         << chapterItems(p, plain, l.entries - 1).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(boxTexts(p).size(), before) << boxes(p).toStdString();
@@ -375,8 +406,10 @@ TEST_P(JourneyLists, EntriesUpToTheLimitReorderedDeletedAndKeptInTheirOrder)
         for (const ListUse &l : k.lists) {
             if (!l.refusedAtAdd)
                 continue;
-            const char *column = QLatin1String(l.page) == QLatin1String("w_finishunit") ? "QX_MAXFINISHUNIT" : "QX_MAXFINISHMAN";
-            ASSERT_EQ(db(QStringLiteral("SELECT %1 FROM TB_QX_GLOBAL WHERE QX_KEY = 'QX'").arg(QLatin1String(column))).toInt(),
+            const char *column =
+                QLatin1String(l.page) == QLatin1String("w_finishunit") ? "QX_MAXFINISHUNIT" : "QX_MAXFINISHMAN";
+            ASSERT_EQ(db(QStringLiteral("SELECT %1 FROM TB_QX_GLOBAL WHERE QX_KEY = 'QX'").arg(QLatin1String(column)))
+                          .toInt(),
                       l.entries)
                 << l.page;
         }
@@ -386,7 +419,8 @@ TEST_P(JourneyLists, EntriesUpToTheLimitReorderedDeletedAndKeptInTheirOrder)
         ASSERT_NO_FATAL_FAILURE(save(p, QStringLiteral("项目甲乙")));
         const QString id = idOf(QStringLiteral("项目甲乙"));
         for (const ListUse &l : k.lists)
-            EXPECT_EQ(storedOrder(l, id), numberOrder(l).join(QLatin1Char(','))) << l.page << " " << boxes(p).toStdString();
+            EXPECT_EQ(storedOrder(l, id), numberOrder(l).join(QLatin1Char(',')))
+                << l.page << " " << boxes(p).toStdString();
 
         // A second project, then the first again: every entry as typed, in its order.
         ASSERT_NO_FATAL_FAILURE(typedProject(p, second()));

@@ -105,18 +105,20 @@ protected:
         ASSERT_TRUE(typeCell(p, window, row, column, text)) << window.toStdString() << " " << column.toStdString();
         if (!isText)
             return;
-        EXPECT_TRUE(p.waitGet(window, QStringLiteral("dw_work"), [&](const QJsonObject &) {
-                         return cellText(p, window, row, column).startsWith(text);
-                     }).value(QStringLiteral("ok")).toBool())
+        EXPECT_TRUE(p.waitGet(window, QStringLiteral("dw_work"),
+                              [&](const QJsonObject &) { return cellText(p, window, row, column).startsWith(text); })
+                        .value(QStringLiteral("ok"))
+                        .toBool())
             << window.toStdString() << " " << column.toStdString() << ": "
             << cellText(p, window, row, column).toStdString();
     }
     void codeOn(ProgramDriver &p, const QString &window, const QString &column, const QString &code)
     {
         ASSERT_TRUE(typeCode(p, window, column, code)) << window.toStdString() << " " << column.toStdString();
-        EXPECT_TRUE(p.waitGet(window, QStringLiteral("dw_work"), [&](const QJsonObject &) {
-                         return cellText(p, window, 0, column) == code;
-                     }).value(QStringLiteral("ok")).toBool())
+        EXPECT_TRUE(p.waitGet(window, QStringLiteral("dw_work"),
+                              [&](const QJsonObject &) { return cellText(p, window, 0, column) == code; })
+                        .value(QStringLiteral("ok"))
+                        .toBool())
             << window.toStdString() << " " << column.toStdString() << ": "
             << cellText(p, window, 0, column).toStdString();
     }
@@ -129,10 +131,13 @@ protected:
         ASSERT_TRUE(sectionOf(p, part)) << part.toStdString();
         ASSERT_TRUE(p.waitWindow(window)) << window.toStdString();
         ASSERT_TRUE(p.clickCell(window, QStringLiteral("dw_work"), 1, column)) << window.toStdString();
-        ASSERT_TRUE(p.waitGet(window, QStringLiteral("dw_work"), [&](const QJsonObject &r) {
-                         return r.value(QStringLiteral("editing")).toBool()
-                                && r.value(QStringLiteral("column")).toString() == column;
-                     }).value(QStringLiteral("ok")).toBool())
+        ASSERT_TRUE(p.waitGet(window, QStringLiteral("dw_work"),
+                              [&](const QJsonObject &r) {
+                                  return r.value(QStringLiteral("editing")).toBool()
+                                         && r.value(QStringLiteral("column")).toString() == column;
+                              })
+                        .value(QStringLiteral("ok"))
+                        .toBool())
             << window.toStdString();
     }
 
@@ -178,9 +183,10 @@ void JourneyGenerated::typeProject(ProgramDriver &p)
         const QString column = QLatin1String(d.column);
         const QString tree = QStringLiteral("tv_%1").arg(columnNumber(kind(), column));
         ASSERT_TRUE(pickInCodeTree(p, base, column, tree, d.parent, d.item)) << d.column;
-        ASSERT_TRUE(p.waitGet(base, QStringLiteral("dw_work"), [&](const QJsonObject &) {
-                         return !cellText(p, base, 0, column).isEmpty();
-                     }).value(QStringLiteral("ok")).toBool())
+        ASSERT_TRUE(p.waitGet(base, QStringLiteral("dw_work"),
+                              [&](const QJsonObject &) { return !cellText(p, base, 0, column).isEmpty(); })
+                        .value(QStringLiteral("ok"))
+                        .toBool())
             << d.column;
         m_disciplineCodes << cellText(p, base, 0, column);
         EXPECT_EQ(p.get(base, QStringLiteral("sel_") + column).value(QStringLiteral("text")).toString(), d.name);
@@ -196,26 +202,30 @@ void JourneyGenerated::typeProject(ProgramDriver &p)
     {
         // The brief's further paragraphs, each after a line break.
         int row = 1;
-        ASSERT_TRUE(focusCell(p, QStringLiteral("w_brief"), row, QStringLiteral("xx_brief"), QStringLiteral("dw_work")));
+        ASSERT_TRUE(
+            focusCell(p, QStringLiteral("w_brief"), row, QStringLiteral("xx_brief"), QStringLiteral("dw_work")));
         ASSERT_TRUE(p.key(QStringLiteral("End")));
         for (const QString &more : kBriefMore)
             ASSERT_TRUE(p.key(QStringLiteral("ctrl+Return")) && p.type(more));
         ASSERT_TRUE(p.key(QStringLiteral("Tab")));
         const QString brief = (QStringList{kBrief} + kBriefMore).join(QLatin1Char('\n'));
-        EXPECT_TRUE(p.waitGet(QStringLiteral("w_brief"), QStringLiteral("dw_work"), [&](const QJsonObject &) {
-                         return cellText(p, QStringLiteral("w_brief"), 1, QStringLiteral("xx_brief")) == brief;
-                     }).value(QStringLiteral("ok")).toBool())
+        EXPECT_TRUE(p.waitGet(QStringLiteral("w_brief"), QStringLiteral("dw_work"),
+                              [&](const QJsonObject &) {
+                                  return cellText(p, QStringLiteral("w_brief"), 1, QStringLiteral("xx_brief")) == brief;
+                              })
+                        .value(QStringLiteral("ok"))
+                        .toBool())
             << cellText(p, QStringLiteral("w_brief"), 1, QStringLiteral("xx_brief")).toStdString();
     }
     ASSERT_NO_FATAL_FAILURE(
         typePage(p, QStringLiteral("三、"), QStringLiteral("w_innovation"), QStringLiteral("xx_invent"), kInvent));
-    ASSERT_NO_FATAL_FAILURE(
-        typePage(p, QStringLiteral("1. 立项背景"), QStringLiteral("w_estbkg"), QStringLiteral("xx_estbkg"), kBackground));
+    ASSERT_NO_FATAL_FAILURE(typePage(p, QStringLiteral("1. 立项背景"), QStringLiteral("w_estbkg"),
+                                     QStringLiteral("xx_estbkg"), kBackground));
     if (economic()) {
         ASSERT_NO_FATAL_FAILURE(typePage(p, QStringLiteral("3. 经济效益"), QStringLiteral("w_economy"),
                                          QStringLiteral("xx_investgross"), QStringLiteral("1234.5")));
-        ASSERT_NO_FATAL_FAILURE(
-            typePage(p, QStringLiteral("曾获科技奖励"), QStringLiteral("w_award"), QStringLiteral("sj_xmname"), kAwardName));
+        ASSERT_NO_FATAL_FAILURE(typePage(p, QStringLiteral("曾获科技奖励"), QStringLiteral("w_award"),
+                                         QStringLiteral("sj_xmname"), kAwardName));
         ASSERT_NO_FATAL_FAILURE(typeOn(p, QStringLiteral("w_award"), 1, QStringLiteral("sj_name"), kAwardTitle));
     }
     ASSERT_NO_FATAL_FAILURE(
@@ -223,11 +233,11 @@ void JourneyGenerated::typeProject(ProgramDriver &p)
     ASSERT_NO_FATAL_FAILURE(
         codeOn(p, QStringLiteral("w_finishman"), QStringLiteral("xb_sexcode"), QStringLiteral("1")));
     if (progress()) {
-        ASSERT_NO_FATAL_FAILURE(
-            typePage(p, QStringLiteral("主要完成单位"), QStringLiteral("w_finishunit"), QStringLiteral("dw_name"), kUnit));
+        ASSERT_NO_FATAL_FAILURE(typePage(p, QStringLiteral("主要完成单位"), QStringLiteral("w_finishunit"),
+                                         QStringLiteral("dw_name"), kUnit));
     }
-    ASSERT_NO_FATAL_FAILURE(
-        typePage(p, QStringLiteral("推荐单位意见"), QStringLiteral("w_recomadv"), QStringLiteral("xx_recomadv"), kAdvice));
+    ASSERT_NO_FATAL_FAILURE(typePage(p, QStringLiteral("推荐单位意见"), QStringLiteral("w_recomadv"),
+                                     QStringLiteral("xx_recomadv"), kAdvice));
     if (economic()) {
         ASSERT_NO_FATAL_FAILURE(typePage(p, QStringLiteral("知识产权证明目录"), QStringLiteral("w_provpatent"),
                                          QStringLiteral("cq_name"), kPatent));
@@ -237,12 +247,16 @@ void JourneyGenerated::typeProject(ProgramDriver &p)
         typePage(p, QStringLiteral("主要附件目录"), QStringLiteral("w_provfile"), QStringLiteral("fj_cont"), kFiles));
 
     ASSERT_TRUE(tool(p, "uo_save"));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return projects(kName) == 1
-               && db(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RY_NAME = '%2'").arg(tableOf("T_RY_FINISHMAN"), kPerson))
-                          .toInt()
-                      == 1;
-    }, 10000)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return projects(kName) == 1
+                   && db(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RY_NAME = '%2'")
+                             .arg(tableOf("T_RY_FINISHMAN"), kPerson))
+                              .toInt()
+                          == 1;
+        },
+        10000))
+        << boxTexts(p).join(QLatin1Char('|')).toStdString();
 }
 
 // Where the form of the kind puts each typed value.
@@ -287,10 +301,8 @@ QList<Printed> JourneyGenerated::printed() const
             << Printed{QStringLiteral("定密审查机构"), kOrgan}
             << Printed{QStringLiteral("项目总投资额"), QStringLiteral("1,234.50万元")}
             << Printed{QStringLiteral("（万元）"), QStringLiteral("1,234.50")}
-            << Printed{QStringLiteral("获奖项目名称"), kAwardName, 3}
-            << Printed{kAwardName, kAwardTitle, 0}
-            << Printed{QStringLiteral("知识产权名称"), kPatent, 3}
-            << Printed{kPatent, kPatentNo, 0};
+            << Printed{QStringLiteral("获奖项目名称"), kAwardName, 3} << Printed{kAwardName, kAwardTitle, 0}
+            << Printed{QStringLiteral("知识产权名称"), kPatent, 3} << Printed{kPatent, kPatentNo, 0};
     }
     if (progress()) {
         out << Printed{QStringLiteral("奖励类别"), QStringLiteral("社会公益类"), 1, QStringLiteral("2")}
@@ -339,7 +351,8 @@ TEST_P(JourneyGenerated, TheFilledFormPrintsEveryTypedValueInItsPlace)
     const QString all = lines.join(QString());
     for (const Printed &v : printed()) {
         EXPECT_TRUE(placed(lines, v.label, v.value, v.below))
-            << v.value.toStdString() << " after " << v.label.toStdString() << "\n" << text.toStdString();
+            << v.value.toStdString() << " after " << v.label.toStdString() << "\n"
+            << text.toStdString();
         if (!v.code.isEmpty()) {
             EXPECT_FALSE(all.contains(v.label + v.code)) << "the code of " << v.label.toStdString() << " shows";
         }
@@ -347,7 +360,8 @@ TEST_P(JourneyGenerated, TheFilledFormPrintsEveryTypedValueInItsPlace)
     // The document's words in the detailed-content chapter, before the next.
     const qsizetype chapter = all.indexOf(QStringLiteral("2.详细"));
     const qsizetype words = all.indexOf(kWords);
-    const qsizetype next = all.indexOf(economic() ? QStringLiteral("3.经济效益") : QStringLiteral("主要完成人情况"), chapter);
+    const qsizetype next =
+        all.indexOf(economic() ? QStringLiteral("3.经济效益") : QStringLiteral("主要完成人情况"), chapter);
     EXPECT_TRUE(chapter >= 0 && words > chapter && next > words) << chapter << " " << words << " " << next;
     for (const QString &box : boxTexts(p))
         EXPECT_FALSE(box.startsWith(QStringLiteral("项目文档不存在"))) << box.toStdString();
@@ -377,9 +391,10 @@ TEST_P(JourneyGenerated, TheFilledFormPrintsEveryTypedValueInItsPlace)
         ASSERT_FALSE(blank.isEmpty());
         const QString squeezed = squeezedLines(blank).join(QString());
         EXPECT_TRUE(squeezed.contains(QStringLiteral("一、项目基本情况")));
-        for (const QString &value : {kName, kTopic, kOrgan, kPlan, kBrief, kInvent, kBackground, kAwardName, kPerson,
-                                     kUnit, kAdvice, kPatent, kFiles, kWords, QStringLiteral("北京市科学技术委员会"),
-                                     QStringLiteral("社会公益类"), QStringLiteral("数学史"), QStringLiteral("1,234.50")})
+        for (const QString &value :
+             {kName, kTopic, kOrgan, kPlan, kBrief, kInvent, kBackground, kAwardName, kPerson, kUnit, kAdvice, kPatent,
+              kFiles, kWords, QStringLiteral("北京市科学技术委员会"), QStringLiteral("社会公益类"),
+              QStringLiteral("数学史"), QStringLiteral("1,234.50")})
             EXPECT_FALSE(squeezed.contains(value)) << value.toStdString();
     }
     ASSERT_NO_FATAL_FAILURE(quit(p));

@@ -76,11 +76,11 @@ protected:
     }
     static QStringList allPages()
     {
-        return {QStringLiteral("w_baseinfo"), QStringLiteral("w_brief"), QStringLiteral("w_estbkg"),
+        return {QStringLiteral("w_baseinfo"),  QStringLiteral("w_brief"),      QStringLiteral("w_estbkg"),
                 QStringLiteral("w_studycont"), QStringLiteral("w_innovation"), QStringLiteral("w_economy"),
-                QStringLiteral("w_award"), QStringLiteral("w_finishman"), QStringLiteral("w_finishunit"),
-                QStringLiteral("w_recomadv"), QStringLiteral("w_specadv"), QStringLiteral("w_provpatent"),
-                QStringLiteral("w_provfile"), QStringLiteral("w_specbook")};
+                QStringLiteral("w_award"),     QStringLiteral("w_finishman"),  QStringLiteral("w_finishunit"),
+                QStringLiteral("w_recomadv"),  QStringLiteral("w_specadv"),    QStringLiteral("w_provpatent"),
+                QStringLiteral("w_provfile"),  QStringLiteral("w_specbook")};
     }
 
     // Runs a statement on the year's tables ("%Y" stands for the year) and commits.
@@ -101,7 +101,8 @@ protected:
     }
     void addProject(const QString &id, const QString &name, const QString &pno)
     {
-        sql(QStringLiteral("INSERT INTO T_XM_BASEINFO%Y (XM_ID, XM_GUID, XM_NAME, XM_PNO, JZ_AWARDSORTCODE) VALUES (?, ?, ?, ?, ?)"),
+        sql(QStringLiteral("INSERT INTO T_XM_BASEINFO%Y (XM_ID, XM_GUID, XM_NAME, XM_PNO, JZ_AWARDSORTCODE) VALUES (?, "
+                           "?, ?, ?, ?)"),
             {id, id, name, pno, gs_awardtype});
     }
 
@@ -110,7 +111,8 @@ protected:
     {
         addProject(id, QStringLiteral("项目") + id, pno);
         if (gs_awardtype == u"2" || gs_awardtype == u"3" || gs_awardtype == u"4") {
-            sql(QStringLiteral("INSERT INTO T_XX_PARTICULAR%Y (XM_ID, XX_BRIEF, XX_ESTBKG) VALUES (?, '简介', '背景')"), {id});
+            sql(QStringLiteral("INSERT INTO T_XX_PARTICULAR%Y (XM_ID, XX_BRIEF, XX_ESTBKG) VALUES (?, '简介', '背景')"),
+                {id});
             sql(QStringLiteral("INSERT INTO T_YY_APPLICATION%Y (XM_ID, XX_INVENT) VALUES (?, '创新点')"), {id});
         }
     }

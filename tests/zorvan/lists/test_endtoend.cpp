@@ -145,7 +145,8 @@ TEST_P(EndToEnd, AddCheckClickDeleteSaveReopen)
     ASSERT_TRUE(main->wf_savexm()) << boxTexts().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(work->rollback(), 0);
     for (const ListUse &use : listsOf(kind))
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1%Y WHERE XM_ID = 'P1'").arg(QLatin1String(use.table))), 1)
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1%Y WHERE XM_ID = 'P1'").arg(QLatin1String(use.table))),
+                  1)
             << use.page;
     tree()->of_openxm(QStringLiteral("P1"));
     for (const ListUse &use : listsOf(kind)) {
@@ -153,7 +154,8 @@ TEST_P(EndToEnd, AddCheckClickDeleteSaveReopen)
         ASSERT_EQ(page->dw_work->rowCount(), 1);
         EXPECT_EQ(page->dw_work->getItemString(1, QLatin1String(use.nameColumn)), QString::fromUtf8(use.names[1]));
         const QStringList labels = chapter(tree()->*(page->def().chapter));
-        EXPECT_EQ(labels.value(1).mid(3), QString::fromUtf8(use.names[1])) << labels.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(labels.value(1).mid(3), QString::fromUtf8(use.names[1]))
+            << labels.join(QLatin1Char('|')).toStdString();
     }
     main->hide();
 }

@@ -29,14 +29,32 @@ protected:
     {
         switch (i) {
         case 0:
-            return {2, "w_finishman", "T_RY_FINISHMAN", "ry_no", "ry_name", uf_getdwmessagetitle(),
-                    "您确信要删除完成人'乙丙丁'!", ui::Icon::Question};
+            return {2,
+                    "w_finishman",
+                    "T_RY_FINISHMAN",
+                    "ry_no",
+                    "ry_name",
+                    uf_getdwmessagetitle(),
+                    "您确信要删除完成人'乙丙丁'!",
+                    ui::Icon::Question};
         case 1:
-            return {4, "w_finishunit", "T_DW_FINISHUNIT", "dw_no", "dw_name", QStringLiteral("Ardelis"),
-                    "您确信要删除完成单位\n'乙丙丁'!", ui::Icon::Exclamation};
+            return {4,
+                    "w_finishunit",
+                    "T_DW_FINISHUNIT",
+                    "dw_no",
+                    "dw_name",
+                    QStringLiteral("Ardelis"),
+                    "您确信要删除完成单位\n'乙丙丁'!",
+                    ui::Icon::Exclamation};
         default:
-            return {2, "w_specadv", "T_YJ_SPECADV", "zj_no", "zj_name", uf_getdwmessagetitle(),
-                    "您确信要删除推荐专家'乙丙丁'!", ui::Icon::Question};
+            return {2,
+                    "w_specadv",
+                    "T_YJ_SPECADV",
+                    "zj_no",
+                    "zj_name",
+                    uf_getdwmessagetitle(),
+                    "您确信要删除推荐专家'乙丙丁'!",
+                    ui::Icon::Question};
         }
     }
     lists::ListPage *listPage(const DeleteCase &c) const
@@ -98,7 +116,7 @@ TEST_P(ListDelete, YesStaysUncommittedUntilTheSave)
     EXPECT_EQ(ui::script::boxes().size(), 1);
     ASSERT_EQ(dw->rowCount(), 1);
     EXPECT_EQ(dw->getItemString(1, QLatin1String(c.nameColumn)), QStringLiteral("甲乙丙"));
-    EXPECT_EQ(stored(c), 1);   // sent on the work transaction
+    EXPECT_EQ(stored(c), 1); // sent on the work transaction
     EXPECT_EQ(chapter(tree()->*(page->def().chapter)).size(), 2);
 
     // A rollback would still bring it back: nothing was committed.

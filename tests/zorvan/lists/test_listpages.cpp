@@ -20,13 +20,12 @@ struct KindCase
 {
     int kind;
     const char *manHeading;
-    const char *unitHeading;   // after the open; null: no units' page
+    const char *unitHeading; // after the open; null: no units' page
     bool experts;
 };
 
 class ListKinds : public ListTest, public ::testing::WithParamInterface<KindCase>
-{
-};
+{};
 
 } // namespace
 
@@ -56,8 +55,8 @@ TEST_P(ListKinds, OpenGivesHeadingsObjectsAndANumberedFirstRow)
         EXPECT_EQ(chapter(tree()->il_finishunit), QStringList{QString::fromUtf8(c.unitHeading)});
         // The next refresh shows the first row and, under kind 6, the team heading.
         units()->wf_refreshtree();
-        EXPECT_EQ(units()->st_heading->text(), c.kind == 6 ? QStringLiteral("三、团队组成单位情况")
-                                                           : QString::fromUtf8(c.unitHeading));
+        EXPECT_EQ(units()->st_heading->text(),
+                  c.kind == 6 ? QStringLiteral("三、团队组成单位情况") : QString::fromUtf8(c.unitHeading));
         EXPECT_EQ(chapter(tree()->il_finishunit),
                   (QStringList{QString::fromUtf8(c.unitHeading) + QStringLiteral("(1)"), QStringLiteral(" 1 ")}));
     } else {
@@ -83,7 +82,9 @@ TEST_P(ListKinds, FirstFinisherNamedAndSavedWithTheProject)
     men()->dw_work->setItem(1, "ry_name", QStringLiteral("张三丰"));
     ASSERT_TRUE(tree()->of_savexm()) << boxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_RY_FINISHMAN%Y WHERE XM_ID = 'P1' AND RY_NO = 1 AND RY_NAME = '张三丰'")), 1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM T_RY_FINISHMAN%Y WHERE XM_ID = 'P1' AND RY_NO = 1 AND RY_NAME = '张三丰'")),
+              1);
     // The blank first rows of the other lists are not stored.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DW_FINISHUNIT%Y")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_YJ_SPECADV%Y")), 0);
@@ -184,7 +185,8 @@ TEST_F(ListTest, PagesShowOneRowAtATime)
             for (int row : {1, 3}) {
                 const QRect cell = dw->cellRect(row, c);
                 if (cell.isValid()) {
-                    EXPECT_FALSE(body.intersects(cell)) << dw->window()->metaObject()->className() << " " << row << " " << c;
+                    EXPECT_FALSE(body.intersects(cell))
+                        << dw->window()->metaObject()->className() << " " << row << " " << c;
                 }
             }
         }
@@ -224,7 +226,7 @@ TEST_F(ListTest, CheckTestsTheLargestNumberBeforeTheRowCheck)
     men()->cb_save_clicked();
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("完成人员不能超过15个!")});
     EXPECT_EQ(chapter(tree()->il_finishman), before);
-    EXPECT_EQ(dw->getItemNumber(2, "ry_no"), 16.0);   // nothing typed is lost
+    EXPECT_EQ(dw->getItemNumber(2, "ry_no"), 16.0); // nothing typed is lost
 
     // Within the limit: the row check tells the missing name, the tree stays.
     dw->setItem(2, "ry_no", 15);
@@ -323,8 +325,8 @@ TEST_F(ListTest, ExpertsAreRenumberedBeforeTheirChapterIsBuilt)
     dw::DataWindow *dw = experts()->dw_work;
     EXPECT_EQ(numbersOf(dw, "zj_no"), (QList<int>{1, 2, 3}));
     const QStringList labels = chapter(tree()->il_specadv);
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("七、推荐专家意见(3)"), QStringLiteral(" 1 甲"), QStringLiteral(" 2 乙"),
-                                   QStringLiteral(" 3 丙")}));
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("七、推荐专家意见(3)"), QStringLiteral(" 1 甲"),
+                                   QStringLiteral(" 2 乙"), QStringLiteral(" 3 丙")}));
     // Each row item finds its own expert.
     for (long h : tree()->childHandles(tree()->il_specadv)) {
         tree()->selectItem(h);
@@ -350,9 +352,12 @@ TEST_F(ListTest, RowItemLabelsAndTheirSelection)
 {
     start(4);
     fullProject(QStringLiteral("P1"));
-    const QList<QPair<int, QVariant>> rows = {{123, QStringLiteral("F")}, {1, QStringLiteral("A")},
-                                              {9, QStringLiteral("  B  ")}, {100, QStringLiteral("E")},
-                                              {10, QStringLiteral("C")},   {99, QStringLiteral("D")},
+    const QList<QPair<int, QVariant>> rows = {{123, QStringLiteral("F")},
+                                              {1, QStringLiteral("A")},
+                                              {9, QStringLiteral("  B  ")},
+                                              {100, QStringLiteral("E")},
+                                              {10, QStringLiteral("C")},
+                                              {99, QStringLiteral("D")},
                                               {5, QVariant()}};
     for (const auto &[n, name] : rows)
         addMan(QStringLiteral("P1"), n, name);
@@ -368,7 +373,8 @@ TEST_F(ListTest, RowItemLabelsAndTheirSelection)
         tree()->selectItem(h);
         TreeView::TreeViewItem item;
         tree()->getItem(h, item);
-        EXPECT_EQ(dw->getItemNumber(dw->getRow(), "ry_no"), item.label.trimmed().section(QLatin1Char(' '), 0, 0).toDouble())
+        EXPECT_EQ(dw->getItemNumber(dw->getRow(), "ry_no"),
+                  item.label.trimmed().section(QLatin1Char(' '), 0, 0).toDouble())
             << item.label.toStdString();
         EXPECT_EQ(tree()->iw_current.data(), men());
         EXPECT_TRUE(men()->isVisible());
@@ -405,9 +411,9 @@ TEST_F(ListTest, RefreshUnderASelectedRowItemSelectsTheNewChapter)
     EXPECT_EQ(tree()->selectedHandle(), tree()->il_finishunit);
     EXPECT_EQ(tree()->iw_current.data(), units());
     EXPECT_TRUE(units()->isVisible());
-    EXPECT_EQ(units()->dw_work->getRow(), 2);   // the chapter locates no row
-    EXPECT_EQ(chapter(tree()->il_finishunit),
-              (QStringList{QStringLiteral("三、主要完成单位情况(2)"), QStringLiteral(" 1 甲"), QStringLiteral(" 2 乙")}));
+    EXPECT_EQ(units()->dw_work->getRow(), 2); // the chapter locates no row
+    EXPECT_EQ(chapter(tree()->il_finishunit), (QStringList{QStringLiteral("三、主要完成单位情况(2)"),
+                                                           QStringLiteral(" 1 甲"), QStringLiteral(" 2 乙")}));
     // The chapter stands where it stood: third among the chapters.
     EXPECT_EQ(tree()->childHandles(0).indexOf(tree()->il_finishunit), 2);
 

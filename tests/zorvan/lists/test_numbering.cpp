@@ -125,7 +125,8 @@ TEST(JoinNames, NullAndBlankNamesLeftOut)
     EXPECT_EQ(lists::joinNames({}), QStringLiteral(""));
     EXPECT_FALSE(lists::joinNames({}).isNull());
     EXPECT_EQ(lists::joinNames({QStringLiteral("A")}), QStringLiteral("A"));
-    EXPECT_EQ(lists::joinNames({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}), QStringLiteral("A,B,C"));
+    EXPECT_EQ(lists::joinNames({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}),
+              QStringLiteral("A,B,C"));
     EXPECT_EQ(lists::joinNames({QString(), QStringLiteral("B"), QStringLiteral("  "), QStringLiteral(" C ")}),
               QStringLiteral("B, C "));
 }

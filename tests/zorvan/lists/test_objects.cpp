@@ -44,10 +44,11 @@ protected:
     {
         QList<QVariantList> rows;
         QMap<QString, QString> out;
-        if (work->selectRows(QStringLiteral("SELECT LL_TABORDER, LL_ARROWORDER, LL_NULLVAILD, LL_INQUEVAILD, LL_ONLYREAD,"
-                                            " LL_DPCNAME FROM TB_LL_COLLIST%1 WHERE BL_TNAME = ? AND LL_CNAME = ?")
-                                 .arg(gs_year),
-                             {table, column}, rows)
+        if (work->selectRows(
+                QStringLiteral("SELECT LL_TABORDER, LL_ARROWORDER, LL_NULLVAILD, LL_INQUEVAILD, LL_ONLYREAD,"
+                               " LL_DPCNAME FROM TB_LL_COLLIST%1 WHERE BL_TNAME = ? AND LL_CNAME = ?")
+                    .arg(gs_year),
+                {table, column}, rows)
             == 0) {
             const QStringList names{"tab", "arrow", "required", "unique", "readonly", "display"};
             for (int i = 0; i < names.size(); ++i)
@@ -66,7 +67,8 @@ TEST_P(ListObjects, ColumnsOrdersAndRules)
     const QString table = QString::fromLatin1(c.table);
     const dw::Definition def = dw::Definition::load(QString::fromLatin1(c.object));
     ASSERT_TRUE(def.isValid());
-    EXPECT_TRUE(def.select.endsWith(QStringLiteral("ORDER BY %1.%2").arg(table, QString::fromLatin1(c.number).toUpper())))
+    EXPECT_TRUE(
+        def.select.endsWith(QStringLiteral("ORDER BY %1.%2").arg(table, QString::fromLatin1(c.number).toUpper())))
         << def.select.toStdString();
 
     dw::DataStore ds;
@@ -137,19 +139,22 @@ INSTANTIATE_TEST_SUITE_P(Objects, ListObjects,
 // units' pages.
 TEST(ListObjectsPrinted, GeneratorColumnsAreShown)
 {
-    const QStringList finisher{"ry_name", "xb_sexcode", "ry_no", "ry_birthday", "ry_place", "mz_nationcode", "ry_id",
-                               "dp_sectcode", "ry_overseanation", "ry_position", "sf_homecoming", "gg_date", "ry_unit",
-                               "ry_bplace", "ry_unittel", "ry_postaddr", "ry_postcode", "ry_homeaddr", "ry_hometel",
-                               "ry_emailbox", "ry_mpno", "ry_grduniv", "wp_educode", "ry_grdtime", "zc_titlecode",
-                               "ry_specmajor", "xw_degcode", "ry_rcvhonor", "ry_jiondate", "ry_finishdate",
+    const QStringList finisher{"ry_name",       "xb_sexcode",  "ry_no",       "ry_birthday",      "ry_place",
+                               "mz_nationcode", "ry_id",       "dp_sectcode", "ry_overseanation", "ry_position",
+                               "sf_homecoming", "gg_date",     "ry_unit",     "ry_bplace",        "ry_unittel",
+                               "ry_postaddr",   "ry_postcode", "ry_homeaddr", "ry_hometel",       "ry_emailbox",
+                               "ry_mpno",       "ry_grduniv",  "wp_educode",  "ry_grdtime",       "zc_titlecode",
+                               "ry_specmajor",  "xw_degcode",  "ry_rcvhonor", "ry_jiondate",      "ry_finishdate",
                                "ry_contribute"};
-    const QStringList unit{"dw_name", "dw_attach", "dw_no", "dx_unprocode", "dw_fax", "dw_rperson", "dw_rtelphone",
-                           "ry_mpno", "dw_postaddr", "dw_postcode", "dw_emailbox", "dw_contribute"};
-    const QStringList expert{"zj_name", "zj_id", "zj_unit", "zj_telephone", "zj_postaddr", "zj_postcode", "zj_emailbox",
-                             "ys_acadecode", "zj_spec", "zj_career", "zj_advice"};
-    const QList<QPair<const char *, QStringList>> cases{{"d_finishman2", finisher}, {"d_finishman3", finisher},
-                                                         {"d_finishman4", finisher}, {"d_finishunit4", unit},
-                                                         {"d_specadv2", expert}};
+    const QStringList unit{"dw_name",      "dw_attach", "dw_no",       "dx_unprocode", "dw_fax",      "dw_rperson",
+                           "dw_rtelphone", "ry_mpno",   "dw_postaddr", "dw_postcode",  "dw_emailbox", "dw_contribute"};
+    const QStringList expert{"zj_name",     "zj_id",        "zj_unit", "zj_telephone", "zj_postaddr", "zj_postcode",
+                             "zj_emailbox", "ys_acadecode", "zj_spec", "zj_career",    "zj_advice"};
+    const QList<QPair<const char *, QStringList>> cases{{"d_finishman2", finisher},
+                                                        {"d_finishman3", finisher},
+                                                        {"d_finishman4", finisher},
+                                                        {"d_finishunit4", unit},
+                                                        {"d_specadv2", expert}};
     for (const auto &[object, printed] : cases) {
         const dw::Definition def = dw::Definition::load(QString::fromLatin1(object));
         ASSERT_TRUE(def.isValid()) << object;

@@ -32,11 +32,13 @@ TEST_F(Summaries, CollectiveAwardTexts)
 {
     start(6);
     fullProject(QStringLiteral("P1"));
-    sql(QStringLiteral("INSERT INTO T_RY_FINISHMAN%Y (XM_ID, RY_NO, RY_NAME, RY_UNITTEL, RY_HOMETEL, RY_MPNO, RY_POSTADDR,"
-                       " RY_POSTCODE, RY_EMAILBOX) VALUES ('P1', 1, '张三丰', NULL, '010-1', '139', '  北京市  ', NULL, 'a@b.cn')"));
+    sql(QStringLiteral(
+        "INSERT INTO T_RY_FINISHMAN%Y (XM_ID, RY_NO, RY_NAME, RY_UNITTEL, RY_HOMETEL, RY_MPNO, RY_POSTADDR,"
+        " RY_POSTCODE, RY_EMAILBOX) VALUES ('P1', 1, '张三丰', NULL, '010-1', '139', '  北京市  ', NULL, 'a@b.cn')"));
     addMan(QStringLiteral("P1"), 2, QVariant());
     addMan(QStringLiteral("P1"), 3, QStringLiteral("李四光"));
-    sql(QStringLiteral("INSERT INTO T_DW_FINISHUNIT%Y (XM_ID, DW_NO, DW_NAME, DW_FAX) VALUES ('P1', 1, '甲所', '010-9')"));
+    sql(QStringLiteral(
+        "INSERT INTO T_DW_FINISHUNIT%Y (XM_ID, DW_NO, DW_NAME, DW_FAX) VALUES ('P1', 1, '甲所', '010-9')"));
     addUnit(QStringLiteral("P1"), 2, QStringLiteral("乙厂"));
     fullProject(QStringLiteral("P2"), QStringLiteral("2"));
     openMain();
@@ -99,7 +101,9 @@ TEST_F(Summaries, ExpertsNamesFillRecomspecOnlyWhenTheyDiffer)
     EXPECT_EQ(base->getItemString(base->getRow(), "xm_recomspec"), QStringLiteral("王教授,李院士"));
     EXPECT_EQ(recomStatus(), dw::RowStatus::DataModified);
     ASSERT_TRUE(tree()->of_savexm()) << boxTexts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO%Y WHERE XM_ID = 'P1' AND XM_RECOMSPEC = '王教授,李院士'")), 1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM T_XM_BASEINFO%Y WHERE XM_ID = 'P1' AND XM_RECOMSPEC = '王教授,李院士'")),
+              1);
 
     // Opened again, nothing is marked changed; nor for a project without
     // experts, whose null equals the empty text.

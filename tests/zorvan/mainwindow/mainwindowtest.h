@@ -164,7 +164,10 @@ protected:
         list = new ScriptedList;
         main = new w_xm_main(w_xm_main::Trees{list, tree});
         windows::remember(main);
-        tree->projects = [] { return static_cast<dw::DataWindow *>(windows::find(QStringLiteral("w_baseinfo"))->findChild<dw::DataWindow *>(QStringLiteral("dw_work"))); };
+        tree->projects = [] {
+            return static_cast<dw::DataWindow *>(
+                windows::find(QStringLiteral("w_baseinfo"))->findChild<dw::DataWindow *>(QStringLiteral("dw_work")));
+        };
         return main;
     }
 

@@ -21,11 +21,17 @@ const QString kUnchanged = QStringLiteral("unchanged");
 struct SplitCase
 {
     QString tag;
-    QStringList expected;   // four values; a null QString is null
+    QStringList expected; // four values; a null QString is null
 };
 
-QString null() { return QString(); }
-QString empty() { return QLatin1String(""); }
+QString null()
+{
+    return QString();
+}
+QString empty()
+{
+    return QLatin1String("");
+}
 
 // A window whose workspace size the test chooses, in layout units.
 class Workspace : public w_ancestor
@@ -49,13 +55,15 @@ W *placed(QWidget *parent, int x, int y, int w, int h)
     return c;
 }
 
-QString tag(const QWidget *w) { return w->property("tag").toString(); }
+QString tag(const QWidget *w)
+{
+    return w->property("tag").toString();
+}
 
 } // namespace
 
 class AncestorTest : public TessalyTest
-{
-};
+{};
 
 TEST_F(AncestorTest, SplitTagFollowsTheTable)
 {

@@ -3,10 +3,10 @@
 // notice, a blank form to the recording print command, the close questions
 // ending the program.
 
+#include "platform/word/docxbuilder.h"
 #include "support/fixture.h"
 #include "support/programdriver.h"
 #include "support/seeded.h"
-#include "platform/word/docxbuilder.h"
 
 #include "platform/registry/registry.h"
 #include "platform/registry/settings.h"
@@ -104,7 +104,8 @@ TEST_F(MainWindowEndToEnd, LogInUseTheToolbarPrintABlankFormAndQuit)
     // About; the summary table is disabled in a year without projects.
     ASSERT_TRUE(p.click(QStringLiteral("w_xm_main"), QStringLiteral("uo_about")));
     EXPECT_TRUE(p.waitWindow(QStringLiteral("w_about")));
-    EXPECT_FALSE(p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_report")).value(QStringLiteral("enabled")).toBool());
+    EXPECT_FALSE(
+        p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_report")).value(QStringLiteral("enabled")).toBool());
 
     // A blank form to the print command.
     ASSERT_TRUE(p.click(QStringLiteral("w_xm_main"), QStringLiteral("uo_printer")));
@@ -124,7 +125,8 @@ TEST_F(MainWindowEndToEnd, LogInUseTheToolbarPrintABlankFormAndQuit)
     // Until the section tree opens the pages, the main window's reach into
     // the base-information page is the null-object error; nothing else fails.
     for (const QString &text : boxTexts(p))
-        EXPECT_FALSE(text.startsWith(QStringLiteral("发生错误的对象：")) && !text.contains(QStringLiteral("空对象引用")))
+        EXPECT_FALSE(text.startsWith(QStringLiteral("发生错误的对象："))
+                     && !text.contains(QStringLiteral("空对象引用")))
             << text.toStdString();
 
     // With a project in the year: the summary notice; No keeps the program.
@@ -133,7 +135,8 @@ TEST_F(MainWindowEndToEnd, LogInUseTheToolbarPrintABlankFormAndQuit)
         const QByteArray file = (env->installFolder() + QStringLiteral("/DAT/VNWRK1.DB")).toUtf8();
         ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
         const QByteArray sql = QStringLiteral("INSERT INTO T_XM_BASEINFO%1 (XM_ID, XM_NAME) VALUES ('P1', '项目甲')")
-                                   .arg(QDate::currentDate().year()).toUtf8();
+                                   .arg(QDate::currentDate().year())
+                                   .toUtf8();
         EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
     }
@@ -145,10 +148,12 @@ TEST_F(MainWindowEndToEnd, LogInUseTheToolbarPrintABlankFormAndQuit)
     ASSERT_TRUE(again.click(QStringLiteral("w_login"), QStringLiteral("cb_ok")));
     ASSERT_TRUE(again.waitWindow(QStringLiteral("w_xm_main"), 30000));
     ASSERT_TRUE(again.click(QStringLiteral("w_xm_main"), QStringLiteral("uo_report")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return boxTexts(again).contains(QStringLiteral("请直接在网上打印汇总表!")); }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return boxTexts(again).contains(QStringLiteral("请直接在网上打印汇总表!")); }, 10000));
     ASSERT_TRUE(again.answer({2}));
     ASSERT_TRUE(again.click(QStringLiteral("w_xm_main"), QStringLiteral("p_close")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return boxTexts(again).count(QStringLiteral("您确信要退出本系统吗?")) == 1; }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return boxTexts(again).count(QStringLiteral("您确信要退出本系统吗?")) == 1; }, 10000));
     EXPECT_TRUE(again.running());
     ASSERT_TRUE(again.answer({1}));
     ASSERT_TRUE(again.click(QStringLiteral("w_xm_main"), QStringLiteral("p_close")));

@@ -61,11 +61,11 @@ TEST_F(ListStep, AFailingEntryStopsTheTurnOnItsRow)
     ASSERT_EQ(list->dw_work->rowCount(), 2);
     list->dw_work->setRow(1);
 
-    turner->ue_nextpage();   // row 1 passes and the turn steps to row 2
+    turner->ue_nextpage(); // row 1 passes and the turn steps to row 2
     EXPECT_EQ(list->refreshes, 1);
     EXPECT_EQ(list->dw_work->getRow(), 2);
     ui::script::clear();
-    turner->ue_nextpage();   // row 2 has no name: its message, no step, no page change
+    turner->ue_nextpage(); // row 2 has no name: its message, no step, no page change
     EXPECT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts().value(0).contains(QStringLiteral("必须填写")));
     EXPECT_EQ(list->refreshes, 1);

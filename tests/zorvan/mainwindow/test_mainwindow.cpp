@@ -58,8 +58,9 @@ protected:
     {
         MainWindowTest::SetUp();
         base = page<w_baseinfo>();
-        for (auto *p : {static_cast<StandInPage *>(page<w_finishman>()), static_cast<StandInPage *>(page<w_award>()),
-                        static_cast<StandInPage *>(page<w_finishunit>()), static_cast<StandInPage *>(page<w_specadv>())})
+        for (auto *p :
+             {static_cast<StandInPage *>(page<w_finishman>()), static_cast<StandInPage *>(page<w_award>()),
+              static_cast<StandInPage *>(page<w_finishunit>()), static_cast<StandInPage *>(page<w_specadv>())})
             lists << p;
         windows::registerFactory(QStringLiteral("w_import"), [] { return new w_import; });
         windows::registerFactory(QStringLiteral("w_export"), [] { return new w_export; });
@@ -92,10 +93,11 @@ protected:
 TEST_F(MainWindow, ToolbarButtonsShowTheirPicturesCaptionsAndTips)
 {
     makeMain();
-    const QStringList order = {"uo_help", "uo_gather", "p_sperateline4", "uo_about", "uo_scatter", "p_sperateline2",
-                               "p_sperateline1", "p_close", "p_min", "p_quorind", "p_sperateline3", "uo_printer",
-                               "uo_edit", "uo_add", "uo_delete", "uo_report", "uo_save", "uo_container", "uo_content",
-                               "uo_next", "uo_prior", "p_toolbarbk", "p_xmglxtfrm"};
+    const QStringList order = {"uo_help",        "uo_gather",      "p_sperateline4", "uo_about",   "uo_scatter",
+                               "p_sperateline2", "p_sperateline1", "p_close",        "p_min",      "p_quorind",
+                               "p_sperateline3", "uo_printer",     "uo_edit",        "uo_add",     "uo_delete",
+                               "uo_report",      "uo_save",        "uo_container",   "uo_content", "uo_next",
+                               "uo_prior",       "p_toolbarbk",    "p_xmglxtfrm"};
     QStringList names;
     for (QWidget *w : main->Control())
         names << w->objectName();
@@ -152,7 +154,8 @@ TEST_F(MainWindow, OpeningSetsTheStartingStateByTheNumberOfProjects)
     {
         int projects, row;
         bool prior, next;
-    } cases[] = {{0, 0, false, false}, {1, 1, false, false}, {3, 1, false, true}, {3, 2, true, true}, {3, 3, true, false}};
+    } cases[] = {
+        {0, 0, false, false}, {1, 1, false, false}, {3, 1, false, true}, {3, 2, true, true}, {3, 3, true, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.projects * 10 + c.row);
         base->dw_work->reset();
@@ -208,8 +211,8 @@ TEST_F(MainWindow, EditModeSetsTheListButtonsOfTheKind)
         const char *kind;
         const char *buttons[4];
     } cases[] = {
-        {"1", {"", "", "", ""}},       {"2", {"SAD", "", "", "SAD"}},  {"3", {"SAD", "D", "", ""}},
-        {"4", {"SAD", "D", "SAD", ""}}, {"5", {"", "", "", ""}},      {"6", {"SAD", "", "SAD", ""}},
+        {"1", {"", "", "", ""}},        {"2", {"SAD", "", "", "SAD"}}, {"3", {"SAD", "D", "", ""}},
+        {"4", {"SAD", "D", "SAD", ""}}, {"5", {"", "", "", ""}},       {"6", {"SAD", "", "SAD", ""}},
     };
     openMain(1);
     for (const auto &c : cases) {
@@ -250,7 +253,7 @@ struct EffectCase
     const char *what;
     std::function<void(MainWindow &, w_xm_main *, ScriptedTree *)> before;
     std::function<void(w_xm_main *)> command;
-    S buttons[6];   // uo_printer, uo_edit, uo_add, uo_delete, uo_report, uo_save
+    S buttons[6]; // uo_printer, uo_edit, uo_add, uo_delete, uo_report, uo_save
     S gather, scatter, nav, editMode;
 };
 
@@ -260,38 +263,135 @@ TEST_F(MainWindow, EveryCommandSetsTheButtonsAsItsRowSays)
 {
     auto nothing = [](MainWindow &, w_xm_main *, ScriptedTree *) {};
     const EffectCase cases[] = {
-        {"import pressed in, export was down", [](MainWindow &, w_xm_main *m, ScriptedTree *) { press(m->uo_scatter); },
-         [](w_xm_main *m) { press(m->uo_gather); }, {On, On, On, On, Same, Same}, Same, Off /*released*/, Same, Same},
-        {"import pressed in, export up", nothing, [](w_xm_main *m) { press(m->uo_gather); },
-         {Same, Same, Same, Same, Same, Same}, Same, Same, Same, Same},
-        {"import released", [](MainWindow &, w_xm_main *m, ScriptedTree *) { press(m->uo_gather); },
-         [](w_xm_main *m) { press(m->uo_gather); }, {Same, Same, Same, Same, Same, Same}, Same, Same, Same, Same},
-        {"export pressed in", nothing, [](w_xm_main *m) { press(m->uo_scatter); }, {Off, Off, Off, Off, Same, Same},
-         Same, Same, Same, Same},
-        {"export released", [](MainWindow &, w_xm_main *m, ScriptedTree *) { press(m->uo_scatter); },
-         [](w_xm_main *m) { press(m->uo_scatter); }, {On, On, On, On, Same, Same}, Same, Same, Same, Same},
-        {"edit", nothing, [](w_xm_main *m) { press(m->uo_edit); }, {Off, Same, Same, Same, Off, On}, Off, Off, Same, On},
+        {"import pressed in, export was down",
+         [](MainWindow &, w_xm_main *m, ScriptedTree *) { press(m->uo_scatter); },
+         [](w_xm_main *m) { press(m->uo_gather); },
+         {On, On, On, On, Same, Same},
+         Same,
+         Off /*released*/,
+         Same,
+         Same},
+        {"import pressed in, export up",
+         nothing,
+         [](w_xm_main *m) { press(m->uo_gather); },
+         {Same, Same, Same, Same, Same, Same},
+         Same,
+         Same,
+         Same,
+         Same},
+        {"import released",
+         [](MainWindow &, w_xm_main *m, ScriptedTree *) { press(m->uo_gather); },
+         [](w_xm_main *m) { press(m->uo_gather); },
+         {Same, Same, Same, Same, Same, Same},
+         Same,
+         Same,
+         Same,
+         Same},
+        {"export pressed in",
+         nothing,
+         [](w_xm_main *m) { press(m->uo_scatter); },
+         {Off, Off, Off, Off, Same, Same},
+         Same,
+         Same,
+         Same,
+         Same},
+        {"export released",
+         [](MainWindow &, w_xm_main *m, ScriptedTree *) { press(m->uo_scatter); },
+         [](w_xm_main *m) { press(m->uo_scatter); },
+         {On, On, On, On, Same, Same},
+         Same,
+         Same,
+         Same,
+         Same},
+        {"edit",
+         nothing,
+         [](w_xm_main *m) { press(m->uo_edit); },
+         {Off, Same, Same, Same, Off, On},
+         Off,
+         Off,
+         Same,
+         On},
         {"new", nothing, [](w_xm_main *m) { press(m->uo_add); }, {Off, On, Same, On, Off, On}, Off, Off, Pos, On},
-        {"delete, last project", [](MainWindow &t, w_xm_main *, ScriptedTree *tr) { tr->deleteResult = 0; },
-         [](w_xm_main *m) { press(m->uo_delete); }, {On, Off, Same, Off, Off, Off}, On, Off, Off, Off},
-        {"delete, projects left", [](MainWindow &, w_xm_main *, ScriptedTree *tr) { tr->deleteResult = 2; },
-         [](w_xm_main *m) { press(m->uo_delete); }, {Same, Same, Same, Same, Same, Same}, Same, Same, Pos, Same},
-        {"delete rolled back", [](MainWindow &, w_xm_main *, ScriptedTree *tr) { tr->deleteResult = -1; },
-         [](w_xm_main *m) { press(m->uo_delete); }, {Same, Same, Same, Same, Same, Same}, Same, Same, Pos, Same},
-        {"delete answered No", [](MainWindow &, w_xm_main *, ScriptedTree *) { ui::script::pushAnswer(2); },
-         [](w_xm_main *m) { press(m->uo_delete); }, {Same, Same, Same, Same, Same, Same}, Same, Same, Same, Same},
-        {"summary table", nothing, [](w_xm_main *m) { press(m->uo_report); }, {Same, Same, Same, Same, Same, Same},
-         Same, Same, Same, Same},
-        {"save succeeded", nothing, [](w_xm_main *m) { press(m->uo_save); }, {On, On, Same, On, On, Off}, On, On, Pos,
+        {"delete, last project",
+         [](MainWindow &t, w_xm_main *, ScriptedTree *tr) { tr->deleteResult = 0; },
+         [](w_xm_main *m) { press(m->uo_delete); },
+         {On, Off, Same, Off, Off, Off},
+         On,
+         Off,
+         Off,
          Off},
-        {"save failed", [](MainWindow &, w_xm_main *, ScriptedTree *tr) { tr->saveResult = false; },
-         [](w_xm_main *m) { press(m->uo_save); }, {Same, Same, Same, Same, Same, Same}, Same, Same, Same, Same},
-        {"next after a save", nothing, [](w_xm_main *m) { press(m->uo_next); }, {Same, Same, Same, Same, Same, Same},
-         Same, Same, Pos, Same},
-        {"prior after a save", nothing, [](w_xm_main *m) { press(m->uo_prior); }, {Same, Same, Same, Same, Same, Same},
-         Same, Same, Pos, Same},
-        {"next, save failed", [](MainWindow &, w_xm_main *, ScriptedTree *tr) { tr->saveResult = false; },
-         [](w_xm_main *m) { press(m->uo_next); }, {Same, Same, Same, Same, Same, Same}, Same, Same, Same, Same},
+        {"delete, projects left",
+         [](MainWindow &, w_xm_main *, ScriptedTree *tr) { tr->deleteResult = 2; },
+         [](w_xm_main *m) { press(m->uo_delete); },
+         {Same, Same, Same, Same, Same, Same},
+         Same,
+         Same,
+         Pos,
+         Same},
+        {"delete rolled back",
+         [](MainWindow &, w_xm_main *, ScriptedTree *tr) { tr->deleteResult = -1; },
+         [](w_xm_main *m) { press(m->uo_delete); },
+         {Same, Same, Same, Same, Same, Same},
+         Same,
+         Same,
+         Pos,
+         Same},
+        {"delete answered No",
+         [](MainWindow &, w_xm_main *, ScriptedTree *) { ui::script::pushAnswer(2); },
+         [](w_xm_main *m) { press(m->uo_delete); },
+         {Same, Same, Same, Same, Same, Same},
+         Same,
+         Same,
+         Same,
+         Same},
+        {"summary table",
+         nothing,
+         [](w_xm_main *m) { press(m->uo_report); },
+         {Same, Same, Same, Same, Same, Same},
+         Same,
+         Same,
+         Same,
+         Same},
+        {"save succeeded",
+         nothing,
+         [](w_xm_main *m) { press(m->uo_save); },
+         {On, On, Same, On, On, Off},
+         On,
+         On,
+         Pos,
+         Off},
+        {"save failed",
+         [](MainWindow &, w_xm_main *, ScriptedTree *tr) { tr->saveResult = false; },
+         [](w_xm_main *m) { press(m->uo_save); },
+         {Same, Same, Same, Same, Same, Same},
+         Same,
+         Same,
+         Same,
+         Same},
+        {"next after a save",
+         nothing,
+         [](w_xm_main *m) { press(m->uo_next); },
+         {Same, Same, Same, Same, Same, Same},
+         Same,
+         Same,
+         Pos,
+         Same},
+        {"prior after a save",
+         nothing,
+         [](w_xm_main *m) { press(m->uo_prior); },
+         {Same, Same, Same, Same, Same, Same},
+         Same,
+         Same,
+         Pos,
+         Same},
+        {"next, save failed",
+         [](MainWindow &, w_xm_main *, ScriptedTree *tr) { tr->saveResult = false; },
+         [](w_xm_main *m) { press(m->uo_next); },
+         {Same, Same, Same, Same, Same, Same},
+         Same,
+         Same,
+         Same,
+         Same},
     };
     for (const EffectCase &c : cases) {
         // Every row twice: from all enabled and from all disabled, so that
@@ -444,7 +544,7 @@ TEST_F(MainWindow, AnOpenExchangeWindowClosesWithTheMainWindow)
         openMain(1);
         press(b(toggle));
         const QString cls = QLatin1String(toggle) == QLatin1String("uo_gather") ? QStringLiteral("w_import")
-                                                                                 : QStringLiteral("w_export");
+                                                                                : QStringLiteral("w_export");
         ASSERT_TRUE(open(cls.toLatin1().constData()));
         ui::script::clear();
         ui::script::pushAnswer(1);
@@ -484,8 +584,9 @@ TEST_F(MainWindow, DeleteAsksWithTheProjectNameAndRemovesItsListItem)
     ASSERT_EQ(ui::script::boxes().size(), 1);
     const ui::ShownBox box = ui::script::boxes().first();
     EXPECT_EQ(box.title, QStringLiteral("重要警告"));
-    EXPECT_EQ(box.text, QStringLiteral("执行本操作将彻底删除项目的所有信息(不是删除完成人、完成单位或推荐专家)，不可恢复!!\r\n\r\n"
-                                       "项目名称:项目2\r\n\r\n您确定要删除本项目吗?"));
+    EXPECT_EQ(box.text, QStringLiteral(
+                            "执行本操作将彻底删除项目的所有信息(不是删除完成人、完成单位或推荐专家)，不可恢复!!\r\n\r\n"
+                            "项目名称:项目2\r\n\r\n您确定要删除本项目吗?"));
     EXPECT_EQ(box.icon, ui::Icon::StopSign);
     EXPECT_EQ(box.buttons, ui::Buttons::YesNo);
     EXPECT_EQ(box.defaultButton, 1);
@@ -517,7 +618,7 @@ TEST_F(MainWindow, NextAndPriorSaveStepAndOpenTheProject)
     EXPECT_EQ(tree->calls.mid(tree->calls.size() - 3),
               QStringList({QStringLiteral("savexm"), QStringLiteral("getcurxmid"), QStringLiteral("openxm P2")}));
     press(main->uo_next);
-    press(main->uo_next);   // on the last row it stays and opens it again
+    press(main->uo_next); // on the last row it stays and opens it again
     EXPECT_EQ(base->dw_work->getRow(), 3);
     EXPECT_EQ(tree->calls.constLast(), QStringLiteral("openxm P3"));
     EXPECT_FALSE(on("uo_next"));
@@ -541,10 +642,25 @@ TEST_F(MainWindow, CloseQuestions)
     } cases[] = {
         {"nothing unsaved, yes", false, true, {1}, {"您确信要退出本系统吗?"}, true},
         {"nothing unsaved, no", false, true, {2}, {"您确信要退出本系统吗?"}, false},
-        {"unsaved, save works, yes", true, true, {1, 1}, {"您没有保存最新数据，需要存盘吗?", "您确信要退出本系统吗?"}, true},
+        {"unsaved, save works, yes",
+         true,
+         true,
+         {1, 1},
+         {"您没有保存最新数据，需要存盘吗?", "您确信要退出本系统吗?"},
+         true},
         {"unsaved, save fails", true, false, {1}, {"您没有保存最新数据，需要存盘吗?"}, false},
-        {"unsaved, no save, yes", true, true, {2, 1}, {"您没有保存最新数据，需要存盘吗?", "您确信不存盘退出本系统吗?"}, true},
-        {"unsaved, no save, no", true, true, {2, 2}, {"您没有保存最新数据，需要存盘吗?", "您确信不存盘退出本系统吗?"}, false},
+        {"unsaved, no save, yes",
+         true,
+         true,
+         {2, 1},
+         {"您没有保存最新数据，需要存盘吗?", "您确信不存盘退出本系统吗?"},
+         true},
+        {"unsaved, no save, no",
+         true,
+         true,
+         {2, 2},
+         {"您没有保存最新数据，需要存盘吗?", "您确信不存盘退出本系统吗?"},
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -624,7 +740,8 @@ TEST_F(MainWindow, WindowPicturesMinimiseAndClose)
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(gb_editmode);
     EXPECT_TRUE(on("uo_save"));
-    EXPECT_EQ(boxTexts(), QStringList({QStringLiteral("您没有保存最新数据，需要存盘吗?"), QStringLiteral("您确信不存盘退出本系统吗?")}));
+    EXPECT_EQ(boxTexts(), QStringList({QStringLiteral("您没有保存最新数据，需要存盘吗?"),
+                                       QStringLiteral("您确信不存盘退出本系统吗?")}));
 }
 
 TEST_F(MainWindow, HelpOpensItsPagesAndAboutOpensTheAboutWindow)

@@ -38,7 +38,6 @@ public:
     int refreshes = 0;
 };
 
-
 class w_baseinfo : public ChainPage
 {
     Q_OBJECT
@@ -152,12 +151,15 @@ TEST_F(PageChain, EachKindWalksItsChainBothWays)
         QStringList chain;
     } cases[] = {
         {"1", {"w_baseinfo", "w_specbook"}},
-        {"2", {"w_baseinfo", "w_brief", "w_innovation", "w_estbkg", "w_studycont", "w_finishman", "w_recomadv",
-               "w_specadv", "w_provfile"}},
-        {"3", {"w_baseinfo", "w_brief", "w_innovation", "w_estbkg", "w_studycont", "w_economy", "w_award",
-               "w_finishman", "w_recomadv", "w_provpatent", "w_provfile"}},
-        {"4", {"w_baseinfo", "w_brief", "w_innovation", "w_estbkg", "w_studycont", "w_economy", "w_award",
-               "w_finishman", "w_finishunit", "w_recomadv", "w_provpatent", "w_provfile"}},
+        {"2",
+         {"w_baseinfo", "w_brief", "w_innovation", "w_estbkg", "w_studycont", "w_finishman", "w_recomadv", "w_specadv",
+          "w_provfile"}},
+        {"3",
+         {"w_baseinfo", "w_brief", "w_innovation", "w_estbkg", "w_studycont", "w_economy", "w_award", "w_finishman",
+          "w_recomadv", "w_provpatent", "w_provfile"}},
+        {"4",
+         {"w_baseinfo", "w_brief", "w_innovation", "w_estbkg", "w_studycont", "w_economy", "w_award", "w_finishman",
+          "w_finishunit", "w_recomadv", "w_provpatent", "w_provfile"}},
         {"5", {"w_baseinfo", "w_specbook"}},
         {"6", {"w_baseinfo", "w_finishman", "w_finishunit", "w_specbook"}},
     };

@@ -15,12 +15,12 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -115,7 +115,8 @@ protected:
     {
         const QString t = table(1, 2, [&](int, int c) { return c == 1 ? cell : QStringLiteral("一等"); });
         const qsizetype at = t.indexOf(QStringLiteral("<w:p>"), t.indexOf(QStringLiteral("<w:tc>"))) + 5;
-        return t.left(at) + bmStart(id, name) + t.mid(at) + QStringLiteral("<w:p>") + bmEnd(id) + QStringLiteral("</w:p>");
+        return t.left(at) + bmStart(id, name) + t.mid(at) + QStringLiteral("<w:p>") + bmEnd(id)
+               + QStringLiteral("</w:p>");
     }
     static QString collapsed(int id, const QString &name)
     {
@@ -132,7 +133,8 @@ protected:
         if (kind >= 2 && kind <= 4) {
             if (kind != 2)
                 b.body += p(QStringLiteral("获奖情况")) + collapsed(2, QStringLiteral("award_all"));
-            b.body += p(QStringLiteral("详细内容")) + collapsed(3, QStringLiteral("NR")) + collapsed(4, QStringLiteral("ending"));
+            b.body += p(QStringLiteral("详细内容")) + collapsed(3, QStringLiteral("NR"))
+                      + collapsed(4, QStringLiteral("ending"));
             if (kind != 2)
                 b.body += tableMarked(5, QStringLiteral("award"), QStringLiteral("获奖表格"))
                           + tableMarked(6, QStringLiteral("award_null"), QStringLiteral("空白获奖表格"));
@@ -150,10 +152,14 @@ protected:
     static QString docPrefix(int kind)
     {
         switch (kind) {
-        case 1: return QStringLiteral("ZG");
-        case 5: return QStringLiteral("GJ");
-        case 6: return QStringLiteral("CX");
-        default: return QStringLiteral("NR");
+        case 1:
+            return QStringLiteral("ZG");
+        case 5:
+            return QStringLiteral("GJ");
+        case 6:
+            return QStringLiteral("CX");
+        default:
+            return QStringLiteral("NR");
         }
     }
     void writeProjectDoc(int kind)
@@ -206,7 +212,8 @@ protected:
     WaitWatcher waits;
 };
 
-const QString kNotice = QStringLiteral("说明：生成的推荐书文档仅供浏览、打印用，\n如果要对填写内容进行修改，须返回系统中进\n行！");
+const QString kNotice =
+    QStringLiteral("说明：生成的推荐书文档仅供浏览、打印用，\n如果要对填写内容进行修改，须返回系统中进\n行！");
 
 } // namespace
 
@@ -224,8 +231,11 @@ TEST_F(PrintRoad, EveryKindPrintsAndShowsBlankAndFilledForms)
               << Case{kind, "11", true};
     }
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("kind %1 choice %2 %3").arg(c.kind).arg(QLatin1String(c.choice))
-                         .arg(c.projectDoc ? "with document" : "without").toStdString());
+        SCOPED_TRACE(QStringLiteral("kind %1 choice %2 %3")
+                         .arg(c.kind)
+                         .arg(QLatin1String(c.choice))
+                         .arg(c.projectDoc ? "with document" : "without")
+                         .toStdString());
         gs_awardtype = QString::number(c.kind);
         const QString docFile = dat(docPrefix(c.kind) + kId + QStringLiteral(".WRD"));
         QFile::remove(docFile);
@@ -239,7 +249,8 @@ TEST_F(PrintRoad, EveryKindPrintsAndShowsBlankAndFilledForms)
 
         QStringList boxes = {kNotice};
         if (filled && !c.projectDoc)
-            boxes << QStringLiteral("项目文档不存在：%1%2.WRD\n生成的推荐书不含该文档的内容。").arg(docPrefix(c.kind), kId);
+            boxes << QStringLiteral("项目文档不存在：%1%2.WRD\n生成的推荐书不含该文档的内容。")
+                         .arg(docPrefix(c.kind), kId);
         EXPECT_EQ(boxTexts(), boxes);
         EXPECT_EQ(waits.shown, waitsBefore + 1);
 
@@ -330,7 +341,8 @@ TEST_F(PrintRoad, RefusedIdNamesNoDocument)
     const QString text = click(QStringLiteral("21"));
     EXPECT_FALSE(text.contains(QStringLiteral("不该打开的文件")));
     EXPECT_TRUE(text.contains(QStringLiteral("推荐书5")));
-    EXPECT_EQ(boxTexts(), QStringList({kNotice, QStringLiteral("项目文档不存在：GJ../x.WRD\n生成的推荐书不含该文档的内容。")}));
+    EXPECT_EQ(boxTexts(),
+              QStringList({kNotice, QStringLiteral("项目文档不存在：GJ../x.WRD\n生成的推荐书不含该文档的内容。")}));
 }
 
 TEST_F(PrintRoad, FailingPrintCommandIsToldOnceAndNothingStays)

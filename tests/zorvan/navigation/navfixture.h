@@ -19,9 +19,9 @@
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "pubqeld/dataentry/w_datawindow_base.h"
 #include "pubqeld/windows/waitmsg.h"
-#include "zorvan/shell/lookup.h"
 #include "zorvan/navigation/uo_dir_container.h"
 #include "zorvan/navigation/uo_index_container.h"
+#include "zorvan/shell/lookup.h"
 #include "zorvan/startup/w_guide.h"
 
 #include <QApplication>
@@ -50,22 +50,27 @@ inline dw::Definition object(const QString &name, const QString &table, const QL
         selectCols << table + QLatin1Char('.') + QString::fromLatin1(c.name);
         if (!columns.isEmpty())
             columns += QLatin1Char(',');
-        columns += QStringLiteral(R"({"name":"%1","dbname":"%2.%3","type":"%4","key":%5,"x":%6,"y":8,"width":400,"height":72,"tabsequence":%7})")
-                       .arg(QString::fromLatin1(c.name).toLower(), table.toLower(), QString::fromLatin1(c.name).toLower(),
-                            QString::fromLatin1(c.type), c.key ? QStringLiteral("true") : QStringLiteral("false"))
-                       .arg(10 + 410 * i)
-                       .arg(10 * (i + 1));
+        columns +=
+            QStringLiteral(
+                R"({"name":"%1","dbname":"%2.%3","type":"%4","key":%5,"x":%6,"y":8,"width":400,"height":72,"tabsequence":%7})")
+                .arg(QString::fromLatin1(c.name).toLower(), table.toLower(), QString::fromLatin1(c.name).toLower(),
+                     QString::fromLatin1(c.type), c.key ? QStringLiteral("true") : QStringLiteral("false"))
+                .arg(10 + 410 * i)
+                .arg(10 * (i + 1));
         ++i;
     }
-    QString select = QStringLiteral("SELECT ") + selectCols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
+    QString select =
+        QStringLiteral("SELECT ") + selectCols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
     if (!all)
         select += QStringLiteral(" WHERE ") + table + QStringLiteral(".XM_ID = :as_xmid");
     if (!orderBy.isEmpty())
         select += QStringLiteral(" ORDER BY ") + orderBy;
-    const QString json = QStringLiteral(R"({"name":"%1","presentation":"%2","select":"%3",%4"update":{"table":"%5","where":"key"},"columns":[%6]})")
-                             .arg(name, grid ? QStringLiteral("grid") : QStringLiteral("freeform"), select,
-                                  all ? QString() : QStringLiteral(R"("arguments":[{"name":"as_xmid","type":"string"}],)"),
-                                  table, columns);
+    const QString json =
+        QStringLiteral(
+            R"({"name":"%1","presentation":"%2","select":"%3",%4"update":{"table":"%5","where":"key"},"columns":[%6]})")
+            .arg(name, grid ? QStringLiteral("grid") : QStringLiteral("freeform"), select,
+                 all ? QString() : QStringLiteral(R"("arguments":[{"name":"as_xmid","type":"string"}],)"), table,
+                 columns);
     QString error;
     const dw::Definition d = dw::Definition::fromJson(json.toUtf8(), &error);
     EXPECT_TRUE(d.isValid()) << error.toStdString() << json.toStdString();
@@ -80,11 +85,11 @@ struct ControlDef
     const char *control;
     const char *table;
     QList<Col> cols;
-    bool table_variant = false;   // uo_datawindow_table
-    bool all = false;             // retrieve every row (w_baseinfo)
+    bool table_variant = false; // uo_datawindow_table
+    bool all = false;           // retrieve every row (w_baseinfo)
     bool retrieveAtOpen = true;
     After after = After::FirstRow;
-    const char *numberColumn = nullptr;   // NumberedFirstRow, Pad
+    const char *numberColumn = nullptr; // NumberedFirstRow, Pad
     int padTo = 0;
     QString orderBy = {};
 };
@@ -108,8 +113,9 @@ public:
     explicit StandInPage(QList<ControlDef> defs) : m_defs(std::move(defs))
     {
         for (const ControlDef &s : m_defs) {
-            dataentry::EntryDataWindow *dw = s.table_variant ? static_cast<dataentry::EntryDataWindow *>(new uo_datawindow_table(this))
-                                                             : new uo_datawindow_base(this);
+            dataentry::EntryDataWindow *dw =
+                s.table_variant ? static_cast<dataentry::EntryDataWindow *>(new uo_datawindow_table(this))
+                                : new uo_datawindow_base(this);
             dw->setObjectName(QString::fromLatin1(s.control));
             dw->setGeometry(8, 8 + 300 * m_controls.size(), 700, 280);
             m_controls << dw;
@@ -124,12 +130,14 @@ protected:
         for (int i = 0; i < m_defs.size(); ++i) {
             const ControlDef &s = m_defs.at(i);
             dataentry::EntryDataWindow *dw = m_controls.at(i);
-            dw->dataStore()->setDefinition(object(QStringLiteral("d_nav_") + QString::fromLatin1(s.control) + className(),
-                                                  QString::fromLatin1(s.table), s.cols, s.all, s.orderBy, s.table_variant));
+            dw->dataStore()->setDefinition(
+                object(QStringLiteral("d_nav_") + QString::fromLatin1(s.control) + className(),
+                       QString::fromLatin1(s.table), s.cols, s.all, s.orderBy, s.table_variant));
             uf_binddwtoyear(dw, {QString::fromLatin1(s.table)}, gs_year, gtr_work);
             dw->of_initcolumns(this);
             const ControlDef def = s;
-            QObject::connect(dw, &dw::DataWindow::retrieveendEvent, dw, [dw, def](int rows, long &) { afterRetrieve(dw, def, rows); });
+            QObject::connect(dw, &dw::DataWindow::retrieveendEvent, dw,
+                             [dw, def](int rows, long &) { afterRetrieve(dw, def, rows); });
             if (s.retrieveAtOpen)
                 s.all ? dw->retrieve() : dw->retrieve({currentIdOrGuid()});
         }
@@ -229,10 +237,21 @@ inline QList<ControlDef> pageControls(const QString &page)
 {
     const QList<Col> particular{{"XM_ID", "char(40)", true}, {"XX_BRIEF", "char(2000)"}, {"XX_ESTBKG", "char(2000)"}};
     if (page == QLatin1String("w_baseinfo"))
-        return {{"dw_work", "T_XM_BASEINFO",
-                 {{"XM_ID", "char(40)", true}, {"XM_GUID", "char(40)"}, {"XM_NAME", "char(100)"}, {"XM_PNO", "char(12)"},
-                  {"JZ_AWARDSORTCODE", "char(5)"}, {"JB_AWARDCODE", "char(5)"}, {"XK_GRPNO", "char(5)"}},
-                 false, true, true, After::Placeholder, nullptr, 0,
+        return {{"dw_work",
+                 "T_XM_BASEINFO",
+                 {{"XM_ID", "char(40)", true},
+                  {"XM_GUID", "char(40)"},
+                  {"XM_NAME", "char(100)"},
+                  {"XM_PNO", "char(12)"},
+                  {"JZ_AWARDSORTCODE", "char(5)"},
+                  {"JB_AWARDCODE", "char(5)"},
+                  {"XK_GRPNO", "char(5)"}},
+                 false,
+                 true,
+                 true,
+                 After::Placeholder,
+                 nullptr,
+                 0,
                  QStringLiteral("T_XM_BASEINFO.XM_PNO, T_XM_BASEINFO.XM_ID")}};
     if (page == QLatin1String("w_brief"))
         return {{"dw_work", "T_XX_PARTICULAR", particular}};
@@ -246,34 +265,85 @@ inline QList<ControlDef> pageControls(const QString &page)
         return {{"dw_work", "T_FJ_PROVEFILE", {{"XM_ID", "char(40)", true}, {"FJ_CONT", "char(2000)"}}}};
     if (page == QLatin1String("w_economy"))
         return {{"dw_work", "T_XX_INVEST", {{"XM_ID", "char(40)", true}, {"XX_SOCIBENEFIT", "char(500)"}}},
-                {"dw_xmxy", "T_XY_MILEAGE", {{"XM_ID", "char(40)", true}, {"XY_YEAR", "char(4)", true}, {"XY_ADDTAX", "number"}},
-                 true, false, true, After::Nothing, nullptr, 0, QStringLiteral("T_XY_MILEAGE.XY_YEAR")}};
+                {"dw_xmxy",
+                 "T_XY_MILEAGE",
+                 {{"XM_ID", "char(40)", true}, {"XY_YEAR", "char(4)", true}, {"XY_ADDTAX", "number"}},
+                 true,
+                 false,
+                 true,
+                 After::Nothing,
+                 nullptr,
+                 0,
+                 QStringLiteral("T_XY_MILEAGE.XY_YEAR")}};
     if (page == QLatin1String("w_award"))
-        return {{"dw_work", "T_SJ_GETAWARD",
-                 {{"XM_ID", "char(40)", true}, {"SJ_ID", "number", true}, {"SJ_XMNAME", "char(100)"}, {"SJ_NAME", "char(256)"}},
-                 true, false, true, After::Pad, "sj_id", 16, QStringLiteral("T_SJ_GETAWARD.SJ_ID")}};
+        return {{"dw_work",
+                 "T_SJ_GETAWARD",
+                 {{"XM_ID", "char(40)", true},
+                  {"SJ_ID", "number", true},
+                  {"SJ_XMNAME", "char(100)"},
+                  {"SJ_NAME", "char(256)"}},
+                 true,
+                 false,
+                 true,
+                 After::Pad,
+                 "sj_id",
+                 16,
+                 QStringLiteral("T_SJ_GETAWARD.SJ_ID")}};
     if (page == QLatin1String("w_provpatent"))
-        return {{"dw_work", "T_ZL_PATENT", {{"XM_ID", "char(40)", true}, {"CQ_ID", "number", true}, {"CQ_NAME", "char(256)"}},
-                 true, false, true, After::Pad, "cq_id", 23, QStringLiteral("T_ZL_PATENT.CQ_ID")}};
+        return {{"dw_work",
+                 "T_ZL_PATENT",
+                 {{"XM_ID", "char(40)", true}, {"CQ_ID", "number", true}, {"CQ_NAME", "char(256)"}},
+                 true,
+                 false,
+                 true,
+                 After::Pad,
+                 "cq_id",
+                 23,
+                 QStringLiteral("T_ZL_PATENT.CQ_ID")}};
     if (page == QLatin1String("w_finishman"))
-        return {{"dw_work", "T_RY_FINISHMAN", {{"XM_ID", "char(40)", true}, {"RY_NO", "number", true}, {"RY_NAME", "char(30)"}},
-                 false, false, true, After::NumberedFirstRow, "ry_no", 0, QStringLiteral("T_RY_FINISHMAN.RY_NO")}};
+        return {{"dw_work",
+                 "T_RY_FINISHMAN",
+                 {{"XM_ID", "char(40)", true}, {"RY_NO", "number", true}, {"RY_NAME", "char(30)"}},
+                 false,
+                 false,
+                 true,
+                 After::NumberedFirstRow,
+                 "ry_no",
+                 0,
+                 QStringLiteral("T_RY_FINISHMAN.RY_NO")}};
     if (page == QLatin1String("w_finishunit"))
-        return {{"dw_work", "T_DW_FINISHUNIT", {{"XM_ID", "char(40)", true}, {"DW_NO", "number", true}, {"DW_NAME", "char(120)"}},
-                 false, false, true, After::NumberedFirstRow, "dw_no", 0, QStringLiteral("T_DW_FINISHUNIT.DW_NO")}};
+        return {{"dw_work",
+                 "T_DW_FINISHUNIT",
+                 {{"XM_ID", "char(40)", true}, {"DW_NO", "number", true}, {"DW_NAME", "char(120)"}},
+                 false,
+                 false,
+                 true,
+                 After::NumberedFirstRow,
+                 "dw_no",
+                 0,
+                 QStringLiteral("T_DW_FINISHUNIT.DW_NO")}};
     if (page == QLatin1String("w_specadv"))
-        return {{"dw_work", "T_YJ_SPECADV", {{"XM_ID", "char(40)", true}, {"ZJ_NO", "number", true}, {"ZJ_NAME", "char(40)"}},
-                 false, false, true, After::NumberedFirstRow, "zj_no", 0, QStringLiteral("T_YJ_SPECADV.ZJ_NO")}};
-    return {};   // w_specbook, w_studycont: Word-text pages without stored rows here
+        return {{"dw_work",
+                 "T_YJ_SPECADV",
+                 {{"XM_ID", "char(40)", true}, {"ZJ_NO", "number", true}, {"ZJ_NAME", "char(40)"}},
+                 false,
+                 false,
+                 true,
+                 After::NumberedFirstRow,
+                 "zj_no",
+                 0,
+                 QStringLiteral("T_YJ_SPECADV.ZJ_NO")}};
+    return {}; // w_specbook, w_studycont: Word-text pages without stored rows here
 }
 
 inline const QStringList &pageClasses()
 {
     static const QStringList c = {
-        QStringLiteral("w_baseinfo"), QStringLiteral("w_brief"), QStringLiteral("w_estbkg"), QStringLiteral("w_studycont"),
-        QStringLiteral("w_innovation"), QStringLiteral("w_economy"), QStringLiteral("w_award"), QStringLiteral("w_finishman"),
-        QStringLiteral("w_finishunit"), QStringLiteral("w_recomadv"), QStringLiteral("w_specadv"), QStringLiteral("w_provpatent"),
-        QStringLiteral("w_provfile"), QStringLiteral("w_specbook"),
+        QStringLiteral("w_baseinfo"),  QStringLiteral("w_brief"),      QStringLiteral("w_estbkg"),
+        QStringLiteral("w_studycont"), QStringLiteral("w_innovation"), QStringLiteral("w_economy"),
+        QStringLiteral("w_award"),     QStringLiteral("w_finishman"),  QStringLiteral("w_finishunit"),
+        QStringLiteral("w_recomadv"),  QStringLiteral("w_specadv"),    QStringLiteral("w_provpatent"),
+        QStringLiteral("w_provfile"),  QStringLiteral("w_specbook"),
     };
     return c;
 }
@@ -289,25 +359,29 @@ protected:
             "('T_XM_BASEINFO','T_XX_PARTICULAR','T_YY_APPLICATION','T_YJ_RECOMADV','T_FJ_PROVEFILE','T_XX_INVEST',"
             "'T_XY_MILEAGE','T_SJ_GETAWARD','T_ZL_PATENT','T_RY_FINISHMAN','T_DW_FINISHUNIT','T_YJ_SPECADV')");
         for (const QString &dictionary : {QStringLiteral("TB_LL_COLLIST2005"), QStringLiteral("TB_LL_COLLIST")})
-            ASSERT_EQ(work->execute(QStringLiteral("UPDATE %1 SET LL_NULLVAILD = 'N', LL_INQUEVAILD = 'N', LL_VALUERANGE = NULL,"
-                                                   " LL_ISNAME = 'N', LL_NOSPACE = 'N', LL_ONLYREAD = 'N', LL_TABORDER = '0'"
-                                                   " WHERE BL_TNAME IN %2")
-                                        .arg(dictionary, tables)),
+            ASSERT_EQ(work->execute(
+                          QStringLiteral("UPDATE %1 SET LL_NULLVAILD = 'N', LL_INQUEVAILD = 'N', LL_VALUERANGE = NULL,"
+                                         " LL_ISNAME = 'N', LL_NOSPACE = 'N', LL_ONLYREAD = 'N', LL_TABORDER = '0'"
+                                         " WHERE BL_TNAME IN %2")
+                              .arg(dictionary, tables)),
                       0)
                 << work->SQLErrText.toStdString();
         // Names are required, as the delivered dictionary has them.
-        for (const auto &[table, column] : QList<QPair<QString, QString>>{
-                 {QStringLiteral("T_XM_BASEINFO"), QStringLiteral("XM_NAME")},
-                 {QStringLiteral("T_XX_PARTICULAR"), QStringLiteral("XX_BRIEF")},
-                 {QStringLiteral("T_RY_FINISHMAN"), QStringLiteral("RY_NAME")},
-                 {QStringLiteral("T_DW_FINISHUNIT"), QStringLiteral("DW_NAME")},
-                 {QStringLiteral("T_YJ_SPECADV"), QStringLiteral("ZJ_NAME")}}) {
-            ASSERT_EQ(work->execute(QStringLiteral("UPDATE TB_LL_COLLIST2005 SET LL_NULLVAILD = 'Y', LL_TABORDER = '1' WHERE BL_TNAME = ? AND LL_CNAME = ?"),
+        for (const auto &[table, column] :
+             QList<QPair<QString, QString>>{{QStringLiteral("T_XM_BASEINFO"), QStringLiteral("XM_NAME")},
+                                            {QStringLiteral("T_XX_PARTICULAR"), QStringLiteral("XX_BRIEF")},
+                                            {QStringLiteral("T_RY_FINISHMAN"), QStringLiteral("RY_NAME")},
+                                            {QStringLiteral("T_DW_FINISHUNIT"), QStringLiteral("DW_NAME")},
+                                            {QStringLiteral("T_YJ_SPECADV"), QStringLiteral("ZJ_NAME")}}) {
+            ASSERT_EQ(work->execute(QStringLiteral("UPDATE TB_LL_COLLIST2005 SET LL_NULLVAILD = 'Y', LL_TABORDER = '1' "
+                                                   "WHERE BL_TNAME = ? AND LL_CNAME = ?"),
                                     {table, column}),
                       0);
         }
         // No page here uses the code helpers: coded columns of the stand-ins stay plain.
-        ASSERT_EQ(work->execute(QStringLiteral("UPDATE TB_LL_COLLIST2005 SET LL_FKTABLE = NULL WHERE BL_TNAME = 'T_XM_BASEINFO'")), 0);
+        ASSERT_EQ(work->execute(QStringLiteral(
+                      "UPDATE TB_LL_COLLIST2005 SET LL_FKTABLE = NULL WHERE BL_TNAME = 'T_XM_BASEINFO'")),
+                  0);
     }
 
     void SetUp() override
@@ -353,9 +427,10 @@ protected:
 
     void addProject(const QString &id, const QString &name, const QString &pno = QString())
     {
-        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_XM_BASEINFO2005 (XM_ID, XM_NAME, XM_PNO) VALUES (?, ?, ?)"),
-                                {id, name, pno.isNull() ? QVariant() : QVariant(pno)}),
-                  0)
+        ASSERT_EQ(
+            work->execute(QStringLiteral("INSERT INTO T_XM_BASEINFO2005 (XM_ID, XM_NAME, XM_PNO) VALUES (?, ?, ?)"),
+                          {id, name, pno.isNull() ? QVariant() : QVariant(pno)}),
+            0)
             << work->SQLErrText.toStdString();
         ASSERT_EQ(work->commit(), 0);
     }

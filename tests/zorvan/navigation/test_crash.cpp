@@ -123,7 +123,7 @@ TEST_F(CrashTest, KilledSaveLeavesTheProjectWhole)
         }
         ASSERT_EQ(column(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
     }
-    EXPECT_GT(generations.size(), 1);   // the saves did reach the database
+    EXPECT_GT(generations.size(), 1); // the saves did reach the database
 }
 
 TEST_F(CrashTest, KilledDeleteLeavesTheProjectWholeOrGone)
@@ -131,9 +131,12 @@ TEST_F(CrashTest, KilledDeleteLeavesTheProjectWholeOrGone)
     int gone = 0, kept = 0;
     for (int k = 0; k < kills() * 2; ++k) {
         // The project, its rows and its document, as they were before.
-        if (column(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005 WHERE XM_ID = 'P1'")).value(0) == QLatin1String("0")) {
+        if (column(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005 WHERE XM_ID = 'P1'")).value(0)
+            == QLatin1String("0")) {
             addProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
-            ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES ('P1', 1, '人')")), 0);
+            ASSERT_EQ(work->execute(QStringLiteral(
+                          "INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES ('P1', 1, '人')")),
+                      0);
             ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_FJ_CATALOG2005 (XM_ID) VALUES ('P1')")), 0);
             ASSERT_EQ(work->commit(), 0);
         }
@@ -153,9 +156,12 @@ TEST_F(CrashTest, KilledDeleteLeavesTheProjectWholeOrGone)
                 pause();
             },
             QRandomGenerator::global()->bounded(0, 60));
-        const int base = column(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005 WHERE XM_ID = 'P1'")).value(0).toInt();
-        const int men = column(QStringLiteral("SELECT COUNT(*) FROM T_RY_FINISHMAN2005 WHERE XM_ID = 'P1'")).value(0).toInt();
-        const int catalog = column(QStringLiteral("SELECT COUNT(*) FROM T_FJ_CATALOG2005 WHERE XM_ID = 'P1'")).value(0).toInt();
+        const int base =
+            column(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005 WHERE XM_ID = 'P1'")).value(0).toInt();
+        const int men =
+            column(QStringLiteral("SELECT COUNT(*) FROM T_RY_FINISHMAN2005 WHERE XM_ID = 'P1'")).value(0).toInt();
+        const int catalog =
+            column(QStringLiteral("SELECT COUNT(*) FROM T_FJ_CATALOG2005 WHERE XM_ID = 'P1'")).value(0).toInt();
         EXPECT_TRUE((base == 1 && men == 1 && catalog == 1) || (base == 0 && men == 0 && catalog == 0))
             << base << men << catalog;
         if (base == 1) {

@@ -51,22 +51,23 @@ QStringList split(const char *items)
 struct BuilderCase
 {
     const char *kind;
-    const char *items;   // "label|key|parent" joined by ';'
+    const char *items; // "label|key|parent" joined by ';'
     const char *pages;
-    int finishman, finishunit, specadv;   // positions, 0 when the kind has none
+    int finishman, finishunit, specadv; // positions, 0 when the kind has none
 };
 
 } // namespace
 
 class DirTreeTest : public NavTest
-{
-};
+{};
 
 TEST_F(DirTreeTest, BuildersOfEveryKind)
 {
     const QList<BuilderCase> cases = {
-        {"1", "一、被推荐人基本情况|BaseInfo|0;二、突出贡献奖（个人）推荐书|SpecBook|0", "w_baseinfo,w_specbook", 0, 0, 0},
-        {"5", "一、被推荐人或组织基本情况|BaseInfo|0;二、国际技术合作奖推荐书|SpecBook|0", "w_baseinfo,w_specbook", 0, 0, 0},
+        {"1", "一、被推荐人基本情况|BaseInfo|0;二、突出贡献奖（个人）推荐书|SpecBook|0", "w_baseinfo,w_specbook", 0, 0,
+         0},
+        {"5", "一、被推荐人或组织基本情况|BaseInfo|0;二、国际技术合作奖推荐书|SpecBook|0", "w_baseinfo,w_specbook", 0,
+         0, 0},
         {"6",
          "一、项目基本情况|BaseInfo|0;二、项目主要完成人情况|FinishMan|0;三、项目主要完成情况|FinishUnit|0;"
          "四、突出贡献奖（集体）推荐书|SpecBook|0",
@@ -103,7 +104,7 @@ TEST_F(DirTreeTest, BuildersOfEveryKind)
         EXPECT_EQ(positionOf(*tree(), tree()->il_specadv), c.specadv);
         EXPECT_EQ(tree()->il_finishman == 0, c.finishman == 0);
         EXPECT_EQ(tree()->iw_current.data(), pageOf("w_baseinfo"));
-        EXPECT_EQ(tree()->selectedHandle(), 0);   // the builder selects nothing
+        EXPECT_EQ(tree()->selectedHandle(), 0); // the builder selects nothing
         EXPECT_TRUE(windows::var<w_guide>());
         EXPECT_TRUE(ui::script::boxes().isEmpty());
         TearDown();
@@ -119,7 +120,7 @@ TEST_F(DirTreeTest, NoBuilderForAnUnknownKind)
         EXPECT_TRUE(opened.isEmpty());
         EXPECT_TRUE(tree()->iw_current.isNull());
         EXPECT_EQ(tree()->il_finishman + tree()->il_finishunit + tree()->il_specadv, 0);
-        EXPECT_TRUE(windows::var<w_guide>());   // the guide opens all the same
+        EXPECT_TRUE(windows::var<w_guide>()); // the guide opens all the same
         TearDown();
         SetUp();
     }
@@ -130,7 +131,8 @@ TEST_F(DirTreeTest, ShareDataFailureIsToldOnce)
     // A background page whose object does not match the brief page's.
     windows::registerFactory(QStringLiteral("w_estbkg"), [this]() -> Window * {
         opened << QStringLiteral("w_estbkg");
-        return new StandInPage({{"dw_work", "T_XX_PARTICULAR", {{"XM_ID", "char(40)", true}}, false, false, false, After::Nothing}});
+        return new StandInPage(
+            {{"dw_work", "T_XX_PARTICULAR", {{"XM_ID", "char(40)", true}}, false, false, false, After::Nothing}});
     });
     build(QStringLiteral("3"));
     const auto boxes = ui::script::boxes();
@@ -157,9 +159,10 @@ TEST_F(DirTreeTest, SelectionShowsPagesAndLocatesListRows)
 {
     addProject(QStringLiteral("P1"), QStringLiteral("甲"));
     for (int n : {1, 3, 12, 100})
-        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES ('P1', ?, ?)"),
-                                {n, QStringLiteral("人%1").arg(n)}),
-                  0);
+        ASSERT_EQ(
+            work->execute(QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES ('P1', ?, ?)"),
+                          {n, QStringLiteral("人%1").arg(n)}),
+            0);
     ASSERT_EQ(work->commit(), 0);
     build(QStringLiteral("4"));
     tree()->of_openxm(QStringLiteral("P1"));
@@ -172,14 +175,14 @@ TEST_F(DirTreeTest, SelectionShowsPagesAndLocatesListRows)
     Window *base = pageOf("w_baseinfo");
     base->show();
     // A chapter and its first child stand for one page.
-    select(items.at(3));   // 四、项目详细内容
+    select(items.at(3)); // 四、项目详细内容
     EXPECT_EQ(tree()->iw_current.data(), pageOf("w_estbkg"));
     EXPECT_TRUE(pageOf("w_estbkg")->isVisible());
     EXPECT_FALSE(base->isVisible());
-    select(tree()->childHandles(items.at(3)).at(0));   // 1. 立项背景
+    select(tree()->childHandles(items.at(3)).at(0)); // 1. 立项背景
     EXPECT_EQ(tree()->iw_current.data(), pageOf("w_estbkg"));
     EXPECT_TRUE(pageOf("w_estbkg")->isVisible());
-    select(tree()->childHandles(items.at(3)).at(3));   // 4. 社会效益
+    select(tree()->childHandles(items.at(3)).at(3)); // 4. 社会效益
     EXPECT_EQ(tree()->iw_current.data(), pageOf("w_economy"));
     EXPECT_FALSE(pageOf("w_estbkg")->isVisible());
 
@@ -188,8 +191,10 @@ TEST_F(DirTreeTest, SelectionShowsPagesAndLocatesListRows)
     dw::DataWindow *men = dwOf("w_finishman");
     TreeView::TreeViewItem item;
     const long chapter = tree()->il_finishman;
-    const QList<QPair<QString, int>> entries = {{QStringLiteral(" 3 人3"), 2}, {QStringLiteral("12 人12"), 3},
-                                                {QStringLiteral("100 人100"), 4}, {QStringLiteral(" 1 人1"), 1}};
+    const QList<QPair<QString, int>> entries = {{QStringLiteral(" 3 人3"), 2},
+                                                {QStringLiteral("12 人12"), 3},
+                                                {QStringLiteral("100 人100"), 4},
+                                                {QStringLiteral(" 1 人1"), 1}};
     for (const auto &[label, row] : entries) {
         item = {};
         item.label = label;
@@ -229,8 +234,11 @@ TEST_F(DirTreeTest, OpenRetrievesThePagesOfTheKind)
 {
     addProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
     addProject(QStringLiteral("P2"), QStringLiteral("乙"), QStringLiteral("2005002"));
-    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_XX_PARTICULAR2005 (XM_ID, XX_BRIEF) VALUES ('P2', '简介二')")), 0);
-    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_DW_FINISHUNIT2005 (XM_ID, DW_NO, DW_NAME) VALUES ('P2', 1, '单位')")), 0);
+    ASSERT_EQ(
+        work->execute(QStringLiteral("INSERT INTO T_XX_PARTICULAR2005 (XM_ID, XX_BRIEF) VALUES ('P2', '简介二')")), 0);
+    ASSERT_EQ(work->execute(
+                  QStringLiteral("INSERT INTO T_DW_FINISHUNIT2005 (XM_ID, DW_NO, DW_NAME) VALUES ('P2', 1, '单位')")),
+              0);
     ASSERT_EQ(work->commit(), 0);
     build(QStringLiteral("4"));
     EXPECT_EQ(tree()->of_getcurxmid(), QStringLiteral("P1"));
@@ -239,7 +247,7 @@ TEST_F(DirTreeTest, OpenRetrievesThePagesOfTheKind)
     EXPECT_EQ(tree()->is_xmid, QStringLiteral("P2"));
     EXPECT_EQ(dwOf("w_baseinfo")->getRow(), 2);
     EXPECT_EQ(dwOf("w_brief")->getItemString(1, "xx_brief"), QStringLiteral("简介二"));
-    EXPECT_EQ(dwOf("w_estbkg")->getItemString(1, "xx_brief"), QStringLiteral("简介二"));   // shared rows
+    EXPECT_EQ(dwOf("w_estbkg")->getItemString(1, "xx_brief"), QStringLiteral("简介二")); // shared rows
     EXPECT_EQ(dwOf("w_finishunit")->getItemString(1, "dw_name"), QStringLiteral("单位"));
     EXPECT_EQ(dwOf("w_award")->rowCount(), 16);
     EXPECT_EQ(selectedListId(), QStringLiteral("P2"));
@@ -248,7 +256,7 @@ TEST_F(DirTreeTest, OpenRetrievesThePagesOfTheKind)
     tree()->of_openxm(QStringLiteral("NOPE"));
     EXPECT_EQ(tree()->is_xmid, QStringLiteral("P2"));
     EXPECT_EQ(dwOf("w_baseinfo")->getRow(), 2);
-    EXPECT_EQ(dwOf("w_finishunit")->getItemString(1, "xm_id"), QStringLiteral("P2"));   // its first row: is_xmid
+    EXPECT_EQ(dwOf("w_finishunit")->getItemString(1, "xm_id"), QStringLiteral("P2")); // its first row: is_xmid
     EXPECT_TRUE(dwOf("w_finishunit")->getItemString(1, "dw_name").isNull());
     EXPECT_EQ(selectedListId(), QStringLiteral("P2"));
 
@@ -265,10 +273,12 @@ TEST_F(DirTreeTest, EnableSectionsPerKind)
 {
     const QList<QPair<QString, QStringList>> cases = {
         {QStringLiteral("1"), {QStringLiteral("w_baseinfo")}},
-        {QStringLiteral("2"), {QStringLiteral("w_baseinfo"), QStringLiteral("w_brief"), QStringLiteral("w_estbkg"),
-                               QStringLiteral("w_innovation"), QStringLiteral("w_finishman"), QStringLiteral("w_recomadv"),
-                               QStringLiteral("w_specadv"), QStringLiteral("w_provfile")}},
-        {QStringLiteral("6"), {QStringLiteral("w_baseinfo"), QStringLiteral("w_finishman"), QStringLiteral("w_finishunit")}},
+        {QStringLiteral("2"),
+         {QStringLiteral("w_baseinfo"), QStringLiteral("w_brief"), QStringLiteral("w_estbkg"),
+          QStringLiteral("w_innovation"), QStringLiteral("w_finishman"), QStringLiteral("w_recomadv"),
+          QStringLiteral("w_specadv"), QStringLiteral("w_provfile")}},
+        {QStringLiteral("6"),
+         {QStringLiteral("w_baseinfo"), QStringLiteral("w_finishman"), QStringLiteral("w_finishunit")}},
     };
     for (const auto &[kind, pages] : cases) {
         SCOPED_TRACE(kind.toStdString());
@@ -340,7 +350,7 @@ TEST_F(DirTreeTest, CheckWithoutProjectAndTheListLabel)
     base->setItem(1, "xm_name", QStringLiteral("  新项目 "));
     base->setItem(1, "xm_pno", QStringLiteral("ABCDE2005001"));
     EXPECT_TRUE(tree()->of_checkxm());
-    EXPECT_EQ(listLabels(), QStringList{QStringLiteral("新项目")});   // no stored number yet: the name alone
+    EXPECT_EQ(listLabels(), QStringList{QStringLiteral("新项目")}); // no stored number yet: the name alone
     addProject(QStringLiteral("Q"), QStringLiteral("别的"), QStringLiteral("2005009"));
     EXPECT_TRUE(tree()->of_checkxm());
     EXPECT_EQ(listLabels(), QStringList{QStringLiteral("2005001 新项目")});

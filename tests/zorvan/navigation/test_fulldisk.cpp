@@ -33,14 +33,16 @@ protected:
         sqlite3 *db = nullptr;
         const QByteArray file = work->databaseFile().toUtf8();
         if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            for (const QString &sql : {QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO%1 WHERE XM_ID = ?"),
-                                       QStringLiteral("SELECT RY_NAME FROM T_RY_FINISHMAN%1 WHERE XM_ID = ? AND RY_NO = 1")}) {
+            for (const QString &sql :
+                 {QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO%1 WHERE XM_ID = ?"),
+                  QStringLiteral("SELECT RY_NAME FROM T_RY_FINISHMAN%1 WHERE XM_ID = ? AND RY_NO = 1")}) {
                 sqlite3_stmt *st = nullptr;
                 sqlite3_prepare_v2(db, sql.arg(gs_year).toUtf8().constData(), -1, &st, nullptr);
                 const QByteArray key = id.toUtf8();
                 sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
-                out += (st && sqlite3_step(st) == SQLITE_ROW) ? reinterpret_cast<const char *>(sqlite3_column_text(st, 0))
-                                                              : "<none>";
+                out += (st && sqlite3_step(st) == SQLITE_ROW)
+                           ? reinterpret_cast<const char *>(sqlite3_column_text(st, 0))
+                           : "<none>";
                 out += '|';
                 sqlite3_finalize(st);
             }

@@ -70,7 +70,7 @@ TEST_F(LifecycleTest, SaveStoresEveryPageAndPrunesTheGrids)
     ASSERT_EQ(awards->rowCount(), 16);
     awards->setItem(2, "sj_name", QStringLiteral("奖"));
     awards->setItem(2, "sj_xmname", QStringLiteral("项目"));
-    awards->setItem(5, "sj_name", QStringLiteral(" "));     // blanks count as filled
+    awards->setItem(5, "sj_name", QStringLiteral(" ")); // blanks count as filled
     awards->setItem(5, "sj_xmname", QStringLiteral(" "));
     awards->setItem(7, "sj_name", QStringLiteral("只有奖名"));
     dw::DataWindow *patents = dwOf("w_provpatent");
@@ -78,8 +78,10 @@ TEST_F(LifecycleTest, SaveStoresEveryPageAndPrunesTheGrids)
 
     EXPECT_TRUE(tree()->of_savexm());
     EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
-    EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005 WHERE XM_ID = 'P1'")), QStringLiteral("甲改"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT XX_INVENT FROM T_YY_APPLICATION2005 WHERE XM_ID = 'P1'")), QStringLiteral("创新"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005 WHERE XM_ID = 'P1'")),
+              QStringLiteral("甲改"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT XX_INVENT FROM T_YY_APPLICATION2005 WHERE XM_ID = 'P1'")),
+              QStringLiteral("创新"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SJ_GETAWARD2005")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ZL_PATENT2005")), 1);
     // The single blank finisher and unit rows are not stored.
@@ -88,7 +90,7 @@ TEST_F(LifecycleTest, SaveStoresEveryPageAndPrunesTheGrids)
     // Reopened: the project current again, the grids padded again.
     EXPECT_EQ(tree()->is_xmid, QStringLiteral("P1"));
     EXPECT_EQ(awards->rowCount(), 16);
-    EXPECT_EQ(awards->modifiedCount(), 14);   // the padding only
+    EXPECT_EQ(awards->modifiedCount(), 14); // the padding only
     EXPECT_EQ(dwOf("w_baseinfo")->modifiedCount(), 0);
 }
 
@@ -104,19 +106,25 @@ TEST_F(LifecycleTest, SavedProjectsRowIsWhatAFullReadGives)
     ASSERT_EQ(work->executeImmediate(QStringLiteral(
                   "CREATE TRIGGER T_GUID AFTER UPDATE OF XM_NAME ON T_XM_BASEINFO2005 BEGIN UPDATE T_XM_BASEINFO2005"
                   " SET XM_GUID = 'G' || NEW.XM_NAME WHERE XM_ID = NEW.XM_ID; END")),
-              0) << work->SQLErrText.toStdString();
+              0)
+        << work->SQLErrText.toStdString();
     ASSERT_EQ(work->commit(), 0);
     build(QStringLiteral("4"));
     dw::DataWindow *base = dwOf("w_baseinfo");
 
-    struct Case { const char *id; const char *pno; const char *name; };
+    struct Case
+    {
+        const char *id;
+        const char *pno;
+        const char *name;
+    };
     const Case cases[] = {
-        {"P2", "2005002", "乙改"},   // stays where it is
-        {"P2", "2005009", "乙"},     // to the end
-        {"P3", "2005000", "丙"},     // to the front
-        {"P3", "2005009", "丙"},     // a number P2 has: after it, by id
-        {"P1", "2005009", "甲改"},   // the same number, first by id
-        {"P2", nullptr, "乙"},       // no number: first
+        {"P2", "2005002", "乙改"}, // stays where it is
+        {"P2", "2005009", "乙"},   // to the end
+        {"P3", "2005000", "丙"},   // to the front
+        {"P3", "2005009", "丙"},   // a number P2 has: after it, by id
+        {"P1", "2005009", "甲改"}, // the same number, first by id
+        {"P2", nullptr, "乙"},     // no number: first
     };
     for (const Case &c : cases) {
         const QString id = QString::fromLatin1(c.id);
@@ -145,7 +153,7 @@ TEST_F(LifecycleTest, SavedProjectsRowIsWhatAFullReadGives)
 TEST_F(LifecycleTest, SaveOutsideEditModeOrWithoutProjectWritesNothing)
 {
     build(QStringLiteral("4"));
-    EXPECT_TRUE(tree()->of_savexm());   // the placeholder row only
+    EXPECT_TRUE(tree()->of_savexm()); // the placeholder row only
     EXPECT_EQ(waitLog().opened, 0);
     storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
     dwOf("w_baseinfo")->retrieve();
@@ -171,10 +179,10 @@ TEST_F(LifecycleTest, RefusedRowLeavesNothingHalfSaved)
         awards->setItem(row, "sj_name", QStringLiteral("奖%1").arg(row));
         awards->setItem(row, "sj_xmname", QStringLiteral("项"));
     }
-    awards->setItem(2, "sj_id", 1);   // the same key twice
+    awards->setItem(2, "sj_id", 1); // the same key twice
 
     EXPECT_FALSE(tree()->of_savexm());
-    EXPECT_EQ(ui::script::boxes().size(), 1);   // the page's database error
+    EXPECT_EQ(ui::script::boxes().size(), 1); // the page's database error
     EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005")), QStringLiteral("甲"));
     EXPECT_EQ(stored(QStringLiteral("SELECT XX_BRIEF FROM T_XX_PARTICULAR2005")), QStringLiteral("简介甲"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SJ_GETAWARD2005")), 0);
@@ -198,9 +206,10 @@ TEST_F(LifecycleTest, ListDeleteSentBeforeAFailedSaveIsCommittedByTheNextGoodSav
 {
     storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
     for (int n : {1, 2})
-        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES ('P1', ?, ?)"),
-                                {n, QStringLiteral("人%1").arg(n)}),
-                  0);
+        ASSERT_EQ(
+            work->execute(QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES ('P1', ?, ?)"),
+                          {n, QStringLiteral("人%1").arg(n)}),
+            0);
     ASSERT_EQ(work->commit(), 0);
     build(QStringLiteral("4"));
     tree()->of_openxm(QStringLiteral("P1"));
@@ -221,7 +230,7 @@ TEST_F(LifecycleTest, ListDeleteSentBeforeAFailedSaveIsCommittedByTheNextGoodSav
 
     awards->setItem(2, "sj_id", 2);
     EXPECT_TRUE(tree()->of_savexm());
-    ASSERT_EQ(work->rollback(), 0);   // nothing may be left uncommitted
+    ASSERT_EQ(work->rollback(), 0); // nothing may be left uncommitted
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_RY_FINISHMAN2005")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SJ_GETAWARD2005")), 2);
 }
@@ -298,7 +307,7 @@ TEST_F(LifecycleTest, LimitsTestTheLargestNumberOfEachList)
         EXPECT_EQ(dwOf(c.page)->getRow(), 1);
         EXPECT_FALSE(tree()->of_savexm());
         EXPECT_EQ(boxTexts(), QStringList{QString::fromUtf8(c.message)});
-        EXPECT_EQ(waitLog().opened, 0);   // the check did not run
+        EXPECT_EQ(waitLog().opened, 0); // the check did not run
         EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005")), QStringLiteral("甲"));
         TearDown();
         SetUp();
@@ -380,7 +389,7 @@ TEST_F(LifecycleTest, NewProjectStopsWhenTheSaveRefuses)
     storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
     build(QStringLiteral("4"));
     tree()->of_openxm(QStringLiteral("P1"));
-    dwOf("w_brief")->setItem(1, "xx_brief", QString());   // the required text emptied
+    dwOf("w_brief")->setItem(1, "xx_brief", QString()); // the required text emptied
     tree()->of_newxm();
     EXPECT_EQ(dwOf("w_baseinfo")->rowCount(), 1);
     EXPECT_EQ(tree()->is_xmid, QStringLiteral("P1"));
@@ -394,9 +403,11 @@ class DeleteTest : public LifecycleTest
 protected:
     void projectRows(const QString &id)
     {
-        for (const auto &sql : {QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES (?, 1, '人')"),
-                                QStringLiteral("INSERT INTO T_FJ_CATALOG2005 (XM_ID) VALUES (?)"),
-                                QStringLiteral("INSERT INTO T_SJ_GETAWARD2005 (XM_ID, SJ_ID, SJ_NAME, SJ_XMNAME) VALUES (?, 1, 'a', 'b')")})
+        for (const auto &sql :
+             {QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES (?, 1, '人')"),
+              QStringLiteral("INSERT INTO T_FJ_CATALOG2005 (XM_ID) VALUES (?)"),
+              QStringLiteral(
+                  "INSERT INTO T_SJ_GETAWARD2005 (XM_ID, SJ_ID, SJ_NAME, SJ_XMNAME) VALUES (?, 1, 'a', 'b')")})
             ASSERT_EQ(work->execute(sql, {id}), 0) << work->SQLErrText.toStdString();
         ASSERT_EQ(work->commit(), 0);
     }
@@ -404,13 +415,11 @@ protected:
     {
         qint64 n = 0;
         for (const QString &t : navigation::projectTables())
-            n += count(QStringLiteral("SELECT COUNT(*) FROM %1%2 WHERE TRIM(XM_ID) = ?").arg(t, QStringLiteral("2005")), {id.trimmed()});
+            n += count(QStringLiteral("SELECT COUNT(*) FROM %1%2 WHERE TRIM(XM_ID) = ?").arg(t, QStringLiteral("2005")),
+                       {id.trimmed()});
         return n;
     }
-    void document(const QString &id)
-    {
-        writeFile(docPath("NR", id), QByteArray("doc"));
-    }
+    void document(const QString &id) { writeFile(docPath("NR", id), QByteArray("doc")); }
 };
 
 TEST_F(DeleteTest, DeletesEveryTableOfTheYearAndTheDocumentAfterwards)
@@ -423,7 +432,9 @@ TEST_F(DeleteTest, DeletesEveryTableOfTheYearAndTheDocumentAfterwards)
         document(id);
     }
     // A padded copy of the id in one table is the same project.
-    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_YJ_RECOMADV2005 (XM_ID) VALUES (?)"), {QStringLiteral(" O'X  ")}), 0);
+    ASSERT_EQ(
+        work->execute(QStringLiteral("INSERT INTO T_YJ_RECOMADV2005 (XM_ID) VALUES (?)"), {QStringLiteral(" O'X  ")}),
+        0);
     // Another year of the database holds the first project.
     gs_year = QStringLiteral("2004");
     ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES ('2004')")), 0);
@@ -452,7 +463,7 @@ TEST_F(DeleteTest, DeletesEveryTableOfTheYearAndTheDocumentAfterwards)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2004")), 1);
     EXPECT_TRUE(QFileInfo::exists(docPath("NR", QStringLiteral("P1"))));
     EXPECT_EQ(main->uo_container->st_xmnum->text(), QStringLiteral("项数:0"));
-    EXPECT_EQ(dwOf("w_finishman")->getItemString(1, "xm_id"), gs_guid);   // pages opened with the start-up id
+    EXPECT_EQ(dwOf("w_finishman")->getItemString(1, "xm_id"), gs_guid); // pages opened with the start-up id
     EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
     ASSERT_EQ(work->rollback(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005")), 0);
@@ -487,7 +498,11 @@ TEST_F(DeleteTest, AFailingStatementRollsEverythingBack)
 // goes: a read that fails keeps the document, the project's rows go all the same.
 TEST_F(DeleteTest, AFailedReadOfTheOtherYearsKeepsTheDocument)
 {
-    struct Case { const char *name; const char *breakIt; };
+    struct Case
+    {
+        const char *name;
+        const char *breakIt;
+    };
     const Case cases[] = {
         {"another year's table missing", "INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES ('2004')"},
         {"the year list missing", "DROP TABLE TB_ND_YEAR"},

@@ -48,7 +48,7 @@ protected:
         for (long h : m->uo_container->tv_allxm->childHandles(0)) {
             TreeView::TreeViewItem i;
             m->uo_container->tv_allxm->getItem(h, i);
-            out << i.label.trimmed();   // a positive number count puts the number (empty here) and a blank first
+            out << i.label.trimmed(); // a positive number count puts the number (empty here) and a blank first
         }
         return out;
     }
@@ -124,7 +124,7 @@ TEST_P(MainWindowTest, NewEditSaveSwitchDeleteAndRestart)
     EXPECT_EQ(labels(m), QStringList{QStringLiteral("第二个项目")});
     EXPECT_EQ(m->uo_container->st_xmnum->text(), QStringLiteral("项数:1"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005")), 1);
-    EXPECT_EQ(ui::script::boxes().size(), 1) << boxTexts().join(u'\n').toStdString();   // the warning only
+    EXPECT_EQ(ui::script::boxes().size(), 1) << boxTexts().join(u'\n').toStdString(); // the warning only
 
     // A restart shows the same projects.
     closeMain();

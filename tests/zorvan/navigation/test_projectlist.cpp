@@ -23,7 +23,9 @@ protected:
     }
     void briefRow(const QString &id, const QString &text)
     {
-        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_XX_PARTICULAR2005 (XM_ID, XX_BRIEF) VALUES (?, ?)"), {id, text}), 0);
+        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_XX_PARTICULAR2005 (XM_ID, XX_BRIEF) VALUES (?, ?)"),
+                                {id, text}),
+                  0);
         ASSERT_EQ(work->commit(), 0);
     }
 };
@@ -38,7 +40,7 @@ TEST_F(ProjectListTest, LabelsOrderAndCount)
     EXPECT_EQ(listLabels(), (QStringList{QStringLiteral(""), QStringLiteral("带空格"), QStringLiteral("<null>")}));
     TreeView::TreeViewItem i;
     list()->getItem(list()->childHandles(0).at(1), i);
-    EXPECT_EQ(i.data.toString(), QStringLiteral("A  "));   // the id as stored
+    EXPECT_EQ(i.data.toString(), QStringLiteral("A  ")); // the id as stored
     EXPECT_EQ(main->uo_container->st_xmnum->text(), QStringLiteral("项数:3"));
     // The base-information page has the same order.
     dw::DataWindow *base = dwOf("w_baseinfo");
@@ -74,7 +76,7 @@ TEST_F(ProjectListTest, SwitchOutsideEditModeOpensTheChosenProject)
     build(QStringLiteral("4"));
     tree()->of_openxm(QStringLiteral("P1"));
     list()->selectItem(itemOf(QStringLiteral("P2 ")));
-    EXPECT_EQ(tree()->is_xmid, QStringLiteral("P2"));   // the id without its blanks
+    EXPECT_EQ(tree()->is_xmid, QStringLiteral("P2")); // the id without its blanks
     EXPECT_EQ(dwOf("w_baseinfo")->getRow(), 2);
     EXPECT_EQ(selectedListId(), QStringLiteral("P2 "));
     EXPECT_EQ(waitLog().opened, 1);
@@ -108,7 +110,7 @@ TEST_F(ProjectListTest, AFailedCheckKeepsTheCurrentProjectAndTellsOnce)
     addProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
     addProject(QStringLiteral("P2"), QStringLiteral("乙"), QStringLiteral("2005002"));
     build(QStringLiteral("4"));
-    tree()->of_openxm(QStringLiteral("P1"));   // P1 has no brief text: its check fails
+    tree()->of_openxm(QStringLiteral("P1")); // P1 has no brief text: its check fails
     list()->selectItem(itemOf(QStringLiteral("P2")));
     EXPECT_EQ(ui::script::boxes().size(), 1);
     EXPECT_EQ(tree()->is_xmid, QStringLiteral("P1"));
@@ -122,7 +124,9 @@ TEST_F(ProjectListTest, ARefusedSaveStopsTheSwitchLikeAFailedCheck)
     addProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
     addProject(QStringLiteral("P2"), QStringLiteral("乙"), QStringLiteral("2005002"));
     briefRow(QStringLiteral("P1"), QStringLiteral("简介一"));
-    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES ('P1', 16, '人')")), 0);
+    ASSERT_EQ(
+        work->execute(QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES ('P1', 16, '人')")),
+        0);
     ASSERT_EQ(work->commit(), 0);
     build(QStringLiteral("4"));
     tree()->of_openxm(QStringLiteral("P1"));
@@ -138,16 +142,16 @@ TEST_F(ProjectListTest, TheCurrentProjectsItemRunsNothing)
     addProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
     addProject(QStringLiteral("P2"), QStringLiteral("乙"), QStringLiteral("2005002"));
     build(QStringLiteral("4"));
-    tree()->of_openxm(QStringLiteral("P1"));   // P1 would fail its check (no brief)
+    tree()->of_openxm(QStringLiteral("P1")); // P1 would fail its check (no brief)
     TreeView::TreeViewItem dup;
     dup.label = QStringLiteral("同一项目");
     dup.data = QStringLiteral("P1 ");
     const long h = list()->insertItemLast(0, dup);
     const int waits = waitLog().opened;
     list()->selectItem(h);
-    EXPECT_EQ(waitLog().opened, waits);   // no check, no save, no open
+    EXPECT_EQ(waitLog().opened, waits); // no check, no save, no open
     EXPECT_TRUE(ui::script::boxes().isEmpty());
-    EXPECT_EQ(list()->selectedHandle(), itemOf(QStringLiteral("P1")));   // the refresh's exact match
+    EXPECT_EQ(list()->selectedHandle(), itemOf(QStringLiteral("P1"))); // the refresh's exact match
 }
 
 TEST_F(ProjectListTest, PaneResizeArithmetic)

@@ -1,8 +1,8 @@
 // The navigation tables and the pure helpers: list numbers read from labels,
 // the next project number.
 
-#include "zorvan/navigation/nextxmno.h"
 #include "zorvan/kinds/awardkinds.h"
+#include "zorvan/navigation/nextxmno.h"
 #include "zorvan/navigation/sections.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +13,20 @@ using kinds::awardKind;
 TEST(Sections, LeadingNumberOfListLabels)
 {
     const QList<QPair<QString, int>> cases = {
-        {QStringLiteral(" 3 张三"), 3},      {QStringLiteral("12 李四"), 12},   {QStringLiteral(" 1 "), 1},
-        {QStringLiteral("99 王"), 99},        {QStringLiteral("100 赵"), 100},   {QStringLiteral("123 钱"), 123},
-        {QStringLiteral("  7"), 7},           {QStringLiteral("六、主要完成人情况"), 0},
-        {QStringLiteral("六、主要完成人情况(3)"), 0}, {QStringLiteral(""), 0}, {QString(), 0},
-        {QStringLiteral("   "), 0},          {QStringLiteral("1. 立项背景"), 1}, {QStringLiteral("x12"), 0},
+        {QStringLiteral(" 3 张三"), 3},
+        {QStringLiteral("12 李四"), 12},
+        {QStringLiteral(" 1 "), 1},
+        {QStringLiteral("99 王"), 99},
+        {QStringLiteral("100 赵"), 100},
+        {QStringLiteral("123 钱"), 123},
+        {QStringLiteral("  7"), 7},
+        {QStringLiteral("六、主要完成人情况"), 0},
+        {QStringLiteral("六、主要完成人情况(3)"), 0},
+        {QStringLiteral(""), 0},
+        {QString(), 0},
+        {QStringLiteral("   "), 0},
+        {QStringLiteral("1. 立项背景"), 1},
+        {QStringLiteral("x12"), 0},
     };
     for (const auto &[label, number] : cases)
         EXPECT_EQ(leadingNumber(label), number) << label.toStdString();

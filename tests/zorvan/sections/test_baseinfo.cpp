@@ -14,8 +14,7 @@ using namespace sectiontest;
 namespace {
 
 class BaseInfo : public SectionTest, public ::testing::WithParamInterface<int>
-{
-};
+{};
 
 TEST_P(BaseInfo, PlaceholderThenFirstProjectCurrent)
 {
@@ -88,8 +87,8 @@ TEST_F(SectionTest, KindSixCarriesTheSummaryTexts)
     start(6);
     tree->setXmid(QString(QLatin1String("")));
     auto *page = open<w_baseinfo>("w_baseinfo");
-    for (const char *t : {"t_ryname", "t_unittel", "t_hometel", "t_mpno", "t_postaddr", "t_emailbox", "t_rys",
-                          "t_fax", "t_dws"}) {
+    for (const char *t :
+         {"t_ryname", "t_unittel", "t_hometel", "t_mpno", "t_postaddr", "t_emailbox", "t_rys", "t_fax", "t_dws"}) {
         EXPECT_EQ(page->dw_work->describe(QString::fromLatin1(t) + QStringLiteral(".type")), QStringLiteral("text"))
             << t;
         page->dw_work->dataStore()->setProperty(QString::fromLatin1(t), QStringLiteral("text"), QStringLiteral("x"));

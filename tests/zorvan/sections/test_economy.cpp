@@ -77,7 +77,8 @@ TEST_F(Economy, RelabelledStoredYearsAreSavedWithoutKeyError)
     storeYears(QStringLiteral("P"), {QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2004")});
     tree->setXmid(QStringLiteral("P"));
     auto *page = open<w_economy>("w_economy");
-    EXPECT_EQ(years(page->dw_xmxy), (QStringList{QStringLiteral("2003"), QStringLiteral("2004"), QStringLiteral("2005")}));
+    EXPECT_EQ(years(page->dw_xmxy),
+              (QStringList{QStringLiteral("2003"), QStringLiteral("2004"), QStringLiteral("2005")}));
     EXPECT_EQ(profits(page->dw_xmxy), (QList<double>{1, 2, 3}));
     EXPECT_EQ(page->dw_xmxy->update(), 1) << boxTexts().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(work->commit(), 0);
@@ -93,10 +94,10 @@ TEST_F(Economy, RelabelledStoredYearsAreSavedWithoutKeyError)
 TEST_F(Economy, OtherRowCountsStayAsStored)
 {
     start(3, QStringLiteral("2006"));
-    const QList<QStringList> stored{{QStringLiteral("1999")},
-                                    {QStringLiteral("1999"), QStringLiteral("2000")},
-                                    {QStringLiteral("1998"), QStringLiteral("1999"), QStringLiteral("2000"),
-                                     QStringLiteral("2001")}};
+    const QList<QStringList> stored{
+        {QStringLiteral("1999")},
+        {QStringLiteral("1999"), QStringLiteral("2000")},
+        {QStringLiteral("1998"), QStringLiteral("1999"), QStringLiteral("2000"), QStringLiteral("2001")}};
     tree->setXmid(QString(QLatin1String("")));
     auto *page = open<w_economy>("w_economy");
     int n = 0;
@@ -128,7 +129,7 @@ TEST_F(Economy, TypedTextsThatWouldChangeAreRefusedNamingTheColumn)
     {
         const char *column;
         QString text;
-        QString refusal;   // null: taken
+        QString refusal; // null: taken
     };
     const Case cases[] = {
         {"xx_investgross", QStringLiteral("9999999999999.99"), {}},

@@ -19,8 +19,8 @@
 
 #include <QAbstractItemView>
 #include <QDir>
-#include <QScopeGuard>
 #include <QInputMethodEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 using namespace sectiontest;
@@ -35,13 +35,13 @@ QStringList pagesOf(int kind)
     case 6:
         return {QStringLiteral("w_baseinfo"), QStringLiteral("w_specbook")};
     case 2:
-        return {QStringLiteral("w_baseinfo"), QStringLiteral("w_brief"), QStringLiteral("w_estbkg"),
+        return {QStringLiteral("w_baseinfo"),  QStringLiteral("w_brief"),      QStringLiteral("w_estbkg"),
                 QStringLiteral("w_studycont"), QStringLiteral("w_innovation"), QStringLiteral("w_recomadv"),
                 QStringLiteral("w_provfile")};
     default:
-        return {QStringLiteral("w_baseinfo"), QStringLiteral("w_brief"), QStringLiteral("w_estbkg"),
+        return {QStringLiteral("w_baseinfo"),  QStringLiteral("w_brief"),      QStringLiteral("w_estbkg"),
                 QStringLiteral("w_studycont"), QStringLiteral("w_innovation"), QStringLiteral("w_economy"),
-                QStringLiteral("w_award"), QStringLiteral("w_recomadv"), QStringLiteral("w_provpatent"),
+                QStringLiteral("w_award"),     QStringLiteral("w_recomadv"),   QStringLiteral("w_provpatent"),
                 QStringLiteral("w_provfile")};
     }
 }
@@ -51,8 +51,8 @@ struct Typed
     QString page;
     dataentry::EntryDataWindow *dw;
     QString column;
-    QString text;      // as typed
-    QString stored;    // as read back (getItemString, or the date's text)
+    QString text;   // as typed
+    QString stored; // as read back (getItemString, or the date's text)
 };
 
 class EndToEnd : public SectionTest, public ::testing::WithParamInterface<int>
@@ -191,14 +191,14 @@ protected:
         for (auto *dw : page->findChildren<dw::DataWindow *>()) {
             if (!dw->isVisibleTo(page) || dw->objectName() == u"dw_prompt")
                 continue;
-            EXPECT_EQ(dw->horizontalScrollBar()->maximum(), 0) << page->className().toStdString() << " "
-                                                               << dw->objectName().toStdString();
+            EXPECT_EQ(dw->horizontalScrollBar()->maximum(), 0)
+                << page->className().toStdString() << " " << dw->objectName().toStdString();
         }
         for (QWidget *w : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
             if (!w->isVisibleTo(page))
                 continue;
-            EXPECT_TRUE(page->rect().contains(w->geometry())) << page->className().toStdString() << " "
-                                                              << w->objectName().toStdString();
+            EXPECT_TRUE(page->rect().contains(w->geometry()))
+                << page->className().toStdString() << " " << w->objectName().toStdString();
         }
     }
 };
@@ -217,7 +217,7 @@ TEST_P(EndToEnd, FillEveryPageByKeyboardSaveAndReopen)
 
     // The main window, its tree the section pages' door to the project; the
     // pages in the tree's order, shown one at a time.
-    tree.reset();   // the real main window holds the tree here
+    tree.reset(); // the real main window holds the tree here
     std::unique_ptr<w_xm_main> owner(new w_xm_main);
     w_xm_main *main = owner.get();
     windows::var<w_xm_main>() = main;
@@ -281,7 +281,7 @@ TEST_P(EndToEnd, FillEveryPageByKeyboardSaveAndReopen)
         dropBlank(w->findChild<dw::DataWindow *>(QStringLiteral("dw_work")), {QStringLiteral("cq_name")});
     for (Window *page : pages) {
         if (page->className() == u"w_estbkg")
-            continue;   // its row is the brief's
+            continue; // its row is the brief's
         for (auto *dw : page->findChildren<dataentry::EntryDataWindow *>()) {
             EXPECT_EQ(dw->update(), 1) << page->className().toStdString() << " " << dw->dataObject().toStdString()
                                        << " " << boxTexts().join(QLatin1Char('|')).toStdString();

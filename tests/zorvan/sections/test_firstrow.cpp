@@ -17,7 +17,7 @@ struct OneRowPage
 {
     const char *page;
     const char *table;
-    const char *column;   // the page's text
+    const char *column; // the page's text
     QList<int> kinds;
 };
 
@@ -89,11 +89,9 @@ std::vector<std::tuple<OneRowPage, int>> cases()
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, FirstRow, ::testing::ValuesIn(cases()),
-                         [](const auto &info) {
-                             return std::string(std::get<0>(info.param).page) + "_kind"
-                                    + std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Pages, FirstRow, ::testing::ValuesIn(cases()), [](const auto &info) {
+    return std::string(std::get<0>(info.param).page) + "_kind" + std::to_string(std::get<1>(info.param));
+});
 
 // The pages that are not retrieved by their open hold no row.
 TEST_F(SectionTest, EstbkgAndApplicationOpenWithoutRows)

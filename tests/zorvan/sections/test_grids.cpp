@@ -21,7 +21,7 @@ struct Grid
     const char *page;
     const char *table;
     const char *number;
-    const char *name;   // a text the user types
+    const char *name; // a text the user types
     int rows;
     QList<int> kinds;
 };
@@ -94,25 +94,29 @@ TEST_P(Grids, PaddingNumberingAndTheButtons)
                 dw->deleteRow(r);
         EXPECT_EQ(dw->update(), 1) << boxTexts().join(QLatin1Char('|')).toStdString();
         ASSERT_EQ(work->commit(), 0);
-        EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(CAST(%1 AS INTEGER) || '=' || %2) FROM (SELECT * FROM %3%Y WHERE XM_ID = 'Q'"
-                                       " ORDER BY %1)")
-                            .arg(number.toUpper(), QString::fromLatin1(g.name).toUpper(), QLatin1String(g.table)))
-                      .toString(),
-                  QStringLiteral("1=第1项,2=第3项,3=第7项"));
+        EXPECT_EQ(
+            value(QStringLiteral(
+                      "SELECT GROUP_CONCAT(CAST(%1 AS INTEGER) || '=' || %2) FROM (SELECT * FROM %3%Y WHERE XM_ID = 'Q'"
+                      " ORDER BY %1)")
+                      .arg(number.toUpper(), QString::fromLatin1(g.name).toUpper(), QLatin1String(g.table)))
+                .toString(),
+            QStringLiteral("1=第1项,2=第3项,3=第7项"));
         dw->retrieve({QStringLiteral("Q")});
     }
 
     // The add button: one row more, the next number, the current row kept.
     dw->setRow(2);
     page->findChild<QAbstractButton *>(g.page == std::string("w_award") ? QStringLiteral("cb_sjadd")
-                                                                       : QStringLiteral("cb_zladd"))->click();
+                                                                        : QStringLiteral("cb_zladd"))
+        ->click();
     EXPECT_EQ(numbers(dw), range(1, g.rows + 1));
     EXPECT_EQ(dw->getRow(), 2);
 
     // The delete button without question: the current row goes, the others
     // keep their numbers.
     page->findChild<QAbstractButton *>(g.page == std::string("w_award") ? QStringLiteral("cb_sjdelete")
-                                                                       : QStringLiteral("cb_zldelete"))->click();
+                                                                        : QStringLiteral("cb_zldelete"))
+        ->click();
     QList<int> gap = range(1, g.rows + 1);
     gap.removeAt(1);
     EXPECT_EQ(numbers(dw), gap);
@@ -156,7 +160,7 @@ TEST_F(SectionTest, AwardsDeleteWithQuestion)
     ASSERT_EQ(page->dw_work->rowCount(), 16);
 
     page->dw_work->setRow(2);
-    ui::script::pushAnswer(2);   // No
+    ui::script::pushAnswer(2); // No
     page->cb_delete->click();
     EXPECT_EQ(page->dw_work->rowCount(), 16);
     EXPECT_EQ(page->dw_work->deletedCount(), 0);
@@ -165,7 +169,7 @@ TEST_F(SectionTest, AwardsDeleteWithQuestion)
     EXPECT_EQ(ui::script::boxes().at(0).text, QStringLiteral("确信删除当前奖项吗?"));
     EXPECT_EQ(ui::script::boxes().at(0).icon, ui::Icon::Question);
 
-    ui::script::pushAnswer(1);   // Yes
+    ui::script::pushAnswer(1); // Yes
     page->cb_delete->click();
     ASSERT_EQ(page->dw_work->rowCount(), 16);
     EXPECT_EQ(page->dw_work->getItemString(16, QStringLiteral("xm_id")), QStringLiteral("P"));
@@ -207,7 +211,8 @@ TEST_F(SectionTest, ProofGridHeadingsAndHeights)
         int kind;
         const char *patent;
         const char *appunit;
-    } cases[] = {{3, "八、主要知识产权证明目录", "八、主要证明目录"}, {4, "九、主要知识产权证明目录", "九、主要证明目录"}};
+    } cases[] = {{3, "八、主要知识产权证明目录", "八、主要证明目录"},
+                 {4, "九、主要知识产权证明目录", "九、主要证明目录"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
         start(c.kind);

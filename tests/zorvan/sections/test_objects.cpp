@@ -51,9 +51,10 @@ protected:
     {
         DictRow r;
         DynamicStagingArea c;
-        const QString sql = QStringLiteral("SELECT LL_TABORDER, LL_ARROWORDER, LL_NULLVAILD, LL_ONLYREAD FROM TB_LL_COLLIST%1"
-                                           " WHERE BL_TNAME = ? AND LL_CNAME = ?")
-                                .arg(yearCopy ? gs_year : QString());
+        const QString sql =
+            QStringLiteral("SELECT LL_TABORDER, LL_ARROWORDER, LL_NULLVAILD, LL_ONLYREAD FROM TB_LL_COLLIST%1"
+                           " WHERE BL_TNAME = ? AND LL_CNAME = ?")
+                .arg(yearCopy ? gs_year : QString());
         QVariantList v;
         if (c.prepare(sql, work) == 0 && c.open({table, column}) == 0 && c.fetch(v) == 0) {
             r.found = true;
@@ -74,7 +75,8 @@ TEST_P(Objects, LoadRetrieveAndDictionary)
     static const QRegularExpression from(QStringLiteral("\\bFROM\\s+([A-Z0-9_]+)"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QStringList required{QStringLiteral("T_XM_BASEINFO.XM_NAME"), QStringLiteral("T_XX_PARTICULAR.XX_BRIEF"),
-                               QStringLiteral("T_XX_PARTICULAR.XX_ESTBKG"), QStringLiteral("T_YY_APPLICATION.XX_INVENT")};
+                               QStringLiteral("T_XX_PARTICULAR.XX_ESTBKG"),
+                               QStringLiteral("T_YY_APPLICATION.XX_INVENT")};
     const QStringList numbers{QStringLiteral("XM_ID"), QStringLiteral("SJ_ID"), QStringLiteral("CQ_ID"),
                               QStringLiteral("YY_ID"), QStringLiteral("XY_YEAR")};
     for (const QString &name : objectsOf(kind)) {
@@ -95,7 +97,7 @@ TEST_P(Objects, LoadRetrieveAndDictionary)
         // The grids read the base dictionary, the other pages the year's copy.
         const bool yearCopy = !grid && !name.startsWith(u"d_provappunit");
         std::map<int, QString> tabs, arrows;
-        QList<QPair<int, int>> order;   // object tab sequence, dictionary order
+        QList<QPair<int, int>> order; // object tab sequence, dictionary order
         for (const dw::ColumnDef &c : def.columns) {
             const QStringList parts = c.dbName.toUpper().split(QLatin1Char('.'));
             ASSERT_EQ(parts.size(), 2) << c.dbName.toStdString();

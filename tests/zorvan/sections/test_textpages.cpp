@@ -15,8 +15,7 @@ using namespace sectiontest;
 namespace {
 
 class TextPages : public SectionTest, public ::testing::WithParamInterface<int>
-{
-};
+{};
 
 TEST_P(TextPages, BriefAndBackgroundAreOneRow)
 {
@@ -50,7 +49,8 @@ TEST_P(TextPages, EachPageChecksItsOwnText)
     brief->dw_work->shareData(estbkg->dw_work);
     EXPECT_EQ(brief->dw_work->of_checkrows(), 1);
     EXPECT_EQ(estbkg->dw_work->of_checkrows(), 1);
-    EXPECT_EQ(boxTexts(), (QStringList{QStringLiteral("'项目简介''必须填写!"), QStringLiteral("'立项背景''必须填写!")}));
+    EXPECT_EQ(boxTexts(),
+              (QStringList{QStringLiteral("'项目简介''必须填写!"), QStringLiteral("'立项背景''必须填写!")}));
     ui::script::clear();
     brief->dw_work->setItem(1, QStringLiteral("xx_brief"), QStringLiteral("简介"));
     EXPECT_EQ(brief->dw_work->of_checkrows(), 0) << boxTexts().join(QLatin1Char('|')).toStdString();
@@ -80,7 +80,7 @@ TEST_F(SectionTest, BadInputIsToldAndKept)
     tree->setXmid(QString(QLatin1String("")));
     auto *recomadv = open<w_recomadv>("w_recomadv");
     recomadv->show();
-    const QString tooLong(1001, QChar(0x4E2D));   // 2002 GBK bytes
+    const QString tooLong(1001, QChar(0x4E2D)); // 2002 GBK bytes
     ASSERT_EQ(recomadv->dw_work->setColumn(QStringLiteral("xx_recomadv")), 1);
     recomadv->dw_work->setText(tooLong);
     EXPECT_EQ(recomadv->dw_work->acceptText(), -1);

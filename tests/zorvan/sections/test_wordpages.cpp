@@ -3,8 +3,8 @@
 // file, a blank GUID or an id the document helper refuses hand nothing over
 // and say nothing; a document the engine refuses is told, never handed over.
 
-#include "sectiontest.h"
 #include "platform/word/docxbuilder.h"
+#include "sectiontest.h"
 
 #include "platform/registry/settings.h"
 #include "pubqeld/services/messageroute.h"
@@ -85,9 +85,8 @@ TEST_F(WordPages, TheCurrentProjectsDocumentIsHandedOverOnce)
         int kind;
         const char *page;
         const char *prefix;
-    } cases[] = {{2, "w_studycont", "NR"}, {3, "w_studycont", "NR"}, {4, "w_studycont", "NR"},
-                 {1, "w_specbook", "ZG"},  {5, "w_specbook", "GJ"},  {6, "w_specbook", "CX"},
-                 {4, "w_studycomp", "BJ"}};
+    } cases[] = {{2, "w_studycont", "NR"}, {3, "w_studycont", "NR"}, {4, "w_studycont", "NR"}, {1, "w_specbook", "ZG"},
+                 {5, "w_specbook", "GJ"},  {6, "w_specbook", "CX"},  {4, "w_studycomp", "BJ"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.page) + " " + std::to_string(c.kind));
         start(c.kind);
@@ -110,7 +109,8 @@ TEST_F(WordPages, NothingForAMissingFileABlankGuidOrARefusedId)
 {
     start(4);
     recordWordProcessor();
-    auto *base = baseInfo({{QStringLiteral("P1"), QStringLiteral("   ")}, {QStringLiteral("P2"), QVariant()},
+    auto *base = baseInfo({{QStringLiteral("P1"), QStringLiteral("   ")},
+                           {QStringLiteral("P2"), QVariant()},
                            {QStringLiteral("P3"), QStringLiteral("G3")}});
     for (const char *id : {"P1", "P2", "P3", "../P3"})
         writeDocument(uf_projectdocpath(QStringLiteral("NR"), QString::fromLatin1(id)).isNull()

@@ -10,10 +10,7 @@
 class TreeStandIn
 {
 public:
-    TreeStandIn() : content(new uo_dir_container(&main))
-    {
-        main.setObjectName(QStringLiteral("w_xm_main"));
-    }
+    TreeStandIn() : content(new uo_dir_container(&main)) { main.setObjectName(QStringLiteral("w_xm_main")); }
     void setXmid(const QString &id) { content->tv_dir->is_xmid = id; }
     QString xmid() const { return content->tv_dir->is_xmid; }
     uo_xm_dirtree *tree() const { return content->tv_dir; }

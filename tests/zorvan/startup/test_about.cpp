@@ -40,8 +40,8 @@ TEST_F(AboutTest, AClickOnThePictureClosesAtOnceAndEndsTheTimer)
     w_about *w = windows::open<w_about>();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), QPointF(10, 10),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w->p_about, &press);
     QCoreApplication::sendEvent(w->p_about, &release);
     EXPECT_TRUE(w->isClosed());

@@ -21,7 +21,7 @@ TEST_F(AppObjectTest, CloseReleasesBothTransactionsWhenTheyExist)
     zorvan::closeEvent();
     EXPECT_EQ(gtr_work, nullptr);
     EXPECT_EQ(gtr_mov, nullptr);
-    zorvan::closeEvent();   // nothing left: nothing to do
+    zorvan::closeEvent(); // nothing left: nothing to do
     EXPECT_TRUE(ui::script::boxes().isEmpty());
 }
 

@@ -11,9 +11,9 @@
 #include "pubqeld/database/installfolder.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
-#include <QElapsedTimer>
 #include <QThread>
 #include <sqlite3.h>
 
@@ -40,7 +40,9 @@ protected:
         if (f.open(QIODevice::WriteOnly))
             f.write(QStringLiteral("{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2,"
                                    " \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                        .arg(width).arg(height).toUtf8());
+                        .arg(width)
+                        .arg(height)
+                        .toUtf8());
         return QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + config;
     }
     bool start(ProgramDriver &p, int width = 1024, int height = 768)
@@ -89,16 +91,17 @@ TEST_F(EndToEnd, SplashLoginNewYearMainWindow)
     EXPECT_EQ(jz.value(QStringLiteral("items")).toArray().size(), 6);
 
     ASSERT_TRUE(p.select(QStringLiteral("w_login"), QStringLiteral("ddlb_jz"), 3));
-    const QJsonObject years = p.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_year"), [](const QJsonObject &r) {
-        return r.value(QStringLiteral("items")).toArray().contains(nextYear());
-    });
+    const QJsonObject years =
+        p.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_year"),
+                  [](const QJsonObject &r) { return r.value(QStringLiteral("items")).toArray().contains(nextYear()); });
     ASSERT_TRUE(ok(years));
     EXPECT_EQ(years.value(QStringLiteral("text")).toString(), QString::number(QDate::currentDate().year()));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TB_ND_YEAR WHERE ND_YEAR = ?"), nextYear()), 0);
 
     ASSERT_TRUE(p.select(QStringLiteral("w_login"), QStringLiteral("ddlb_year"), nextYear()));
-    ASSERT_TRUE(ok(p.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_year"),
-                             [](const QJsonObject &r) { return r.value(QStringLiteral("text")).toString() == nextYear(); })));
+    ASSERT_TRUE(ok(p.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_year"), [](const QJsonObject &r) {
+        return r.value(QStringLiteral("text")).toString() == nextYear();
+    })));
     ASSERT_TRUE(p.click(QStringLiteral("w_login"), QStringLiteral("cb_ok")));
     ASSERT_TRUE(p.waitWindow(QStringLiteral("w_xm_main"), 30000));
     EXPECT_EQ(p.get(QStringLiteral("w_xm_main")).value(QStringLiteral("title")).toString(), QStringLiteral("Tessaly"));
@@ -108,7 +111,8 @@ TEST_F(EndToEnd, SplashLoginNewYearMainWindow)
     // The year is listed and its 43 tables exist.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TB_ND_YEAR WHERE ND_YEAR = ?"), nextYear()), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE '%' || ?"),
-                    nextYear()), 43);
+                    nextYear()),
+              43);
     QString award;
     EXPECT_EQ(registry::get(kQxstaKey, QStringLiteral("AWARD"), award), 1);
     EXPECT_EQ(award, QStringLiteral("4"));
@@ -122,9 +126,10 @@ TEST_F(EndToEnd, SplashLoginNewYearMainWindow)
     // then finds no page (the null-object error). Nothing else may be reported.
     for (const QJsonObject &b : p.boxes()) {
         const QString text = b.value(QStringLiteral("text")).toString();
-        EXPECT_TRUE(text == QStringLiteral("您确信要退出本系统吗?")
-                    || (text.startsWith(QStringLiteral("发生错误的对象：w_"))
-                        && (text.contains(QStringLiteral("空对象引用")) || text.contains(QStringLiteral("不可知对象类型")))))
+        EXPECT_TRUE(
+            text == QStringLiteral("您确信要退出本系统吗?")
+            || (text.startsWith(QStringLiteral("发生错误的对象：w_"))
+                && (text.contains(QStringLiteral("空对象引用")) || text.contains(QStringLiteral("不可知对象类型")))))
             << text.toStdString();
     }
 }
@@ -169,8 +174,9 @@ TEST_F(EndToEnd, ASecondStartIsRefusedAndChangesNothing)
     ASSERT_TRUE(first.waitWindow(QStringLiteral("w_flash")));
     ASSERT_TRUE(first.click(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_login")));
     ASSERT_TRUE(first.waitWindow(QStringLiteral("w_login")));
-    ASSERT_TRUE(ok(first.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_year"),
-                                 [](const QJsonObject &r) { return !r.value(QStringLiteral("items")).toArray().isEmpty(); })));
+    ASSERT_TRUE(ok(first.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_year"), [](const QJsonObject &r) {
+        return !r.value(QStringLiteral("items")).toArray().isEmpty();
+    })));
     const QString before = registryText();
     ASSERT_TRUE(before.contains(QStringLiteral("QXWRK")));
 
@@ -187,8 +193,9 @@ TEST_F(EndToEnd, ASecondStartIsRefusedAndChangesNothing)
 
     // The first run goes on: it still links and lists years.
     ASSERT_TRUE(first.select(QStringLiteral("w_login"), QStringLiteral("ddlb_jz"), 1));
-    EXPECT_TRUE(ok(first.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_jz"),
-                                 [](const QJsonObject &r) { return r.value(QStringLiteral("current")).toInt() == 1; })));
+    EXPECT_TRUE(ok(first.waitGet(QStringLiteral("w_login"), QStringLiteral("ddlb_jz"), [](const QJsonObject &r) {
+        return r.value(QStringLiteral("current")).toInt() == 1;
+    })));
     ASSERT_TRUE(first.click(QStringLiteral("w_login"), QStringLiteral("cb_cancle")));
     EXPECT_EQ(first.waitExit(), 0);
     EXPECT_TRUE(first.boxes().isEmpty());

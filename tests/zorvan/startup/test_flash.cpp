@@ -104,7 +104,8 @@ TEST_F(FlashTest, AMissingPictureStillShowsTheWindowWithItsControls)
 
 TEST_F(FlashTest, ThePictureOfTheInstallationIsShown)
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_BINARY_DIR "/installation/zorvan/zorvan.png"), w_flash::picturePath()));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(TESSALY_BINARY_DIR "/installation/zorvan/zorvan.png"), w_flash::picturePath()));
     w_flash *f = windows::open<w_flash>();
     EXPECT_FALSE(f->ole_quorind->picture->pixmap().isNull());
     EXPECT_EQ(f->ole_quorind->picture->pixmap().size(), f->ole_quorind->size());

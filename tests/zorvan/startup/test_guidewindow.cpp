@@ -64,7 +64,8 @@ TEST_F(GuideWindow, LiesAtThePagesPlace)
     gs_awardtype = QStringLiteral("2");
     w_guide *w = windows::open<w_guide>();
     EXPECT_EQ(w->pos(), QPoint(units::xToPixels(w_datawindow_prompt::kX), units::yToPixels(w_datawindow_prompt::kY)));
-    EXPECT_EQ(w->size(), QSize(units::xToPixels(w_datawindow_prompt::kWidth), units::yToPixels(w_datawindow_prompt::kHeight)));
+    EXPECT_EQ(w->size(),
+              QSize(units::xToPixels(w_datawindow_prompt::kWidth), units::yToPixels(w_datawindow_prompt::kHeight)));
 }
 
 TEST_F(GuideWindow, OtherKindsShowNoText)
@@ -83,7 +84,7 @@ TEST_F(GuideWindow, OpeningAgainKeepsTheOneWindowAndSkipsTheAncestorsOpen)
     gs_awardtype = QStringLiteral("2");
     w_guide *a = windows::open<w_guide>();
     EXPECT_EQ(windows::open<w_guide>(), a);
-    EXPECT_EQ(a->dw_work->rowCount(), 1);   // the open event ran once
+    EXPECT_EQ(a->dw_work->rowCount(), 1); // the open event ran once
     // The ancestor's open would point idw_prompt at the strip and open the
     // code-help popup; the guide's own open replaces it.
     EXPECT_TRUE(a->idw_prompt.isNull());

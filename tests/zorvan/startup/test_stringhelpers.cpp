@@ -13,7 +13,11 @@ using StringHelperTest = TessalyTest;
 
 TEST_F(StringHelperTest, NullToStr)
 {
-    struct Case { QString in; QString out; };
+    struct Case
+    {
+        QString in;
+        QString out;
+    };
     const Case cases[] = {
         {QString(), QStringLiteral("")},
         {QStringLiteral("    "), QStringLiteral("")},
@@ -32,7 +36,11 @@ TEST_F(StringHelperTest, NullToStr)
 
 TEST_F(StringHelperTest, NormalString)
 {
-    struct Case { QString in; QString out; };
+    struct Case
+    {
+        QString in;
+        QString out;
+    };
     const Case cases[] = {
         {QString(), QStringLiteral("")},
         {QStringLiteral("1"), QStringLiteral("1")},
@@ -60,10 +68,11 @@ TEST_F(StringHelperTest, GetYearIsTheNewestListedYearOrEmpty)
     ASSERT_EQ(work.execute(QStringLiteral("DELETE FROM TB_ND_YEAR")), 0);
     EXPECT_EQ(uf_getyear(), QStringLiteral(""));
     for (const char *y : {"2005", "2007", "2006"})
-        ASSERT_EQ(work.execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {QString::fromLatin1(y)}), 0);
+        ASSERT_EQ(work.execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {QString::fromLatin1(y)}),
+                  0);
     EXPECT_EQ(uf_getyear(), QStringLiteral("2007"));
     work.disconnect();
-    EXPECT_EQ(uf_getyear(), QStringLiteral(""));   // not connected: no year, no box
+    EXPECT_EQ(uf_getyear(), QStringLiteral("")); // not connected: no year, no box
     gtr_work = nullptr;
     EXPECT_EQ(uf_getyear(), QStringLiteral(""));
     EXPECT_TRUE(ui::script::boxes().isEmpty());
