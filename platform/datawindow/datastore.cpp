@@ -354,6 +354,7 @@ int DataStore::setDefinition(const Definition &def)
 {
     shareDataOff();
     m_def = def;
+    ++m_definitionRevision;
     m_props = def.isValid() ? PropertyStore(def) : PropertyStore();
     m_columnIndex.clear();
     for (int i = 0; i < m_def.columns.size(); ++i)

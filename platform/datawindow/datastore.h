@@ -140,6 +140,9 @@ public:
     int setDefinition(const Definition &def);
     QString dataObject() const;
     const Definition &definition() const;
+    // Changes with every definition assigned: what a view drew from the old
+    // one (its layout) is stale when it differs.
+    quint64 definitionRevision() const { return m_definitionRevision; }
     bool hasDataObject() const;
 
     int columnCount() const;
@@ -296,6 +299,7 @@ signals:
 private:
     friend struct RowSet;
     Definition m_def;
+    quint64 m_definitionRevision = 0;
     PropertyStore m_props;
     std::shared_ptr<RowSet> m_rows;
     QPointer<Transaction> m_trans;

@@ -81,42 +81,24 @@ std::optional<QList<Row>> DataStore::fetch(const SqlStatement &st, DbErrorEvent 
 {
     err.sql = st.text;
     // Kept by the transaction: a page retrieved at every project switch
-    // prepares its SELECT once per connection. The kept text is the one that
-    // reads REAL columns exactly, known once the statement has run a first
-    // time (that run goes through a statement of its own).
-    QList<int> reals;
-    std::shared_ptr<QSqlQuery> kept;
-    QSqlQuery first(m_trans->database());
-    QSqlQuery *q = &first;
-    QString keptText;
+    // prepares its SELECT once per connection.
+    Transaction::Read read;
+    QSqlError runError;
+    if (!m_trans->runRead(st.text, st.params, read, &runError)) {
+        fillError(err, runError, m_trans.data());
+        raiseDbError(err);
+        return std::nullopt;
+    }
+    QSqlQuery *q = read.query.get();
+    const QList<int> &reals = read.realColumns;
     const auto failed = [&](const QSqlError &e) {
         fillError(err, e, m_trans.data());
         q->finish();
-        if (!keptText.isEmpty())
-            m_trans->forgetStatement(keptText);
+        if (!read.keptText.isEmpty())
+            m_trans->forgetStatement(read.keptText);
         raiseDbError(err);
         return std::nullopt;
     };
-    if (const auto known = db::knownReading(st.text)) {
-        QSqlError prepareError;
-        kept = m_trans->preparedStatement(known->first, &prepareError);
-        if (!kept) {
-            fillError(err, prepareError, m_trans.data());
-            raiseDbError(err);
-            return std::nullopt;
-        }
-        keptText = known->first;
-        reals = known->second;
-        q = kept.get();
-        for (int i = 0; i < st.params.size(); ++i)
-            q->bindValue(i, db::bindable(st.params.at(i)));
-        if (!q->exec())
-            return failed(q->lastError());
-    } else {
-        first.setForwardOnly(true);
-        if (!db::execReading(first, st.text, st.params, &reals))
-            return failed(first.lastError());
-    }
     const int columns = columnCount();
     if (q->record().count() < columns) {
         q->finish();

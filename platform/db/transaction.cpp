@@ -374,6 +374,40 @@ std::shared_ptr<QSqlQuery> Transaction::preparedStatement(const QString &sql, QS
     return q;
 }
 
+bool Transaction::runRead(const QString &sql, const QVariantList &params, Read &read, QSqlError *error)
+{
+    read = Read();
+    if (const auto known = db::knownReading(sql)) {
+        std::shared_ptr<QSqlQuery> kept = preparedStatement(known->first, error);
+        if (!kept)
+            return false;
+        read.realColumns = known->second;
+        if (!kept->isActive()) {
+            for (int i = 0; i < params.size(); ++i)
+                kept->bindValue(i, db::bindable(params.at(i)));
+            if (!kept->exec()) {
+                if (error)
+                    *error = kept->lastError();
+                kept->finish();
+                forgetStatement(known->first);
+                return false;
+            }
+            read.query = std::move(kept);
+            read.keptText = known->first;
+            return true;
+        }
+    }
+    auto own = std::make_shared<QSqlQuery>(database());
+    own->setForwardOnly(true);
+    if (!db::execReading(*own, sql, params, &read.realColumns)) {
+        if (error)
+            *error = own->lastError();
+        return false;
+    }
+    read.query = std::move(own);
+    return true;
+}
+
 void Transaction::forgetStatement(const QString &sql)
 {
     d->statements.remove(sql);
@@ -511,8 +545,9 @@ struct DynamicStagingArea::Private
 {
     QPointer<Transaction> trans;
     QString sql;
-    std::unique_ptr<QSqlQuery> cursor;
+    std::shared_ptr<QSqlQuery> cursor;
     QList<int> realColumns;
+    QString keptText; // the kept statement the cursor reads, if any
     qint64 fetched = 0;
 };
 
@@ -528,9 +563,10 @@ qint64 DynamicStagingArea::prepare(const QString &sql, Transaction *trans)
         return -1;
     if (trans->d->handle <= 0)
         return trans->notConnected();
-    QSqlQuery probe(trans->database());
-    if (!probe.prepare(sql))
-        return trans->setFailure(probe.lastError());
+    // Kept: the code look-ups prepare the same few texts at every row change.
+    QSqlError error;
+    if (!trans->preparedStatement(sql, &error))
+        return trans->setFailure(error);
     trans->setSuccess(0);
     return 0;
 }
@@ -540,16 +576,18 @@ qint64 DynamicStagingArea::open(const QVariantList &params)
     Transaction *t = d->trans.data();
     if (!t)
         return -1;
-    d->cursor.reset();
+    close();
     if (t->d->handle <= 0)
         return t->notConnected();
     if (!t->syncAutoCommit())
         return t->setFailure(t->database().lastError());
-    auto q = std::make_unique<QSqlQuery>(t->database());
-    q->setForwardOnly(true);
-    if (!db::execReading(*q, d->sql, params, &d->realColumns))
-        return t->failStatement(q->lastError());
-    d->cursor = std::move(q);
+    Transaction::Read read;
+    QSqlError error;
+    if (!t->runRead(d->sql, params, read, &error))
+        return t->failStatement(error);
+    d->cursor = std::move(read.query);
+    d->realColumns = read.realColumns;
+    d->keptText = read.keptText;
     d->fetched = 0;
     t->setSuccess(0);
     return 0;
@@ -563,8 +601,12 @@ qint64 DynamicStagingArea::fetch(QVariantList &into)
     if (!d->cursor || t->d->handle <= 0)
         return t->setFailure(QStringLiteral("Cursor not open"), -1);
     if (!d->cursor->next()) {
-        if (d->cursor->lastError().isValid())
-            return t->failStatement(d->cursor->lastError());
+        if (d->cursor->lastError().isValid()) {
+            const QSqlError error = d->cursor->lastError();
+            if (!d->keptText.isEmpty())
+                t->forgetStatement(d->keptText);
+            return t->failStatement(error);
+        }
         return t->setNoRow();
     }
     into = rowValues(*d->cursor, d->realColumns);

@@ -96,6 +96,21 @@ public:
     // with error set, when it cannot be prepared or the transaction is not
     // connected.
     std::shared_ptr<QSqlQuery> preparedStatement(const QString &sql, QSqlError *error);
+    // A read run through the kept statements: the query to read from (kept,
+    // or one of its own), the columns to read exactly (db::readValue), and the
+    // kept text to forget when the read fails ("" when none was used).
+    struct Read
+    {
+        std::shared_ptr<QSqlQuery> query;
+        QList<int> realColumns;
+        QString keptText;
+    };
+    // Prepares (once per connection) and runs a SELECT with its bound values.
+    // Its first run goes through a statement of its own, which learns the
+    // columns to read exactly; later runs reuse the kept statement of the
+    // exact-reading text, unless another reader still has it open. False with
+    // error set (a kept statement that failed is forgotten).
+    bool runRead(const QString &sql, const QVariantList &params, Read &read, QSqlError *error);
     // Drops one kept statement (after it failed) or all of them.
     void forgetStatement(const QString &sql);
     void forgetStatements();

@@ -694,13 +694,23 @@ long uo_datawindow_base::rowfocuschanged(int currentRow)
                                      : uf_stcodetochinese(r.fktable, code, gs_year, gtr_work);
             requireObject(r.helpsle.data(), "helpsle")->setText(dataentry::trimBlanks(desc));
         }
+        m_codesShown = true;
     }
     return dw::DataWindow::rowfocuschanged(currentRow);
 }
 
+long uo_datawindow_base::retrievestart()
+{
+    m_codesShown = false;
+    return dw::DataWindow::retrievestart();
+}
+
 long uo_datawindow_base::retrieveend(int rowCount)
 {
-    rowfocuschanged(getRow());
+    // The retrieve's new current row has usually raised the row event already:
+    // its codes are not looked up twice.
+    if (!m_codesShown)
+        rowfocuschanged(getRow());
     return dw::DataWindow::retrieveend(rowCount);
 }
 

@@ -143,10 +143,13 @@ public:
 protected:
     // The texts of the current row's codes into the helpers.
     long rowfocuschanged(int currentRow) override;
+    long retrievestart() override;
     long retrieveend(int rowCount) override;
 
 private:
     QHash<QString, std::function<long()>> m_userEvents;
+    // The helpers show the codes of the current row read by this retrieve.
+    bool m_codesShown = false;
 };
 
 class uo_datawindow_table : public dataentry::EntryDataWindow

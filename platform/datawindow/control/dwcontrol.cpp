@@ -101,9 +101,15 @@ void DataWindow::connectStore()
     };
     connect(s, &DataStore::rowsInserted, this, rowsChanged);
     connect(s, &DataStore::rowsDeleted, this, rowsChanged);
-    // A reset may come with a new definition (DataObject, ShareData): the
-    // layout is read again.
-    connect(s, &DataStore::rowsReset, this, [this] { invalidateLayout(); });
+    // A reset may come with a new definition (DataObject): the layout is read
+    // again. New rows of the same definition (a retrieve) keep it: it depends
+    // on the definition and its properties only.
+    connect(s, &DataStore::rowsReset, this, [this] {
+        if (d->layoutValid && d->layoutRevision == d->store->definitionRevision())
+            rowsResetKeepingLayout();
+        else
+            invalidateLayout();
+    });
     connect(s, &DataStore::itemChanged, this, [this](int row, int column) {
         if (!d->inAccept && d->editor && row == d->editorRow && column == d->editorColumn)
             loadEditorText();

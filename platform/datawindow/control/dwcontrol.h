@@ -202,6 +202,9 @@ private:
     void connectStore();
     const Layout &layout() const;
     void invalidateLayout();
+    // What a reset of the rows asks of the view when the layout stands.
+    void rowsResetKeepingLayout();
+    void keepColumnInTabOrder() const;
     void updateScrollBars();
     int firstFocusableColumn() const;
     int nextColumnInTabOrder(int column, bool backward) const;

@@ -16,6 +16,14 @@ using namespace detail;
 void DataWindow::invalidateLayout()
 {
     d->layoutValid = false;
+    rowsResetKeepingLayout();
+}
+
+void DataWindow::rowsResetKeepingLayout()
+{
+    // As when the layout is read again.
+    if (d->layoutValid)
+        keepColumnInTabOrder();
     updateScrollBars();
     rebuildEditor();
     viewport()->update();
@@ -71,11 +79,19 @@ const DataWindow::Layout &DataWindow::layout() const
     l.width += 2;
     d->layout = l;
     d->layoutValid = true;
+    d->layoutRevision = s->definitionRevision();
+    keepColumnInTabOrder();
+    return d->layout;
+}
+
+void DataWindow::keepColumnInTabOrder() const
+{
     // A column out of the tab order cannot stay current (a Modify may have
-    // taken it out): the first column in tab order is, or none (0).
+    // taken it out, a code edit made it current): the first column in tab
+    // order is, or none (0).
+    const DataStore *s = d->store;
     if (d->column <= 0 || d->column > s->columnCount() || s->column(d->column).tabSequence() <= 0)
         d->column = firstFocusableColumn();
-    return d->layout;
 }
 
 void DataWindow::updateScrollBars()

@@ -767,3 +767,69 @@ TEST_F(DwControlTest, CtrlEnterBreaksTheLineOfAMultiLineCell)
     EXPECT_EQ(dw->getRow(), 2);
     EXPECT_EQ(dw->getItemString(1, QStringLiteral("xm_name")), QStringLiteral("abc\ndef\ng\n"));
 }
+
+// A retrieve keeps the layout read from the definition (pages are retrieved at
+// every project switch while hidden); a definition assigned to the store, or a
+// Modify, replaces it. Either way a control shown afterwards has its current
+// row, its current column in the tab order and its editor on that cell.
+TEST_F(DwControlTest, ARetrieveKeepsTheLayoutANewDefinitionReplacesIt)
+{
+    const QString file = env->installFolder() + QStringLiteral("/DAT/DW.DB");
+    ASSERT_TRUE(dbtest::makeDatabase(file, "CREATE TABLE T (XM_ID VARCHAR(40), XM_NAME VARCHAR(10), XM_DATE DATE,"
+                                           " XM_NUM NUMERIC);"
+                                           "INSERT INTO T VALUES ('a', '甲', NULL, 1);"
+                                           "INSERT INTO T VALUES ('b', '乙', NULL, 2);"));
+    dbtest::registerDataSource(QStringLiteral("QXT"), file);
+    Transaction trans;
+    ASSERT_EQ(dbtest::connect(trans, QStringLiteral("QXT")), 0) << trans.SQLErrText.toStdString();
+    QByteArray json(kFreeForm);
+    json.replace(R"("presentation": "freeform",)",
+                 R"("presentation": "freeform", "arguments": [{"name": "id", "type": "string"}],)"
+                 R"("select": "SELECT T.XM_ID, T.XM_NAME, T.XM_DATE, T.XM_NUM FROM T WHERE T.XM_ID >= :id",)");
+    const dw::Definition def = dw::Definition::fromJson(json);
+    ASSERT_TRUE(def.isValid());
+    dw->dataStore()->setDefinition(def);
+    dw->setTransObject(&trans);
+    const int name = dw->dataStore()->columnIndex(QStringLiteral("xm_name"));
+    // Where the editor of the current cell lies.
+    const auto editorAt = [this] {
+        for (QWidget *e : dw->viewport()->findChildren<QWidget *>())
+            if (e->parentWidget() == dw->viewport() && !e->isHidden())
+                return e->pos();
+        return QPoint(-1, -1);
+    };
+
+    ASSERT_EQ(dw->retrieve({QStringLiteral("a")}), 2);
+    dw->setFocusToControl();
+    const QRect before = dw->cellRect(1, name);
+    ASSERT_TRUE(before.isValid());
+    ASSERT_EQ(dw->followColumn(QStringLiteral("xm_id")), 1);
+
+    host->hide();
+    ASSERT_EQ(dw->retrieve({QStringLiteral("b")}), 1);
+    host->show();
+    QApplication::processEvents();
+    EXPECT_EQ(dw->getRow(), 1);
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));
+    EXPECT_EQ(dw->getText(), QStringLiteral("乙"));
+    EXPECT_EQ(dw->cellRect(1, name), before);
+    EXPECT_EQ(editorAt(), before.topLeft());
+
+    // The same columns placed elsewhere, assigned to the store itself.
+    QByteArray moved = json;
+    moved.replace(R"("x": 400, "y": 100,)", R"("x": 400, "y": 400,)");
+    ASSERT_NE(moved, json);
+    dw->dataStore()->setDefinition(dw::Definition::fromJson(moved));
+    dw->setTransObject(&trans);
+    ASSERT_EQ(dw->retrieve({QStringLiteral("a")}), 2);
+    QApplication::processEvents();
+    const QRect after = dw->cellRect(1, name);
+    EXPECT_EQ(after.x(), before.x());
+    EXPECT_GT(after.y(), before.y());
+    EXPECT_EQ(dw->getColumnName(), QStringLiteral("xm_name"));
+    EXPECT_EQ(editorAt(), after.topLeft());
+
+    EXPECT_EQ(dw->modify(QStringLiteral("xm_name.Y=100")), QString());
+    ASSERT_EQ(dw->retrieve({QStringLiteral("a")}), 2);
+    EXPECT_EQ(dw->cellRect(1, name), before);
+}

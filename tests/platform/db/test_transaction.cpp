@@ -502,3 +502,55 @@ TEST_F(TransactionTest, RealsAreReadAsStored)
     EXPECT_EQ(ds.getItemString(1, QStringLiteral("v")), QStringLiteral("9007199254740992"));
     EXPECT_EQ(ds.getItemString(5, QStringLiteral("v")), QStringLiteral("123456789012.25"));
 }
+
+// The staging area keeps its statements on the connection (the code look-ups
+// run the same few texts at every row change): a text run again binds its new
+// values and still reads REAL columns exactly, and two cursors open on the
+// same text at once each read their own rows.
+TEST_F(TransactionTest, TheStagingAreaReadsAgainThroughItsKeptStatement)
+{
+    ASSERT_TRUE(makeDatabase(file, "CREATE TABLE R (K INTEGER NOT NULL PRIMARY KEY, V FLOAT);"
+                                   "INSERT INTO R VALUES (1, 9007199254740992.0);"
+                                   "INSERT INTO R VALUES (2, 0.1);"
+                                   "INSERT INTO R VALUES (3, 123456789012.25);"));
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
+    const QString sql = QStringLiteral("SELECT K, V FROM R WHERE K >= ? ORDER BY K");
+    const auto read = [&](DynamicStagingArea &sa, int from) {
+        QStringList out;
+        EXPECT_EQ(sa.prepare(sql, &t), 0) << t.SQLErrText.toStdString();
+        EXPECT_EQ(sa.open({from}), 0) << t.SQLErrText.toStdString();
+        QVariantList row;
+        while (sa.fetch(row) == 0)
+            out << row.value(0).toString() + QLatin1Char('=') + QString::number(row.value(1).toDouble(), 'g', 17);
+        EXPECT_EQ(t.SQLCode, 100);
+        sa.close();
+        return out;
+    };
+    const QStringList all{QStringLiteral("1=9007199254740992"), QStringLiteral("2=0.10000000000000001"),
+                          QStringLiteral("3=123456789012.25")};
+    DynamicStagingArea sa;
+    EXPECT_EQ(read(sa, 1), all);
+    EXPECT_EQ(read(sa, 2), all.mid(1));
+    EXPECT_EQ(read(sa, 1), all);
+
+    // Two cursors on the one text, their fetches interleaved.
+    DynamicStagingArea other;
+    ASSERT_EQ(sa.prepare(sql, &t), 0);
+    ASSERT_EQ(sa.open({1}), 0);
+    QVariantList row;
+    ASSERT_EQ(sa.fetch(row), 0);
+    EXPECT_EQ(row.value(0).toInt(), 1);
+    EXPECT_EQ(read(other, 3), all.mid(2));
+    QStringList rest;
+    while (sa.fetch(row) == 0)
+        rest << row.value(0).toString();
+    EXPECT_EQ(rest, (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    sa.close();
+
+    // A table made again with other columns: the text is prepared anew.
+    ASSERT_EQ(t.executeImmediate(QStringLiteral("DROP TABLE R")), 0);
+    ASSERT_EQ(t.executeImmediate(QStringLiteral("CREATE TABLE R (X VARCHAR(4), K INTEGER, V VARCHAR(9))")), 0);
+    ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO R VALUES ('x', 5, '0.5')")), 0);
+    EXPECT_EQ(read(sa, 1), (QStringList{QStringLiteral("5=0.5")}));
+}
