@@ -2,6 +2,7 @@
 
 #include "platform/core/units.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -262,9 +263,13 @@ QString DataWindow::displayText(int row, int column) const
     return d->store->displayText(row, column);
 }
 
-void DataWindow::paintEvent(QPaintEvent *)
+void DataWindow::paintEvent(QPaintEvent *e)
 {
     QPainter p(viewport());
+    // Everything an object draws lies inside its rectangle (texts are clipped
+    // to it): objects outside the area to paint (a long free-form page's lower
+    // part) are not laid out at all.
+    const QRect area = e->rect();
     const Layout &l = layout();
     const DataStore *s = d->store;
     const QString dwColor = s->property(QStringLiteral("datawindow"), QStringLiteral("color"));
@@ -273,9 +278,9 @@ void DataWindow::paintEvent(QPaintEvent *)
     const QColor gridColor(192, 192, 192);
 
     auto paintItem = [&](const Item &it, const QPoint &origin, int row) {
-        if (leadingInt(rowProperty(s, it.name, "visible", row), 1) == 0)
-            return;
         const QRect r = it.rect.translated(origin);
+        if (!r.intersects(area) || leadingInt(rowProperty(s, it.name, "visible", row), 1) == 0)
+            return;
         if (it.type == QLatin1String("line")) {
             const QString pen = rowProperty(s, it.name, "pen.color", row);
             p.setPen(pen.isEmpty() ? QColor(Qt::black) : toColor(colorValue(pen)));

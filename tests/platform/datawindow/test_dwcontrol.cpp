@@ -833,3 +833,27 @@ TEST_F(DwControlTest, ARetrieveKeepsTheLayoutANewDefinitionReplacesIt)
     ASSERT_EQ(dw->retrieve({QStringLiteral("a")}), 2);
     EXPECT_EQ(dw->cellRect(1, name), before);
 }
+
+// Painting a part of the control draws there what painting the whole draws:
+// objects that only reach into the part are drawn, not left out.
+TEST_F(DwControlTest, APartPaintedAloneLooksAsInTheWhole)
+{
+    load(kFreeForm, 2);
+    dw->setItem(1, QStringLiteral("xm_id"), QStringLiteral("编号一二三四五六七八九十"));
+    dw->setItem(1, QStringLiteral("xm_name"), QStringLiteral("名称甲乙"));
+    dw->setItem(1, QStringLiteral("xm_num"), 12345);
+    QWidget *vp = dw->viewport();
+    const QRect cell = dw->cellRect(1, dw->dataStore()->columnIndex(QStringLiteral("xm_id")));
+    ASSERT_TRUE(cell.isValid());
+    QImage whole(vp->size(), QImage::Format_ARGB32);
+    vp->render(&whole);
+    // Across the middle of the id and the labels beside it, and the lower
+    // edge of one row's objects with the upper edge of the next.
+    for (const QRect part : {QRect(cell.left() - 30, cell.top() + cell.height() / 3, 60, cell.height() / 3),
+                             QRect(0, cell.bottom() - 4, vp->width(), 10)}) {
+        QImage alone(vp->size(), QImage::Format_ARGB32);
+        alone.fill(Qt::magenta);
+        vp->render(&alone, part.topLeft(), QRegion(part));
+        EXPECT_EQ(alone.copy(part), whole.copy(part)) << part.x() << "," << part.y();
+    }
+}
