@@ -77,6 +77,19 @@ QString ListPage::plainLabel() const
     return kinds::listLabel(className());
 }
 
+void ListPage::headingFromLabel(QLabel *heading) const
+{
+    const QString text = plainLabel();
+    if (!text.isEmpty())
+        heading->setText(text);
+}
+
+void ListPage::summaries()
+{
+    if (kinds::summarises(className()))
+        writeSummaries();
+}
+
 QString ListPage::refreshHeadingText() const
 {
     return kinds::refreshHeading(className());

@@ -83,8 +83,12 @@ protected:
     virtual bool turnerWhenEmpty() const { return true; }
     // Experts: the rows numbered 1, 2, 3 ... in row order.
     virtual bool renumbers() const { return false; }
-    // The summary that follows a retrieve and a passing check.
-    virtual void summaries() {}
+    // The summary that follows a retrieve and a passing check, written only
+    // where the award kind has the page the summary goes to.
+    void summaries();
+    virtual void writeSummaries() {}
+    // Puts the chapter label into `heading` where the kind has one.
+    void headingFromLabel(QLabel *heading) const;
     // The delete's question: title, text and icon for a named row.
     virtual int askDelete(const QString &name) = 0;
 

@@ -73,15 +73,12 @@ w_finishman::w_finishman() : ListPage(kList)
 
 void w_finishman::headingBeforeBinding()
 {
-    const QString heading = plainLabel();
-    if (!heading.isEmpty())
-        st_heading->setText(heading);
+    headingFromLabel(st_heading);
 }
 
-void w_finishman::summaries()
+void w_finishman::writeSummaries()
 {
-    if (kinds::summarises(className()))
-        wf_setbaseinfotext();
+    wf_setbaseinfotext();
 }
 
 void w_finishman::wf_setbaseinfotext()

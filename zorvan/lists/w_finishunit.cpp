@@ -34,15 +34,12 @@ w_finishunit::w_finishunit() : ListPage(kList)
 
 void w_finishunit::headingAfterRetrieve()
 {
-    const QString heading = plainLabel();
-    if (!heading.isEmpty())
-        st_heading->setText(heading);
+    headingFromLabel(st_heading);
 }
 
-void w_finishunit::summaries()
+void w_finishunit::writeSummaries()
 {
-    if (kinds::summarises(className()))
-        wf_setbaseinfotext();
+    wf_setbaseinfotext();
 }
 
 void w_finishunit::wf_setbaseinfotext()

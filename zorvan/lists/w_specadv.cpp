@@ -57,11 +57,10 @@ void w_specadv::wf_setrecomspec()
     base->setItem(row, QStringLiteral("xm_recomspec"), joined);
 }
 
-void w_specadv::summaries()
+void w_specadv::writeSummaries()
 {
     // Only kind 2 has the experts' page, and its form prints xm_recomspec.
-    if (kinds::summarises(className()))
-        wf_setrecomspec();
+    wf_setrecomspec();
 }
 
 void w_specadv::cb_save_clicked()
