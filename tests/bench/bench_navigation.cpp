@@ -128,7 +128,10 @@ protected:
         };
         for (const auto &[page, control] : projectControls())
             m_selects << bare(page, control);
+        // The base page reads every project; the save reads the saved one again.
         m_baseSelect = bare("w_baseinfo", "dw_work");
+        m_baseSelect = m_baseSelect.left(m_baseSelect.indexOf(QStringLiteral(" ORDER BY")))
+                       + QStringLiteral(" WHERE XM_ID = ?");
     }
 
     double bareOpen(const QString &id)
@@ -197,8 +200,9 @@ TEST_P(NavigationBench, OpenSwitchListSave)
             readAll(q);
         });
     }
-    // A save of two changed texts: the updates, the commit, the reload of the
-    // projects and the reopening, beside the same statements on bare Qt SQL.
+    // A save of two changed texts: the updates, the commit, the saved project's
+    // base row read again and the reopening, beside the same statements on
+    // bare Qt SQL.
     gb_editmode = true;
     tree()->of_openxm(a);
     for (int r = 0; r < n; ++r) {
@@ -218,10 +222,12 @@ TEST_P(NavigationBench, OpenSwitchListSave)
             q.addBindValue(a);
             q.exec();
             work->commit();
-            QSqlQuery all(work->database());
-            all.setForwardOnly(true);
-            all.exec(m_baseSelect);
-            readAll(all);
+            QSqlQuery saved(work->database());
+            saved.setForwardOnly(true);
+            saved.prepare(m_baseSelect);
+            saved.addBindValue(a);
+            saved.exec();
+            readAll(saved);
             bareOpen(a);
         });
     }
