@@ -25,18 +25,6 @@ class uo_xm_dirtree;
 
 namespace lists {
 
-// What tells one list page from another.
-struct ListDef
-{
-    const char *stem;  // DataWindow object, followed by the award kind
-    const char *table; // base table of the year table
-    const char *numberColumn;
-    const char *nameColumn;
-    const char *key;              // section key of the chapter and its row items
-    long uo_xm_dirtree::*chapter; // the tree's handle of the chapter item
-    kinds::Limit limit;
-};
-
 class ListPage : public sections::SectionPage
 {
     Q_OBJECT
@@ -46,7 +34,7 @@ public:
     QAbstractButton *cb_add = nullptr;
     QAbstractButton *cb_delete = nullptr;
 
-    const ListDef &def() const { return m_def; }
+    const kinds::ListFacts &def() const { return m_def; }
 
     // The next free number of the list (wf_nextryno, wf_nextdwno, wf_nextzjno).
     qint64 nextNumber() const;
@@ -65,7 +53,8 @@ public:
     QString plainLabel() const;
 
 protected:
-    explicit ListPage(const ListDef &def);
+    // The page's class names its list.
+    explicit ListPage(const char *page);
 
     // Connects the buttons and the list once the page has made its controls.
     void wire();
@@ -102,7 +91,7 @@ protected:
     Number largestNumber() const;
 
 private:
-    ListDef m_def;
+    const kinds::ListFacts &m_def;
 };
 
 } // namespace lists

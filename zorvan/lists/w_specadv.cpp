@@ -14,13 +14,11 @@
 #include <QLabel>
 
 namespace {
-const lists::ListDef kList{"d_specadv",       "t_yj_specadv", "zj_no", "zj_name", "specadv", &uo_xm_dirtree::il_specadv,
-                           kinds::Limit::None};
 // The width of xm_recomspec in the year's project table, in GBK bytes.
 constexpr int kRecomSpecBytes = 60;
 } // namespace
 
-w_specadv::w_specadv() : ListPage(kList)
+w_specadv::w_specadv() : ListPage("w_specadv")
 {
     p_xmbook = makePicture("p_xmbook", "xmbook.bmp");
     dw_work = makeWork<uo_datawindow_base>();
