@@ -130,8 +130,8 @@ protected:
             m_selects << bare(page, control);
         // The base page reads every project; the save reads the saved one again.
         m_baseSelect = bare("w_baseinfo", "dw_work");
-        m_baseSelect = m_baseSelect.left(m_baseSelect.indexOf(QStringLiteral(" ORDER BY")))
-                       + QStringLiteral(" WHERE XM_ID = ?");
+        m_baseSelect =
+            m_baseSelect.left(m_baseSelect.indexOf(QStringLiteral(" ORDER BY"))) + QStringLiteral(" WHERE XM_ID = ?");
     }
 
     double bareOpen(const QString &id)
