@@ -87,7 +87,7 @@ AwardKind kind6()
     k.retrieved = {{FINISHMAN, W}, {FINISHUNIT, W}};
     k.enabled = {BASE, FINISHMAN, FINISHUNIT};
     k.checks = {{{FINISHMAN, W}, "ry_name"}, {{FINISHUNIT, W}, "dw_name"}};
-    k.limits = {{{FINISHUNIT, W}, "dw_no", Limit::FinishUnit}, {{FINISHMAN, W}, "ry_no", Limit::FinishMan}};
+    k.limited = {FINISHUNIT, FINISHMAN};
     k.saves = {{{FINISHUNIT, W}, SaveRule::SingleRowAccepted, "dw_name"},
                {{FINISHMAN, W}, SaveRule::SingleRow, "ry_name"}};
     k.clears = {{{FINISHMAN, W}, ClearRule::AllRows}, {{FINISHUNIT, W}, ClearRule::AllRows}};
@@ -130,7 +130,7 @@ AwardKind kind2()
                 {{INNOVATION, W}, nullptr},
                 {{FINISHMAN, W}, "ry_name"},
                 {{SPECADV, W}, "zj_name"}};
-    k.limits = {{{FINISHMAN, W}, "ry_no", Limit::FinishMan}};
+    k.limited = {FINISHMAN};
     k.saves = {{{BRIEF, W}, SaveRule::AcceptText, nullptr},      {{INNOVATION, W}, SaveRule::AcceptText, nullptr},
                {{RECOMADV, W}, SaveRule::AcceptText, nullptr},   {{PROVFILE, W}, SaveRule::Plain, nullptr},
                {{FINISHMAN, W}, SaveRule::SingleRow, "ry_name"}, {{SPECADV, W}, SaveRule::SingleRow, "zj_name"}};
@@ -187,7 +187,7 @@ AwardKind kind3()
     k.checks = {{{BRIEF, W}, nullptr},       {{ESTBKG, W}, nullptr},          {{INNOVATION, W}, nullptr},
                 {{ECONOMY, W}, nullptr},     {{ECONOMY, "dw_xmxy"}, nullptr}, {{AWARD, W}, nullptr},
                 {{FINISHMAN, W}, "ry_name"}, {{PROVPATENT, W}, nullptr}};
-    k.limits = {{{FINISHMAN, W}, "ry_no", Limit::FinishMan}};
+    k.limited = {FINISHMAN};
     k.saves = {{{BRIEF, W}, SaveRule::AcceptText, nullptr},     {{INNOVATION, W}, SaveRule::AcceptText, nullptr},
                {{RECOMADV, W}, SaveRule::AcceptText, nullptr},  {{PROVFILE, W}, SaveRule::Plain, nullptr},
                {{ECONOMY, W}, SaveRule::AcceptText, nullptr},   {{ECONOMY, "dw_xmxy"}, SaveRule::AcceptText, nullptr},
@@ -247,7 +247,7 @@ AwardKind kind4()
     k.checks = {{{BRIEF, W}, nullptr},       {{ESTBKG, W}, nullptr},          {{INNOVATION, W}, nullptr},
                 {{ECONOMY, W}, nullptr},     {{ECONOMY, "dw_xmxy"}, nullptr}, {{AWARD, W}, nullptr},
                 {{FINISHMAN, W}, "ry_name"}, {{FINISHUNIT, W}, "dw_name"},    {{PROVPATENT, W}, nullptr}};
-    k.limits = {{{FINISHUNIT, W}, "dw_no", Limit::FinishUnit}, {{FINISHMAN, W}, "ry_no", Limit::FinishMan}};
+    k.limited = {FINISHUNIT, FINISHMAN};
     k.saves = {
         {{BRIEF, W}, SaveRule::AcceptText, nullptr},      {{INNOVATION, W}, SaveRule::AcceptText, nullptr},
         {{RECOMADV, W}, SaveRule::AcceptText, nullptr},   {{PROVFILE, W}, SaveRule::Plain, nullptr},
@@ -278,6 +278,30 @@ AwardKind kind4()
 }
 
 } // namespace
+
+const ListFacts kLists[] = {
+    {"w_finishman", "finishman", "d_finishman", "t_ry_finishman", "ry_no", "ry_name", HandleSlot::FinishMan,
+     Limit::FinishMan},
+    {"w_finishunit", "finishunit", "d_finishunit", "t_dw_finishunit", "dw_no", "dw_name", HandleSlot::FinishUnit,
+     Limit::FinishUnit},
+    {"w_specadv", "specadv", "d_specadv", "t_yj_specadv", "zj_no", "zj_name", HandleSlot::SpecAdv, Limit::None},
+};
+
+const ListFacts *listOfPage(const QString &page)
+{
+    for (const ListFacts &l : kLists)
+        if (page == QLatin1String(l.page))
+            return &l;
+    return nullptr;
+}
+
+const ListFacts *listOfKey(const QString &key)
+{
+    for (const ListFacts &l : kLists)
+        if (key.compare(QLatin1String(l.key), Qt::CaseInsensitive) == 0)
+            return &l;
+    return nullptr;
+}
 
 const AwardKind *awardKind(const QString &kind)
 {

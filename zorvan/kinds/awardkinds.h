@@ -33,6 +33,24 @@ struct ChapterItem
     HandleSlot slot;
 };
 
+// One of the three list pages (main finishers, main finishing units,
+// recommending experts): what tells them apart, whatever the kind.
+struct ListFacts
+{
+    const char *page;         // the page's class
+    const char *key;          // section key of its chapter and its row items
+    const char *stem;         // DataWindow object, followed by the award kind
+    const char *table;        // base table of the year table
+    const char *numberColumn; // the number the rows are located by
+    const char *nameColumn;
+    HandleSlot chapter; // the tree's handle of the chapter item
+    Limit limit;
+};
+// The list page of a page class, or of a section key (any case); null for
+// any other page or key.
+const ListFacts *listOfPage(const QString &page);
+const ListFacts *listOfKey(const QString &key);
+
 // A page control: the page's class and the control's object name.
 struct PageControl
 {
@@ -74,13 +92,6 @@ struct ClearStep
 
 // A list limit of the save: the list, its number column and which global
 // limit applies.
-struct LimitStep
-{
-    PageControl control;
-    const char *numberColumn;
-    Limit limit;
-};
-
 // Buttons of a page that follow the main window's edit mode.
 struct EditButtons
 {
@@ -96,7 +107,7 @@ struct AwardKind
     QList<PageControl> retrieved;   // by of_openxm
     QStringList enabled;            // by of_enablesections
     QList<CheckStep> checks;        // after w_baseinfo's
-    QList<LimitStep> limits;        // the save's, in order
+    QStringList limited;            // list pages whose limit the save tests, in order
     QList<SaveStep> saves;          // after w_baseinfo's
     QList<ClearStep> clears;        // the delete's
     QString templatePath;           // "\FRM\..." under the installation
@@ -132,9 +143,6 @@ struct AwardKind
     QString exportLabel;
     QString exportDocument;
 };
-
-// The kind "1" to "6"; null for any other value.
-const AwardKind *awardKind(const QString &kind);
 
 // The kind "1" to "6"; null for any other value.
 const AwardKind *awardKind(const QString &kind);
