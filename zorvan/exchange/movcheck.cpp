@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 
@@ -47,6 +48,27 @@ public:
         }
         sqlite3_finalize(st);
         return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+
+    // The first row's first column as bytes, the text bound to the one '?'.
+    bool bytes(const QString &sql, const QString &bound, QByteArray &out)
+    {
+        out.clear();
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        const QByteArray b = bound.toUtf8();
+        bool ok = sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        const int rc = ok ? sqlite3_step(st) : SQLITE_ERROR;
+        ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+        if (rc == SQLITE_ROW) {
+            const void *data = sqlite3_column_blob(st, 0);
+            const int size = sqlite3_column_bytes(st, 0);
+            if (data && size > 0)
+                out = QByteArray(static_cast<const char *>(data), size);
+        }
+        sqlite3_finalize(st);
+        return ok;
     }
 
 private:
@@ -149,6 +171,16 @@ QString checkTransferDatabase(const QString &file)
                 return QStringLiteral("project id not allowed in %1").arg(t.name);
     }
     return {};
+}
+
+QByteArray packedDocument(const QString &file, const QString &table, const QString &id)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QByteArray out;
+    Db db(file);
+    if (db.ok() && plainName.match(table).hasMatch())
+        db.bytes(QStringLiteral("SELECT %1 FROM %2 WHERE XM_ID = ?").arg(kDocumentColumn, table), id, out);
+    return out;
 }
 
 } // namespace exchange

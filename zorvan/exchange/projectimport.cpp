@@ -6,6 +6,7 @@
 #include "pubqeld/database/datasources.h"
 #include "pubqeld/services/blobfile.h"
 #include "pubqeld/services/messageroute.h"
+#include "zorvan/exchange/movcheck.h"
 #include "zorvan/exchange/projectstage.h"
 #include "zorvan/exchange/rowcopy.h"
 #include "zorvan/exchange/transferformat.h"
@@ -37,11 +38,7 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     QTemporaryDir work(installPath(QStringLiteral("\\IMP\\.project-XXXXXX")));
     QString restored;
     if (!prefix.isNull()) {
-        QVariantList into;
-        gtr_mov->selectInto(
-            QStringLiteral("SELECT %1 FROM %2 WHERE XM_ID = ?").arg(kDocumentColumn, documentTable(prefix)), {sourceId},
-            into);
-        const QByteArray blob = into.value(0).toByteArray();
+        const QByteArray blob = packedDocument(gtr_mov->databaseFile(), documentTable(prefix), sourceId);
         ZipControl *zip = prefix == QLatin1String("NR") ? nr : bj;
         const QString packed = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".TMP");
         QFile packedFile(packed);
