@@ -50,24 +50,34 @@ public:
         return rc == SQLITE_DONE || rc == SQLITE_ROW;
     }
 
-    // The first row's first column as bytes, the text bound to the one '?'.
-    bool bytes(const QString &sql, const QString &bound, QByteArray &out)
+    // The value of column of the row of table whose XM_ID is id, as bytes,
+    // read straight into its buffer (none of SQLite's own copies).
+    bool bytes(const QString &table, const QString &column, const QString &id, QByteArray &out)
     {
         out.clear();
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(m_db, QStringLiteral("SELECT rowid FROM %1 WHERE XM_ID = ?").arg(table).toUtf8().constData(),
+                               -1, &st, nullptr)
+            != SQLITE_OK)
             return false;
-        const QByteArray b = bound.toUtf8();
-        bool ok = sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-        const int rc = ok ? sqlite3_step(st) : SQLITE_ERROR;
-        ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
-        if (rc == SQLITE_ROW) {
-            const void *data = sqlite3_column_blob(st, 0);
-            const int size = sqlite3_column_bytes(st, 0);
-            if (data && size > 0)
-                out = QByteArray(static_cast<const char *>(data), size);
-        }
+        const QByteArray b = id.toUtf8();
+        sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        const sqlite3_int64 rowid = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
         sqlite3_finalize(st);
+        if (rc != SQLITE_ROW)
+            return rc == SQLITE_DONE;
+        sqlite3_blob *blob = nullptr;
+        bool ok = sqlite3_blob_open(m_db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, 0,
+                                    &blob)
+                  == SQLITE_OK;
+        if (ok) {
+            out = QByteArray(sqlite3_blob_bytes(blob), Qt::Uninitialized);
+            ok = sqlite3_blob_read(blob, out.data(), int(out.size()), 0) == SQLITE_OK;
+        }
+        sqlite3_blob_close(blob);
+        if (!ok)
+            out.clear();
         return ok;
     }
 
@@ -179,7 +189,7 @@ QByteArray packedDocument(const QString &file, const QString &table, const QStri
     QByteArray out;
     Db db(file);
     if (db.ok() && plainName.match(table).hasMatch())
-        db.bytes(QStringLiteral("SELECT %1 FROM %2 WHERE XM_ID = ?").arg(kDocumentColumn, table), id, out);
+        db.bytes(table, kDocumentColumn, id, out);
     return out;
 }
 

@@ -40,18 +40,15 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     if (!prefix.isNull()) {
         const QByteArray blob = packedDocument(gtr_mov->databaseFile(), documentTable(prefix), sourceId);
         ZipControl *zip = prefix == QLatin1String("NR") ? nr : bj;
-        const QString packed = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".TMP");
-        QFile packedFile(packed);
-        // A private folder: written plainly, read back at once by the unpacking.
-        if (blob.isEmpty() || !work.isValid() || !packedFile.open(QIODevice::WriteOnly)
-            || packedFile.write(blob) != blob.size() || !packedFile.flush()) {
+        // Unpacked from memory into a private folder: the packed bytes need
+        // no file of their own.
+        if (blob.isEmpty() || !work.isValid()) {
             ok = false;
         } else {
             zip->extractdirectory = work.path();
-            zip->zipfilename = packed;
             zip->extractmembers = {prefix + QStringLiteral(".CPY")};
             zip->exactmembers = true;
-            if (zip->extract(0) == 0)
+            if (zip->extractFrom(blob) == 0)
                 restored = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".CPY");
             else
                 ok = false;
