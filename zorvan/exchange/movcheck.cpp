@@ -56,7 +56,8 @@ public:
     {
         out.clear();
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_db, QStringLiteral("SELECT rowid FROM %1 WHERE XM_ID = ?").arg(table).toUtf8().constData(),
+        if (sqlite3_prepare_v2(m_db,
+                               QStringLiteral("SELECT rowid FROM %1 WHERE XM_ID = ?").arg(table).toUtf8().constData(),
                                -1, &st, nullptr)
             != SQLITE_OK)
             return false;
@@ -68,9 +69,9 @@ public:
         if (rc != SQLITE_ROW)
             return rc == SQLITE_DONE;
         sqlite3_blob *blob = nullptr;
-        bool ok = sqlite3_blob_open(m_db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, 0,
-                                    &blob)
-                  == SQLITE_OK;
+        bool ok =
+            sqlite3_blob_open(m_db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, 0, &blob)
+            == SQLITE_OK;
         if (ok) {
             out = QByteArray(sqlite3_blob_bytes(blob), Qt::Uninitialized);
             ok = sqlite3_blob_read(blob, out.data(), int(out.size()), 0) == SQLITE_OK;
