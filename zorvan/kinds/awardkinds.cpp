@@ -279,6 +279,30 @@ AwardKind kind4()
 
 } // namespace
 
+const ListFacts kLists[] = {
+    {"w_finishman", "finishman", "d_finishman", "t_ry_finishman", "ry_no", "ry_name", HandleSlot::FinishMan,
+     Limit::FinishMan},
+    {"w_finishunit", "finishunit", "d_finishunit", "t_dw_finishunit", "dw_no", "dw_name", HandleSlot::FinishUnit,
+     Limit::FinishUnit},
+    {"w_specadv", "specadv", "d_specadv", "t_yj_specadv", "zj_no", "zj_name", HandleSlot::SpecAdv, Limit::None},
+};
+
+const ListFacts *listOfPage(const QString &page)
+{
+    for (const ListFacts &l : kLists)
+        if (page == QLatin1String(l.page))
+            return &l;
+    return nullptr;
+}
+
+const ListFacts *listOfKey(const QString &key)
+{
+    for (const ListFacts &l : kLists)
+        if (key.compare(QLatin1String(l.key), Qt::CaseInsensitive) == 0)
+            return &l;
+    return nullptr;
+}
+
 const AwardKind *awardKind(const QString &kind)
 {
     static const QHash<QString, AwardKind> kinds = {

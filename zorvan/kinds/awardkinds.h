@@ -33,6 +33,24 @@ struct ChapterItem
     HandleSlot slot;
 };
 
+// One of the three list pages (main finishers, main finishing units,
+// recommending experts): what tells them apart, whatever the kind.
+struct ListFacts
+{
+    const char *page;         // the page's class
+    const char *key;          // section key of its chapter and its row items
+    const char *stem;         // DataWindow object, followed by the award kind
+    const char *table;        // base table of the year table
+    const char *numberColumn; // the number the rows are located by
+    const char *nameColumn;
+    HandleSlot chapter; // the tree's handle of the chapter item
+    Limit limit;
+};
+// The list page of a page class, or of a section key (any case); null for
+// any other page or key.
+const ListFacts *listOfPage(const QString &page);
+const ListFacts *listOfKey(const QString &key);
+
 // A page control: the page's class and the control's object name.
 struct PageControl
 {
@@ -132,9 +150,6 @@ struct AwardKind
     QString exportLabel;
     QString exportDocument;
 };
-
-// The kind "1" to "6"; null for any other value.
-const AwardKind *awardKind(const QString &kind);
 
 // The kind "1" to "6"; null for any other value.
 const AwardKind *awardKind(const QString &kind);

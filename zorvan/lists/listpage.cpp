@@ -22,7 +22,17 @@ static void initListResources()
 
 namespace lists {
 
-ListPage::ListPage(const ListDef &def) : m_def(def)
+namespace {
+const kinds::ListFacts &listFacts(const char *page)
+{
+    const kinds::ListFacts *facts = kinds::listOfPage(QLatin1String(page));
+    if (!facts)
+        qFatal("%s is not a list page", page);
+    return *facts;
+}
+} // namespace
+
+ListPage::ListPage(const char *page) : m_def(listFacts(page))
 {
     static const bool loaded = (initListResources(), true);
     Q_UNUSED(loaded);
@@ -77,6 +87,19 @@ QString ListPage::plainLabel() const
     return kinds::listLabel(className());
 }
 
+void ListPage::headingFromLabel(QLabel *heading) const
+{
+    const QString text = plainLabel();
+    if (!text.isEmpty())
+        heading->setText(text);
+}
+
+void ListPage::summaries()
+{
+    if (kinds::summarises(className()))
+        writeSummaries();
+}
+
 QString ListPage::refreshHeadingText() const
 {
     return kinds::refreshHeading(className());
@@ -122,7 +145,7 @@ void ListPage::wf_refreshtree()
     uo_xm_dirtree *tree = sections::dirTree();
     // Read before the tree changes: the deletes below may move the selection.
     Window *shown = tree->iw_current && !tree->iw_current->isClosed() ? tree->iw_current.data() : nullptr;
-    long &chapter = tree->*(m_def.chapter);
+    long &chapter = *tree->chapterHandle(m_def.chapter);
     const long previous = tree->findItem(TreeView::Navigation::PreviousTreeItem, chapter);
     tree->deleteItem(chapter);
 

@@ -25,18 +25,6 @@ class uo_xm_dirtree;
 
 namespace lists {
 
-// What tells one list page from another.
-struct ListDef
-{
-    const char *stem;  // DataWindow object, followed by the award kind
-    const char *table; // base table of the year table
-    const char *numberColumn;
-    const char *nameColumn;
-    const char *key;              // section key of the chapter and its row items
-    long uo_xm_dirtree::*chapter; // the tree's handle of the chapter item
-    kinds::Limit limit;
-};
-
 class ListPage : public sections::SectionPage
 {
     Q_OBJECT
@@ -46,7 +34,7 @@ public:
     QAbstractButton *cb_add = nullptr;
     QAbstractButton *cb_delete = nullptr;
 
-    const ListDef &def() const { return m_def; }
+    const kinds::ListFacts &def() const { return m_def; }
 
     // The next free number of the list (wf_nextryno, wf_nextdwno, wf_nextzjno).
     qint64 nextNumber() const;
@@ -65,7 +53,8 @@ public:
     QString plainLabel() const;
 
 protected:
-    explicit ListPage(const ListDef &def);
+    // The page's class names its list.
+    explicit ListPage(const char *page);
 
     // Connects the buttons and the list once the page has made its controls.
     void wire();
@@ -83,8 +72,12 @@ protected:
     virtual bool turnerWhenEmpty() const { return true; }
     // Experts: the rows numbered 1, 2, 3 ... in row order.
     virtual bool renumbers() const { return false; }
-    // The summary that follows a retrieve and a passing check.
-    virtual void summaries() {}
+    // The summary that follows a retrieve and a passing check, written only
+    // where the award kind has the page the summary goes to.
+    void summaries();
+    virtual void writeSummaries() {}
+    // Puts the chapter label into `heading` where the kind has one.
+    void headingFromLabel(QLabel *heading) const;
     // The delete's question: title, text and icon for a named row.
     virtual int askDelete(const QString &name) = 0;
 
@@ -98,7 +91,7 @@ protected:
     Number largestNumber() const;
 
 private:
-    ListDef m_def;
+    const kinds::ListFacts &m_def;
 };
 
 } // namespace lists

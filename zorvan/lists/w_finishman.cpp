@@ -16,10 +16,6 @@
 
 namespace {
 
-const lists::ListDef kList{
-    "d_finishman",          "t_ry_finishman", "ry_no", "ry_name", "finishman", &uo_xm_dirtree::il_finishman,
-    kinds::Limit::FinishMan};
-
 // The finishers' list raises the framework's follow-up of getfocus once more.
 class FinishmanList : public uo_datawindow_base
 {
@@ -49,7 +45,7 @@ uo_bluepicbtn *pictureButton(QWidget *page, const char *name, const char *pictur
 
 } // namespace
 
-w_finishman::w_finishman() : ListPage(kList)
+w_finishman::w_finishman() : ListPage("w_finishman")
 {
     p_xmbook = makePicture("p_xmbook", "xmbook.bmp");
     p_xm1 = makePicture("p_xm1", "xm1.bmp");
@@ -73,15 +69,12 @@ w_finishman::w_finishman() : ListPage(kList)
 
 void w_finishman::headingBeforeBinding()
 {
-    const QString heading = plainLabel();
-    if (!heading.isEmpty())
-        st_heading->setText(heading);
+    headingFromLabel(st_heading);
 }
 
-void w_finishman::summaries()
+void w_finishman::writeSummaries()
 {
-    if (kinds::summarises(className()))
-        wf_setbaseinfotext();
+    wf_setbaseinfotext();
 }
 
 void w_finishman::wf_setbaseinfotext()

@@ -29,7 +29,7 @@ public:
 protected:
     void headingBeforeBinding() override;
     bool turnerWhenEmpty() const override { return false; }
-    void summaries() override;
+    void writeSummaries() override;
     int askDelete(const QString &name) override;
     void layoutPage() override;
 };

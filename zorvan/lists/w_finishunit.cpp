@@ -9,13 +9,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-namespace {
-const lists::ListDef kList{
-    "d_finishunit",          "t_dw_finishunit", "dw_no", "dw_name", "finishunit", &uo_xm_dirtree::il_finishunit,
-    kinds::Limit::FinishUnit};
-} // namespace
-
-w_finishunit::w_finishunit() : ListPage(kList)
+w_finishunit::w_finishunit() : ListPage("w_finishunit")
 {
     p_xmbook = makePicture("p_xmbook", "xmbook.bmp");
     dw_work = makeWork<uo_datawindow_base>();
@@ -34,15 +28,12 @@ w_finishunit::w_finishunit() : ListPage(kList)
 
 void w_finishunit::headingAfterRetrieve()
 {
-    const QString heading = plainLabel();
-    if (!heading.isEmpty())
-        st_heading->setText(heading);
+    headingFromLabel(st_heading);
 }
 
-void w_finishunit::summaries()
+void w_finishunit::writeSummaries()
 {
-    if (kinds::summarises(className()))
-        wf_setbaseinfotext();
+    wf_setbaseinfotext();
 }
 
 void w_finishunit::wf_setbaseinfotext()

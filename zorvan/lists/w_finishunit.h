@@ -23,6 +23,6 @@ public:
 protected:
     void headingAfterRetrieve() override;
     QLabel *refreshHeading() const override { return st_heading; }
-    void summaries() override;
+    void writeSummaries() override;
     int askDelete(const QString &name) override;
 };

@@ -14,13 +14,11 @@
 #include <QLabel>
 
 namespace {
-const lists::ListDef kList{"d_specadv",       "t_yj_specadv", "zj_no", "zj_name", "specadv", &uo_xm_dirtree::il_specadv,
-                           kinds::Limit::None};
 // The width of xm_recomspec in the year's project table, in GBK bytes.
 constexpr int kRecomSpecBytes = 60;
 } // namespace
 
-w_specadv::w_specadv() : ListPage(kList)
+w_specadv::w_specadv() : ListPage("w_specadv")
 {
     p_xmbook = makePicture("p_xmbook", "xmbook.bmp");
     dw_work = makeWork<uo_datawindow_base>();
@@ -57,11 +55,10 @@ void w_specadv::wf_setrecomspec()
     base->setItem(row, QStringLiteral("xm_recomspec"), joined);
 }
 
-void w_specadv::summaries()
+void w_specadv::writeSummaries()
 {
     // Only kind 2 has the experts' page, and its form prints xm_recomspec.
-    if (kinds::summarises(className()))
-        wf_setrecomspec();
+    wf_setrecomspec();
 }
 
 void w_specadv::cb_save_clicked()

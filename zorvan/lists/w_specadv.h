@@ -28,6 +28,6 @@ public:
 protected:
     QLabel *refreshHeading() const override { return st_xm2; }
     bool renumbers() const override { return true; }
-    void summaries() override;
+    void writeSummaries() override;
     int askDelete(const QString &name) override;
 };

@@ -130,13 +130,8 @@ QStringList w_loadon::pageChain(const QString &awardType)
 
 QString w_loadon::listNameColumn(const QString &page)
 {
-    if (page == QLatin1String("w_finishman"))
-        return QStringLiteral("ry_name");
-    if (page == QLatin1String("w_finishunit"))
-        return QStringLiteral("dw_name");
-    if (page == QLatin1String("w_specadv"))
-        return QStringLiteral("zj_name");
-    return {};
+    const kinds::ListFacts *list = kinds::listOfPage(page);
+    return list ? QString::fromLatin1(list->nameColumn) : QString();
 }
 
 void w_loadon::ue_nextpage()

@@ -1,5 +1,7 @@
 #include "zorvan/navigation/sections.h"
 
+#include "zorvan/kinds/awardkinds.h"
+
 #include <QHash>
 
 namespace navigation {
@@ -29,14 +31,8 @@ QString pageOfKey(const QString &key)
 
 QString numberColumnOfKey(const QString &key)
 {
-    const QString k = key.toLower();
-    if (k == QLatin1String("finishman"))
-        return QStringLiteral("ry_no");
-    if (k == QLatin1String("finishunit"))
-        return QStringLiteral("dw_no");
-    if (k == QLatin1String("specadv"))
-        return QStringLiteral("zj_no");
-    return {};
+    const kinds::ListFacts *list = kinds::listOfKey(key);
+    return list ? QString::fromLatin1(list->numberColumn) : QString();
 }
 
 int leadingNumber(const QString &label)

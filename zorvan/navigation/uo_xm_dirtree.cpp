@@ -48,6 +48,21 @@ void uo_xm_dirtree::constructor()
     });
 }
 
+long *uo_xm_dirtree::chapterHandle(kinds::HandleSlot slot)
+{
+    switch (slot) {
+    case kinds::HandleSlot::FinishMan:
+        return &il_finishman;
+    case kinds::HandleSlot::FinishUnit:
+        return &il_finishunit;
+    case kinds::HandleSlot::SpecAdv:
+        return &il_specadv;
+    case kinds::HandleSlot::None:
+        break;
+    }
+    return nullptr;
+}
+
 void uo_xm_dirtree::of_buildtree1()
 {
     buildTree(QStringLiteral("1"));
@@ -105,19 +120,8 @@ void uo_xm_dirtree::buildTree(const QString &kindCode)
         item.data = QString::fromLatin1(c.key);
         const long h = insertItemLast(c.parent == 0 ? 0 : handles.value(c.parent - 1), item);
         handles << h;
-        switch (c.slot) {
-        case kinds::HandleSlot::FinishMan:
-            il_finishman = h;
-            break;
-        case kinds::HandleSlot::FinishUnit:
-            il_finishunit = h;
-            break;
-        case kinds::HandleSlot::SpecAdv:
-            il_specadv = h;
-            break;
-        case kinds::HandleSlot::None:
-            break;
-        }
+        if (long *slot = chapterHandle(c.slot))
+            *slot = h;
     }
 
     // 2. The pages, in the order of opening; those that retrieve use is_xmid

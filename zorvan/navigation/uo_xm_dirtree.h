@@ -33,6 +33,7 @@
 //     already selected runs nothing.
 
 #include "platform/ui/treeview.h"
+#include "zorvan/kinds/awardkinds.h"
 
 #include <QPointer>
 #include <QString>
@@ -58,6 +59,8 @@ public:
     long il_finishman = 0;
     long il_finishunit = 0;
     long il_specadv = 0;
+    // The one of the three above that a list's chapter keeps (null for None).
+    long *chapterHandle(kinds::HandleSlot slot);
     QPointer<Window> iw_current;
     // Empty, never null, while there is no project: the rows the pages make
     // then carry gs_guid (a null id would stay null).

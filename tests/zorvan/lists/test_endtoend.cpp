@@ -101,7 +101,7 @@ TEST_P(EndToEnd, AddCheckClickDeleteSaveReopen)
         SCOPED_TRACE(use.page);
         auto *page = qobject_cast<lists::ListPage *>(windows::find(QLatin1String(use.page)));
         ASSERT_NE(page, nullptr);
-        long &chapterHandle = tree()->*(page->def().chapter);
+        long &chapterHandle = *tree()->chapterHandle(page->def().chapter);
 
         // The chapter, clicked, shows the page.
         clickItem(chapterHandle);
@@ -153,7 +153,7 @@ TEST_P(EndToEnd, AddCheckClickDeleteSaveReopen)
         auto *page = qobject_cast<lists::ListPage *>(windows::find(QLatin1String(use.page)));
         ASSERT_EQ(page->dw_work->rowCount(), 1);
         EXPECT_EQ(page->dw_work->getItemString(1, QLatin1String(use.nameColumn)), QString::fromUtf8(use.names[1]));
-        const QStringList labels = chapter(tree()->*(page->def().chapter));
+        const QStringList labels = chapter(*tree()->chapterHandle(page->def().chapter));
         EXPECT_EQ(labels.value(1).mid(3), QString::fromUtf8(use.names[1]))
             << labels.join(QLatin1Char('|')).toStdString();
     }

@@ -85,7 +85,7 @@ TEST_P(ListDelete, NoLeavesEverything)
     lists::ListPage *page = listPage(c);
     dw::DataWindow *dw = page->dw_work;
     dw->scrollToRow(2);
-    const long chapterBefore = tree()->*(page->def().chapter);
+    const long chapterBefore = *tree()->chapterHandle(page->def().chapter);
     const QStringList labels = chapter(chapterBefore);
     ui::script::clear();
     ui::script::pushAnswer(2);
@@ -98,7 +98,7 @@ TEST_P(ListDelete, NoLeavesEverything)
     EXPECT_EQ(box.buttons, ui::Buttons::YesNo);
     EXPECT_EQ(dw->rowCount(), 2);
     EXPECT_EQ(stored(c), 2);
-    EXPECT_EQ(tree()->*(page->def().chapter), chapterBefore);
+    EXPECT_EQ(*tree()->chapterHandle(page->def().chapter), chapterBefore);
     EXPECT_EQ(chapter(chapterBefore), labels);
 }
 
@@ -117,7 +117,7 @@ TEST_P(ListDelete, YesStaysUncommittedUntilTheSave)
     ASSERT_EQ(dw->rowCount(), 1);
     EXPECT_EQ(dw->getItemString(1, QLatin1String(c.nameColumn)), QStringLiteral("甲乙丙"));
     EXPECT_EQ(stored(c), 1); // sent on the work transaction
-    EXPECT_EQ(chapter(tree()->*(page->def().chapter)).size(), 2);
+    EXPECT_EQ(chapter(*tree()->chapterHandle(page->def().chapter)).size(), 2);
 
     // A rollback would still bring it back: nothing was committed.
     ASSERT_EQ(work->rollback(), 0);
