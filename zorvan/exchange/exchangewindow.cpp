@@ -313,14 +313,14 @@ void ExchangeWindow::setProgress(int position, const QString &counter)
 {
     // Painted at once (the work holds the event loop), but only when what is
     // shown changes, and at most every kProgressPaintMs: one unpacking sends a
-    // hundred figures in a few milliseconds, and painting each cost more than
-    // the unpacking. A figure left unpainted is painted with the next one or
-    // by the next pass of the event loop; the full bar always at once.
+    // hundred figures in a few milliseconds, and a paint of the bar costs
+    // about a millisecond. A figure left unpainted is painted with the next
+    // one or by the next pass of the event loop (the box that ends each run).
     if (position == hpb_zipprocess->value() && counter == st_process->text())
         return;
     hpb_zipprocess->setValue(position);
     st_process->setText(counter);
-    if (position < 100 && m_lastPaint.isValid() && m_lastPaint.elapsed() < kProgressPaintMs) {
+    if (m_lastPaint.isValid() && m_lastPaint.elapsed() < kProgressPaintMs) {
         hpb_zipprocess->update();
         st_process->update();
         return;
