@@ -23,7 +23,11 @@ public:
         if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
             sqlite3_close(m_db);
             m_db = nullptr;
+            return;
         }
+        // Every page is read once (the check, the document's chain): a small
+        // cache reuses its buffers instead of taking fresh memory for each.
+        sqlite3_exec(m_db, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
     }
     ~Db() { sqlite3_close(m_db); }
     bool ok() const { return m_db; }
