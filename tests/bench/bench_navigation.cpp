@@ -1,7 +1,7 @@
-// Benchmark (run by hand; the tests run it quick): project navigation of kind 4 on the
-// stand-in pages of the navigation tests, in years of 10 and 1,000 projects
-// (each with a full set of rows), beside bare Qt SQL running the same reads
-// and writes.
+// Benchmark (run by hand; the tests run it quick): project navigation of kind 4 in the
+// real main window on the real pages, in years of 10 and 1,000 projects (each
+// with a full set of rows), beside bare Qt SQL running the same reads (the
+// pages' own SELECTs) and writes.
 //
 //   build/tests/bench_navigation [--gtest_filter=...]   (TESSALY_BENCH_RUNS, default 21)
 
@@ -50,22 +50,15 @@ QString pid(int i)
     return QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
 }
 
-// The SELECTs the pages of kind 4 run when a project opens, in their order.
-const QStringList &projectSelects()
+// The controls of kind 4 that a project's opening retrieves with its id.
+const QList<QPair<const char *, const char *>> &projectControls()
 {
-    static const QStringList s = {
-        QStringLiteral("SELECT XM_ID, XX_BRIEF, XX_ESTBKG FROM T_XX_PARTICULAR2005 WHERE XM_ID = ?"),
-        QStringLiteral("SELECT XM_ID, XX_INVENT FROM T_YY_APPLICATION2005 WHERE XM_ID = ?"),
-        QStringLiteral("SELECT XM_ID, XX_SOCIBENEFIT FROM T_XX_INVEST2005 WHERE XM_ID = ?"),
-        QStringLiteral("SELECT XM_ID, XY_YEAR, XY_ADDTAX FROM T_XY_MILEAGE2005 WHERE XM_ID = ? ORDER BY XY_YEAR"),
-        QStringLiteral("SELECT XM_ID, SJ_ID, SJ_XMNAME, SJ_NAME FROM T_SJ_GETAWARD2005 WHERE XM_ID = ? ORDER BY SJ_ID"),
-        QStringLiteral("SELECT XM_ID, RY_NO, RY_NAME FROM T_RY_FINISHMAN2005 WHERE XM_ID = ? ORDER BY RY_NO"),
-        QStringLiteral("SELECT XM_ID, DW_NO, DW_NAME FROM T_DW_FINISHUNIT2005 WHERE XM_ID = ? ORDER BY DW_NO"),
-        QStringLiteral("SELECT XM_ID, XX_RECOMADV FROM T_YJ_RECOMADV2005 WHERE XM_ID = ?"),
-        QStringLiteral("SELECT XM_ID, CQ_ID, CQ_NAME FROM T_ZL_PATENT2005 WHERE XM_ID = ? ORDER BY CQ_ID"),
-        QStringLiteral("SELECT XM_ID, FJ_CONT FROM T_FJ_PROVEFILE2005 WHERE XM_ID = ?"),
-    };
-    return s;
+    static const QList<QPair<const char *, const char *>> c = {{"w_brief", "dw_work"},      {"w_innovation", "dw_work"},
+                                                               {"w_economy", "dw_work"},    {"w_economy", "dw_xmxy"},
+                                                               {"w_award", "dw_work"},      {"w_finishman", "dw_work"},
+                                                               {"w_finishunit", "dw_work"}, {"w_recomadv", "dw_work"},
+                                                               {"w_provpatent", "dw_work"}, {"w_provfile", "dw_work"}};
+    return c;
 }
 
 void readAll(QSqlQuery &q)
@@ -124,10 +117,27 @@ protected:
         ASSERT_EQ(work->commit(), 0);
     }
 
+    // The SELECTs the pages run, as their controls hold them (the year's
+    // tables bound), the retrieval argument as a placeholder.
+    void learnSelects()
+    {
+        const auto bare = [this](const char *page, const char *control) {
+            QString sql = dwOf(page, control)->dataStore()->select();
+            sql.replace(QStringLiteral(":as_xmid"), QStringLiteral("?"));
+            return sql;
+        };
+        for (const auto &[page, control] : projectControls())
+            m_selects << bare(page, control);
+        // The base page reads every project; the save reads the saved one again.
+        m_baseSelect = bare("w_baseinfo", "dw_work");
+        m_baseSelect =
+            m_baseSelect.left(m_baseSelect.indexOf(QStringLiteral(" ORDER BY"))) + QStringLiteral(" WHERE XM_ID = ?");
+    }
+
     double bareOpen(const QString &id)
     {
         return timeMs([&] {
-            for (const QString &sql : projectSelects()) {
+            for (const QString &sql : std::as_const(m_selects)) {
                 QSqlQuery q(work->database());
                 q.setForwardOnly(true);
                 q.prepare(sql);
@@ -137,6 +147,9 @@ protected:
             }
         });
     }
+
+    QStringList m_selects;
+    QString m_baseSelect;
 };
 
 TEST_P(NavigationBench, OpenSwitchListSave)
@@ -144,6 +157,7 @@ TEST_P(NavigationBench, OpenSwitchListSave)
     const int projects = GetParam();
     fill(projects);
     build(QStringLiteral("4"));
+    learnSelects();
     const QString a = pid(1), b = pid(projects / 2 + 1);
     const int n = runs();
 
@@ -152,16 +166,7 @@ TEST_P(NavigationBench, OpenSwitchListSave)
         const QString id = r % 2 ? a : b;
         open << timeMs([&] { tree()->of_openxm(id); });
         retrieves << timeMs([&] {
-            for (const auto &[page, control] : QList<QPair<const char *, const char *>>{{"w_brief", "dw_work"},
-                                                                                        {"w_innovation", "dw_work"},
-                                                                                        {"w_economy", "dw_work"},
-                                                                                        {"w_economy", "dw_xmxy"},
-                                                                                        {"w_award", "dw_work"},
-                                                                                        {"w_finishman", "dw_work"},
-                                                                                        {"w_finishunit", "dw_work"},
-                                                                                        {"w_recomadv", "dw_work"},
-                                                                                        {"w_provpatent", "dw_work"},
-                                                                                        {"w_provfile", "dw_work"}})
+            for (const auto &[page, control] : projectControls())
                 dwOf(page, control)->retrieve({id});
         });
         bare << bareOpen(id);
@@ -195,8 +200,9 @@ TEST_P(NavigationBench, OpenSwitchListSave)
             readAll(q);
         });
     }
-    // A save of two changed texts: the updates, the commit, the reload of the
-    // projects and the reopening, beside the same statements on bare Qt SQL.
+    // A save of two changed texts: the updates, the commit, the saved project's
+    // base row read again and the reopening, beside the same statements on
+    // bare Qt SQL.
     gb_editmode = true;
     tree()->of_openxm(a);
     for (int r = 0; r < n; ++r) {
@@ -216,11 +222,12 @@ TEST_P(NavigationBench, OpenSwitchListSave)
             q.addBindValue(a);
             q.exec();
             work->commit();
-            QSqlQuery all(work->database());
-            all.setForwardOnly(true);
-            all.exec(QStringLiteral("SELECT XM_ID, XM_GUID, XM_NAME, XM_PNO, JZ_AWARDSORTCODE, JB_AWARDCODE, XK_GRPNO"
-                                    " FROM T_XM_BASEINFO2005 ORDER BY XM_PNO, XM_ID"));
-            readAll(all);
+            QSqlQuery saved(work->database());
+            saved.setForwardOnly(true);
+            saved.prepare(m_baseSelect);
+            saved.addBindValue(a);
+            saved.exec();
+            readAll(saved);
             bareOpen(a);
         });
     }

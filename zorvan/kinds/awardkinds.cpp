@@ -87,7 +87,7 @@ AwardKind kind6()
     k.retrieved = {{FINISHMAN, W}, {FINISHUNIT, W}};
     k.enabled = {BASE, FINISHMAN, FINISHUNIT};
     k.checks = {{{FINISHMAN, W}, "ry_name"}, {{FINISHUNIT, W}, "dw_name"}};
-    k.limits = {{{FINISHUNIT, W}, "dw_no", Limit::FinishUnit}, {{FINISHMAN, W}, "ry_no", Limit::FinishMan}};
+    k.limited = {FINISHUNIT, FINISHMAN};
     k.saves = {{{FINISHUNIT, W}, SaveRule::SingleRowAccepted, "dw_name"},
                {{FINISHMAN, W}, SaveRule::SingleRow, "ry_name"}};
     k.clears = {{{FINISHMAN, W}, ClearRule::AllRows}, {{FINISHUNIT, W}, ClearRule::AllRows}};
@@ -130,7 +130,7 @@ AwardKind kind2()
                 {{INNOVATION, W}, nullptr},
                 {{FINISHMAN, W}, "ry_name"},
                 {{SPECADV, W}, "zj_name"}};
-    k.limits = {{{FINISHMAN, W}, "ry_no", Limit::FinishMan}};
+    k.limited = {FINISHMAN};
     k.saves = {{{BRIEF, W}, SaveRule::AcceptText, nullptr},      {{INNOVATION, W}, SaveRule::AcceptText, nullptr},
                {{RECOMADV, W}, SaveRule::AcceptText, nullptr},   {{PROVFILE, W}, SaveRule::Plain, nullptr},
                {{FINISHMAN, W}, SaveRule::SingleRow, "ry_name"}, {{SPECADV, W}, SaveRule::SingleRow, "zj_name"}};
@@ -187,7 +187,7 @@ AwardKind kind3()
     k.checks = {{{BRIEF, W}, nullptr},       {{ESTBKG, W}, nullptr},          {{INNOVATION, W}, nullptr},
                 {{ECONOMY, W}, nullptr},     {{ECONOMY, "dw_xmxy"}, nullptr}, {{AWARD, W}, nullptr},
                 {{FINISHMAN, W}, "ry_name"}, {{PROVPATENT, W}, nullptr}};
-    k.limits = {{{FINISHMAN, W}, "ry_no", Limit::FinishMan}};
+    k.limited = {FINISHMAN};
     k.saves = {{{BRIEF, W}, SaveRule::AcceptText, nullptr},     {{INNOVATION, W}, SaveRule::AcceptText, nullptr},
                {{RECOMADV, W}, SaveRule::AcceptText, nullptr},  {{PROVFILE, W}, SaveRule::Plain, nullptr},
                {{ECONOMY, W}, SaveRule::AcceptText, nullptr},   {{ECONOMY, "dw_xmxy"}, SaveRule::AcceptText, nullptr},
@@ -247,7 +247,7 @@ AwardKind kind4()
     k.checks = {{{BRIEF, W}, nullptr},       {{ESTBKG, W}, nullptr},          {{INNOVATION, W}, nullptr},
                 {{ECONOMY, W}, nullptr},     {{ECONOMY, "dw_xmxy"}, nullptr}, {{AWARD, W}, nullptr},
                 {{FINISHMAN, W}, "ry_name"}, {{FINISHUNIT, W}, "dw_name"},    {{PROVPATENT, W}, nullptr}};
-    k.limits = {{{FINISHUNIT, W}, "dw_no", Limit::FinishUnit}, {{FINISHMAN, W}, "ry_no", Limit::FinishMan}};
+    k.limited = {FINISHUNIT, FINISHMAN};
     k.saves = {
         {{BRIEF, W}, SaveRule::AcceptText, nullptr},      {{INNOVATION, W}, SaveRule::AcceptText, nullptr},
         {{RECOMADV, W}, SaveRule::AcceptText, nullptr},   {{PROVFILE, W}, SaveRule::Plain, nullptr},

@@ -92,13 +92,6 @@ struct ClearStep
 
 // A list limit of the save: the list, its number column and which global
 // limit applies.
-struct LimitStep
-{
-    PageControl control;
-    const char *numberColumn;
-    Limit limit;
-};
-
 // Buttons of a page that follow the main window's edit mode.
 struct EditButtons
 {
@@ -114,7 +107,7 @@ struct AwardKind
     QList<PageControl> retrieved;   // by of_openxm
     QStringList enabled;            // by of_enablesections
     QList<CheckStep> checks;        // after w_baseinfo's
-    QList<LimitStep> limits;        // the save's, in order
+    QStringList limited;            // list pages whose limit the save tests, in order
     QList<SaveStep> saves;          // after w_baseinfo's
     QList<ClearStep> clears;        // the delete's
     QString templatePath;           // "\FRM\..." under the installation

@@ -131,8 +131,9 @@ void refreshProjects(dw::DataWindow *base, const QList<int> &written)
 
 bool uo_xm_dirtree::passLimits(const kinds::AwardKind &kind)
 {
-    for (const kinds::LimitStep &l : kind.limits) {
-        dw::DataWindow *dw = controlOf(l.control);
+    for (const QString &page : kind.limited) {
+        const kinds::ListFacts &l = *kinds::listOfPage(page);
+        dw::DataWindow *dw = controlOf({l.page, "dw_work"});
         if (dw->acceptText() != 1)
             return false;
         // The largest number of the list, not only the current row's: a row

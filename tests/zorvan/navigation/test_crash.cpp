@@ -81,7 +81,9 @@ protected:
 TEST_F(CrashTest, KilledSaveLeavesTheProjectWhole)
 {
     addProject(QStringLiteral("P1"), QStringLiteral("0"), QStringLiteral("2005001"));
-    ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_XX_PARTICULAR2005 (XM_ID, XX_BRIEF) VALUES ('P1', '0')")), 0);
+    ASSERT_EQ(work->execute(QStringLiteral(
+                  "INSERT INTO T_XX_PARTICULAR2005 (XM_ID, XX_BRIEF, XX_ESTBKG) VALUES ('P1', '0', '0')")),
+              0);
     ASSERT_EQ(work->commit(), 0);
     QSet<QString> generations;
     for (int k = 0; k < kills(); ++k) {

@@ -1,9 +1,11 @@
-// The section tree on stand-in pages: builders of every kind, the selection,
-// opening a project, the edit mode of the pages and the project check.
+// The section tree in the real main window: builders of every kind, the
+// selection, opening a project, the edit mode of the pages and the project
+// check.
 
 #include "navfixture.h"
 
 #include "zorvan/navigation/sections.h"
+#include "zorvan/sections/w_textpages.h"
 
 using namespace navtest;
 
@@ -43,15 +45,12 @@ int positionOf(const TreeView &t, long handle)
     return walk(0);
 }
 
-QStringList split(const char *items)
-{
-    return QString::fromUtf8(items).split(u';');
-}
-
 struct BuilderCase
 {
     const char *kind;
-    const char *items; // "label|key|parent" joined by ';'
+    // "label|key|parent" joined by ';': the builder's items, the list
+    // chapters as the list pages' first refresh leaves them.
+    const char *items;
     const char *pages;
     int finishman, finishunit, specadv; // positions, 0 when the kind has none
 };
@@ -69,18 +68,18 @@ TEST_F(DirTreeTest, BuildersOfEveryKind)
         {"5", "一、被推荐人或组织基本情况|BaseInfo|0;二、国际技术合作奖推荐书|SpecBook|0", "w_baseinfo,w_specbook", 0,
          0, 0},
         {"6",
-         "一、项目基本情况|BaseInfo|0;二、项目主要完成人情况|FinishMan|0;三、项目主要完成情况|FinishUnit|0;"
+         "一、项目基本情况|BaseInfo|0;二、主要完成人情况|finishman|0;三、主要完成单位情况|finishunit|0;"
          "四、突出贡献奖（集体）推荐书|SpecBook|0",
          "w_baseinfo,w_finishman,w_finishunit,w_specbook", 2, 3, 0},
         {"2",
          "一、项目基本情况|BaseInfo|0;二、项目简介|Brief|0;三、主要发现点|Innovation|0;四、项目详细内容|EstBkg|0;"
-         "1. 立项背景|EstBkg|4;2. 详细技术内容|StudyCont|4;五、主要完成人情况|FinishMan|0;六、推荐单位意见|RecomAdv|0;"
-         "七、专家推荐意见|SpecAdv|0;八、主要附件目录|Provfile|0",
+         "1. 立项背景|EstBkg|4;2. 详细技术内容|StudyCont|4;五、主要完成人情况|finishman|0;六、推荐单位意见|RecomAdv|0;"
+         "七、推荐专家意见|specadv|0;八、主要附件目录|Provfile|0",
          "w_baseinfo,w_brief,w_estbkg,w_studycont,w_innovation,w_finishman,w_recomadv,w_specadv,w_provfile", 7, 0, 9},
         {"3",
          "一、项目基本情况|BaseInfo|0;二、项目简介|Brief|0;三、主要技术发明点|Innovation|0;四、项目详细内容|EstBkg|0;"
          "1. 立项背景|EstBkg|4;2. 详细科学技术内容|StudyCont|4;3. 经济效益|Economy|4;4. 社会效益|Economy|4;"
-         "五、本项目曾获科技奖励情况|Award|0;六、主要完成人情况|FinishMan|0;七、推荐单位意见|RecomAdv|0;"
+         "五、本项目曾获科技奖励情况|Award|0;六、主要完成人情况|finishman|0;七、推荐单位意见|RecomAdv|0;"
          "八、主要知识产权证明目录|Provpatent|0;九、主要附件目录|Provfile|0",
          "w_baseinfo,w_brief,w_estbkg,w_studycont,w_innovation,w_economy,w_award,w_finishman,w_recomadv,w_provpatent,"
          "w_provfile",
@@ -88,7 +87,7 @@ TEST_F(DirTreeTest, BuildersOfEveryKind)
         {"4",
          "一、项目基本情况|BaseInfo|0;二、项目简介|Brief|0;三、主要技术创新点|Innovation|0;四、项目详细内容|EstBkg|0;"
          "1. 立项背景|EstBkg|4;2. 详细技术内容|StudyCont|4;3. 经济效益|Economy|4;4. 社会效益|Economy|4;"
-         "五、本项目曾获科技奖励情况|Award|0;六、主要完成人情况|FinishMan|0;七、主要完成单位情况|FinishUnit|0;"
+         "五、本项目曾获科技奖励情况|Award|0;六、主要完成人情况|finishman|0;七、主要完成单位情况|finishunit|0;"
          "八、推荐单位意见|RecomAdv|0;九、主要知识产权证明目录|ProvPatent|0;十、主要附件目录|Provfile|0",
          "w_baseinfo,w_brief,w_estbkg,w_studycont,w_innovation,w_economy,w_award,w_finishman,w_finishunit,w_recomadv,"
          "w_provpatent,w_provfile",
@@ -97,7 +96,7 @@ TEST_F(DirTreeTest, BuildersOfEveryKind)
     for (const BuilderCase &c : cases) {
         SCOPED_TRACE(c.kind);
         build(QString::fromLatin1(c.kind));
-        EXPECT_EQ(treeItems(*tree()), split(c.items));
+        EXPECT_EQ(treeItems(*tree()).join(u';').toStdString(), c.items);
         EXPECT_EQ(opened, QString::fromLatin1(c.pages).split(u','));
         EXPECT_EQ(positionOf(*tree(), tree()->il_finishman), c.finishman);
         EXPECT_EQ(positionOf(*tree(), tree()->il_finishunit), c.finishunit);
@@ -128,11 +127,19 @@ TEST_F(DirTreeTest, NoBuilderForAnUnknownKind)
 
 TEST_F(DirTreeTest, ShareDataFailureIsToldOnce)
 {
+    start(3);
     // A background page whose object does not match the brief page's.
-    windows::registerFactory(QStringLiteral("w_estbkg"), [this]() -> Window * {
-        opened << QStringLiteral("w_estbkg");
-        return new StandInPage(
-            {{"dw_work", "T_XX_PARTICULAR", {{"XM_ID", "char(40)", true}}, false, false, false, After::Nothing}});
+    windows::registerFactory(QStringLiteral("w_estbkg"), []() -> Window * {
+        auto *page = new w_estbkg;
+        windows::var<w_estbkg>() = page;
+        QObject::connect(page, &Window::opened, page, [page] {
+            page->findChild<dw::DataWindow *>(QStringLiteral("dw_work"))
+                ->dataStore()
+                ->setDefinition(dw::Definition::fromJson(R"j({"name": "d_other", "presentation": "freeform",
+                    "select": "SELECT T_XX_PARTICULAR.XM_ID FROM T_XX_PARTICULAR",
+                    "columns": [{"name": "xm_id", "dbname": "t_xx_particular.xm_id", "type": "char(40)"}]})j"));
+        });
+        return page;
     });
     build(QStringLiteral("3"));
     const auto boxes = ui::script::boxes();
@@ -152,7 +159,14 @@ TEST_F(DirTreeTest, AKindWhosePagesAreMissingStopsWithTheRuntimeError)
     EXPECT_EQ(treeItems(*tree()).size(), 14);
     EXPECT_EQ(opened.last(), QStringLiteral("w_finishman"));
     EXPECT_TRUE(tree()->iw_current.isNull());
-    EXPECT_EQ(ui::script::boxes().size(), 1);
+    // The builder's error first; the main window then meets the missing page
+    // as a null object where it reaches it (its opening, the edit mode).
+    const QStringList boxes = boxTexts();
+    ASSERT_EQ(boxes.size(), 3) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes.at(0).contains(QStringLiteral("w_finishunit")));
+    EXPECT_TRUE(boxes.at(0).contains(QStringLiteral("不可知对象类型")));
+    for (const QString &later : boxes.mid(1))
+        EXPECT_TRUE(later.contains(QStringLiteral("w_finishunit")) && later.contains(QStringLiteral("空对象引用")));
 }
 
 TEST_F(DirTreeTest, SelectionShowsPagesAndLocatesListRows)
@@ -211,7 +225,7 @@ TEST_F(DirTreeTest, SelectionShowsPagesAndLocatesListRows)
 
     // Exactly one page is visible after each selection.
     int visible = 0;
-    for (const QString &p : pageClasses())
+    for (const QString &p : allPages())
         visible += windows::find(p) && windows::find(p)->isVisible();
     EXPECT_EQ(visible, 1);
 }
@@ -296,6 +310,7 @@ TEST_F(DirTreeTest, EnableSectionsPerKind)
 
 TEST_F(DirTreeTest, CheckStopsAtTheFirstFailingPageAndShowsIt)
 {
+    start(2);
     addProject(QStringLiteral("P1"), QStringLiteral("甲"));
     build(QStringLiteral("2"));
     tree()->of_openxm(QStringLiteral("P1"));
@@ -316,6 +331,8 @@ TEST_F(DirTreeTest, CheckStopsAtTheFirstFailingPageAndShowsIt)
     // The single blank finisher and expert rows are not checked; a second
     // finisher row without a name is.
     dwOf("w_brief")->setItem(1, "xx_brief", QStringLiteral("简介"));
+    dwOf("w_brief")->setItem(1, "xx_estbkg", QStringLiteral("背景"));
+    dwOf("w_innovation")->setItem(1, "xx_invent", QStringLiteral("发现点"));
     ui::script::clear();
     EXPECT_TRUE(tree()->of_checkxm());
     EXPECT_TRUE(ui::script::boxes().isEmpty());
@@ -363,14 +380,15 @@ TEST_F(DirTreeTest, CheckWithoutProjectAndTheListLabel)
 // runs the list's row check, which finds the name blank.
 TEST_F(DirTreeTest, CheckTakesAFullWidthBlankNameAsTyped)
 {
+    start(2);
     // A name, as the delivered dictionary has it: its blanks are removed.
     ASSERT_EQ(work->execute(QStringLiteral("UPDATE TB_LL_COLLIST2005 SET LL_ISNAME = 'Y' "
                                            "WHERE BL_TNAME = 'T_RY_FINISHMAN' AND LL_CNAME = 'RY_NAME'")),
               0);
     addProject(QStringLiteral("P1"), QStringLiteral("甲"));
+    requiredTexts(QStringLiteral("P1"));
     build(QStringLiteral("2"));
     tree()->of_openxm(QStringLiteral("P1"));
-    dwOf("w_brief")->setItem(1, "xx_brief", QStringLiteral("简介"));
     dw::DataWindow *men = dwOf("w_finishman");
     ASSERT_EQ(men->rowCount(), 1);
     men->setItem(1, "ry_name", QStringLiteral("\u3000\u3000"));

@@ -1,4 +1,4 @@
-// The project life cycle on stand-in pages: save, new, delete, each one
+// The project life cycle in the real main window: save, new, delete, each one
 // transaction that stores wholly or leaves everything as it was.
 
 #include "navfixture.h"
@@ -40,14 +40,12 @@ protected:
         return code == 100 ? QStringLiteral("<none>") : into.value(0).toString();
     }
 
-    // A project with a brief row (the required text filled) and its document.
+    // A project with the texts the check requires filled (the brief "简介"
+    // and its name).
     void storedProject(const QString &id, const QString &name, const QString &pno)
     {
         addProject(id, name, pno);
-        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_XX_PARTICULAR2005 (XM_ID, XX_BRIEF) VALUES (?, ?)"),
-                                {id, QStringLiteral("简介") + name}),
-                  0);
-        ASSERT_EQ(work->commit(), 0);
+        requiredTexts(id, QStringLiteral("简介") + name);
     }
 
     QString docPath(const char *prefix, const QString &id)
@@ -90,7 +88,8 @@ TEST_F(LifecycleTest, SaveStoresEveryPageAndPrunesTheGrids)
     // Reopened: the project current again, the grids padded again.
     EXPECT_EQ(tree()->is_xmid, QStringLiteral("P1"));
     EXPECT_EQ(awards->rowCount(), 16);
-    EXPECT_EQ(awards->modifiedCount(), 14); // the padding only
+    // The page numbers every row again after the retrieve, the stored ones too.
+    EXPECT_EQ(awards->modifiedCount(), 16);
     EXPECT_EQ(dwOf("w_baseinfo")->modifiedCount(), 0);
 }
 
@@ -108,6 +107,11 @@ TEST_F(LifecycleTest, SavedProjectsRowIsWhatAFullReadGives)
                   " SET XM_GUID = 'G' || NEW.XM_NAME WHERE XM_ID = NEW.XM_ID; END")),
               0)
         << work->SQLErrText.toStdString();
+    // Two projects share a number only where the dictionary does not ask it
+    // to be unique: the order then falls to the id.
+    ASSERT_EQ(work->execute(QStringLiteral("UPDATE TB_LL_COLLIST2005 SET LL_INQUEVAILD = 'N' "
+                                           "WHERE BL_TNAME = 'T_XM_BASEINFO' AND LL_CNAME = 'XM_PNO'")),
+              0);
     ASSERT_EQ(work->commit(), 0);
     build(QStringLiteral("4"));
     dw::DataWindow *base = dwOf("w_baseinfo");
@@ -292,6 +296,7 @@ TEST_F(LifecycleTest, LimitsTestTheLargestNumberOfEachList)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
+        start(QString::fromLatin1(c.kind).toInt());
         storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
         for (int n : {1, c.limitNumber})
             ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO %1 (XM_ID, %2, %3) VALUES ('P1', ?, '名')")
@@ -354,8 +359,11 @@ TEST_F(LifecycleTest, NewProjectsPerKind)
 
         // The second: the first is saved, a fresh id in a new row.
         base->setItem(1, "xm_name", QStringLiteral("第一"));
-        if (c.kind[0] >= '2' && c.kind[0] <= '4')
+        if (c.kind[0] >= '2' && c.kind[0] <= '4') {
             dwOf("w_brief")->setItem(1, "xx_brief", QStringLiteral("简介"));
+            dwOf("w_brief")->setItem(1, "xx_estbkg", QStringLiteral("背景"));
+            dwOf("w_innovation")->setItem(1, "xx_invent", QStringLiteral("创新点"));
+        }
         tree()->of_newxm();
         EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005")), 1);
@@ -526,6 +534,7 @@ TEST_F(DeleteTest, AFailedReadOfTheOtherYearsKeepsTheDocument)
 
 TEST_F(DeleteTest, ReadOnlyDocumentOfKindsTwoToFourStays)
 {
+    start(3);
     storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
     document(QStringLiteral("P1"));
     QFile::setPermissions(docPath("NR", QStringLiteral("P1")), QFileDevice::ReadOwner);

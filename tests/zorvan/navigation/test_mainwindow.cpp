@@ -1,5 +1,5 @@
 // End to end in the real main window (toolbar commands, panes, page turner)
-// with the stand-in pages, kinds 1 and 5: in an empty year a new project,
+// with its pages, kinds 1 and 5: in an empty year a new project,
 // edited and saved, a second one, switching by the list and by next/prior,
 // a delete, and a restart that shows the same projects.
 //
@@ -7,9 +7,6 @@
 // as a picture (run under xvfb-run with QT_QPA_PLATFORM=xcb to look at it).
 
 #include "navfixture.h"
-
-#include "zorvan/mainwindow/w_loadon.h"
-#include "zorvan/mainwindow/w_xm_main.h"
 
 #include <QDir>
 #include <QScreen>
@@ -19,28 +16,12 @@ using namespace navtest;
 class MainWindowTest : public NavTest, public ::testing::WithParamInterface<const char *>
 {
 protected:
-    void TearDown() override
-    {
-        closeMain();
-        NavTest::TearDown();
-    }
-
+    // As the program opens it after log-in: outside edit mode.
     w_xm_main *openMain()
     {
-        registerMainWindow();
         gb_editmode = false;
-        auto *m = qobject_cast<w_xm_main *>(windows::openByName(QStringLiteral("w_xm_main")));
-        EXPECT_NE(m, nullptr);
-        return m;
-    }
-    // The end of a run: the main window and every page it opened go.
-    void closeMain()
-    {
-        delete windows::var<w_xm_main>().data();
-        for (const QString &page : pageClasses())
-            delete windows::find(page);
-        delete windows::var<w_guide>().data();
-        QCoreApplication::processEvents();
+        MainTest::openMain(false);
+        return main;
     }
     QStringList labels(w_xm_main *m)
     {
@@ -67,7 +48,7 @@ protected:
 TEST_P(MainWindowTest, NewEditSaveSwitchDeleteAndRestart)
 {
     const QString kind = QString::fromLatin1(GetParam());
-    gs_awardtype = kind;
+    start(kind.toInt());
     // The first project takes the start-up id; it sorts before any new one.
     gs_guid = QStringLiteral("00000000-0000-0000-0000-000000000001");
     {
@@ -141,7 +122,7 @@ TEST_P(MainWindowTest, NewEditSaveSwitchDeleteAndRestart)
 // (it lay under the main window, at the screen's corner, never seen).
 TEST_P(MainWindowTest, TheGuideLiesInThePageAreaLikeThePages)
 {
-    gs_awardtype = QString::fromLatin1(GetParam());
+    start(QString::fromLatin1(GetParam()).toInt());
     w_xm_main *m = openMain();
     ASSERT_NE(m, nullptr);
     Window *guide = windows::var<w_guide>();

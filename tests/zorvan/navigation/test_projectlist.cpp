@@ -21,17 +21,11 @@ protected:
         }
         return -1;
     }
-    void briefRow(const QString &id, const QString &text)
-    {
-        ASSERT_EQ(work->execute(QStringLiteral("INSERT INTO T_XX_PARTICULAR2005 (XM_ID, XX_BRIEF) VALUES (?, ?)"),
-                                {id, text}),
-                  0);
-        ASSERT_EQ(work->commit(), 0);
-    }
 };
 
 TEST_F(ProjectListTest, LabelsOrderAndCount)
 {
+    start(1);
     addProject(QStringLiteral("B"), QString(), QStringLiteral("2005002"));
     addProject(QStringLiteral("A  "), QStringLiteral("  带空格  "), QStringLiteral("2005002"));
     addProject(QStringLiteral("C"), QStringLiteral("   "), QStringLiteral("2005001"));
@@ -88,7 +82,7 @@ TEST_F(ProjectListTest, SwitchInEditModeSavesThenOpens)
 {
     addProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
     addProject(QStringLiteral("P2"), QStringLiteral("乙"), QStringLiteral("2005002"));
-    briefRow(QStringLiteral("P1"), QStringLiteral("简介一"));
+    requiredTexts(QStringLiteral("P1"), QStringLiteral("简介一"));
     build(QStringLiteral("4"));
     tree()->of_openxm(QStringLiteral("P1"));
     dwOf("w_baseinfo")->setItem(1, "xm_name", QStringLiteral("甲改"));
@@ -123,7 +117,7 @@ TEST_F(ProjectListTest, ARefusedSaveStopsTheSwitchLikeAFailedCheck)
 {
     addProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
     addProject(QStringLiteral("P2"), QStringLiteral("乙"), QStringLiteral("2005002"));
-    briefRow(QStringLiteral("P1"), QStringLiteral("简介一"));
+    requiredTexts(QStringLiteral("P1"), QStringLiteral("简介一"));
     ASSERT_EQ(
         work->execute(QStringLiteral("INSERT INTO T_RY_FINISHMAN2005 (XM_ID, RY_NO, RY_NAME) VALUES ('P1', 16, '人')")),
         0);

@@ -4,16 +4,9 @@
 // the current project from (tree.h). Pages are opened by class name, as the
 // section tree opens them.
 
-#include "support/dbfiles.h"
-#include "support/fixture.h"
-#include "support/seeded.h"
+#include "zorvan/mainfixture.h"
 #include "zorvan/sections/tree.h"
 
-#include "platform/core/globals.h"
-#include "platform/db/transaction.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/window.h"
-#include "pubqeld/database/yeartables.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "zorvan/sections/register.h"
 
@@ -23,7 +16,7 @@
 
 namespace sectiontest {
 
-class SectionTest : public TessalyTest
+class SectionTest : public zorvantest::KindYearTest
 {
 protected:
     void TearDown() override
@@ -32,8 +25,7 @@ protected:
             delete w.data();
         m_pages.clear();
         tree.reset();
-        seeded::closeYear(work);
-        TessalyTest::TearDown();
+        KindYearTest::TearDown();
     }
 
     // The work database of kind, the year's tables, gtr_work, the tree.
@@ -43,14 +35,12 @@ protected:
         // it builds no chapters and opens no pages: the tests open them.
         gs_awardtype.clear();
         tree = std::make_unique<TreeStandIn>();
-        gs_awardtype = QString::number(kind);
-        gs_year = year;
         gs_guid = QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
-        ASSERT_NO_FATAL_FAILURE(seeded::openYear(*env, kind, work));
+        ASSERT_NO_FATAL_FAILURE(openKind(kind, year));
         sections::registerPages();
     }
 
-    // Runs a statement on the year's tables ("%Y" stands for the year).
+    // Runs a statement on the year's tables ("%Y" stands for the year), uncommitted.
     void sql(const QString &statement, const QVariantList &params = {})
     {
         QString s = statement;
@@ -72,14 +62,6 @@ protected:
     {
         return value(QStringLiteral("SELECT COUNT(*) FROM %1%Y WHERE XM_ID = ?").arg(table), {id}).toLongLong();
     }
-    void addProject(const QString &id, const QString &name, const QString &pno = {})
-    {
-        sql(QStringLiteral("INSERT INTO T_XM_BASEINFO%Y (XM_ID, XM_GUID, XM_NAME, XM_PNO, JZ_AWARDSORTCODE)"
-                           " VALUES (?, ?, ?, ?, ?)"),
-            {id, id, name, pno.isNull() ? QVariant() : QVariant(pno), gs_awardtype});
-        ASSERT_EQ(work->commit(), 0);
-    }
-
     // Opens a page by its class name, as the section tree does.
     template <class W>
     W *open(const char *className)
@@ -91,15 +73,6 @@ protected:
         return page;
     }
 
-    QStringList boxTexts() const
-    {
-        QStringList out;
-        for (const ui::ShownBox &b : ui::script::boxes())
-            out << b.text;
-        return out;
-    }
-
-    Transaction *work = nullptr;
     std::unique_ptr<TreeStandIn> tree;
 
 private:
