@@ -170,8 +170,13 @@ int TreeView::deleteItem(long handle)
     }
     const bool quiet = m_quiet;
     m_quiet = true;
-    for (QTreeWidgetItem *w : doomed)
-        delete w;
+    // The whole tree goes in one reset: deleted one by one, each top-level
+    // item costs a search of the list (a year's project list took 80 ms).
+    if (handle == 0)
+        clear();
+    else
+        for (QTreeWidgetItem *w : doomed)
+            delete w;
     if (selectionGoes) {
         setCurrentItem(nullptr);
         clearSelection();
