@@ -25,8 +25,9 @@ public:
             m_db = nullptr;
             return;
         }
-        // Every page is read once (the check, the document's chain): a small
-        // cache reuses its buffers instead of taking fresh memory for each.
+        // The check and the document's read pass over the pages a few times
+        // at most: a small cache reuses its buffers, where the default one
+        // took fresh memory for every page (dearer than reading one again).
         sqlite3_exec(m_db, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
     }
     ~Db() { sqlite3_close(m_db); }
