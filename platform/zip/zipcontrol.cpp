@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -309,17 +310,19 @@ int ZipControl::extract(int)
     abort = false;
     m_lastError.clear();
     QString letter, tail, archive;
-    QTemporaryDir joinDir;
+    // Only a set spread over media needs a folder to join its pieces in.
+    std::optional<QTemporaryDir> joinDir;
     if (splitDrivePath(zipfilename, letter, tail)) {
         QString folder = drives::folderOf(letter);
         if (folder.isEmpty())
             return fail(zipctl::DiskError, QStringLiteral("no drive %1:").arg(letter));
         const QString sub = paths::native(QStringLiteral("/") + tail);
         folder = QFileInfo(folder + sub).absolutePath();
-        if (!joinDir.isValid())
+        joinDir.emplace();
+        if (!joinDir->isValid())
             return fail(zipctl::CannotCreate, QStringLiteral("no temporary folder"));
         int code = 0;
-        archive = readSpanned(folder, QFileInfo(sub).fileName(), joinDir.path(), &code);
+        archive = readSpanned(folder, QFileInfo(sub).fileName(), joinDir->path(), &code);
         if (archive.isEmpty())
             return code;
     } else {
@@ -328,12 +331,36 @@ int ZipControl::extract(int)
     const QFileInfo ai(archive);
     if (!ai.isFile())
         return fail(zipctl::ArchiveNotFound, QStringLiteral("no archive %1").arg(archive));
-    const qint64 archiveSize = ai.size();
 
     int zerr = 0;
     zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
     if (!za)
         return fail(codeOfZipError(zerr, errno), QStringLiteral("cannot open the archive (libzip error %1)").arg(zerr));
+    return extractOpened(za, ai.size());
+}
+
+int ZipControl::extractFrom(const QByteArray &archive)
+{
+    abort = false;
+    m_lastError.clear();
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    // The source only points at the bytes: nothing is copied.
+    zip_source_t *src = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &zerr);
+    zip_t *za = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr) : nullptr;
+    if (!za) {
+        const int code = zip_error_code_zip(&zerr);
+        zip_error_fini(&zerr);
+        if (src)
+            zip_source_free(src);
+        return fail(codeOfZipError(code, 0), QStringLiteral("cannot open the archive (libzip error %1)").arg(code));
+    }
+    zip_error_fini(&zerr);
+    return extractOpened(za, archive.size());
+}
+
+int ZipControl::extractOpened(zip *za, qint64 archiveSize)
+{
     struct Closer
     {
         zip_t *z;

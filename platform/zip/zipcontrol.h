@@ -22,6 +22,7 @@
 // `extractmembers` are written, under their own names, into
 // `extractdirectory`; a listed member that the archive lacks is a failure.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,8 @@ QString nameProblem(const QByteArray &rawName);
 
 } // namespace zipctl
 
+struct zip;
+
 class ZipControl : public QObject
 {
     Q_OBJECT
@@ -76,6 +79,9 @@ public:
     // Unpacks the listed members. 0 when every one was written, else the
     // error code (or 1 for a stop by abort).
     int extract(int flags);
+    // The same for an archive held in memory (one read from a database); the
+    // bytes must stay unchanged until it returns.
+    int extractFrom(const QByteArray &archive);
 
     // The reason of the last failure, for logs and tests.
     QString lastError() const { return m_lastError; }
@@ -92,6 +98,8 @@ Q_SIGNALS:
 private:
     QString m_lastError;
     int fail(quint16 code, const QString &description, bool raise = true);
+    // The checks and the unpacking of an opened archive, which it closes.
+    int extractOpened(zip *za, qint64 archiveSize);
     bool writeSpanned(const QString &whole, const QString &letter, const QString &folder, const QString &name);
     QString readSpanned(const QString &folder, const QString &name, const QString &workDir, int *code);
 };

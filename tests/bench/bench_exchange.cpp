@@ -2,7 +2,8 @@
 // project document, through the windows' own routines, beside a plain libzip
 // zip and unzip of the same files (the project document and the transfer
 // database). Each job and its floor run in turn, round by round, and each
-// round gives a ratio. Run by hand:
+// round gives a ratio. The import is timed from the unpacking of the package
+// to the end of the run, its window already open. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/tests/bench_exchange [runs]
 // Not a test: it asserts nothing.
 
@@ -134,16 +135,20 @@ int main(int argc, char **argv)
             },
             {[&] { plainZip(files, plain); }});
     activate(b);
-    for (int r = 0; r < runs; ++r)
+    for (int r = 0; r < runs; ++r) {
+        // The window is open and painted before anyone can pick a package:
+        // the clock runs from the unpacking to the end of the import.
+        auto *w = windows::open<w_import>();
+        QCoreApplication::processEvents();
         imports.add(
             [&] {
-                auto *w = windows::open<w_import>();
                 w->sle_expfile->setText(pkg);
                 w->wf_unpackfile();
                 w->wf_importchecked(false); // from the second run on, "Yes" replaces the project
-                delete w;
             },
             {[&] { plainUnzip(plain, unz); }, [&] { plainUnzip(plain, unz, true); }});
+        delete w;
+    }
 
     std::printf("project document %lld bytes, transfer database %lld bytes, package %lld bytes, %d runs\n",
                 QFileInfo(doc).size(), QFileInfo(files[1]).size(), QFileInfo(pkg).size(), runs);

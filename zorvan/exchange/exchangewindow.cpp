@@ -299,6 +299,7 @@ void ExchangeWindow::showProgress(const QString &caption)
     st_process->setVisible(true);
     st_tip->repaint();
     hpb_zipprocess->repaint();
+    m_lastPaint.start();
 }
 
 void ExchangeWindow::hideProgress()
@@ -311,13 +312,22 @@ void ExchangeWindow::hideProgress()
 void ExchangeWindow::setProgress(int position, const QString &counter)
 {
     // Painted at once (the work holds the event loop), but only when what is
-    // shown changes: progress comes far more often than that.
+    // shown changes, and at most every kProgressPaintMs: one unpacking sends a
+    // hundred figures in a few milliseconds, and a paint of the bar costs
+    // about a millisecond. A figure left unpainted is painted with the next
+    // one or by the next pass of the event loop (the box that ends each run).
     if (position == hpb_zipprocess->value() && counter == st_process->text())
         return;
     hpb_zipprocess->setValue(position);
     st_process->setText(counter);
+    if (m_lastPaint.isValid() && m_lastPaint.elapsed() < kProgressPaintMs) {
+        hpb_zipprocess->update();
+        st_process->update();
+        return;
+    }
     hpb_zipprocess->repaint();
     st_process->repaint();
+    m_lastPaint.start();
 }
 
 void ExchangeWindow::setHelpText(const QString &text)

@@ -7,6 +7,7 @@
 
 #include "pubqeld/dataentry/w_datawindow_base.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 class QGroupBox;
@@ -99,5 +100,8 @@ private:
     QString m_toggle;
     bool m_saveDialog;
     QString m_keptTip;
+    // When the progress was last painted.
+    QElapsedTimer m_lastPaint;
+    static constexpr qint64 kProgressPaintMs = 40;
     bool m_closing = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 
@@ -22,7 +23,12 @@ public:
         if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
             sqlite3_close(m_db);
             m_db = nullptr;
+            return;
         }
+        // The check and the document's read pass over the pages a few times
+        // at most: a small cache reuses its buffers, where the default one
+        // took fresh memory for every page (dearer than reading one again).
+        sqlite3_exec(m_db, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
     }
     ~Db() { sqlite3_close(m_db); }
     bool ok() const { return m_db; }
@@ -47,6 +53,38 @@ public:
         }
         sqlite3_finalize(st);
         return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+
+    // The value of column of the row of table whose XM_ID is id, as bytes,
+    // read straight into its buffer (none of SQLite's own copies).
+    bool bytes(const QString &table, const QString &column, const QString &id, QByteArray &out)
+    {
+        out.clear();
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db,
+                               QStringLiteral("SELECT rowid FROM %1 WHERE XM_ID = ?").arg(table).toUtf8().constData(),
+                               -1, &st, nullptr)
+            != SQLITE_OK)
+            return false;
+        const QByteArray b = id.toUtf8();
+        sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        const sqlite3_int64 rowid = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_finalize(st);
+        if (rc != SQLITE_ROW)
+            return rc == SQLITE_DONE;
+        sqlite3_blob *blob = nullptr;
+        bool ok =
+            sqlite3_blob_open(m_db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, 0, &blob)
+            == SQLITE_OK;
+        if (ok) {
+            out = QByteArray(sqlite3_blob_bytes(blob), Qt::Uninitialized);
+            ok = sqlite3_blob_read(blob, out.data(), int(out.size()), 0) == SQLITE_OK;
+        }
+        sqlite3_blob_close(blob);
+        if (!ok)
+            out.clear();
+        return ok;
     }
 
 private:
@@ -149,6 +187,16 @@ QString checkTransferDatabase(const QString &file)
                 return QStringLiteral("project id not allowed in %1").arg(t.name);
     }
     return {};
+}
+
+QByteArray packedDocument(const QString &file, const QString &table, const QString &id)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QByteArray out;
+    Db db(file);
+    if (db.ok() && plainName.match(table).hasMatch())
+        db.bytes(table, kDocumentColumn, id, out);
+    return out;
 }
 
 } // namespace exchange

@@ -6,6 +6,7 @@
 // tables or indexes of its own), every value must be of its column's type and
 // width, and every project id must be one that may become a file name.
 
+#include <QByteArray>
 #include <QString>
 
 namespace exchange {
@@ -13,6 +14,12 @@ namespace exchange {
 // An empty text when the file is a sound transfer database, else the reason
 // (for logs and tests; the user is told that the package is damaged).
 QString checkTransferDatabase(const QString &file);
+
+// The packed project document of project id in a checked transfer database
+// (table is one of the document tables), read from the file itself: through
+// the ODBC driver a blob travels as hex text, which costs many times the
+// unpacking. Empty when there is none or it cannot be read.
+QByteArray packedDocument(const QString &file, const QString &table, const QString &id);
 
 // The text the user sees for a package whose contents fail these checks.
 inline const QString kDamagedPackageText = QStringLiteral("项目数据文件已损坏或格式不正确，未导入任何数据！");

@@ -6,6 +6,7 @@
 #include "pubqeld/database/datasources.h"
 #include "pubqeld/services/blobfile.h"
 #include "pubqeld/services/messageroute.h"
+#include "zorvan/exchange/movcheck.h"
 #include "zorvan/exchange/projectstage.h"
 #include "zorvan/exchange/rowcopy.h"
 #include "zorvan/exchange/transferformat.h"
@@ -37,24 +38,17 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     QTemporaryDir work(installPath(QStringLiteral("\\IMP\\.project-XXXXXX")));
     QString restored;
     if (!prefix.isNull()) {
-        QVariantList into;
-        gtr_mov->selectInto(
-            QStringLiteral("SELECT %1 FROM %2 WHERE XM_ID = ?").arg(kDocumentColumn, documentTable(prefix)), {sourceId},
-            into);
-        const QByteArray blob = into.value(0).toByteArray();
+        const QByteArray blob = packedDocument(gtr_mov->databaseFile(), documentTable(prefix), sourceId);
         ZipControl *zip = prefix == QLatin1String("NR") ? nr : bj;
-        const QString packed = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".TMP");
-        QFile packedFile(packed);
-        // A private folder: written plainly, read back at once by the unpacking.
-        if (blob.isEmpty() || !work.isValid() || !packedFile.open(QIODevice::WriteOnly)
-            || packedFile.write(blob) != blob.size() || !packedFile.flush()) {
+        // Unpacked from memory into a private folder: the packed bytes need
+        // no file of their own.
+        if (blob.isEmpty() || !work.isValid()) {
             ok = false;
         } else {
             zip->extractdirectory = work.path();
-            zip->zipfilename = packed;
             zip->extractmembers = {prefix + QStringLiteral(".CPY")};
             zip->exactmembers = true;
-            if (zip->extract(0) == 0)
+            if (zip->extractFrom(blob) == 0)
                 restored = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".CPY");
             else
                 ok = false;
