@@ -15,6 +15,9 @@ TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
     setColumnCount(1);
     header()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every item is one line of text in the tree's font: the view takes the
+    // first item's height for all instead of measuring each label.
+    setUniformRowHeights(true);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *) { onCurrentChanged(current); });
     // Items removed by Qt's own item API take their handles with them.
