@@ -127,11 +127,18 @@ TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
     ASSERT_TRUE(tool(p, "uo_add")); // checks the project in hand: its name is missing
     ASSERT_TRUE(waitBoxActive(p, QStringLiteral("'被推荐人姓名''必须填写!"))) << boxTexts(p).join(u'|').toStdString();
     ASSERT_TRUE(desk->key("Return"));
-    EXPECT_TRUE(DesktopSession::waitFor([&] {
-        return level(p, QStringLiteral("w_loadon")) > level(p, QStringLiteral("w_baseinfo"))
-               && level(p, QStringLiteral("w_baseinfo")) >= 0;
-    })) << "turner "
-        << level(p, QStringLiteral("w_loadon")) << ", page " << level(p, QStringLiteral("w_baseinfo"));
+    // A longer wait than the others: under a loaded machine the turner's
+    // half-second rounds and the window manager's answers can lag.
+    EXPECT_TRUE(DesktopSession::waitFor(
+        [&] {
+            return level(p, QStringLiteral("w_loadon")) > level(p, QStringLiteral("w_baseinfo"))
+                   && level(p, QStringLiteral("w_baseinfo")) >= 0;
+        },
+        10000))
+        << "turner " << level(p, QStringLiteral("w_loadon")) << ", page " << level(p, QStringLiteral("w_baseinfo"))
+        << ", turner as the program sees it: "
+        << QJsonDocument(p.get(QStringLiteral("w_loadon"))).toJson(QJsonDocument::Compact).toStdString()
+        << ", active window " << desk->activeWindow();
 
     // Another program over the turner's place, brought to the front.
     const QRect turner = rectOf(p.get(QStringLiteral("w_loadon")).value(QStringLiteral("geometry")).toObject());
