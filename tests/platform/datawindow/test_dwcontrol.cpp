@@ -143,6 +143,15 @@ private:
 class DwControlTest : public TessalyTest
 {
 protected:
+    // A database DAT/DW.DB made by `sql`, connected through its own data source.
+    void openDatabase(Transaction &trans, const char *sql)
+    {
+        const QString file = env->installFolder() + QStringLiteral("/DAT/DW.DB");
+        ASSERT_TRUE(dbtest::makeDatabase(file, sql));
+        dbtest::registerDataSource(QStringLiteral("QXT"), file);
+        ASSERT_EQ(dbtest::connect(trans, QStringLiteral("QXT")), 0) << trans.SQLErrText.toStdString();
+    }
+
     void SetUp() override
     {
         TessalyTest::SetUp();
@@ -529,14 +538,11 @@ TEST_F(DwControlTest, GridHeaderClickCheckBoxAndWheel)
 
 TEST_F(DwControlTest, RetrieveUpdateAndDatabaseErrorReachTheControl)
 {
-    const QString file = env->installFolder() + QStringLiteral("/DAT/DW.DB");
-    ASSERT_TRUE(dbtest::makeDatabase(file,
-                                     "CREATE TABLE T_XM (XM_ID VARCHAR(10) NOT NULL PRIMARY KEY, XM_NAME VARCHAR(10));"
-                                     "INSERT INTO T_XM VALUES ('a', '甲');"
-                                     "INSERT INTO T_XM VALUES ('b', '乙');"));
-    dbtest::registerDataSource(QStringLiteral("QXT"), file);
     Transaction trans;
-    ASSERT_EQ(dbtest::connect(trans, QStringLiteral("QXT")), 0) << trans.SQLErrText.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openDatabase(trans, "CREATE TABLE T_XM (XM_ID VARCHAR(10) NOT NULL PRIMARY KEY, XM_NAME "
+                                                "VARCHAR(10));"
+                                                "INSERT INTO T_XM VALUES ('a', '甲');"
+                                                "INSERT INTO T_XM VALUES ('b', '乙');"));
 
     load(R"json({ "name": "d_xm", "presentation": "grid",
       "select": "SELECT T_XM.XM_ID, T_XM.XM_NAME FROM T_XM ORDER BY T_XM.XM_ID",
@@ -774,14 +780,11 @@ TEST_F(DwControlTest, CtrlEnterBreaksTheLineOfAMultiLineCell)
 // row, its current column in the tab order and its editor on that cell.
 TEST_F(DwControlTest, ARetrieveKeepsTheLayoutANewDefinitionReplacesIt)
 {
-    const QString file = env->installFolder() + QStringLiteral("/DAT/DW.DB");
-    ASSERT_TRUE(dbtest::makeDatabase(file, "CREATE TABLE T (XM_ID VARCHAR(40), XM_NAME VARCHAR(10), XM_DATE DATE,"
-                                           " XM_NUM NUMERIC);"
-                                           "INSERT INTO T VALUES ('a', '甲', NULL, 1);"
-                                           "INSERT INTO T VALUES ('b', '乙', NULL, 2);"));
-    dbtest::registerDataSource(QStringLiteral("QXT"), file);
     Transaction trans;
-    ASSERT_EQ(dbtest::connect(trans, QStringLiteral("QXT")), 0) << trans.SQLErrText.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openDatabase(trans, "CREATE TABLE T (XM_ID VARCHAR(40), XM_NAME VARCHAR(10), XM_DATE DATE,"
+                                                " XM_NUM NUMERIC);"
+                                                "INSERT INTO T VALUES ('a', '甲', NULL, 1);"
+                                                "INSERT INTO T VALUES ('b', '乙', NULL, 2);"));
     QByteArray json(kFreeForm);
     json.replace(R"("presentation": "freeform",)",
                  R"("presentation": "freeform", "arguments": [{"name": "id", "type": "string"}],)"
