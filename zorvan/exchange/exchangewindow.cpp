@@ -318,13 +318,17 @@ void ExchangeWindow::setProgress(int position, const QString &counter)
     // one or by the next pass of the event loop (the box that ends each run).
     if (position == hpb_zipprocess->value() && counter == st_process->text())
         return;
-    hpb_zipprocess->setValue(position);
-    st_process->setText(counter);
     if (m_lastPaint.isValid() && m_lastPaint.elapsed() < kProgressPaintMs) {
-        hpb_zipprocess->update();
-        st_process->update();
+        // QProgressBar::setValue repaints at once whenever the bar visibly
+        // moves; held back here, it is painted with the next pass.
+        hpb_zipprocess->setUpdatesEnabled(false);
+        hpb_zipprocess->setValue(position);
+        hpb_zipprocess->setUpdatesEnabled(true);
+        st_process->setText(counter);
         return;
     }
+    hpb_zipprocess->setValue(position);
+    st_process->setText(counter);
     hpb_zipprocess->repaint();
     st_process->repaint();
     m_lastPaint.start();
