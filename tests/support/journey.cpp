@@ -168,6 +168,20 @@ QStringList boxTexts(ProgramDriver &p)
     return out;
 }
 
+bool waitChecked(ProgramDriver &p, const QString &window, int row, const QString &state)
+{
+    const QString list = QStringLiteral("dw_work");
+    return p
+        .waitGet(
+            window, list,
+            [&](const QJsonObject &) {
+                return p.cell(window, list, row, QStringLiteral("xm_checked")).value(QStringLiteral("text")).toString()
+                       == state;
+            })
+        .value(QStringLiteral("ok"))
+        .toBool();
+}
+
 QVariant dbValue(const TestEnvironment &env, int kind, const QString &sql)
 {
     sqlite3 *db = nullptr;

@@ -53,6 +53,10 @@ QString cellText(ProgramDriver &p, const QString &window, int row, const QString
 // Texts of the boxes reported so far.
 QStringList boxTexts(ProgramDriver &p);
 
+// Waits until an exchange window's project list shows the row's check box
+// as `state` ("1" ticked, "0" not).
+bool waitChecked(ProgramDriver &p, const QString &window, int row, const QString &state = QStringLiteral("1"));
+
 // One value read from the work database of a kind (null when there is none).
 QVariant dbValue(const TestEnvironment &env, int kind, const QString &sql);
 

@@ -221,16 +221,7 @@ TEST_P(JourneyExport, OneProjectExportedToThePackageFile)
     ASSERT_GE(row, 0)
         << QJsonDocument(p.get(QStringLiteral("w_export"), QStringLiteral("dw_work"))).toJson().toStdString();
     ASSERT_TRUE(p.clickCell(QStringLiteral("w_export"), QStringLiteral("dw_work"), row, QStringLiteral("xm_checked")));
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_export"), QStringLiteral("dw_work"),
-                          [&](const QJsonObject &) {
-                              return p.cell(QStringLiteral("w_export"), QStringLiteral("dw_work"), row,
-                                            QStringLiteral("xm_checked"))
-                                         .value(QStringLiteral("text"))
-                                         .toString()
-                                     == QStringLiteral("1");
-                          })
-                    .value(QStringLiteral("ok"))
-                    .toBool());
+    ASSERT_TRUE(waitChecked(p, QStringLiteral("w_export"), row));
     ASSERT_TRUE(p.click(QStringLiteral("w_export"), QStringLiteral("cb_export")));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {

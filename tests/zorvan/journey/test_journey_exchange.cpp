@@ -153,22 +153,10 @@ void JourneyExchange::exportProject(ProgramDriver &p, const Project &pr, const Q
             row = r;
     ASSERT_GE(row, 1)
         << QJsonDocument(p.get(QStringLiteral("w_export"), QStringLiteral("dw_work"))).toJson().toStdString();
-    const auto checked = [&](int r) {
-        return p.cell(QStringLiteral("w_export"), QStringLiteral("dw_work"), r, QStringLiteral("xm_checked"))
-            .value(QStringLiteral("text"))
-            .toString();
-    };
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_export"), QStringLiteral("dw_work"),
-                          [&](const QJsonObject &) {
-                              return checked(1) == QStringLiteral("0") && checked(2) == QStringLiteral("0");
-                          })
-                    .value(QStringLiteral("ok"))
-                    .toBool());
+    ASSERT_TRUE(waitChecked(p, QStringLiteral("w_export"), 1, QStringLiteral("0")));
+    ASSERT_TRUE(waitChecked(p, QStringLiteral("w_export"), 2, QStringLiteral("0")));
     ASSERT_TRUE(p.clickCell(QStringLiteral("w_export"), QStringLiteral("dw_work"), row, QStringLiteral("xm_checked")));
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_export"), QStringLiteral("dw_work"),
-                          [&](const QJsonObject &) { return checked(row) == QStringLiteral("1"); })
-                    .value(QStringLiteral("ok"))
-                    .toBool());
+    ASSERT_TRUE(waitChecked(p, QStringLiteral("w_export"), row));
     const int seen = boxTexts(p).size();
     ASSERT_TRUE(p.click(QStringLiteral("w_export"), QStringLiteral("cb_export")));
     ASSERT_TRUE(waitNewBox(p, seen, QStringLiteral("数据导出完成！请将项目数据输出文件:\n ") + package))
@@ -189,16 +177,7 @@ void JourneyExchange::importPackage(ProgramDriver &p, const QString &package, bo
     ASSERT_TRUE(waitNewBox(p, seen, QStringLiteral("成功提取1个项目数据，请点击'导入数据'按钮导入数据！")))
         << boxTexts(p).join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(p.click(QStringLiteral("w_import"), QStringLiteral("uo_checkall")));
-    ASSERT_TRUE(p.waitGet(QStringLiteral("w_import"), QStringLiteral("dw_work"),
-                          [&](const QJsonObject &) {
-                              return p.cell(QStringLiteral("w_import"), QStringLiteral("dw_work"), 1,
-                                            QStringLiteral("xm_checked"))
-                                         .value(QStringLiteral("text"))
-                                         .toString()
-                                     == QStringLiteral("1");
-                          })
-                    .value(QStringLiteral("ok"))
-                    .toBool());
+    ASSERT_TRUE(waitChecked(p, QStringLiteral("w_import"), 1));
     seen = boxTexts(p).size();
     if (!answers.isEmpty()) {
         ASSERT_TRUE(p.answer(answers));
