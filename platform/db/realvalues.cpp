@@ -13,8 +13,8 @@ namespace {
 
 struct Shape
 {
-    QStringList names;
     QList<int> reals;
+    QString reading; // the text that reads the REAL columns exactly; empty: the statement's own
 };
 
 QMutex shapesLock;
@@ -77,11 +77,15 @@ bool execReading(QSqlQuery &q, const QString &sql, const QVariantList &params, Q
         if (!run(q, sql, params))
             return false;
         const QSqlRecord rec = q.record();
+        QStringList names;
         for (int i = 0; i < rec.count(); ++i) {
-            shape.names << rec.fieldName(i);
+            names << rec.fieldName(i);
             if (rec.field(i).metaType().id() == QMetaType::Double)
                 shape.reals << i;
         }
+        // Made once: kept statements and later runs read through it.
+        if (!shape.reals.isEmpty())
+            shape.reading = exactRealSelect(sql, names, shape.reals);
         {
             // Statements are few and fixed; texts that carry values (a
             // search) would make the list grow without end.
@@ -98,7 +102,7 @@ bool execReading(QSqlQuery &q, const QString &sql, const QVariantList &params, Q
     }
     if (realColumns)
         *realColumns = shape.reals;
-    return run(q, shape.reals.isEmpty() ? sql : exactRealSelect(sql, shape.names, shape.reals), params);
+    return run(q, shape.reading.isEmpty() ? sql : shape.reading, params);
 }
 
 std::optional<std::pair<QString, QList<int>>> knownReading(const QString &sql)
@@ -111,7 +115,7 @@ std::optional<std::pair<QString, QList<int>>> knownReading(const QString &sql)
             return std::nullopt;
         shape = *it;
     }
-    return std::make_pair(shape.reals.isEmpty() ? sql : exactRealSelect(sql, shape.names, shape.reals), shape.reals);
+    return std::make_pair(shape.reading.isEmpty() ? sql : shape.reading, shape.reals);
 }
 
 QVariant readValue(const QSqlQuery &q, int i, const QList<int> &realColumns)
