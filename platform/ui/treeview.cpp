@@ -2,7 +2,9 @@
 
 #include "platform/core/runtime.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <utility>
 
 namespace {
 constexpr int DataRole = Qt::UserRole;
@@ -293,7 +295,21 @@ int TreeView::collapseItem(long handle)
 
 void TreeView::setRedraw(bool on)
 {
-    setUpdatesEnabled(on);
+    // Updates are not switched off: the view keeps track of the rows that
+    // change, and turning them on would repaint the whole tree and what lies
+    // behind it.
+    m_redrawOff = !on;
+    if (on && std::exchange(m_paintHeld, false))
+        viewport()->update();
+}
+
+bool TreeView::viewportEvent(QEvent *event)
+{
+    if (m_redrawOff && event->type() == QEvent::Paint) {
+        m_paintHeld = true;
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
 }
 
 QList<long> TreeView::childHandles(long parent) const

@@ -69,7 +69,9 @@ public:
     int selectItem(long handle);
     int expandItem(long handle);
     int collapseItem(long handle);
-    // SetRedraw.
+    // SetRedraw. While off the tree paints nothing; turned on again it paints
+    // what changed in the meantime, the whole tree only when a paint was held
+    // back (a tree rebuilt with the same items is not painted again).
     void setRedraw(bool on);
 
     // The selected item, 0 when none.
@@ -82,6 +84,7 @@ public:
 protected:
     // The selectionchanged event; the default does nothing.
     virtual void selectionchanged(long oldhandle, long newhandle) {}
+    bool viewportEvent(QEvent *event) override;
 
 private:
     QTreeWidgetItem *makeItem(long handle, const TreeViewItem &item) const;
@@ -97,4 +100,6 @@ private:
     long m_nextHandle = 0;
     long m_selected = 0;
     bool m_quiet = false; // item changes in progress: Qt's own current-item moves are not the user's
+    bool m_redrawOff = false;
+    bool m_paintHeld = false; // a paint came while the redraw was off
 };

@@ -65,10 +65,22 @@ QString uf_xkcodetochinese(const QString &as_code, const QString &as_year, Trans
     if (!schema::isPlainName(table))
         return QStringLiteral("");
     const QString code = (as_code + QStringLiteral("00")).left(7);
-    const QString sql = QStringLiteral("SELECT xk_chdescr FROM %1 WHERE xk_majorcode1 || xk_majorcode2 || "
-                                       "xk_majorcode3 = ?")
-                            .arg(table);
-    return codehelp::shortDiscipline(fetchFirst(sql, {code}, atr_trans));
+    // The joined code can only match where the first part is a beginning of
+    // the code: that test, against the code's few beginnings, turns most rows
+    // away before their three parts are joined (the dictionary has no index on
+    // the joined code, and this runs for every discipline field at every row
+    // change).
+    QVariantList params;
+    QStringList marks;
+    for (qsizetype n = 0; n <= code.size(); ++n) {
+        params << code.left(n);
+        marks << QStringLiteral("?");
+    }
+    params << code;
+    const QString sql = QStringLiteral("SELECT xk_chdescr FROM %1 WHERE xk_majorcode1 IN (%2) AND xk_majorcode1 || "
+                                       "xk_majorcode2 || xk_majorcode3 = ?")
+                            .arg(table, marks.join(QLatin1Char(',')));
+    return codehelp::shortDiscipline(fetchFirst(sql, params, atr_trans));
 }
 
 void uf_transcode(const QString &as_datatable, const QString &as_column, const QString &as_codetable,

@@ -48,8 +48,13 @@ w_msg_base::w_msg_base(const QString &message, Qt::WindowFlags flags) : Window(n
 
     r_1 = new QFrame(this);
     r_1->setObjectName(QStringLiteral("r_1"));
-    r_1->setFrameShape(QFrame::Box);
-    r_1->setStyleSheet(QStringLiteral("QFrame#r_1 { border: 2px solid #1f5f99; }"));
+    // A plain two-pixel box in the frame colour, drawn by the frame itself (a
+    // style sheet would build a style for every window of the kind opened).
+    r_1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    r_1->setLineWidth(2);
+    QPalette framePal = r_1->palette();
+    framePal.setColor(QPalette::WindowText, QColor(0x1f, 0x5f, 0x99));
+    r_1->setPalette(framePal);
     r_1->setGeometry(0, 0, 380, 90);
     r_1->setAttribute(Qt::WA_TransparentForMouseEvents);
     r_1->lower();

@@ -26,6 +26,7 @@
 // Each year runs in a process of its own (the tool starts itself with
 // --year), so that one year's caches and memory do not reach the other's.
 // TESSALY_BENCH_WINDOWS=1 lists the windows shown before the switches.
+// TESSALY_BENCH_PAINTS=1 lists what each opening painted.
 
 #include "bench/quick.h"
 #include "platform/word/docxbuilder.h"
@@ -452,6 +453,36 @@ bool cloneYear(Year &y, int projects)
     return true;
 }
 
+// TESSALY_BENCH_PAINTS=1: after each opening, the widgets it painted, with
+// the number of paints and the pixels painted (what an opening repaints).
+class PaintTrace : public QObject
+{
+public:
+    QMap<QString, QPair<int, qint64>> seen;
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            QString path;
+            for (QWidget *w = static_cast<QWidget *>(o); w; w = w->parentWidget())
+                path = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->objectName()
+                       + QLatin1Char('/') + path;
+            const QRect r = static_cast<QPaintEvent *>(e)->region().boundingRect();
+            auto &v = seen[path];
+            ++v.first;
+            v.second += qint64(r.width()) * r.height();
+        }
+        return false;
+    }
+
+    void print() const
+    {
+        for (auto it = seen.begin(); it != seen.end(); ++it)
+            std::fprintf(stderr, "painted %dx %lld px %s\n", it.value().first, it.value().second, qPrintable(it.key()));
+        std::fprintf(stderr, "--\n");
+    }
+};
+
 // Clicks the project's item in the project list; the time from the click to
 // the events it caused handled.
 double switchTo(Year &y, long handle)
@@ -461,11 +492,21 @@ double switchTo(Year &y, long handle)
     list->scrollToItem(item);
     settle();
     const QPoint at = list->visualItemRect(item).center();
+    static PaintTrace *trace = qEnvironmentVariableIsSet("TESSALY_BENCH_PAINTS") ? new PaintTrace : nullptr;
+    if (trace) {
+        trace->seen.clear();
+        qApp->installEventFilter(trace);
+    }
     QElapsedTimer t;
     t.start();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     settle();
-    return t.nsecsElapsed() / 1e6;
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (trace) {
+        qApp->removeEventFilter(trace);
+        trace->print();
+    }
+    return ms;
 }
 
 void answerPrintChoice(const QString &choice)
@@ -667,7 +708,8 @@ QList<dw::SqlStatement> openingSelects(const QString &id)
     return out;
 }
 
-double bareSelects(Year &y, const QList<dw::SqlStatement> &selects)
+// Kept out of line so that a profile shows it apart from the opening.
+[[gnu::noinline]] double bareSelects(Year &y, const QList<dw::SqlStatement> &selects)
 {
     QElapsedTimer t;
     t.start();

@@ -23,6 +23,19 @@ protected:
     }
 };
 
+class PaintCountingTree : public TreeView
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        ++paints;
+        TreeView::paintEvent(e);
+    }
+};
+
 TreeView::TreeViewItem item(const QString &label, const QString &data = QString())
 {
     TreeView::TreeViewItem i;
@@ -215,4 +228,33 @@ TEST_F(TreeViewTest, NestedSelectionFromTheHandler)
     t.selectItem(b);
     EXPECT_EQ(t.events, (QList<QPair<long, long>>{{0, b}, {b, a}}));
     EXPECT_EQ(t.selectedHandle(), a);
+}
+
+// Redraw off holds the tree's paints back; turned on again, a tree that was
+// asked to paint meanwhile is painted whole, one that was not stays as it is
+// (switching projects turns it off and on around every opening).
+TEST_F(TreeViewTest, RedrawOffHoldsPaintsBack)
+{
+    PaintCountingTree t;
+    t.resize(200, 200);
+    const long a = t.insertItemLast(0, item(QStringLiteral("a")));
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    QCoreApplication::processEvents();
+
+    t.paints = 0;
+    t.setRedraw(false);
+    t.setItem(a, item(QStringLiteral("changed")));
+    t.viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t.paints, 0);
+    t.setRedraw(true);
+    QCoreApplication::processEvents();
+    EXPECT_GE(t.paints, 1);
+
+    t.paints = 0;
+    t.setRedraw(false);
+    t.setRedraw(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t.paints, 0);
 }

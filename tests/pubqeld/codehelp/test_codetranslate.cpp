@@ -67,6 +67,7 @@ TEST_F(CodeTranslate, DisciplinesArePaddedToSevenCharactersAndCutBeforeABracket)
     addDiscipline("990", "03", "00", QStringLiteral("甲（乙(丙)）"));
     addDiscipline("990", "04", "00", QStringLiteral("(开头)说明"));
     addDiscipline("990", "04", "11", QStringLiteral("  三级学科  "));
+    addDiscipline("98", "765", "43", QStringLiteral("位数不齐")); // the parts joined, whatever their lengths
 
     struct Case
     {
@@ -84,6 +85,7 @@ TEST_F(CodeTranslate, DisciplinesArePaddedToSevenCharactersAndCutBeforeABracket)
         {QStringLiteral("99003"), QStringLiteral("甲")},
         {QStringLiteral("99004"), QStringLiteral("")},
         {QStringLiteral("9900411"), QStringLiteral("三级学科")},
+        {QStringLiteral("9876543"), QStringLiteral("位数不齐")},
         {QString(), QStringLiteral("")},
     };
     for (const Case &c : cases) {
