@@ -29,6 +29,16 @@ namespace dataentry {
 
 namespace {
 
+// Writes a prompt into a page's prompt strip. The text it shows already is
+// not written again: that would repaint the strip at every row and field the
+// user passes, and at every project opened.
+void showPrompt(dw::DataWindow *strip, const QString &text)
+{
+    const QString column = QStringLiteral("prompt");
+    if (strip->getItemString(1, column) != text)
+        strip->setItem(1, column, text);
+}
+
 // The required colour RGB(200,231,255) as the runtime's colour value.
 constexpr long kRequiredColor = 16771016;
 
@@ -615,7 +625,7 @@ long EntryDataWindow::itemfocuschanged(int row, const QString &dwo)
             const QString strip = trimBlanks(r.prompt).isEmpty()
                                       ? QStringLiteral("")
                                       : QStringLiteral("【") + r.dpcname + QStringLiteral("】") + r.prompt;
-            idw_prompt->setItem(1, QStringLiteral("prompt"), strip);
+            showPrompt(idw_prompt, strip);
         }
     }
     if (m_variant == Variant::Base)
@@ -750,7 +760,7 @@ void uo_datawindow_base::hostSetPrompt(const QString &text)
 {
     // A page without a prompt strip shows no prompts.
     if (iw_host && iw_host->idw_prompt)
-        iw_host->idw_prompt->setItem(1, QStringLiteral("prompt"), text);
+        dataentry::showPrompt(iw_host->idw_prompt, text);
 }
 
 long uo_datawindow_base::hostTriggerEvent(const QString &name)

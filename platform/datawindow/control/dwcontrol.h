@@ -37,6 +37,7 @@
 #include <QRect>
 #include <functional>
 
+class QStaticText;
 class Transaction;
 
 namespace dw {
@@ -201,6 +202,7 @@ private:
 
     void connectStore();
     const Layout &layout() const;
+    const QStaticText &labelText(const QString &text) const;
     void invalidateLayout();
     // What a reset of the rows asks of the view when the layout stands.
     void rowsResetKeepingLayout();

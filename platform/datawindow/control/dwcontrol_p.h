@@ -9,11 +9,13 @@
 #include "platform/datawindow/control/dwcelleditor.h"
 #include "platform/datawindow/control/dwcontrol.h"
 
+#include <QHash>
 #include <QLine>
 #include <QList>
 #include <QPair>
 #include <QPointer>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 
 namespace dw {
@@ -50,6 +52,9 @@ struct DataWindow::Private
     int editorRow = 0;
     int editorColumn = 0;
     QList<QPair<QPointer<QWidget>, QString>> overlays;
+    // The labels' texts laid out once: a page's labels stay as they are while
+    // its values change from row to row and project to project.
+    QHash<QString, QStaticText> labelTexts;
     bool constructed = false;
     bool constructing = false;
     bool inAccept = false;

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QtMath>
 
 namespace dw {
 
@@ -263,6 +264,21 @@ QString DataWindow::displayText(int row, int column) const
     return d->store->displayText(row, column);
 }
 
+const QStaticText &DataWindow::labelText(const QString &text) const
+{
+    // Labels changed at run time (Modify) come as new texts; a page has a few
+    // dozen labels, so a table that keeps growing is cleared.
+    if (d->labelTexts.size() > 1000)
+        d->labelTexts.clear();
+    auto it = d->labelTexts.find(text);
+    if (it == d->labelTexts.end()) {
+        QStaticText st(text);
+        st.setTextFormat(Qt::PlainText);
+        it = d->labelTexts.insert(text, st);
+    }
+    return it.value();
+}
+
 void DataWindow::paintEvent(QPaintEvent *e)
 {
     QPainter p(viewport());
@@ -345,17 +361,22 @@ void DataWindow::paintEvent(QPaintEvent *e)
         else {
             // One line, clipped to the cell as the runtime draws it. Drawing at
             // a point shapes the text once; a rectangle layout would shape it
-            // again to place it.
+            // again to place it. A label keeps its shaped text from one paint
+            // to the next.
             const QFontMetrics fm = p.fontMetrics();
+            const QStaticText *label = it.type == QLatin1String("text") ? &labelText(text) : nullptr;
             int x = tr.left();
             if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
-                const int w = fm.horizontalAdvance(text);
+                const int w = label ? qCeil(label->size().width()) : fm.horizontalAdvance(text);
                 x = (align & Qt::AlignRight) ? tr.right() + 1 - w : tr.left() + (tr.width() - w) / 2;
             }
-            const int y = tr.top() + (tr.height() - fm.height()) / 2 + fm.ascent();
+            const int top = tr.top() + (tr.height() - fm.height()) / 2;
             p.save();
             p.setClipRect(tr, Qt::IntersectClip);
-            p.drawText(QPoint(x, y), text);
+            if (label)
+                p.drawStaticText(QPoint(x, top), *label);
+            else
+                p.drawText(QPoint(x, top + fm.ascent()), text);
             p.restore();
         }
     };
