@@ -22,6 +22,18 @@ DynamicStagingArea *sqlsa = nullptr;
 
 namespace {
 
+db::ReadWatcher &readWatcher()
+{
+    static db::ReadWatcher watcher;
+    return watcher;
+}
+
+void tellRead(const QString &sql, const QVariantList &params)
+{
+    if (const db::ReadWatcher &w = readWatcher())
+        w(sql, params);
+}
+
 qint64 nextSerial()
 {
     static qint64 serial = 0;
@@ -376,6 +388,7 @@ std::shared_ptr<QSqlQuery> Transaction::preparedStatement(const QString &sql, QS
 
 bool Transaction::runRead(const QString &sql, const QVariantList &params, Read &read, QSqlError *error)
 {
+    tellRead(sql, params);
     read = Read();
     if (const auto known = db::knownReading(sql)) {
         std::shared_ptr<QSqlQuery> kept = preparedStatement(known->first, error);
@@ -503,6 +516,7 @@ qint64 Transaction::execute(const QString &sql, const QVariantList &params)
 
 qint64 Transaction::selectInto(const QString &sql, const QVariantList &params, QVariantList &into)
 {
+    tellRead(sql, params);
     QSqlQuery q;
     if (!run(q, sql, params))
         return SQLCode;
@@ -521,6 +535,7 @@ qint64 Transaction::selectInto(const QString &sql, const QVariantList &params, Q
 
 qint64 Transaction::selectRows(const QString &sql, const QVariantList &params, QList<QVariantList> &rows)
 {
+    tellRead(sql, params);
     rows.clear();
     QSqlQuery q;
     if (!run(q, sql, params))
@@ -629,6 +644,11 @@ qint64 DynamicStagingArea::close()
 }
 
 namespace db {
+
+void setReadWatcher(ReadWatcher watcher)
+{
+    readWatcher() = std::move(watcher);
+}
 
 void createSystemObjects()
 {

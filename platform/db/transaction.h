@@ -31,6 +31,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QSqlError;
@@ -173,6 +174,13 @@ namespace db {
 // databases keep them so, and the driver's own conversions differ by declared
 // type), booleans as 1/0, and a NULL of no type as a NULL text.
 QVariant bindable(const QVariant &v);
+
+// Tells `watcher` every SELECT that a transaction runs (the data windows'
+// retrieves, the dynamic cursor's and the static SELECTs), with its bound
+// values, before it runs; an empty function stops. For measuring what a piece
+// of work reads (a benchmark runs the same statements bare).
+using ReadWatcher = std::function<void(const QString &sql, const QVariantList &params)>;
+void setReadWatcher(ReadWatcher watcher);
 }
 
 // The system objects sqlca (a transaction the program only creates and

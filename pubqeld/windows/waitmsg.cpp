@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 
@@ -45,6 +46,7 @@ w_msg_base::w_msg_base(const QString &message, Qt::WindowFlags flags) : Window(n
     QFont f = st_msg->font();
     f.setPointSizeF(f.pointSizeF() + 1);
     st_msg->setFont(f);
+    st_msg->installEventFilter(this);
 
     r_1 = new QFrame(this);
     r_1->setObjectName(QStringLiteral("r_1"));
@@ -67,8 +69,19 @@ void w_msg_base::paintNow()
     // Lets the window system map the window, then draws it synchronously; user
     // input (and anything arriving on sockets) waits, so nothing else runs in
     // the middle of the opener's work.
+    m_messagePainted = false;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-    repaint();
+    // The window shown or its message changed is mostly painted by now; a
+    // second paint would only draw the same again.
+    if (!m_messagePainted)
+        repaint();
+}
+
+bool w_msg_base::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == st_msg && event->type() == QEvent::Paint)
+        m_messagePainted = true;
+    return Window::eventFilter(watched, event);
 }
 
 w_wait_msg::w_wait_msg(QWidget *parent)

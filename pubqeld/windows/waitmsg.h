@@ -28,6 +28,10 @@ public:
 
 protected:
     w_msg_base(const QString &message, Qt::WindowFlags flags);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_messagePainted = false;
 };
 
 class w_wait_msg : public w_msg_base

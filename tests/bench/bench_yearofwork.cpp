@@ -761,12 +761,19 @@ int serveYear(int projects)
             if (h == current)
                 h = items.at((round * 7919 + 4) % items.size());
             current = h;
+            // Every SELECT the opening runs, as it runs them.
+            QList<dw::SqlStatement> ran;
+            db::setReadWatcher([&ran](const QString &sql, const QVariantList &params) {
+                ran << dw::SqlStatement{sql, params};
+            });
             const double ms = switchTo(y, h);
+            db::setReadWatcher({});
             TreeView::TreeViewItem item;
             list->getItem(h, item);
             const QString id = y.main->uo_content->tv_dir->is_xmid.trimmed();
             const bool opened = id == item.data.toString().trimmed() && boxTexts().isEmpty();
-            std::printf("%.3f %.3f\n", opened ? ms : -1, bareSelects(y, openingSelects(id)));
+            std::printf("%.3f %.3f %.3f %lld\n", opened ? ms : -1, bareSelects(y, ran),
+                        bareSelects(y, openingSelects(id)), qlonglong(ran.size()));
         } else {
             break;
         }
@@ -821,6 +828,7 @@ int sideBySide(int rounds, int small, int large)
     // The first of each fills the caches.
     ask(a, "save"), ask(b, "save"), ask(a, "open"), ask(b, "open");
     QList<double> saveA, saveB, saveRatio, cpuA, cpuB, cpuRatio, openA, openB, bareA, bareB, openRatioA, openRatioB;
+    QList<double> retrA, retrB, retrRatioA, retrRatioB, countA, countB;
     for (int r = 0; r < rounds; ++r) {
         // Who goes first alternates from round to round.
         QProcess *first = r % 2 ? &b : &a, *second = r % 2 ? &a : &b;
@@ -828,8 +836,8 @@ int sideBySide(int rounds, int small, int large)
         QList<double> of = ask(*first, "open"), os = ask(*second, "open");
         const QList<double> &sa = r % 2 ? ss : sf, &sb = r % 2 ? sf : ss;
         const QList<double> &oa = r % 2 ? os : of, &ob = r % 2 ? of : os;
-        if (sa.size() != 2 || sb.size() != 2 || oa.size() != 2 || ob.size() != 2 || sa[0] < 0 || sb[0] < 0 || oa[0] < 0
-            || ob[0] < 0 || oa[1] <= 0 || ob[1] <= 0) {
+        if (sa.size() != 2 || sb.size() != 2 || oa.size() != 4 || ob.size() != 4 || sa[0] < 0 || sb[0] < 0 || oa[0] < 0
+            || ob[0] < 0 || oa[1] <= 0 || ob[1] <= 0 || oa[2] <= 0 || ob[2] <= 0) {
             std::fprintf(stderr, "round %d failed\n", r + 1);
             return 1;
         }
@@ -837,6 +845,8 @@ int sideBySide(int rounds, int small, int large)
         cpuA << sa[1], cpuB << sb[1], cpuRatio << sb[1] / sa[1];
         openA << oa[0], openB << ob[0], bareA << oa[1], bareB << ob[1];
         openRatioA << oa[0] / oa[1], openRatioB << ob[0] / ob[1];
+        retrA << oa[2], retrB << ob[2], retrRatioA << oa[0] / oa[2], retrRatioB << ob[0] / ob[2];
+        countA << oa[3], countB << ob[3];
     }
     a.closeWriteChannel(), b.closeWriteChannel();
     a.waitForFinished(-1), b.waitForFinished(-1);
@@ -849,10 +859,17 @@ int sideBySide(int rounds, int small, int large)
                 qPrintable(range(cpuRatio, "%.2f")));
     std::printf("| open a project from the list | %d projects %s ms | %d projects %s ms |\n", small,
                 qPrintable(range(openA, "%.1f")), large, qPrintable(range(openB, "%.1f")));
-    std::printf("| its SELECTs through bare Qt SQL | %d projects %s ms | %d projects %s ms |\n", small,
-                qPrintable(range(bareA, "%.2f")), large, qPrintable(range(bareB, "%.2f")));
-    std::printf("| opening / bare SELECTs | %d projects %s | %d projects %s |\n", small,
+    std::printf(
+        "| every SELECT it ran, through bare Qt SQL | %d projects %s ms (%s statements) | %d projects %s ms (%s "
+        "statements) |\n",
+        small, qPrintable(range(bareA, "%.2f")), qPrintable(range(countA, "%.0f")), large,
+        qPrintable(range(bareB, "%.2f")), qPrintable(range(countB, "%.0f")));
+    std::printf("| opening / every SELECT it ran | %d projects %s | %d projects %s |\n", small,
                 qPrintable(range(openRatioA, "%.1f")), large, qPrintable(range(openRatioB, "%.1f")));
+    std::printf("| its retrieves alone, through bare Qt SQL | %d projects %s ms | %d projects %s ms |\n", small,
+                qPrintable(range(retrA, "%.2f")), large, qPrintable(range(retrB, "%.2f")));
+    std::printf("| opening / its retrieves alone | %d projects %s | %d projects %s |\n", small,
+                qPrintable(range(retrRatioA, "%.1f")), large, qPrintable(range(retrRatioB, "%.1f")));
     return 0;
 }
 

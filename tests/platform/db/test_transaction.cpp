@@ -554,3 +554,27 @@ TEST_F(TransactionTest, TheStagingAreaReadsAgainThroughItsKeptStatement)
     ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO R VALUES ('x', 5, '0.5')")), 0);
     EXPECT_EQ(read(sa, 1), (QStringList{QStringLiteral("5=0.5")}));
 }
+
+// A watcher hears every read with its values (the static SELECTs, the dynamic
+// cursor's), and nothing that writes; cleared, it hears nothing more.
+TEST_F(TransactionTest, AReadWatcherHearsEveryReadAndNoWrite)
+{
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
+    QList<QPair<QString, QVariantList>> heard;
+    db::setReadWatcher([&heard](const QString &sql, const QVariantList &params) { heard.append({sql, params}); });
+    const QString byKey = QStringLiteral("SELECT N FROM A WHERE K = ?");
+    EXPECT_EQ(one(t, byKey, {QStringLiteral("b")}).toInt(), 2);
+    QList<QVariantList> rows;
+    EXPECT_EQ(t.selectRows(QStringLiteral("SELECT K FROM A"), {}, rows), 0);
+    DynamicStagingArea sa;
+    ASSERT_EQ(sa.prepare(byKey, &t), 0);
+    ASSERT_EQ(sa.open({QStringLiteral("a")}), 0);
+    sa.close();
+    EXPECT_EQ(t.execute(QStringLiteral("UPDATE A SET N = ? WHERE K = ?"), {3, QStringLiteral("a")}), 0);
+    db::setReadWatcher({});
+    one(t, byKey, {QStringLiteral("a")});
+    EXPECT_EQ(heard, (QList<QPair<QString, QVariantList>>{{byKey, {QStringLiteral("b")}},
+                                                          {QStringLiteral("SELECT K FROM A"), {}},
+                                                          {byKey, {QStringLiteral("a")}}}));
+}
