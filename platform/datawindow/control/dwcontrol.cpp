@@ -14,7 +14,11 @@ namespace detail {
 
 QString rowProperty(const DataStore *store, const QString &object, const char *property, int row)
 {
-    const QString raw = store->property(object, QLatin1String(property));
+    return rowValue(store, store->property(object, QLatin1String(property)), row);
+}
+
+QString rowValue(const DataStore *store, const QString &raw, int row)
+{
     const int t = raw.indexOf(QLatin1String("~t"));
     if (t < 0 || row <= 0)
         return t < 0 ? raw : raw.left(t).trimmed().remove(QLatin1Char('"'));

@@ -29,6 +29,10 @@ struct DataWindow::Item
     int column = 0; // for columns
     QRect rect;
     QLine line; // for lines
+    // What draws it, as the definition states it (a value, or a value, "~t"
+    // and an expression for each row: rowValue), read with the layout, which
+    // is read again when a property changes.
+    QString visible, background, color, penColor, alignment, text, expression;
 };
 
 struct DataWindow::Layout
@@ -75,6 +79,8 @@ namespace detail {
 
 // A property that may carry a per-row expression after "~t" ("0~tif(...)").
 QString rowProperty(const DataStore *store, const QString &object, const char *property, int row);
+// The same for a property's text already read.
+QString rowValue(const DataStore *store, const QString &raw, int row);
 // The whole number a text starts with, or fallback.
 int leadingInt(const QString &s, int fallback);
 // Whether w is self or lies inside it.

@@ -59,6 +59,14 @@ const DataWindow::Layout &DataWindow::layout() const
         } else {
             it.rect = QRect(unitsX("x"), unitsY("y"), unitsX("width"), unitsY("height"));
         }
+        const auto read = [&](const char *property) { return s->property(name, QLatin1String(property)); };
+        it.visible = read("visible");
+        it.background = read("background.color");
+        it.color = read("color");
+        it.penColor = read("pen.color");
+        it.alignment = read("alignment").trimmed();
+        it.text = read("text");
+        it.expression = read("expression");
         QString band = s->property(name, QStringLiteral("band")).trimmed().toLower();
         if (band.isEmpty())
             band = QStringLiteral("detail");
@@ -167,7 +175,7 @@ QString DataWindow::objectAt(const QPoint &pos, int *row) const
             const Item &it = l.detail.at(i);
             if ((pass == 0) != (it.column > 0))
                 continue;
-            if (it.rect.contains(inBand) && leadingInt(rowProperty(d->store, it.name, "visible", r), 1) != 0)
+            if (it.rect.contains(inBand) && leadingInt(rowValue(d->store, it.visible, r), 1) != 0)
                 return it.name;
         }
     return {};
@@ -295,15 +303,15 @@ void DataWindow::paintEvent(QPaintEvent *e)
 
     auto paintItem = [&](const Item &it, const QPoint &origin, int row) {
         const QRect r = it.rect.translated(origin);
-        if (!r.intersects(area) || leadingInt(rowProperty(s, it.name, "visible", row), 1) == 0)
+        if (!r.intersects(area) || leadingInt(rowValue(s, it.visible, row), 1) == 0)
             return;
         if (it.type == QLatin1String("line")) {
-            const QString pen = rowProperty(s, it.name, "pen.color", row);
+            const QString pen = rowValue(s, it.penColor, row);
             p.setPen(pen.isEmpty() ? QColor(Qt::black) : toColor(colorValue(pen)));
             p.drawLine(it.line.translated(origin));
             return;
         }
-        const QString bg = rowProperty(s, it.name, "background.color", row);
+        const QString bg = rowValue(s, it.background, row);
         if (!bg.isEmpty())
             p.fillRect(r, toColor(colorValue(bg)));
         if (it.type == QLatin1String("rectangle")) {
@@ -311,7 +319,7 @@ void DataWindow::paintEvent(QPaintEvent *e)
             p.drawRect(r.adjusted(0, 0, -1, -1));
             return;
         }
-        const QString fg = rowProperty(s, it.name, "color", row);
+        const QString fg = rowValue(s, it.color, row);
         p.setPen(fg.isEmpty() ? palette().color(QPalette::Text) : toColor(colorValue(fg)));
         QString text;
         Qt::Alignment align = Qt::AlignVCenter;
@@ -338,17 +346,17 @@ void DataWindow::paintEvent(QPaintEvent *e)
                 ci.type() == ColumnType::Long || ci.type() == ColumnType::Number || ci.type() == ColumnType::Decimal;
             align |= number ? Qt::AlignRight : Qt::AlignLeft;
         } else if (it.type == QLatin1String("text")) {
-            text = s->property(it.name, QStringLiteral("text"));
+            text = it.text;
             align |= l.grid && r.top() < l.headerHeight ? Qt::AlignHCenter : Qt::AlignLeft;
         } else if (it.type == QLatin1String("compute")) {
             if (row < 1)
                 return;
-            text = s->evaluate(s->property(it.name, QStringLiteral("expression")), row).toString();
+            text = s->evaluate(it.expression, row).toString();
             align |= Qt::AlignLeft;
         } else {
             return;
         }
-        const QString a = s->property(it.name, QStringLiteral("alignment")).trimmed();
+        const QString &a = it.alignment;
         if (a == QLatin1String("0"))
             align = Qt::AlignVCenter | Qt::AlignLeft;
         else if (a == QLatin1String("1"))
