@@ -37,6 +37,7 @@
 #include <QRect>
 #include <functional>
 
+class QFont;
 class QStaticText;
 class Transaction;
 
@@ -202,7 +203,7 @@ private:
 
     void connectStore();
     const Layout &layout() const;
-    const QStaticText &labelText(const QString &text) const;
+    const QStaticText &labelText(const QString &text, const QFont &font) const;
     void invalidateLayout();
     // What a reset of the rows asks of the view when the layout stands.
     void rowsResetKeepingLayout();

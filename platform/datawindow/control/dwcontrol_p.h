@@ -9,6 +9,7 @@
 #include "platform/datawindow/control/dwcelleditor.h"
 #include "platform/datawindow/control/dwcontrol.h"
 
+#include <QFont>
 #include <QHash>
 #include <QLine>
 #include <QList>
@@ -56,9 +57,15 @@ struct DataWindow::Private
     int editorRow = 0;
     int editorColumn = 0;
     QList<QPair<QPointer<QWidget>, QString>> overlays;
-    // The labels' texts laid out once: a page's labels stay as they are while
-    // its values change from row to row and project to project.
-    QHash<QString, QStaticText> labelTexts;
+    // The labels' texts laid out once in the font they are drawn in: a page's
+    // labels stay as they are while its values change from row to row and
+    // project to project.
+    struct LabelText
+    {
+        QFont font;
+        QStaticText text;
+    };
+    QHash<QString, LabelText> labelTexts;
     bool constructed = false;
     bool constructing = false;
     bool inAccept = false;

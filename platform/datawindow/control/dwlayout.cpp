@@ -272,19 +272,22 @@ QString DataWindow::displayText(int row, int column) const
     return d->store->displayText(row, column);
 }
 
-const QStaticText &DataWindow::labelText(const QString &text) const
+const QStaticText &DataWindow::labelText(const QString &text, const QFont &font) const
 {
     // Labels changed at run time (Modify) come as new texts; a page has a few
     // dozen labels, so a table that keeps growing is cleared.
     if (d->labelTexts.size() > 1000)
         d->labelTexts.clear();
     auto it = d->labelTexts.find(text);
-    if (it == d->labelTexts.end()) {
+    if (it == d->labelTexts.end() || it->font != font) {
+        // Laid out in the font it is drawn in before its size is asked for
+        // (a right-aligned label is placed by its width).
         QStaticText st(text);
         st.setTextFormat(Qt::PlainText);
-        it = d->labelTexts.insert(text, st);
+        st.prepare(QTransform(), font);
+        it = d->labelTexts.insert(text, {font, st});
     }
-    return it.value();
+    return it->text;
 }
 
 void DataWindow::paintEvent(QPaintEvent *e)
@@ -372,7 +375,7 @@ void DataWindow::paintEvent(QPaintEvent *e)
             // again to place it. A label keeps its shaped text from one paint
             // to the next.
             const QFontMetrics fm = p.fontMetrics();
-            const QStaticText *label = it.type == QLatin1String("text") ? &labelText(text) : nullptr;
+            const QStaticText *label = it.type == QLatin1String("text") ? &labelText(text, p.font()) : nullptr;
             int x = tr.left();
             if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
                 const int w = label ? qCeil(label->size().width()) : fm.horizontalAdvance(text);

@@ -837,6 +837,23 @@ TEST_F(DwControlTest, ARetrieveKeepsTheLayoutANewDefinitionReplacesIt)
     EXPECT_EQ(dw->cellRect(1, name), before);
 }
 
+// A label placed by its width (right-aligned) stands from its first paint
+// where the later paints draw it, in the control's own font.
+TEST_F(DwControlTest, ARightAlignedLabelStandsInItsPlaceFromTheFirstPaint)
+{
+    load(kFreeForm, 1);
+    QFont big = dw->font();
+    big.setPointSize(big.pointSize() * 2);
+    dw->setFont(big);
+    ASSERT_EQ(dw->modify(QStringLiteral("xm_name_t.Alignment=1")), QString());
+    QWidget *vp = dw->viewport();
+    QImage first(vp->size(), QImage::Format_ARGB32);
+    vp->render(&first);
+    QImage again(vp->size(), QImage::Format_ARGB32);
+    vp->render(&again);
+    EXPECT_EQ(first, again);
+}
+
 // Painting a part of the control draws there what painting the whole draws:
 // objects that only reach into the part are drawn, not left out.
 TEST_F(DwControlTest, APartPaintedAloneLooksAsInTheWhole)
