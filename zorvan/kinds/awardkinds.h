@@ -90,8 +90,6 @@ struct ClearStep
     ClearRule rule;
 };
 
-// A list limit of the save: the list, its number column and which global
-// limit applies.
 // Buttons of a page that follow the main window's edit mode.
 struct EditButtons
 {
