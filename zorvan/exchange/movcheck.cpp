@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 
@@ -191,10 +190,9 @@ QString checkTransferDatabase(const QString &file)
 
 QByteArray packedDocument(const QString &file, const QString &table, const QString &id)
 {
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     QByteArray out;
     Db db(file);
-    if (db.ok() && plainName.match(table).hasMatch())
+    if (db.ok() && schema::isPlainName(table))
         db.bytes(table, kDocumentColumn, id, out);
     return out;
 }
