@@ -2,14 +2,95 @@
 
 #include "platform/core/runtime.h"
 
+#include <QCache>
 #include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyledItemDelegate>
 #include <utility>
 
 namespace {
 constexpr int DataRole = Qt::UserRole;
 constexpr int LabelRole = Qt::UserRole + 1; // the label as given (null kept)
 constexpr int HandleRole = Qt::UserRole + 2;
+
+// Draws each item as the style does, once: the picture is kept under
+// everything the style reads to draw it (text, size, state, font, palette...)
+// and drawn again from there. A tree repaints the same items over and over
+// (a rebuilt chapter list repaints the whole section tree, the project list
+// repaints its rows at every change of project), and the style lays the text
+// out three times an item at each paint.
+class ItemPictures : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const auto *view = qobject_cast<const QAbstractItemView *>(opt.widget);
+        const QWidget *viewport = view ? view->viewport() : nullptr;
+        // The picture stands on the viewport's own background: kept only
+        // where that is what lies under the item (one plain colour, no
+        // alternating rows), the item has no picture of its own and no focus
+        // frame (the style's frame reaches past the item, to be cut by the
+        // view).
+        const QBrush ground = viewport ? viewport->palette().brush(viewport->backgroundRole()) : QBrush();
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        if (!viewport || ground.style() != Qt::SolidPattern || (opt.features & QStyleOptionViewItem::Alternate)
+            || !opt.icon.isNull() || (opt.state & QStyle::State_HasFocus) || opt.rect.isEmpty() || opt.rect.width() * opt.rect.height() > 200000) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QString key = keyOf(opt, ground.color(), ratio);
+        if (const QPixmap *kept = m_pictures.object(key)) {
+            painter->drawPixmap(opt.rect.topLeft(), *kept);
+            return;
+        }
+        auto *picture = new QPixmap(opt.rect.size() * ratio);
+        picture->setDevicePixelRatio(ratio);
+        picture->fill(ground.color());
+        {
+            QPainter p(picture);
+            p.setFont(painter->font());
+            p.setRenderHints(painter->renderHints());
+            p.setLayoutDirection(painter->layoutDirection());
+            QStyleOptionViewItem at = option;
+            at.rect.moveTopLeft(QPoint(0, 0));
+            QStyledItemDelegate::paint(&p, at, index);
+        }
+        painter->drawPixmap(opt.rect.topLeft(), *picture);
+        m_pictures.insert(key, picture, int(picture->width() * picture->height() * 4 / 1024) + 1);
+    }
+
+private:
+    static QString keyOf(const QStyleOptionViewItem &o, const QColor &ground, qreal ratio)
+    {
+        QString key;
+        key.reserve(o.text.size() + 160);
+        key += o.text;
+        key += QLatin1Char('\x1f');
+        for (const qint64 v : {qint64(o.rect.width()), qint64(o.rect.height()), qint64(o.state.toInt()),
+                               qint64(o.features.toInt()), qint64(o.displayAlignment.toInt()),
+                               qint64(o.textElideMode), qint64(o.decorationSize.width()),
+                               qint64(o.decorationSize.height()), qint64(o.decorationPosition),
+                               qint64(o.decorationAlignment.toInt()), qint64(o.checkState),
+                               qint64(o.viewItemPosition), qint64(o.direction), qint64(o.showDecorationSelected),
+                               qint64(o.palette.cacheKey()), qint64(ground.rgba()), qint64(ratio * 100),
+                               qint64(o.backgroundBrush.style()), qint64(o.backgroundBrush.color().rgba()),
+                               qint64(o.index.column())}) {
+            key += QString::number(v, 36);
+            key += QLatin1Char(',');
+        }
+        key += o.font.key();
+        return key;
+    }
+
+    // About 2 MB of pictures: a few hundred rows.
+    mutable QCache<QString, QPixmap> m_pictures{2048};
+};
 } // namespace
 
 TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
@@ -20,6 +101,7 @@ TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
     // Every item is one line of text in the tree's font: the view takes the
     // first item's height for all instead of measuring each label.
     setUniformRowHeights(true);
+    setItemDelegate(new ItemPictures(this));
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *) { onCurrentChanged(current); });
     // Items removed by Qt's own item API take their handles with them.
@@ -339,8 +421,39 @@ void TreeView::onCurrentChanged(QTreeWidgetItem *current)
     if (m_quiet)
         return;
     const long handle = handleOf(current);
-    if (handle != m_selected)
-        changeSelection(handle);
+    if (handle == m_selected)
+        return;
+    // A click makes the item current before it selects it: the highlight
+    // moves first, so that what the event paints (a wait window's first paint
+    // takes the tree with it) shows the chosen item, and the press's own
+    // selection afterwards changes nothing and paints nothing again.
+    if (current && !current->isSelected())
+        highlight(current);
+    changeSelection(handle);
+}
+
+void TreeView::highlight(QTreeWidgetItem *w)
+{
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    selectionModel()->select(indexFromItem(w), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_quiet = quiet;
+}
+
+void TreeView::mousePressEvent(QMouseEvent *event)
+{
+    QTreeWidget::mousePressEvent(event);
+    // The event may have selected another item (a refused change selects the
+    // current one again); the press then selected the clicked row after it.
+    // The selected item is the one highlighted and current.
+    QTreeWidgetItem *w = m_items.value(m_selected);
+    if (w && (!w->isSelected() || currentItem() != w)) {
+        const bool quiet = m_quiet;
+        m_quiet = true;
+        setCurrentItem(w);
+        m_quiet = quiet;
+        highlight(w);
+    }
 }
 
 void TreeView::changeSelection(long handle)

@@ -85,6 +85,7 @@ protected:
     // The selectionchanged event; the default does nothing.
     virtual void selectionchanged(long oldhandle, long newhandle) {}
     bool viewportEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QTreeWidgetItem *makeItem(long handle, const TreeViewItem &item) const;
@@ -94,6 +95,7 @@ private:
     void forget(QTreeWidgetItem *item);
     void onCurrentChanged(QTreeWidgetItem *current);
     void changeSelection(long handle);
+    void highlight(QTreeWidgetItem *w);
 
     QHash<long, QTreeWidgetItem *> m_items;
     QMultiHash<QString, long> m_byData; // handles by their data as text

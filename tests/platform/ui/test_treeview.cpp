@@ -4,6 +4,7 @@
 
 #include "platform/ui/treeview.h"
 
+#include <QStyledItemDelegate>
 #include <QTest>
 
 namespace {
@@ -257,4 +258,81 @@ TEST_F(TreeViewTest, RedrawOffHoldsPaintsBack)
     t.setRedraw(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(t.paints, 0);
+}
+
+// A click on an item highlights it before the event runs (whatever the event
+// paints, a wait window's first paint included, shows the chosen item), and
+// an item the handler selects instead stays the one highlighted.
+TEST_F(TreeViewTest, AClickedItemIsHighlightedWhenItsEventRuns)
+{
+    RecordingTree t;
+    t.resize(200, 200);
+    const long a = t.insertItemLast(0, item(QStringLiteral("a")));
+    const long b = t.insertItemLast(0, item(QStringLiteral("b")));
+    const long c = t.insertItemLast(0, item(QStringLiteral("c")));
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    t.selectItem(a);
+    const auto highlighted = [&] {
+        QList<long> out;
+        for (long h : {a, b, c})
+            if (t.itemOf(h)->isSelected())
+                out << h;
+        return out;
+    };
+    const auto click = [&](long h) {
+        QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, t.visualItemRect(t.itemOf(h)).center());
+    };
+
+    QList<QList<long>> seen;
+    t.onSelect = [&](long) { seen << highlighted(); };
+    click(b);
+    EXPECT_EQ(seen, (QList<QList<long>>{{b}}));
+    EXPECT_EQ(highlighted(), (QList<long>{b}));
+
+    // The handler refuses the change and selects the current item again.
+    t.onSelect = [&](long h) {
+        if (h == c)
+            t.selectItem(b);
+    };
+    click(c);
+    EXPECT_EQ(t.selectedHandle(), b);
+    EXPECT_EQ(highlighted(), (QList<long>{b}));
+    EXPECT_EQ(t.currentItem(), t.itemOf(b));
+}
+
+// Items are drawn from kept pictures: the tree looks exactly as the style
+// draws it, the selected and the current item, a label cut short with its
+// ellipsis and a label changed since its last paint included.
+TEST_F(TreeViewTest, KeptItemPicturesDrawWhatTheStyleDraws)
+{
+    RecordingTree t;
+    t.resize(160, 160);
+    const long a = t.insertItemLast(0, item(QStringLiteral("一、项目基本情况")));
+    const long b = t.insertItemLast(0, item(QStringLiteral("二、主要完成人情况(2)")));
+    t.insertItemLast(b, item(QStringLiteral("1 张三")));
+    const long b2 = t.insertItemLast(b, item(QStringLiteral("2 李四")));
+    t.insertItemLast(0, item(QStringLiteral("第1项1行4栏本项目针对关键技术问题开展了长期的研究")));
+    t.expandItem(b);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    t.selectItem(b2);
+
+    const auto styleDrawn = [&] {
+        QAbstractItemDelegate *kept = t.itemDelegate();
+        QStyledItemDelegate plain;
+        t.setItemDelegate(&plain);
+        const QImage image = t.viewport()->grab().toImage();
+        t.setItemDelegate(kept);
+        return image;
+    };
+    const QImage expected = styleDrawn();
+    EXPECT_EQ(t.viewport()->grab().toImage(), expected); // pictures made
+    EXPECT_EQ(t.viewport()->grab().toImage(), expected); // pictures drawn again
+
+    t.setItem(a, item(QStringLiteral("一、项目基本情况(1)")));
+    t.selectItem(a);
+    const QImage changed = styleDrawn();
+    EXPECT_NE(changed, expected);
+    EXPECT_EQ(t.viewport()->grab().toImage(), changed);
 }
