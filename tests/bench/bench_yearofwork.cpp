@@ -95,11 +95,30 @@ double percentile(QList<double> v, double p)
 // What going back to the event loop does between two user actions: the
 // posted events handled, the objects left for deletion deleted (no plain
 // processEvents() outside the loop deletes them).
+// Handles what the last step left to the event loop, and what that left in
+// turn (a view's delayed layout posts the paint it needs), until a pass finds
+// nothing to do.
 void settle()
 {
-    QCoreApplication::sendPostedEvents();
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    struct Counter : QObject
+    {
+        int events = 0;
+        bool eventFilter(QObject *, QEvent *) override
+        {
+            ++events;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    for (int pass = 0; pass < 20; ++pass) {
+        counter.events = 0;
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (counter.events == 0)
+            break;
+    }
+    qApp->removeEventFilter(&counter);
 }
 
 // The year's work database and the main window over it.
