@@ -17,6 +17,20 @@ QString rowProperty(const DataStore *store, const QString &object, const char *p
     return rowValue(store, store->property(object, QLatin1String(property)), row);
 }
 
+namespace {
+bool g_bandLayers = true;
+}
+
+void setBandLayers(bool on)
+{
+    g_bandLayers = on;
+}
+
+bool bandLayers()
+{
+    return g_bandLayers;
+}
+
 QString rowValue(const DataStore *store, const QString &raw, int row)
 {
     const int t = raw.indexOf(QLatin1String("~t"));

@@ -14,6 +14,7 @@
 #include <QLine>
 #include <QList>
 #include <QPair>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QStaticText>
@@ -34,6 +35,10 @@ struct DataWindow::Item
     // and an expression for each row: rowValue), read with the layout, which
     // is read again when a property changes.
     QString visible, background, color, penColor, alignment, text, expression;
+    // Drawn the same on every row (a text, line or rectangle without a per-row
+    // expression) with nothing that changes from row to row drawn before it
+    // where it lies: the band's fixed layer holds it.
+    bool fixed = false;
 };
 
 struct DataWindow::Layout
@@ -44,6 +49,11 @@ struct DataWindow::Layout
     int detailHeight = 1;
     int width = 0;
     bool grid = false;
+    // The detail band's fixed objects are drawn once into a picture of the
+    // band, which each row's band then starts from (a free-form page's labels
+    // stay while the page moves from project to project).
+    bool detailLayer = false;
+    quint64 serial = 0; // which reading of the layout this is
 };
 
 struct DataWindow::Private
@@ -66,6 +76,9 @@ struct DataWindow::Private
         QStaticText text;
     };
     QHash<QString, LabelText> labelTexts;
+    quint64 layoutReadings = 0;
+    QPixmap detailLayer; // the detail band's fixed objects, drawn at detailLayerKey
+    QString detailLayerKey;
     bool constructed = false;
     bool constructing = false;
     bool inAccept = false;
@@ -83,6 +96,11 @@ struct DataWindow::Private
 };
 
 namespace detail {
+
+// The bands' fixed layers on (the default) or off: drawn object by object, a
+// page is the picture its layers must give.
+void setBandLayers(bool on);
+bool bandLayers();
 
 // A property that may carry a per-row expression after "~t" ("0~tif(...)").
 QString rowProperty(const DataStore *store, const QString &object, const char *property, int row);

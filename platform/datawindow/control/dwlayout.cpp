@@ -84,9 +84,31 @@ const DataWindow::Layout &DataWindow::layout() const
         const int u = leadingInt(v, -1);
         return u >= 0 && v != QLatin1String("!") && v != QLatin1String("?") ? units::yToPixels(u) : fallback;
     };
+    // The fixed objects of the detail band: in order, each that changes from
+    // row to row (or is not known) claims its place; a fixed one lying where
+    // an earlier changing one claimed is drawn after it, as it stands, not in
+    // the layer below everything.
+    if (!l.grid) {
+        QList<QRect> changing;
+        for (Item &it : l.detail) {
+            const bool fixedKind = it.type == QLatin1String("text") || it.type == QLatin1String("line")
+                                   || it.type == QLatin1String("rectangle");
+            const QLatin1String perRow("~t");
+            it.fixed = fixedKind && !it.visible.contains(perRow) && !it.background.contains(perRow)
+                       && !it.color.contains(perRow) && !it.penColor.contains(perRow);
+            const QRect place = it.rect.adjusted(-1, -1, 1, 1);
+            for (const QRect &r : std::as_const(changing))
+                if (it.fixed && r.intersects(place))
+                    it.fixed = false;
+            if (!it.fixed)
+                changing << place;
+            l.detailLayer = l.detailLayer || (it.fixed && it.type == QLatin1String("text"));
+        }
+    }
     l.headerHeight = bandHeight("datawindow.header.height", headerBottom > 0 ? headerBottom + 2 : 0);
     l.detailHeight = qMax(1, bandHeight("datawindow.detail.height", detailBottom + 2));
     l.width += 2;
+    l.serial = ++d->layoutReadings;
     d->layout = l;
     d->layoutValid = true;
     d->layoutRevision = s->definitionRevision();
@@ -243,6 +265,14 @@ void DataWindow::resizeEvent(QResizeEvent *e)
     placeEditorAndOverlays();
 }
 
+void DataWindow::hideEvent(QHideEvent *e)
+{
+    // A hidden page keeps no picture of its band.
+    d->detailLayer = QPixmap();
+    d->detailLayerKey.clear();
+    QAbstractScrollArea::hideEvent(e);
+}
+
 void DataWindow::showEvent(QShowEvent *e)
 {
     ensureConstructed();
@@ -292,19 +322,19 @@ const QStaticText &DataWindow::labelText(const QString &text, const QFont &font)
 
 void DataWindow::paintEvent(QPaintEvent *e)
 {
-    QPainter p(viewport());
+    QPainter viewportPainter(viewport());
     // Everything an object draws lies inside its rectangle (texts are clipped
     // to it): objects outside the area to paint (a long free-form page's lower
     // part) are not laid out at all.
-    const QRect area = e->rect();
+    const QRect paintArea = e->rect();
     const Layout &l = layout();
     const DataStore *s = d->store;
     const QString dwColor = s->property(QStringLiteral("datawindow"), QStringLiteral("color"));
-    p.fillRect(viewport()->rect(), dwColor.isEmpty() ? palette().color(QPalette::Base) : toColor(colorValue(dwColor)));
+    const QColor ground = dwColor.isEmpty() ? palette().color(QPalette::Base) : toColor(colorValue(dwColor));
     const int hx = horizontalScrollBar()->value();
     const QColor gridColor(192, 192, 192);
 
-    auto paintItem = [&](const Item &it, const QPoint &origin, int row) {
+    auto paintItem = [&](QPainter &p, const Item &it, const QPoint &origin, int row, const QRect &area) {
         const QRect r = it.rect.translated(origin);
         if (!r.intersects(area) || leadingInt(rowValue(s, it.visible, row), 1) == 0)
             return;
@@ -392,18 +422,67 @@ void DataWindow::paintEvent(QPaintEvent *e)
         }
     };
 
+    // The detail band's fixed layer, drawn again only when what it shows
+    // changes: the layout, the width shown and where it starts, the colours
+    // and the font. A band too large to keep is drawn object by object.
+    const QSize shown = viewport()->size();
+    const qreal ratio = viewport()->devicePixelRatio();
+    bool layered = l.detailLayer && detail::bandLayers() && qint64(shown.width()) * l.detailHeight <= 2'500'000;
+    if (layered) {
+        const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 ")
+                                .arg(l.serial)
+                                .arg(shown.width())
+                                .arg(hx)
+                                .arg(l.detailHeight)
+                                .arg(palette().cacheKey())
+                                .arg(ground.rgba())
+                                .arg(ratio)
+                            + viewportPainter.font().key();
+        if (key != d->detailLayerKey || d->detailLayer.isNull()) {
+            d->detailLayer = QPixmap(QSize(shown.width(), l.detailHeight) * ratio);
+            d->detailLayer.setDevicePixelRatio(ratio);
+            d->detailLayer.fill(ground);
+            QPainter lp(&d->detailLayer);
+            lp.setFont(viewportPainter.font());
+            lp.setRenderHints(viewportPainter.renderHints());
+            const QRect band(0, 0, shown.width(), l.detailHeight);
+            for (const Item &it : l.detail)
+                if (it.fixed)
+                    paintItem(lp, it, QPoint(-hx, 0), 1, band);
+            d->detailLayerKey = key;
+        }
+    } else if (!d->detailLayer.isNull()) {
+        d->detailLayer = QPixmap();
+        d->detailLayerKey.clear();
+    }
+
+    QPainter &p = viewportPainter;
     // Detail band, once per row.
     const int n = rowCount();
     const int first = qMax(1, (verticalScrollBar()->value()) / l.detailHeight + 1);
-    p.save();
-    p.setClipRect(QRect(0, l.headerHeight, viewport()->width(), viewport()->height() - l.headerHeight));
+    QRegion bare(viewport()->rect()); // what no band's layer covers
+    QList<int> tops;
     for (int row = first; row <= n; ++row) {
         const int top = rowTop(row);
         if (top >= viewport()->height())
             break;
+        tops << top;
+        if (layered)
+            bare -= QRect(0, top, shown.width(), l.detailHeight)
+                        .intersected(QRect(0, l.headerHeight, shown.width(), shown.height() - l.headerHeight));
+    }
+    for (const QRect &r : bare)
+        p.fillRect(r, ground);
+    p.save();
+    p.setClipRect(QRect(0, l.headerHeight, viewport()->width(), viewport()->height() - l.headerHeight));
+    for (int i = 0; i < tops.size(); ++i) {
+        const int row = first + i, top = tops.at(i);
         const QPoint origin(-hx, top);
+        if (layered && paintArea.intersects(QRect(0, top, shown.width(), l.detailHeight)))
+            p.drawPixmap(QPoint(0, top), d->detailLayer);
         for (const Item &it : l.detail)
-            paintItem(it, origin, row);
+            if (!layered || !it.fixed)
+                paintItem(p, it, origin, row, paintArea);
         if (l.grid) {
             p.setPen(gridColor);
             p.drawLine(-hx, top + l.detailHeight - 1, l.width - hx, top + l.detailHeight - 1);
@@ -420,7 +499,7 @@ void DataWindow::paintEvent(QPaintEvent *e)
         if (l.grid)
             p.fillRect(band, palette().color(QPalette::Button));
         for (const Item &it : l.header)
-            paintItem(it, QPoint(-hx, 0), 0);
+            paintItem(p, it, QPoint(-hx, 0), 0, paintArea);
         if (l.grid) {
             p.setPen(gridColor);
             p.drawLine(0, l.headerHeight - 1, l.width - hx, l.headerHeight - 1);

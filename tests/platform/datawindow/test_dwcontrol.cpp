@@ -6,6 +6,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
+#include "platform/datawindow/control/dwcontrol_p.h"
 #include "platform/datawindow/definition.h"
 #include "platform/ui/messages.h"
 
@@ -876,4 +877,50 @@ TEST_F(DwControlTest, APartPaintedAloneLooksAsInTheWhole)
         vp->render(&alone, part.topLeft(), QRegion(part));
         EXPECT_EQ(alone.copy(part), whole.copy(part)) << part.x() << "," << part.y();
     }
+}
+
+// A free-form page draws its fixed objects once into a layer under its rows:
+// what it shows is what drawing every object in its order shows, with a text
+// whose colour changes from row to row, a rectangle drawn over a column (it
+// stays above the value) and a line, on the first and the second row and
+// after the band moved.
+TEST_F(DwControlTest, TheFixedLayerShowsWhatTheObjectsDrawInTheirOrder)
+{
+    const char *json = R"json({
+  "name": "d_test_layer", "presentation": "freeform",
+  "columns": [
+    { "name": "xm_name", "dbname": "t.xm_name", "type": "char(40)", "tabsequence": 10,
+      "x": 400, "y": 8, "width": 600, "height": 76, "background": { "color": "16771016" },
+      "label": { "text": "项目名称", "x": 8, "y": 8, "width": 380, "height": 76 } },
+    { "name": "xm_num", "dbname": "t.xm_num", "type": "number", "tabsequence": 20,
+      "x": 400, "y": 100, "width": 600, "height": 76,
+      "label": { "text": "数量", "x": 8, "y": 100, "width": 380, "height": 76, "alignment": "1" } }
+  ],
+  "objects": [
+    { "name": "t_flag", "type": "text", "text": "大于五", "x": 8, "y": 192, "width": 380, "height": 76,
+      "color": "0~tif(xm_num > 5, 255, 0)" },
+    { "name": "r_over", "type": "rectangle", "x": 400, "y": 8, "width": 600, "height": 76 },
+    { "name": "l_sep", "type": "line", "x1": 0, "y1": 280, "x2": 1000, "y2": 280 },
+    { "name": "t_note", "type": "text", "text": "说明", "x": 400, "y": 192, "width": 300, "height": 76 }
+  ]
+})json";
+    load(json, 3);
+    for (int row = 1; row <= 3; ++row) {
+        dw->setItem(row, QStringLiteral("xm_name"), QStringLiteral("第%1个项目").arg(row));
+        dw->setItem(row, QStringLiteral("xm_num"), row * 4);
+    }
+    const auto compare = [&](const char *where) {
+        QApplication::processEvents();
+        const QImage layered = dw->viewport()->grab().toImage();
+        dw::detail::setBandLayers(false);
+        const QImage drawn = dw->viewport()->grab().toImage();
+        dw::detail::setBandLayers(true);
+        EXPECT_EQ(layered, drawn) << where;
+        EXPECT_EQ(dw->viewport()->grab().toImage(), drawn) << where; // the layer kept
+    };
+    compare("rows 1 and 2");
+    dw->scrollToRow(2);
+    compare("scrolled to row 2");
+    dw->scrollToRow(3);
+    compare("scrolled to row 3");
 }

@@ -7,6 +7,8 @@
 
 #include "sectiontest.h"
 
+#include "platform/datawindow/control/dwcontrol.h"
+#include "platform/datawindow/control/dwcontrol_p.h"
 #include "platform/datawindow/datastore.h"
 #include "platform/datawindow/definition.h"
 #include "pubqeld/database/yearbinding.h"
@@ -144,6 +146,40 @@ TEST_P(Objects, LoadRetrieveAndDictionary)
         std::sort(order.begin(), order.end());
         for (int i = 0; i < order.size(); ++i)
             EXPECT_EQ(order.at(i).second, i + 1);
+    }
+}
+
+// The pages draw their labels once into a layer under the rows: every object
+// shows, on two rows of values and after a move to the second, what drawing
+// each of its objects in order shows.
+TEST_P(Objects, FixedLayersShowWhatTheObjectsDraw)
+{
+    const int kind = GetParam();
+    for (const QString &name : objectsOf(kind)) {
+        SCOPED_TRACE(name.toStdString());
+        dw::DataWindow dw;
+        dw.resize(760, 520);
+        ASSERT_EQ(dw.setDataObject(name), 1);
+        dw::DataStore *ds = dw.dataStore();
+        for (int row = 1; row <= 2; ++row) {
+            ASSERT_EQ(ds->insertRow(0), row);
+            for (int c = 1; c <= ds->columnCount(); ++c) {
+                if (ds->columnType(c) == dw::ColumnType::String)
+                    ds->setItem(row, c, QStringLiteral("第%1行的值，较长的一段文字用来折行显示").arg(row));
+                else if (ds->columnType(c) != dw::ColumnType::Date && ds->columnType(c) != dw::ColumnType::DateTime)
+                    ds->setItem(row, c, row * 7);
+            }
+        }
+        dw.show();
+        for (int row = 1; row <= 2; ++row) {
+            dw.scrollToRow(row);
+            QCoreApplication::processEvents();
+            const QImage layered = dw.viewport()->grab().toImage();
+            dw::detail::setBandLayers(false);
+            const QImage drawn = dw.viewport()->grab().toImage();
+            dw::detail::setBandLayers(true);
+            EXPECT_EQ(layered, drawn) << "row " << row;
+        }
     }
 }
 
