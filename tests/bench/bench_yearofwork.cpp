@@ -664,9 +664,10 @@ void printFigures(Year &y, int runs)
 // Two years, each in a process of its own (--serve), answer one command per
 // line from the parent, which sends them in interleaved rounds so that both
 // years meet the same load: "save" (the edit button, one long text of the
-// brief changed, the save button timed) and "open" (a click on another
-// project in the list, timed, then the same SELECTs the opening ran, through
-// bare Qt SQL: prepared, bound, every value read).
+// brief changed, the save button timed), "open" (a click on another project
+// in the list, timed, with the SELECTs it ran recorded) and "bare" (the last
+// opening's SELECTs again, through bare Qt SQL: prepared, bound, every value
+// read).
 
 // The first long text the user types on the page.
 int longTextColumn(dataentry::EntryDataWindow *dw)
@@ -769,6 +770,8 @@ int serveYear(int projects)
     char line[64];
     int round = 0;
     long current = -1;
+    QList<dw::SqlStatement> ran;
+    QString openedId;
     while (std::fgets(line, sizeof line, stdin)) {
         const QByteArray command = QByteArray(line).trimmed();
         ++round;
@@ -781,7 +784,7 @@ int serveYear(int projects)
                 h = items.at((round * 7919 + 4) % items.size());
             current = h;
             // Every SELECT the opening runs, as it runs them.
-            QList<dw::SqlStatement> ran;
+            ran.clear();
             db::setReadWatcher([&ran](const QString &sql, const QVariantList &params) {
                 ran << dw::SqlStatement{sql, params};
             });
@@ -789,10 +792,12 @@ int serveYear(int projects)
             db::setReadWatcher({});
             TreeView::TreeViewItem item;
             list->getItem(h, item);
-            const QString id = y.main->uo_content->tv_dir->is_xmid.trimmed();
-            const bool opened = id == item.data.toString().trimmed() && boxTexts().isEmpty();
-            std::printf("%.3f %.3f %.3f %lld\n", opened ? ms : -1, bareSelects(y, ran),
-                        bareSelects(y, openingSelects(id)), qlonglong(ran.size()));
+            openedId = y.main->uo_content->tv_dir->is_xmid.trimmed();
+            const bool opened = openedId == item.data.toString().trimmed() && boxTexts().isEmpty();
+            std::printf("%.3f %lld\n", opened ? ms : -1, qlonglong(ran.size()));
+        } else if (command == "bare") {
+            // The last opening's SELECTs again, bare, and its retrieves alone.
+            std::printf("%.3f %.3f\n", bareSelects(y, ran), bareSelects(y, openingSelects(openedId)));
         } else {
             break;
         }
@@ -845,27 +850,33 @@ int sideBySide(int rounds, int small, int large)
         return 1;
     }
     // The first of each fills the caches.
-    ask(a, "save"), ask(b, "save"), ask(a, "open"), ask(b, "open");
+    ask(a, "save"), ask(b, "save"), ask(a, "open"), ask(b, "open"), ask(a, "bare"), ask(b, "bare");
     QList<double> saveA, saveB, saveRatio, cpuA, cpuB, cpuRatio, openA, openB, bareA, bareB, openRatioA, openRatioB;
     QList<double> retrA, retrB, retrRatioA, retrRatioB, countA, countB;
     for (int r = 0; r < rounds; ++r) {
-        // Who goes first alternates from round to round.
+        // Who goes first alternates from round to round. The bare SELECTs of
+        // an opening run after the other year's opening, as the opening ran
+        // after the other year's save: neither side finds the caches just
+        // warmed by the other.
         QProcess *first = r % 2 ? &b : &a, *second = r % 2 ? &a : &b;
         QList<double> sf = ask(*first, "save"), ss = ask(*second, "save");
         QList<double> of = ask(*first, "open"), os = ask(*second, "open");
+        QList<double> bf = ask(*first, "bare"), bs = ask(*second, "bare");
         const QList<double> &sa = r % 2 ? ss : sf, &sb = r % 2 ? sf : ss;
         const QList<double> &oa = r % 2 ? os : of, &ob = r % 2 ? of : os;
-        if (sa.size() != 2 || sb.size() != 2 || oa.size() != 4 || ob.size() != 4 || sa[0] < 0 || sb[0] < 0 || oa[0] < 0
-            || ob[0] < 0 || oa[1] <= 0 || ob[1] <= 0 || oa[2] <= 0 || ob[2] <= 0) {
+        const QList<double> &ba = r % 2 ? bs : bf, &bb = r % 2 ? bf : bs;
+        if (sa.size() != 2 || sb.size() != 2 || oa.size() != 2 || ob.size() != 2 || ba.size() != 2 || bb.size() != 2
+            || sa[0] < 0 || sb[0] < 0 || oa[0] < 0 || ob[0] < 0 || ba[0] <= 0 || bb[0] <= 0 || ba[1] <= 0
+            || bb[1] <= 0) {
             std::fprintf(stderr, "round %d failed\n", r + 1);
             return 1;
         }
         saveA << sa[0], saveB << sb[0], saveRatio << sb[0] / sa[0];
         cpuA << sa[1], cpuB << sb[1], cpuRatio << sb[1] / sa[1];
-        openA << oa[0], openB << ob[0], bareA << oa[1], bareB << ob[1];
-        openRatioA << oa[0] / oa[1], openRatioB << ob[0] / ob[1];
-        retrA << oa[2], retrB << ob[2], retrRatioA << oa[0] / oa[2], retrRatioB << ob[0] / ob[2];
-        countA << oa[3], countB << ob[3];
+        openA << oa[0], openB << ob[0], bareA << ba[0], bareB << bb[0];
+        openRatioA << oa[0] / ba[0], openRatioB << ob[0] / bb[0];
+        retrA << ba[1], retrB << bb[1], retrRatioA << oa[0] / ba[1], retrRatioB << ob[0] / bb[1];
+        countA << oa[1], countB << ob[1];
     }
     a.closeWriteChannel(), b.closeWriteChannel();
     a.waitForFinished(-1), b.waitForFinished(-1);
