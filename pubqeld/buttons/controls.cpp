@@ -77,7 +77,12 @@ ButtonPicture::ButtonPicture(QWidget *parent) : QWidget(parent), UnitPlacement(t
 void ButtonPicture::setPictureName(const QString &name)
 {
     m_name = name;
-    m_pixmap = loadPicture(name);
+    // The picture already shown (the navigation buttons are enabled again at
+    // every change of project) is not painted again.
+    const QPixmap picture = loadPicture(name);
+    if (!picture.isNull() && picture.cacheKey() == m_pixmap.cacheKey())
+        return;
+    m_pixmap = picture;
     update();
 }
 
