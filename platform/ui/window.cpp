@@ -19,8 +19,26 @@ void Window::openWindow()
         runtime::guarded([this] { onOpen(); });
         Q_EMIT opened();
     }
-    if (!isVisible() && !testAttribute(Qt::WA_WState_ExplicitShowHide))
+    if (!isVisible() && (!testAttribute(Qt::WA_WState_ExplicitShowHide) || m_reopened))
         show();
+    m_reopened = false;
+}
+
+void Window::setKept(bool on)
+{
+    m_kept = on;
+    setAttribute(Qt::WA_DeleteOnClose, !on);
+}
+
+bool Window::reopen()
+{
+    if (!m_kept || !m_closed)
+        return false;
+    m_closed = false;
+    m_opened = false;
+    m_reopened = true;
+    runtime::guarded([this] { reopening(); });
+    return true;
 }
 
 void Window::closeEvent(QCloseEvent *event)
@@ -159,6 +177,12 @@ Window *openByName(const QString &className, const std::function<void(Window *)>
         w->raise();
         w->activateWindow();
         return w;
+    }
+    if (Window *kept = byName().value(className).data(); kept && kept->reopen()) {
+        if (prepare)
+            prepare(kept);
+        kept->openWindow();
+        return kept;
     }
     const Factory f = factories().value(className);
     if (!f)

@@ -37,8 +37,18 @@ public:
     int timerIntervalMs() const; // 0 when the timer is not running
 
     // True once the window has closed (it is deleted at the next return to the
-    // event loop): the global variable then counts as null.
+    // event loop, unless it is kept): the global variable then counts as null.
     bool isClosed() const { return m_closed; }
+
+    // A kept window is hidden when it closes (its close event runs as for any
+    // window), not deleted, and opening its class again opens the same window:
+    // reopening() puts back what its constructor set, then its open event runs
+    // again. For a window opened and closed around short pieces of work (the
+    // wait window, at every change of project).
+    void setKept(bool on);
+    bool isKept() const { return m_kept; }
+    // A closed kept window made ready to open again; false for any other.
+    bool reopen();
 
 Q_SIGNALS:
     void opened();
@@ -51,12 +61,16 @@ protected:
     virtual void onClose() {}
     // The "timer" event.
     virtual void onTimer() {}
+    // A kept window about to open again: what its constructor set, back.
+    virtual void reopening() {}
 
     void closeEvent(QCloseEvent *event) override;
 
 private:
     bool m_opened = false;
     bool m_closed = false;
+    bool m_kept = false;
+    bool m_reopened = false; // shown by openWindow though closing hid it
     class QTimer *m_timer = nullptr;
     QString m_className;
 };
@@ -97,8 +111,14 @@ template <class W, class... Args>
 W *open(Args &&...args)
 {
     QPointer<W> &v = var<W>();
-    if (v && v->isClosed())
+    if (v && v->isClosed()) {
+        if (v->reopen()) {
+            remember(v.data());
+            v->openWindow();
+            return v.data();
+        }
         v = nullptr;
+    }
     if (v) {
         v->show();
         v->raise();

@@ -29,7 +29,8 @@ void restartPageTurnerTimer()
 
 } // namespace
 
-w_msg_base::w_msg_base(const QString &message, Qt::WindowFlags flags) : Window(nullptr, flags | Qt::FramelessWindowHint)
+w_msg_base::w_msg_base(const QString &message, Qt::WindowFlags flags)
+    : Window(nullptr, flags | Qt::FramelessWindowHint), m_message(message)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(380, 90);
@@ -77,6 +78,11 @@ void w_msg_base::paintNow()
         repaint();
 }
 
+void w_msg_base::reopening()
+{
+    st_msg->setText(m_message);
+}
+
 bool w_msg_base::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == st_msg && event->type() == QEvent::Paint)
@@ -90,6 +96,8 @@ w_wait_msg::w_wait_msg(QWidget *parent)
     setObjectName(QStringLiteral("w_wait_msg"));
     // Named for the window list of the desktop (it shows no title bar).
     setWindowTitle(QStringLiteral("请稍候"));
+    // Opened and closed around every change of project: kept, not made again.
+    setKept(true);
     if (parent)
         setParent(parent, windowFlags());
 }

@@ -29,8 +29,10 @@ public:
 protected:
     w_msg_base(const QString &message, Qt::WindowFlags flags);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void reopening() override;
 
 private:
+    QString m_message; // the window's own message
     bool m_messagePainted = false;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/ui/window.h"
 #include "pubqeld/database/yeartables.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "pubqeld/windows/waitmsg.h"
 #include "zorvan/mainwindow/w_loadon.h"
 #include "zorvan/mainwindow/w_xm_main.h"
 #include "zorvan/navigation/uo_dir_container.h"
@@ -155,6 +156,7 @@ protected:
         }
         for (const char *w : {"w_loadon", "w_guide", "w_wait_msg"})
             delete windows::find(QString::fromLatin1(w));
+        delete windows::var<w_wait_msg>().data(); // kept, closed, between its openings
         delete windows::var<w_guide>().data();
         QCoreApplication::processEvents();
     }

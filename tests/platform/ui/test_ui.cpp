@@ -59,6 +59,17 @@ public:
 protected:
     void onOpen() override { ++opens; }
 };
+
+class w_keptsample : public w_sample
+{
+    Q_OBJECT
+public:
+    w_keptsample() { setKept(true); }
+    int reopenings = 0;
+
+protected:
+    void reopening() override { ++reopenings; }
+};
 } // namespace
 
 TEST_F(UiTest, OpeningAnOpenWindowBringsItBack)
@@ -71,6 +82,33 @@ TEST_F(UiTest, OpeningAnOpenWindowBringsItBack)
     a->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(windows::var<w_sample>().isNull());
+}
+
+// A kept window closes like any other (the class counts as not open) but
+// stays, and opening its class again, by type or by name, opens it again: its
+// constructor's state put back, its open event run, shown.
+TEST_F(UiTest, AKeptWindowOpensAgainAfterItClosed)
+{
+    windows::registerClass<w_keptsample>("w_keptsample");
+    w_keptsample *w = windows::open<w_keptsample>();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(windows::var<w_keptsample>().isNull());
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(windows::find(QStringLiteral("w_keptsample")), nullptr);
+
+    EXPECT_EQ(windows::open<w_keptsample>(), w);
+    EXPECT_EQ(windows::find(QStringLiteral("w_keptsample")), w);
+    w->close();
+    int prepared = 0;
+    EXPECT_EQ(windows::openByName(QStringLiteral("w_keptsample"), [&](Window *) { ++prepared; }), w);
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(w->opens, 3);
+    EXPECT_EQ(w->reopenings, 2);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isClosed());
+    delete w;
 }
 
 #include "test_ui.moc"

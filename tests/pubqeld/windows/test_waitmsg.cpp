@@ -9,7 +9,16 @@
 #include <QCoreApplication>
 #include <QLabel>
 
-using WaitMsgTest = TessalyTest;
+// The wait window is kept between its openings: each test starts without one.
+class WaitMsgTest : public TessalyTest
+{
+protected:
+    void TearDown() override
+    {
+        delete windows::var<w_wait_msg>().data();
+        TessalyTest::TearDown();
+    }
+};
 
 namespace {
 
@@ -50,7 +59,15 @@ TEST_F(WaitMsgTest, ShowTwiceKeepsOneWindowWithTheSecondTextNotCentredAgain)
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(hourglass());
     flushDeletes();
-    EXPECT_TRUE(windows::var<w_wait_msg>().isNull());
+    // Closed, the window is kept for its next opening, which centres it again.
+    EXPECT_EQ(windows::find(QStringLiteral("w_wait_msg")), nullptr);
+    uf_showmsg(QStringLiteral("正在导入项目: 乙"));
+    EXPECT_EQ(windows::var<w_wait_msg>().data(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->st_msg->text(), QStringLiteral("正在导入项目: 乙"));
+    EXPECT_NE(w->pos(), QPoint(3, 4));
+    EXPECT_EQ(w->timerIntervalMs(), 500);
+    uf_closemsg();
 }
 
 TEST_F(WaitMsgTest, NullOrEmptyTextShowsNoMessageButTheHourglass)
@@ -103,19 +120,20 @@ TEST_F(WaitMsgTest, CloseWithoutWindowOnlySetsTheArrow)
     EXPECT_TRUE(ui::script::boxes().isEmpty()); // no runtime error reported
 }
 
-TEST_F(WaitMsgTest, ShowRightAfterCloseOpensAFreshWindow)
+// Shown again right after it closed, the window stays on the screen with the
+// new text once the event loop has run (nothing deletes it under the opener).
+TEST_F(WaitMsgTest, ShowRightAfterCloseStaysShown)
 {
     uf_showmsg(QStringLiteral("一"));
-    w_wait_msg *first = windows::var<w_wait_msg>().data();
     uf_closemsg();
-    uf_showmsg(QStringLiteral("二")); // before the closed window is deleted
-    w_wait_msg *second = windows::var<w_wait_msg>().data();
+    uf_showmsg(QStringLiteral("二"));
+    flushDeletes();
+    QPointer<w_wait_msg> second = windows::var<w_wait_msg>();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
     EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(second->isClosed());
     EXPECT_EQ(second->st_msg->text(), QStringLiteral("二"));
     uf_closemsg();
-    flushDeletes();
 }
 
 TEST_F(WaitMsgTest, WaitWindowStaysOnTopWithoutTakingTheFocusAndReassertsEveryHalfSecond)
