@@ -79,6 +79,8 @@ struct EditorSetup
     QList<QPair<QString, QString>> values; // display, data
     QString checkOn, checkOff, checkText;
     int radioColumns = 1;
+
+    bool operator==(const EditorSetup &) const = default;
 };
 
 // Creates the editor for a column as a child of parent.

@@ -66,6 +66,9 @@ struct DataWindow::Private
     QPointer<CellEditor> editor;
     int editorRow = 0;
     int editorColumn = 0;
+    // How the editor was made: one made the same way is kept from row to row.
+    EditorSetup editorSetup;
+    QString editorBackground, editorColor;
     QList<QPair<QPointer<QWidget>, QString>> overlays;
     // The labels' texts laid out once in the font they are drawn in: a page's
     // labels stay as they are while its values change from row to row and

@@ -6,6 +6,7 @@
 #include "platform/ui/window.h"
 
 #include <QApplication>
+#include <utility>
 
 namespace dw {
 
@@ -161,6 +162,7 @@ void DataWindow::rebuildEditor()
     const bool hadFocus = !d->keepFocus && focus && contains(this, focus);
     d->parked = false;
     CellEditor *old = d->editor;
+    const int oldColumn = d->editorColumn;
     d->editor = nullptr;
     d->editorRow = 0;
     d->editorColumn = 0;
@@ -202,30 +204,40 @@ void DataWindow::rebuildEditor()
         setup.checkText = ci.checkBoxText();
         setup.radioColumns = leadingInt(d->store->property(ci.name(), QStringLiteral("radiobuttons.columns")), 1);
 
-        CellEditor *e = createCellEditor(setup, viewport());
+        const QString bg = rowProperty(d->store, ci.name(), "background.color", row);
+        const QString fg = rowProperty(d->store, ci.name(), "color", row);
+        // The editor of the same column, made the same way and in the same
+        // colours, moves to the new row (the base page changes row at every
+        // change of project) instead of being made again.
+        const bool same = old && oldColumn == column && setup == d->editorSetup && bg == d->editorBackground
+                          && fg == d->editorColor && old->widget() && old->widget()->font() == font();
+        CellEditor *e = same ? std::exchange(old, nullptr) : createCellEditor(setup, viewport());
         d->editor = e;
         d->editorRow = row;
         d->editorColumn = column;
         e->setReadOnly(!isEditable(column, row));
         QWidget *w = e->widget();
-        w->setFont(font());
-        // The column's colours, on the editor as on the painted cells.
-        QPalette pal = w->palette();
-        const QString bg = rowProperty(d->store, ci.name(), "background.color", row);
-        if (!bg.isEmpty()) {
-            pal.setColor(QPalette::Base, toColor(colorValue(bg)));
-            pal.setColor(QPalette::Window, toColor(colorValue(bg)));
+        if (!same) {
+            d->editorSetup = setup;
+            d->editorBackground = bg;
+            d->editorColor = fg;
+            w->setFont(font());
+            // The column's colours, on the editor as on the painted cells.
+            QPalette pal = w->palette();
+            if (!bg.isEmpty()) {
+                pal.setColor(QPalette::Base, toColor(colorValue(bg)));
+                pal.setColor(QPalette::Window, toColor(colorValue(bg)));
+            }
+            if (!fg.isEmpty()) {
+                pal.setColor(QPalette::Text, toColor(colorValue(fg)));
+                pal.setColor(QPalette::WindowText, toColor(colorValue(fg)));
+            }
+            w->setPalette(pal);
+            w->installEventFilter(this);
+            for (QWidget *child : w->findChildren<QWidget *>())
+                child->installEventFilter(this);
+            connect(e, &CellEditor::committed, this, [this] { acceptText(); });
         }
-        const QString fg = rowProperty(d->store, ci.name(), "color", row);
-        if (!fg.isEmpty()) {
-            pal.setColor(QPalette::Text, toColor(colorValue(fg)));
-            pal.setColor(QPalette::WindowText, toColor(colorValue(fg)));
-        }
-        w->setPalette(pal);
-        w->installEventFilter(this);
-        for (QWidget *child : w->findChildren<QWidget *>())
-            child->installEventFilter(this);
-        connect(e, &CellEditor::committed, this, [this] { acceptText(); });
         loadEditorText();
         if (ci.autoSelect())
             e->selectText(1, int(e->text().size()));

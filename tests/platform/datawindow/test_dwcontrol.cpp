@@ -924,3 +924,35 @@ TEST_F(DwControlTest, TheFixedLayerShowsWhatTheObjectsDrawInTheirOrder)
     dw->scrollToRow(3);
     compare("scrolled to row 3");
 }
+
+// The current cell's editor moves with the current row when the next row's
+// cell is edited the same way, showing that row's text; a cell coloured
+// otherwise gets an editor of its colours.
+TEST_F(DwControlTest, TheEditorMovesToTheNextRowWhenItsCellIsEditedTheSameWay)
+{
+    load(kFreeForm, 3);
+    for (int row = 1; row <= 3; ++row)
+        dw->setItem(row, QStringLiteral("xm_name"), QStringLiteral("名称%1").arg(row));
+    dw->setFocusToControl();
+    ASSERT_EQ(dw->setColumn(QStringLiteral("xm_name")), 1);
+    QApplication::processEvents();
+    auto *first = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), QStringLiteral("名称1"));
+
+    dw->scrollToRow(2);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_EQ(first->text(), QStringLiteral("名称2"));
+    EXPECT_FALSE(first->isModified());
+
+    // Row 3's cell has a colour of its own.
+    EXPECT_EQ(dw->modify(QStringLiteral("xm_name.Background.Color=\"16777215~tif(getrow() = 3, 255, 16777215)\"")),
+              QString());
+    dw->scrollToRow(3);
+    QApplication::processEvents();
+    auto *third = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->text(), QStringLiteral("名称3"));
+    EXPECT_EQ(third->palette().color(QPalette::Base), QColor(255, 0, 0));
+}
