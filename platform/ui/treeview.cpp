@@ -66,7 +66,7 @@ public:
     }
 
 private:
-    static QString keyOf(const QStyleOptionViewItem &o, const QColor &ground, qreal ratio)
+    QString keyOf(const QStyleOptionViewItem &o, const QColor &ground, qreal ratio) const
     {
         QString key;
         key.reserve(o.text.size() + 160);
@@ -84,9 +84,16 @@ private:
             key += QString::number(v, 36);
             key += QLatin1Char(',');
         }
-        key += o.font.key();
+        if (o.font != m_font || m_fontKey.isEmpty()) {
+            m_font = o.font;
+            m_fontKey = o.font.key();
+        }
+        key += m_fontKey;
         return key;
     }
+
+    mutable QFont m_font; // the items' font and its key, as last asked
+    mutable QString m_fontKey;
 
     // About 2 MB of pictures: a few hundred rows.
     mutable QCache<QString, QPixmap> m_pictures{2048};
