@@ -35,12 +35,13 @@ public:
         // The picture stands on the viewport's own background: kept only
         // where that is what lies under the item (one plain colour, no
         // alternating rows), the item has no picture of its own and no focus
-        // frame (the style's frame reaches past the item, to be cut by the
-        // view).
+        // frame (the style's frame drawn into a picture is not the same to
+        // the pixel).
         const QBrush ground = viewport ? viewport->palette().brush(viewport->backgroundRole()) : QBrush();
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
         if (!viewport || ground.style() != Qt::SolidPattern || (opt.features & QStyleOptionViewItem::Alternate)
-            || !opt.icon.isNull() || (opt.state & QStyle::State_HasFocus) || opt.rect.isEmpty() || opt.rect.width() * opt.rect.height() > 200000) {
+            || !opt.icon.isNull() || (opt.state & QStyle::State_HasFocus) || opt.rect.isEmpty()
+            || opt.rect.width() * opt.rect.height() > 200000) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -72,14 +73,25 @@ private:
         key.reserve(o.text.size() + 160);
         key += o.text;
         key += QLatin1Char('\x1f');
-        for (const qint64 v : {qint64(o.rect.width()), qint64(o.rect.height()), qint64(o.state.toInt()),
-                               qint64(o.features.toInt()), qint64(o.displayAlignment.toInt()),
-                               qint64(o.textElideMode), qint64(o.decorationSize.width()),
-                               qint64(o.decorationSize.height()), qint64(o.decorationPosition),
-                               qint64(o.decorationAlignment.toInt()), qint64(o.checkState),
-                               qint64(o.viewItemPosition), qint64(o.direction), qint64(o.showDecorationSelected),
-                               qint64(o.palette.cacheKey()), qint64(ground.rgba()), qint64(ratio * 100),
-                               qint64(o.backgroundBrush.style()), qint64(o.backgroundBrush.color().rgba()),
+        for (const qint64 v : {qint64(o.rect.width()),
+                               qint64(o.rect.height()),
+                               qint64(o.state.toInt()),
+                               qint64(o.features.toInt()),
+                               qint64(o.displayAlignment.toInt()),
+                               qint64(o.textElideMode),
+                               qint64(o.decorationSize.width()),
+                               qint64(o.decorationSize.height()),
+                               qint64(o.decorationPosition),
+                               qint64(o.decorationAlignment.toInt()),
+                               qint64(o.checkState),
+                               qint64(o.viewItemPosition),
+                               qint64(o.direction),
+                               qint64(o.showDecorationSelected),
+                               qint64(o.palette.cacheKey()),
+                               qint64(ground.rgba()),
+                               qint64(ratio * 100),
+                               qint64(o.backgroundBrush.style()),
+                               qint64(o.backgroundBrush.color().rgba()),
                                qint64(o.index.column())}) {
             key += QString::number(v, 36);
             key += QLatin1Char(',');
@@ -95,7 +107,7 @@ private:
     mutable QFont m_font; // the items' font and its key, as last asked
     mutable QString m_fontKey;
 
-    // About 2 MB of pictures: a few hundred rows.
+    // About 2 MB of pictures: a hundred rows of a list's width.
     mutable QCache<QString, QPixmap> m_pictures{2048};
 };
 } // namespace

@@ -46,7 +46,6 @@ public:
     // again. For a window opened and closed around short pieces of work (the
     // wait window, at every change of project).
     void setKept(bool on);
-    bool isKept() const { return m_kept; }
     // A closed kept window made ready to open again; false for any other.
     bool reopen();
 

@@ -30,7 +30,8 @@ void restartPageTurnerTimer()
 } // namespace
 
 w_msg_base::w_msg_base(const QString &message, Qt::WindowFlags flags)
-    : Window(nullptr, flags | Qt::FramelessWindowHint), m_message(message)
+    : Window(nullptr, flags | Qt::FramelessWindowHint),
+      m_message(message)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(380, 90);

@@ -4,7 +4,8 @@
 //
 // - w_wait_msg: kept above the program's windows (re-asserted every 0.5 s,
 //   never taking the focus); its message is set by its opener. uf_showmsg and
-//   uf_closemsg show and take it away with the hourglass pointer.
+//   uf_closemsg show and take it away with the hourglass pointer. Closed, it
+//   is kept hidden for its next opening (a kept window, platform/ui/window.h).
 // - w_load_msg (a project being opened) and w_loadsys (a year being prepared):
 //   centred, not kept in front, each with its own message; opening one starts
 //   the page turner's (w_loadon) half-second timer over when it is open.

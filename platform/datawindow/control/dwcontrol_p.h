@@ -62,7 +62,7 @@ struct DataWindow::Private
     Layout layout;
     bool layoutValid = false;
     quint64 layoutRevision = 0; // the store's definition the layout was read from
-    int column = 0; // current column, 0 when none
+    int column = 0;             // current column, 0 when none
     QPointer<CellEditor> editor;
     int editorRow = 0;
     int editorColumn = 0;

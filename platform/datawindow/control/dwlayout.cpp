@@ -322,7 +322,7 @@ const QStaticText &DataWindow::labelText(const QString &text, const QFont &font)
 
 void DataWindow::paintEvent(QPaintEvent *e)
 {
-    QPainter viewportPainter(viewport());
+    QPainter view(viewport());
     // Everything an object draws lies inside its rectangle (texts are clipped
     // to it): objects outside the area to paint (a long free-form page's lower
     // part) are not laid out at all.
@@ -427,7 +427,7 @@ void DataWindow::paintEvent(QPaintEvent *e)
     // and the font. A band too large to keep is drawn object by object.
     const QSize shown = viewport()->size();
     const qreal ratio = viewport()->devicePixelRatio();
-    bool layered = l.detailLayer && detail::bandLayers() && qint64(shown.width()) * l.detailHeight <= 2'500'000;
+    const bool layered = l.detailLayer && detail::bandLayers() && qint64(shown.width()) * l.detailHeight <= 2'500'000;
     if (layered) {
         const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 ")
                                 .arg(l.serial)
@@ -437,14 +437,14 @@ void DataWindow::paintEvent(QPaintEvent *e)
                                 .arg(palette().cacheKey())
                                 .arg(ground.rgba())
                                 .arg(ratio)
-                            + viewportPainter.font().key();
+                            + view.font().key();
         if (key != d->detailLayerKey || d->detailLayer.isNull()) {
             d->detailLayer = QPixmap(QSize(shown.width(), l.detailHeight) * ratio);
             d->detailLayer.setDevicePixelRatio(ratio);
             d->detailLayer.fill(ground);
             QPainter lp(&d->detailLayer);
-            lp.setFont(viewportPainter.font());
-            lp.setRenderHints(viewportPainter.renderHints());
+            lp.setFont(view.font());
+            lp.setRenderHints(view.renderHints());
             const QRect band(0, 0, shown.width(), l.detailHeight);
             for (const Item &it : l.detail)
                 if (it.fixed)
@@ -456,7 +456,6 @@ void DataWindow::paintEvent(QPaintEvent *e)
         d->detailLayerKey.clear();
     }
 
-    QPainter &p = viewportPainter;
     // Detail band, once per row.
     const int n = rowCount();
     const int first = qMax(1, (verticalScrollBar()->value()) / l.detailHeight + 1);
@@ -472,40 +471,40 @@ void DataWindow::paintEvent(QPaintEvent *e)
                         .intersected(QRect(0, l.headerHeight, shown.width(), shown.height() - l.headerHeight));
     }
     for (const QRect &r : bare)
-        p.fillRect(r, ground);
-    p.save();
-    p.setClipRect(QRect(0, l.headerHeight, viewport()->width(), viewport()->height() - l.headerHeight));
+        view.fillRect(r, ground);
+    view.save();
+    view.setClipRect(QRect(0, l.headerHeight, viewport()->width(), viewport()->height() - l.headerHeight));
     for (int i = 0; i < tops.size(); ++i) {
         const int row = first + i, top = tops.at(i);
         const QPoint origin(-hx, top);
         if (layered && paintArea.intersects(QRect(0, top, shown.width(), l.detailHeight)))
-            p.drawPixmap(QPoint(0, top), d->detailLayer);
+            view.drawPixmap(QPoint(0, top), d->detailLayer);
         for (const Item &it : l.detail)
             if (!layered || !it.fixed)
-                paintItem(p, it, origin, row, paintArea);
+                paintItem(view, it, origin, row, paintArea);
         if (l.grid) {
-            p.setPen(gridColor);
-            p.drawLine(-hx, top + l.detailHeight - 1, l.width - hx, top + l.detailHeight - 1);
+            view.setPen(gridColor);
+            view.drawLine(-hx, top + l.detailHeight - 1, l.width - hx, top + l.detailHeight - 1);
             for (const Item &it : l.detail)
                 if (it.column > 0)
-                    p.drawLine(it.rect.right() - hx + 1, top, it.rect.right() - hx + 1, top + l.detailHeight - 1);
+                    view.drawLine(it.rect.right() - hx + 1, top, it.rect.right() - hx + 1, top + l.detailHeight - 1);
         }
     }
-    p.restore();
+    view.restore();
 
     // Header band, fixed above the rows.
     if (l.headerHeight > 0) {
         const QRect band(0, 0, viewport()->width(), l.headerHeight);
         if (l.grid)
-            p.fillRect(band, palette().color(QPalette::Button));
+            view.fillRect(band, palette().color(QPalette::Button));
         for (const Item &it : l.header)
-            paintItem(p, it, QPoint(-hx, 0), 0, paintArea);
+            paintItem(view, it, QPoint(-hx, 0), 0, paintArea);
         if (l.grid) {
-            p.setPen(gridColor);
-            p.drawLine(0, l.headerHeight - 1, l.width - hx, l.headerHeight - 1);
+            view.setPen(gridColor);
+            view.drawLine(0, l.headerHeight - 1, l.width - hx, l.headerHeight - 1);
             for (const Item &it : l.detail)
                 if (it.column > 0)
-                    p.drawLine(it.rect.right() - hx + 1, 0, it.rect.right() - hx + 1, l.headerHeight - 1);
+                    view.drawLine(it.rect.right() - hx + 1, 0, it.rect.right() - hx + 1, l.headerHeight - 1);
         }
     }
 }
