@@ -73,6 +73,9 @@ DataWindow::DataWindow(QWidget *parent) : QAbstractScrollArea(parent), d(new Pri
     d->store = new DataStore(this);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setFocusProxy(this);
+    // The paint covers every pixel of the viewport (its colour where no band's
+    // layer lies): Qt need not fill it with the background first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->installEventFilter(this);
     horizontalScrollBar()->setSingleStep(16);
