@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <utility>
 
@@ -174,12 +175,10 @@ long TreeView::place(QTreeWidgetItem *parent, int index, const TreeViewItem &ite
     QTreeWidgetItem *w = makeItem(handle, item);
     m_items.insert(handle, w);
     m_byData.insert(item.data.toString(), handle);
-    const bool quiet = m_quiet;
-    m_quiet = true;
+    const QScopedValueRollback quiet(m_quiet, true);
     parent->insertChild(index, w);
     if (item.expanded)
         w->setExpanded(true);
-    m_quiet = quiet;
     return handle;
 }
 
@@ -208,10 +207,8 @@ QList<long> TreeView::insertItemsLast(long parent, const QList<TreeViewItem> &it
         handles << handle;
         made << w;
     }
-    const bool quiet = m_quiet;
-    m_quiet = true;
+    const QScopedValueRollback quiet(m_quiet, true);
     p->insertChildren(p->childCount(), made);
-    m_quiet = quiet;
     return handles;
 }
 
@@ -274,20 +271,20 @@ int TreeView::deleteItem(long handle)
             selectionGoes = selectionGoes || s == w;
         forget(w);
     }
-    const bool quiet = m_quiet;
-    m_quiet = true;
-    // The whole tree goes in one reset: deleted one by one, each top-level
-    // item costs a search of the list (a year's project list took 80 ms).
-    if (handle == 0)
-        clear();
-    else
-        for (QTreeWidgetItem *w : doomed)
-            delete w;
-    if (selectionGoes) {
-        setCurrentItem(nullptr);
-        clearSelection();
+    {
+        const QScopedValueRollback quiet(m_quiet, true);
+        // The whole tree goes in one reset: deleted one by one, each top-level
+        // item costs a search of the list (a year's project list took 80 ms).
+        if (handle == 0)
+            clear();
+        else
+            for (QTreeWidgetItem *w : doomed)
+                delete w;
+        if (selectionGoes) {
+            setCurrentItem(nullptr);
+            clearSelection();
+        }
     }
-    m_quiet = quiet;
     if (selectionGoes)
         changeSelection(0);
     return 1;
@@ -354,10 +351,8 @@ int TreeView::setItem(long handle, const TreeViewItem &item)
     m_byData.remove(w->data(0, DataRole).toString(), handle);
     m_byData.insert(item.data.toString(), handle);
     applyItem(w, item);
-    const bool quiet = m_quiet;
-    m_quiet = true;
+    const QScopedValueRollback quiet(m_quiet, true);
     w->setExpanded(item.expanded);
-    m_quiet = quiet;
     return 1;
 }
 
@@ -368,10 +363,10 @@ int TreeView::selectItem(long handle)
         return -1;
     if (handle == m_selected)
         return 1;
-    const bool quiet = m_quiet;
-    m_quiet = true;
-    setCurrentItem(w);
-    m_quiet = quiet;
+    {
+        const QScopedValueRollback quiet(m_quiet, true);
+        setCurrentItem(w);
+    }
     changeSelection(handle);
     return 1;
 }
@@ -447,16 +442,9 @@ void TreeView::onCurrentChanged(QTreeWidgetItem *current)
     // takes the tree with it) shows the chosen item, and the press's own
     // selection afterwards changes nothing and paints nothing again.
     if (current && !current->isSelected())
-        highlight(current);
+        selectionModel()->select(indexFromItem(current),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     changeSelection(handle);
-}
-
-void TreeView::highlight(QTreeWidgetItem *w)
-{
-    const bool quiet = m_quiet;
-    m_quiet = true;
-    selectionModel()->select(indexFromItem(w), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_quiet = quiet;
 }
 
 void TreeView::mousePressEvent(QMouseEvent *event)
@@ -467,11 +455,8 @@ void TreeView::mousePressEvent(QMouseEvent *event)
     // The selected item is the one highlighted and current.
     QTreeWidgetItem *w = m_items.value(m_selected);
     if (w && (!w->isSelected() || currentItem() != w)) {
-        const bool quiet = m_quiet;
-        m_quiet = true;
-        setCurrentItem(w);
-        m_quiet = quiet;
-        highlight(w);
+        const QScopedValueRollback quiet(m_quiet, true);
+        setCurrentItem(w); // selects it too
     }
 }
 

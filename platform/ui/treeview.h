@@ -95,7 +95,6 @@ private:
     void forget(QTreeWidgetItem *item);
     void onCurrentChanged(QTreeWidgetItem *current);
     void changeSelection(long handle);
-    void highlight(QTreeWidgetItem *w);
 
     QHash<long, QTreeWidgetItem *> m_items;
     QMultiHash<QString, long> m_byData; // handles by their data as text

@@ -94,9 +94,8 @@ double percentile(QList<double> v, double p)
 
 // What going back to the event loop does between two user actions: the
 // posted events handled, the objects left for deletion deleted (no plain
-// processEvents() outside the loop deletes them).
-// Handles what the last step left to the event loop, and what that left in
-// turn (a view's delayed layout posts the paint it needs), until a pass finds
+// processEvents() outside the loop deletes them), and what that left in turn
+// (a view's delayed layout posts the paint it needs), until a pass finds
 // nothing to do.
 void settle()
 {

@@ -53,7 +53,6 @@ struct DataWindow::Layout
     // band, which each row's band then starts from (a free-form page's labels
     // stay while the page moves from project to project).
     bool detailLayer = false;
-    quint64 serial = 0; // which reading of the layout this is
 };
 
 struct DataWindow::Private
@@ -79,9 +78,19 @@ struct DataWindow::Private
         QStaticText text;
     };
     QHash<QString, LabelText> labelTexts;
-    quint64 layoutReadings = 0;
-    QPixmap detailLayer; // the detail band's fixed objects, drawn at detailLayerKey
-    QString detailLayerKey;
+    // The detail band's fixed objects as last drawn, and what they were drawn
+    // for; the layer goes when the layout is read again or the control hides.
+    struct LayerKey
+    {
+        int width = 0, scrolled = 0;
+        qint64 palette = 0;
+        QRgb ground = 0;
+        qreal ratio = 0;
+        QFont font;
+        bool operator==(const LayerKey &) const = default;
+    };
+    QPixmap detailLayer;
+    LayerKey detailLayerKey;
     bool constructed = false;
     bool constructing = false;
     bool inAccept = false;

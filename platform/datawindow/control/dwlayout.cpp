@@ -108,8 +108,8 @@ const DataWindow::Layout &DataWindow::layout() const
     l.headerHeight = bandHeight("datawindow.header.height", headerBottom > 0 ? headerBottom + 2 : 0);
     l.detailHeight = qMax(1, bandHeight("datawindow.detail.height", detailBottom + 2));
     l.width += 2;
-    l.serial = ++d->layoutReadings;
     d->layout = l;
+    d->detailLayer = QPixmap();
     d->layoutValid = true;
     d->layoutRevision = s->definitionRevision();
     keepColumnInTabOrder();
@@ -269,7 +269,6 @@ void DataWindow::hideEvent(QHideEvent *e)
 {
     // A hidden page keeps no picture of its band.
     d->detailLayer = QPixmap();
-    d->detailLayerKey.clear();
     QAbstractScrollArea::hideEvent(e);
 }
 
@@ -423,22 +422,15 @@ void DataWindow::paintEvent(QPaintEvent *e)
     };
 
     // The detail band's fixed layer, drawn again only when what it shows
-    // changes: the layout, the width shown and where it starts, the colours
-    // and the font. A band too large to keep is drawn object by object.
+    // changes: the layout (read again, it drops the layer), the width shown
+    // and where it starts, the colours and the font. A band too large to keep
+    // is drawn object by object.
     const QSize shown = viewport()->size();
     const qreal ratio = viewport()->devicePixelRatio();
     const bool layered = l.detailLayer && detail::bandLayers() && qint64(shown.width()) * l.detailHeight <= 2'500'000;
     if (layered) {
-        const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 ")
-                                .arg(l.serial)
-                                .arg(shown.width())
-                                .arg(hx)
-                                .arg(l.detailHeight)
-                                .arg(palette().cacheKey())
-                                .arg(ground.rgba())
-                                .arg(ratio)
-                            + view.font().key();
-        if (key != d->detailLayerKey || d->detailLayer.isNull()) {
+        const Private::LayerKey key{shown.width(), hx, palette().cacheKey(), ground.rgba(), ratio, view.font()};
+        if (d->detailLayer.isNull() || key != d->detailLayerKey) {
             d->detailLayer = QPixmap(QSize(shown.width(), l.detailHeight) * ratio);
             d->detailLayer.setDevicePixelRatio(ratio);
             d->detailLayer.fill(ground);
@@ -451,9 +443,8 @@ void DataWindow::paintEvent(QPaintEvent *e)
                     paintItem(lp, it, QPoint(-hx, 0), 1, band);
             d->detailLayerKey = key;
         }
-    } else if (!d->detailLayer.isNull()) {
+    } else {
         d->detailLayer = QPixmap();
-        d->detailLayerKey.clear();
     }
 
     // Detail band, once per row.
