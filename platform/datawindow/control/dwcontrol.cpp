@@ -1,6 +1,7 @@
 #include "platform/datawindow/control/dwcontrol_p.h"
 
 #include "platform/core/runtime.h"
+#include "platform/ui/scrollbar.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -78,6 +79,10 @@ DataWindow::DataWindow(QWidget *parent) : QAbstractScrollArea(parent), d(new Pri
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->installEventFilter(this);
+    // A page moves to the current row at every change of project: its scroll
+    // bar keeps the picture of its groove.
+    setVerticalScrollBar(new ui::ScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new ui::ScrollBar(Qt::Horizontal));
     horizontalScrollBar()->setSingleStep(16);
     verticalScrollBar()->setSingleStep(16);
     connectStore();
