@@ -41,6 +41,20 @@ bool Window::reopen()
     return true;
 }
 
+bool Window::closeWindow()
+{
+    if (!m_kept || !isWindow())
+        return close();
+    // The close event without Qt's window close, which would destroy the
+    // window-system window once the event is accepted.
+    QCloseEvent event;
+    QCoreApplication::sendEvent(this, &event);
+    if (!event.isAccepted())
+        return false;
+    hide();
+    return true;
+}
+
 void Window::closeEvent(QCloseEvent *event)
 {
     bool allow = true;

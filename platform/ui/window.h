@@ -48,6 +48,10 @@ public:
     void setKept(bool on);
     // A closed kept window made ready to open again; false for any other.
     bool reopen();
+    // Closes the window as close() does (false when its closequery refuses).
+    // A kept window also keeps its window-system window: Qt destroys it at
+    // every close, and the next opening would make it again.
+    bool closeWindow();
 
 Q_SIGNALS:
     void opened();

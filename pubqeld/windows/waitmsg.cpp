@@ -171,7 +171,7 @@ void uf_closemsg()
     w_wait_msg *w = windows::var<w_wait_msg>().data();
     if (w && !w->isClosed()) {
         w->hide();
-        w->close();
+        w->closeWindow();
     }
     ui::setPointer(ui::Pointer::Arrow);
 }

@@ -35,7 +35,7 @@ WaitScope::WaitScope(const QString &text)
 WaitScope::~WaitScope()
 {
     if (m_window)
-        m_window->close();
+        m_window->closeWindow();
 }
 
 } // namespace navigation

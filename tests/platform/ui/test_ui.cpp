@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTranslator>
+#include <QWindow>
 
 using UiTest = TessalyTest;
 
@@ -66,6 +68,8 @@ class w_keptsample : public w_sample
 public:
     w_keptsample() { setKept(true); }
     int reopenings = 0;
+    bool refuseClose = false;
+    bool closeQuery() override { return !refuseClose; }
 
 protected:
     void reopening() override { ++reopenings; }
@@ -108,6 +112,38 @@ TEST_F(UiTest, AKeptWindowOpensAgainAfterItClosed)
     EXPECT_EQ(w->reopenings, 2);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isClosed());
+    delete w;
+}
+
+// closeWindow closes a kept window as close() does, its closequery and close
+// event included, and keeps its window-system window for the next opening.
+TEST_F(UiTest, AKeptWindowClosedByCloseWindowKeepsItsWindowSystemWindow)
+{
+    windows::registerClass<w_keptsample>("w_keptsample");
+    w_keptsample *w = windows::open<w_keptsample>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    int closes = 0;
+    QObject::connect(w, &Window::closed, [&] { ++closes; });
+    const QWindow *native = w->windowHandle();
+    ASSERT_NE(native->handle(), nullptr);
+
+    w->refuseClose = true;
+    EXPECT_FALSE(w->closeWindow());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(closes, 0);
+
+    w->refuseClose = false;
+    EXPECT_TRUE(w->closeWindow());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(windows::find(QStringLiteral("w_keptsample")), nullptr);
+    EXPECT_EQ(w->windowHandle(), native);
+    EXPECT_NE(native->handle(), nullptr);
+
+    EXPECT_EQ(windows::open<w_keptsample>(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowHandle()->handle(), native->handle());
     delete w;
 }
 
