@@ -281,10 +281,11 @@ void EntryDataWindow::openHelper(int col, const QString &columnName)
         m_placing = true;
         for (QObject *o : {static_cast<QObject *>(this), static_cast<QObject *>(viewport())})
             o->installEventFilter(this);
+        // Scrolling and a change of the current row place them through
+        // cellsPlaced(), once the row is in sight: on the row change itself
+        // the new row's cells may still lie outside the view, which hid the
+        // helpers only to show them again after the scroll.
         const auto place = [this] { placeHelpers(); };
-        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, place);
-        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
-        connect(dataStore(), &dw::DataStore::currentRowChanged, this, place);
         connect(dataStore(), &dw::DataStore::rowsReset, this, place);
         connect(dataStore(), &dw::DataStore::propertyChanged, this, place);
     }
@@ -329,6 +330,12 @@ void EntryDataWindow::placeHelpers()
         helper->setVisible(shown);
         helper->raise();
     }
+}
+
+void EntryDataWindow::cellsPlaced()
+{
+    if (m_placing)
+        placeHelpers();
 }
 
 bool EntryDataWindow::eventFilter(QObject *watched, QEvent *e)

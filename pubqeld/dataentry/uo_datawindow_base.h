@@ -101,6 +101,7 @@ protected:
     // The colour a column's cells are painted on, as a runtime colour value.
     long cellBackground(const QString &columnName) const;
     bool eventFilter(QObject *watched, QEvent *e) override;
+    void cellsPlaced() override;
 
 private:
     Variant m_variant;

@@ -182,6 +182,13 @@ protected:
     // number and parameters.
     virtual long other(qint64 wparam, qint64 lparam);
 
+    // The current row's cells may have moved (scrolled, another row current,
+    // the control resized, rows changed): the editor and the overlays are in
+    // place again. A descendant that keeps controls of its own over the cells
+    // places them here; the row change of a move is announced before the row
+    // is scrolled into sight, this after.
+    virtual void cellsPlaced() {}
+
     // --- Qt -------------------------------------------------------------------------------
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;

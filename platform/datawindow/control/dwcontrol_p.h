@@ -97,9 +97,10 @@ struct DataWindow::Private
     bool rebuilding = false;
     bool forceEditor = false; // ensureEditor: build it though the control is hidden
     bool hasFocus = false;
-    bool movingRow = false; // moveTo raises the row and item events itself
-    bool keepFocus = false; // followColumn: the focus stays where it is
-    bool parked = false;    // a click on a cell without a cursor: keys go to no cell
+    bool movingRow = false;     // moveTo raises the row and item events itself
+    bool rowNotInSight = false; // moveTo has made a row current, not yet scrolled to it
+    bool keepFocus = false;     // followColumn: the focus stays where it is
+    bool parked = false;        // a click on a cell without a cursor: keys go to no cell
     // The text last refused with a box, and the user's input count then: the
     // same text is not refused with a box again until the user acts.
     QString refusedText;

@@ -6,6 +6,7 @@
 #include "platform/ui/window.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <utility>
 
 namespace dw {
@@ -121,13 +122,23 @@ bool DataWindow::moveTo(int row, int column)
         return false;
     d->column = column;
     if (row != oldRow && row >= 1 && row <= rowCount()) {
-        d->movingRow = true;
-        d->store->setRow(row); // rowfocuschanged through the store's signal
-        d->movingRow = false;
-        if (getRow() != row)
+        bool moved = false;
+        {
+            // The cells are placed for the new row once it is in sight.
+            const QScopedValueRollback notInSight(d->rowNotInSight, true);
+            d->movingRow = true;
+            d->store->setRow(row); // rowfocuschanged through the store's signal
+            d->movingRow = false;
+            moved = getRow() == row;
+            if (moved) {
+                rebuildEditor();
+                fire([this, row] { return rowfocuschanged(row); });
+            }
+        }
+        if (!moved) {
+            cellsPlaced();
             return false;
-        rebuildEditor();
-        fire([this, row] { return rowfocuschanged(row); });
+        }
     } else {
         rebuildEditor();
     }
@@ -290,6 +301,8 @@ void DataWindow::placeEditorAndOverlays()
             o.first->setGeometry(r);
         o.first->raise();
     }
+    if (!d->rowNotInSight)
+        cellsPlaced();
 }
 
 void DataWindow::setOverlay(QWidget *widget, const QString &column)

@@ -8,6 +8,7 @@
 #include "platform/datawindow/control/dwcelleditor.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 
 using namespace codehelptest;
 
@@ -216,6 +217,38 @@ TEST_F(HelpPage, HelpersAreAsTallAsTheirFontNeedsAndReadOnlyOnesLookReadOnly)
     EXPECT_EQ(edu->palette().color(QPalette::Base), dw()->viewport()->palette().color(QPalette::Base));
     if (const int ms = qEnvironmentVariableIntValue("TESSALY_TEST_LINGER_MS"); ms > 0)
         QTest::qWait(ms);
+}
+
+// Moving to a row out of sight makes it current before the page scrolls to
+// it: the helpers wait for the scroll and go straight to the new row's cells,
+// instead of being hidden (the cell out of sight) and shown again.
+TEST_F(HelpPage, HelpersGoToARowOutOfSightWithoutBeingHidden)
+{
+    for (int no = 1; no <= 40; ++no)
+        addPerson(no, QStringLiteral("人%1").arg(no), {QStringLiteral("1"), QStringLiteral("01")});
+    open("d_help_finishman", "T_RY_FINISHMAN");
+    uo_helpsle_base *sex = edit("xb_sexcode");
+    ASSERT_TRUE(sex->isVisible());
+    struct Hides : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::Hide;
+            return false;
+        }
+    } hides;
+    sex->installEventFilter(&hides);
+    const int scrolled = dw()->verticalScrollBar()->value();
+    dw()->scrollToRow(40);
+    ASSERT_EQ(dw()->getRow(), 40);
+    ASSERT_NE(dw()->verticalScrollBar()->value(), scrolled) << "the last row was in sight already";
+    EXPECT_EQ(hides.count, 0);
+    EXPECT_TRUE(sex->isVisible());
+    const QRect cell = dw()->cellRect(0, dw()->dataStore()->columnIndex(QStringLiteral("xb_sexcode")));
+    const QPoint cellCentre = dw()->viewport()->mapTo(page, cell.center());
+    EXPECT_LE(std::abs(sex->geometry().center().y() - cellCentre.y()), 1);
+    EXPECT_EQ(sex->geometry().left(), dw()->viewport()->mapTo(page, cell.topLeft()).x());
 }
 
 TEST(EditorRect, GrowsALowCellToTheEditorsNeedCentred)
