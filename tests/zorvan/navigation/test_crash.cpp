@@ -91,11 +91,13 @@ TEST_F(CrashTest, KilledSaveLeavesTheProjectWhole)
             [this] {
                 build(QStringLiteral("4"));
                 tree()->of_openxm(QStringLiteral("P1"));
-                ready();
                 // Generation after generation until killed: every save writes
                 // the same number into four tables and a number of award rows
-                // that changes with it.
-                for (int g = QRandomGenerator::global()->bounded(1, 1000000);; ++g) {
+                // that changes with it. The kill's clock starts once the first
+                // generation is stored: on a loaded machine a kill could come
+                // before any save had ended, every time.
+                const int first = QRandomGenerator::global()->bounded(1, 1000000);
+                for (int g = first;; ++g) {
                     const QString gen = QString::number(g);
                     dwOf("w_baseinfo")->setItem(1, "xm_name", gen);
                     dwOf("w_brief")->setItem(1, "xx_brief", gen);
@@ -108,6 +110,8 @@ TEST_F(CrashTest, KilledSaveLeavesTheProjectWhole)
                     }
                     if (!tree()->of_savexm())
                         _exit(4);
+                    if (g == first)
+                        ready();
                 }
             },
             QRandomGenerator::global()->bounded(20, 400));
