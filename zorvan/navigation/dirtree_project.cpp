@@ -41,8 +41,9 @@ bool blank(const QString &s)
 int rowOfProject(dw::DataWindow *base, const QString &id)
 {
     const QString wanted = id.trimmed();
+    const int column = base->dataStore()->columnIndex(XM_ID);
     for (int row = 1; row <= base->rowCount(); ++row) {
-        const QString v = base->getItemString(row, XM_ID);
+        const QString v = base->getItemString(row, column);
         if (!v.isNull() && v.trimmed() == wanted)
             return row;
     }
