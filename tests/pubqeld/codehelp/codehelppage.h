@@ -22,6 +22,19 @@
 
 namespace codehelptest {
 
+// Counts the events of one type that the objects it watches receive.
+struct EventCount : QObject
+{
+    explicit EventCount(QEvent::Type counted) : type(counted) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        n += e->type() == type;
+        return false;
+    }
+    QEvent::Type type;
+    int n = 0;
+};
+
 inline dw::Definition definition(const char *name)
 {
     return seeded::definitionFile(

@@ -229,21 +229,13 @@ TEST_F(HelpPage, HelpersGoToARowOutOfSightWithoutBeingHidden)
     open("d_help_finishman", "T_RY_FINISHMAN");
     uo_helpsle_base *sex = edit("xb_sexcode");
     ASSERT_TRUE(sex->isVisible());
-    struct Hides : QObject
-    {
-        int count = 0;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            count += e->type() == QEvent::Hide;
-            return false;
-        }
-    } hides;
+    EventCount hides(QEvent::Hide);
     sex->installEventFilter(&hides);
     const int scrolled = dw()->verticalScrollBar()->value();
     dw()->scrollToRow(40);
     ASSERT_EQ(dw()->getRow(), 40);
     ASSERT_NE(dw()->verticalScrollBar()->value(), scrolled) << "the last row was in sight already";
-    EXPECT_EQ(hides.count, 0);
+    EXPECT_EQ(hides.n, 0);
     EXPECT_TRUE(sex->isVisible());
     const QRect cell = dw()->cellRect(0, dw()->dataStore()->columnIndex(QStringLiteral("xb_sexcode")));
     const QPoint cellCentre = dw()->viewport()->mapTo(page, cell.center());

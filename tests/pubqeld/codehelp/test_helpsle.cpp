@@ -200,15 +200,7 @@ TEST_F(HelpSle, FocusShowsThePromptAndSelectsTheText)
         return n;
     };
     EXPECT_GT(inked(), 0);
-    struct PaintCount : QObject
-    {
-        int n = 0;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            n += e->type() == QEvent::Paint;
-            return false;
-        }
-    } paints;
+    EventCount paints(QEvent::Paint);
     page->dw_prompt->viewport()->installEventFilter(&paints);
     uo_helpsle_base *nation = edit("mz_nationcode");
     ASSERT_TRUE(focusOn(nation));
