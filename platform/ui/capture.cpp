@@ -1,6 +1,8 @@
 #include "platform/ui/capture.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 
 namespace ui {
 
@@ -21,6 +23,7 @@ QWidget *MouseCapture::set(QWidget *holder)
     }
     if (m_holder != holder) {
         m_holder = holder;
+        m_pointerKnown = false;
         watch(holder, true);
     }
     holder->grabMouse();
@@ -33,8 +36,30 @@ bool MouseCapture::release()
         // A grab may outlive its holder's pointer only if someone else grabbed.
         return false;
     }
+    QWidget *former = m_holder.data();
     takeAway();
+    moveToWidgetUnderPointer(former);
     return true;
+}
+
+void MouseCapture::moveToWidgetUnderPointer(QWidget *former)
+{
+    // When the capture goes, the window system tells the control now under
+    // the pointer with a mouse move of its own, without waiting for the
+    // pointer to move again. Without it a control that the pointer reached
+    // while another held the capture (a toolbar button left for the next one
+    // in a single quick move) missed the pointer's arrival, and the click that
+    // followed went unheard.
+    if (!m_pointerKnown)
+        return;
+    m_pointerKnown = false;
+    QWidget *to = QApplication::widgetAt(m_pointer.toPoint());
+    if (!to || !to->isEnabled() || (former && (to == former || former->isAncestorOf(to)))
+        || (QApplication::activeModalWidget() && to->window() != QApplication::activeModalWidget()))
+        return;
+    const QPointF local = to->mapFromGlobal(m_pointer);
+    QMouseEvent move(QEvent::MouseMove, local, local, m_pointer, Qt::NoButton, m_buttons, m_modifiers);
+    QCoreApplication::sendEvent(to, &move);
 }
 
 void MouseCapture::takeAway()
@@ -65,6 +90,14 @@ void MouseCapture::watch(QWidget *holder, bool on)
 
 bool MouseCapture::eventFilter(QObject *watched, QEvent *event)
 {
+    // Where the pointer is, as the holder's last move tells.
+    if (event->type() == QEvent::MouseMove && watched == m_holder) {
+        const auto *e = static_cast<QMouseEvent *>(event);
+        m_pointer = e->globalPosition();
+        m_buttons = e->buttons();
+        m_modifiers = e->modifiers();
+        m_pointerKnown = true;
+    }
     if (m_holder) {
         bool gone = false;
         switch (event->type()) {

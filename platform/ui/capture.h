@@ -37,8 +37,14 @@ protected:
 private:
     void watch(QWidget *holder, bool on);
     void takeAway();
+    void moveToWidgetUnderPointer(QWidget *former);
     QPointer<QWidget> m_holder;
     QPointer<QWidget> m_window;
+    // The pointer at the holder's last move.
+    QPointF m_pointer;
+    Qt::MouseButtons m_buttons;
+    Qt::KeyboardModifiers m_modifiers;
+    bool m_pointerKnown = false;
 };
 
 inline QWidget *setCapture(QWidget *holder)

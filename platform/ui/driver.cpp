@@ -3,6 +3,7 @@
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/ui/capture.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,13 +88,21 @@ QJsonObject rectJson(const QRect &r)
 
 QWidget *findWindow(const QString &name)
 {
+    // Top-level windows and the windows inside them (the pages, the turner
+    // and the code popup inside the main window).
     QWidget *hidden = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (className(w) != name && w->objectName() != name)
-            continue;
-        if (w->isVisible())
-            return w;
-        hidden = w;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        QList<QWidget *> candidates{top};
+        for (Window *inside : top->findChildren<Window *>())
+            if (inside->isInsideOwner())
+                candidates << inside;
+        for (QWidget *w : std::as_const(candidates)) {
+            if (className(w) != name && w->objectName() != name)
+                continue;
+            if (w->isVisible())
+                return w;
+            hidden = w;
+        }
     }
     return hidden;
 }
@@ -122,7 +131,7 @@ QWidget *keyTarget(const QJsonObject &req, QString *error)
 {
     if (req.contains(QStringLiteral("path")) || req.contains(QStringLiteral("window"))) {
         QWidget *w = findControl(req, error);
-        if (w && w->isWindow() && w->focusWidget())
+        if (w && windows::isWindow(w) && w->focusWidget())
             return w->focusWidget();
         return w;
     }
@@ -348,9 +357,9 @@ QJsonObject describe(QWidget *w)
         QWidget *f = QApplication::focusWidget();
         o.insert(QStringLiteral("editing"), f && (f == d || d->isAncestorOf(f)));
         text = d->getText();
-    } else if (w->isWindow())
+    } else if (windows::isWindow(w))
         text = w->windowTitle();
-    if (w->isWindow() && w->focusWidget())
+    if (windows::isWindow(w) && w->focusWidget())
         o.insert(QStringLiteral("focused"),
                  className(w->focusWidget()) + QLatin1Char(' ') + w->focusWidget()->objectName());
     o.insert(QStringLiteral("text"), text);
@@ -372,11 +381,11 @@ QJsonObject focusState()
         // The names of the widgets above it, up to its window: a cell's
         // editor is told by its data window.
         QStringList path;
-        for (QWidget *p = f; p && !p->isWindow(); p = p->parentWidget())
+        for (QWidget *p = f; p && !windows::isWindow(p); p = p->parentWidget())
             path.prepend(p->objectName());
         o.insert(QStringLiteral("path"), path.join(QLatin1Char('/')));
-        o.insert(QStringLiteral("window"),
-                 f->window()->objectName().isEmpty() ? className(f->window()) : f->window()->objectName());
+        QWidget *win = windows::windowOf(f);
+        o.insert(QStringLiteral("window"), win->objectName().isEmpty() ? className(win) : win->objectName());
     }
     if (QWidget *popup = QApplication::activePopupWidget())
         o.insert(QStringLiteral("popup"), className(popup));
@@ -597,7 +606,7 @@ private:
             if (!w)
                 return reply(id, false, {}, error);
             reply(id, true);
-            QPointer<QWidget> p(w->window());
+            QPointer<QWidget> p(windows::windowOf(w));
             later([p] {
                 if (p)
                     p->close();
@@ -668,7 +677,7 @@ private:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const bool window = watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow();
+        const bool window = watched->isWidgetType() && windows::isWindow(static_cast<QWidget *>(watched));
         if (!m_waits.isEmpty() && (event->type() == QEvent::Show || event->type() == QEvent::Hide) && window)
             QTimer::singleShot(0, this, &Driver::checkWaits);
         // Told at once: a window shown while the program is busy (a wait

@@ -55,6 +55,47 @@ bool Window::closeWindow()
     return true;
 }
 
+void Window::placeInside(QWidget *owner)
+{
+    if (!owner || owner == this)
+        return;
+    m_inside = true;
+    // Painted whole like a window of its own: nothing of the owner or of a
+    // window under it shows through where its controls leave the ground bare.
+    setAutoFillBackground(true);
+    if (parentWidget() == owner && !isWindow())
+        return;
+    const bool shown = !isHidden();
+    const QRect place = geometry();
+    // Qt::Widget: no window-system window, and no window flag (frame, tool,
+    // stay-on-top) that would make one.
+    setParent(owner, Qt::Widget);
+    setGeometry(place);
+    if (shown)
+        show();
+}
+
+bool Window::focusNextPrevChild(bool next)
+{
+    if (!m_inside)
+        return QWidget::focusNextPrevChild(next);
+    // The next (or prior) field of this window in the focus chain, wrapping
+    // round as a window's own chain does; the owner's fields are not in it.
+    QWidget *from = focusWidget();
+    if (!from || !isAncestorOf(from))
+        from = this;
+    QWidget *w = from;
+    do {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w != this && isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()
+            && w->isVisibleTo(this) && w->isEnabled()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (w && w != from);
+    return false;
+}
+
 void Window::closeEvent(QCloseEvent *event)
 {
     bool allow = true;
@@ -101,15 +142,16 @@ void giveKeys(QWidget *w, Qt::FocusReason reason)
 {
     if (!w)
         return;
-    if (w->isWindow()) {
+    if (windows::isWindow(w)) {
         // A window takes the keys into a field of its own, as SetFocus on a
         // window does: the one that had them last, else the first in its
         // tab order.
         QWidget *field = w->focusWidget();
-        if (!field || field == w) {
+        if (!field || field == w || !w->isAncestorOf(field) || !field->isVisibleTo(w)) {
             field = nullptr;
             for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
-                if (n->window() == w && (n->focusPolicy() & Qt::TabFocus) && n->isVisibleTo(w) && n->isEnabled()) {
+                if (windows::windowOf(n) == w && (n->focusPolicy() & Qt::TabFocus) && n->isVisibleTo(w)
+                    && n->isEnabled()) {
                     field = n;
                     break;
                 }
@@ -117,13 +159,13 @@ void giveKeys(QWidget *w, Qt::FocusReason reason)
         if (field)
             w = field;
     }
+    // While a box (or another modal window) is open the field is only named:
+    // the window gives it the keys when it is active again.
     QWidget *top = w->window();
-    if (top->isVisible() && !top->isActiveWindow()) {
+    if (top->isVisible() && !top->isActiveWindow() && !QApplication::activeModalWidget()) {
         top->raise();
         top->activateWindow();
     }
-    // Set also while the activation is on its way: the window gives its
-    // focus widget the keys once it is active.
     w->setFocus(reason);
 }
 
@@ -213,6 +255,24 @@ Window *openByName(const QString &className, const std::function<void(Window *)>
 bool hasFactory(const QString &className)
 {
     return static_cast<bool>(factories().value(className));
+}
+
+bool isWindow(const QWidget *w)
+{
+    if (!w)
+        return false;
+    if (w->isWindow())
+        return true;
+    const auto *win = qobject_cast<const Window *>(w);
+    return win && win->isInsideOwner();
+}
+
+QWidget *windowOf(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (isWindow(p))
+            return p;
+    return nullptr;
 }
 
 QWidget *findByTitle(const QString &title)

@@ -3,6 +3,14 @@
 // reached through the global window variable of its class (windows::var<W>(),
 // or by class name), and opening an open window brings it to the front without
 // running its open event again.
+//
+// A window is either a top-level window of the window system (the dialogs,
+// the boxes' owners, the main window) or a window inside its owner: a child
+// widget of another window (the section pages, the guide, the page turner and
+// the code popup inside the main window). Open, Close, Visible, its place and
+// BringWindowToTop keep their meaning among the owner's children, and the keys
+// move into and out of it with Qt's focus alone, with no window manager in
+// between.
 
 #include <QPointer>
 #include <QWidget>
@@ -53,6 +61,13 @@ public:
     // every close, and the next opening would make it again.
     bool closeWindow();
 
+    // Makes the window a window inside `owner`: a child widget of it, at the
+    // same place in the owner's client area, shown or hidden as it was. Its
+    // window flags (a tool window, a frame, stay-on-top) no longer apply.
+    void placeInside(QWidget *owner);
+    // True once placeInside() made it a window inside its owner.
+    bool isInsideOwner() const { return m_inside; }
+
 Q_SIGNALS:
     void opened();
     void closed();
@@ -68,8 +83,12 @@ protected:
     virtual void reopening() {}
 
     void closeEvent(QCloseEvent *event) override;
+    // Tab and Shift+Tab go round the fields of a window inside its owner, as
+    // they go round those of a top-level window.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    bool m_inside = false;
     bool m_opened = false;
     bool m_closed = false;
     bool m_kept = false;
@@ -82,11 +101,10 @@ namespace ui {
 
 // Puts the keys into `w`, wherever the program places the cursor (a refused
 // cell after its box, a failed check, a new project's first field): w takes
-// the focus and its window, when it is not the active one, is raised and
-// activated. A page is a window of its own beside the main window, so a focus
-// set inside it alone leaves the keys with the window that was active. A
-// window given the keys passes them to its field that had them last, else to
-// its first field in tab order.
+// the focus and its top-level window, when it is not the active one, is
+// activated. While a box is open the field is where the keys go back to when
+// it closes. A window (top-level or inside its owner) given the keys passes
+// them to its field that had them last, else to its first field in tab order.
 void giveKeys(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason);
 
 } // namespace ui
@@ -170,6 +188,13 @@ bool hasFactory(const QString &className);
 
 // A top-level window with this exact title, or null (the single-instance test).
 QWidget *findByTitle(const QString &title);
+
+// Whether w is a window as the program sees it: a top-level window, or a
+// window of the window base inside its owner.
+bool isWindow(const QWidget *w);
+// The window w belongs to as the program sees it: the nearest window above
+// it (itself included), top-level or inside its owner.
+QWidget *windowOf(QWidget *w);
 
 template <class W, class... Args>
 bool openModal(Args &&...args)

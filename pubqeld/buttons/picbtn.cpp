@@ -5,8 +5,10 @@
 #include "platform/core/units.h"
 #include "platform/ui/capture.h"
 
+#include <QApplication>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPointer>
 
 using buttons::RGB;
 
@@ -448,8 +450,18 @@ qint64 PictureButton::ue_mouseup(quint32, int x, int y)
     }
     if (!outside(x, y, m_width, m_height)) {
         of_toggle();
-        // Posted: "clicked" runs after this release has been handled.
-        QMetaObject::invokeMethod(this, &PictureButton::ue_clickrelay, Qt::QueuedConnection);
+        // Posted: "clicked" runs after this release has been handled, unless
+        // a box opened in between (the focus leaving a refused cell as this
+        // click activated the window): the click that box blocked never runs
+        // behind it, inside its event loop.
+        QMetaObject::invokeMethod(
+            this,
+            [this, modal = QPointer<QWidget>(QApplication::activeModalWidget())] {
+                if (QWidget *now = QApplication::activeModalWidget(); now && now != modal)
+                    return;
+                ue_clickrelay();
+            },
+            Qt::QueuedConnection);
     }
     if (!isDownToggle())
         of_drawborder(1);

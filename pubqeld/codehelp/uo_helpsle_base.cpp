@@ -9,6 +9,7 @@
 #include "platform/datawindow/control/dwkeys.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window.h"
 #include "pubqeld/codehelp/codehelphost.h"
 #include "pubqeld/codehelp/codetranslate.h"
 #include "pubqeld/codehelp/pageorder.h"
@@ -211,10 +212,6 @@ long uo_helpsle_base::getfocus()
         else
             h->hostSetPrompt(QStringLiteral(""));
     }
-    // Showing the popup may have activated it: the page and the edit take
-    // the focus back.
-    if (QWidget *w = window(); w && !w->isActiveWindow())
-        w->activateWindow();
     if (!hasFocus())
         setFocus(Qt::OtherFocusReason);
     selectAll();
@@ -376,6 +373,10 @@ void uo_helpsle_base::checkDiscipline(const QString &search)
                    QStringLiteral("学科代码需选择输入，按下左上角项目内容栏“代码”按钮，可用鼠标双击输入!"),
                    ui::Icon::Information, ui::Buttons::OK);
     QLineEdit::setText(shortened);
+    // The cursor stays in the refused field (the box came as it was left),
+    // where the popup picks for it.
+    if (isVisible() && !hasFocus())
+        ui::giveKeys(this);
 }
 
 long uo_helpsle_base::ue_keynavigate(int key, int keyflags)
@@ -466,7 +467,9 @@ void uo_helpsle_base::ue_dropdown()
         return;
     }
     w_helptree_base *popup = w_helptree_base::of_open();
-    if (!ib_treefilled) {
+    // The popup lives inside the field's window: a tree gone with a window
+    // that closed (a page of a test, a main window) is made again.
+    if (!ib_treefilled || !iuo_tree) {
         auto *tree = new uo_helptree(popup);
         iuo_tree = tree;
         tree->setObjectName(QStringLiteral("tv_") + QString::number(ii_column));
@@ -528,10 +531,11 @@ void uo_helpsle_base::focusOutEvent(QFocusEvent *e)
     // A context menu of the edit is no exit from the field.
     if (e->reason() == Qt::PopupFocusReason)
         return;
-    // Nor is the code-help popup taking the activation: a pick there writes
-    // the code itself, and the edit's text is taken over when it is left.
-    if (e->reason() == Qt::ActiveWindowFocusReason && QApplication::activeWindow()
-        && QApplication::activeWindow() == w_helptree_base::of_instance())
+    // Nor is a click into the code-help popup: a pick there writes the code
+    // itself and gives the keys back, and the edit's text is taken over when
+    // the field is left.
+    if (w_helptree_base *popup = w_helptree_base::of_instance();
+        popup && popup->isAncestorOf(QApplication::focusWidget()))
         return;
     runtime::guarded([this] { losefocus(); });
 }

@@ -7,6 +7,7 @@
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/datastore.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/window.h"
 #include "pubqeld/codehelp/codehelphost.h"
 #include "pubqeld/codehelp/uo_helpsle_base.h"
 #include "pubqeld/database/schema.h"
@@ -14,6 +15,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <memory>
 
 static void initCodeHelpResources()
@@ -188,6 +190,16 @@ long uo_helptree::doubleclicked(long handle)
     return 0;
 }
 
+void uo_helptree::pick(long handle)
+{
+    QPointer<uo_helpsle_base> edit = iuo_edit;
+    runtime::guarded([&] { doubleclicked(handle); });
+    // The keys go back to the field the code was picked for: what is typed
+    // next, Tab included, belongs to the page, not to the tree.
+    if (edit && edit->isVisible() && hasFocus())
+        ui::giveKeys(edit);
+}
+
 // --- Qt -----------------------------------------------------------------------------
 
 void uo_helptree::onItemExpanded(QTreeWidgetItem *node)
@@ -206,17 +218,14 @@ void uo_helptree::mouseDoubleClickEvent(QMouseEvent *e)
 {
     QTreeWidgetItem *node = itemAt(e->position().toPoint());
     TreeView::mouseDoubleClickEvent(e);
-    if (node) {
-        const long handle = handleOf(node);
-        runtime::guarded([&] { doubleclicked(handle); });
-    }
+    if (node)
+        pick(handleOf(node));
 }
 
 void uo_helptree::keyPressEvent(QKeyEvent *e)
 {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentItem()) {
-        const long handle = handleOf(currentItem());
-        runtime::guarded([&] { doubleclicked(handle); });
+        pick(handleOf(currentItem()));
         e->accept();
         return;
     }

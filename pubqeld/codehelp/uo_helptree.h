@@ -49,4 +49,7 @@ protected:
 
 private:
     void onItemExpanded(QTreeWidgetItem *item);
+    // The user's pick (double click, Enter): the event, then the keys back
+    // in the field.
+    void pick(long handle);
 };

@@ -7,7 +7,6 @@
 
 #include "platform/ui/window.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 
 class uo_helptree;
@@ -36,31 +35,20 @@ public:
 
     // Where a tree lies in the window (its whole client area).
     QRect treeArea() const;
-    // Places the popup against the widget on its screen: below it, or above
-    // it when there is no room below; never over it.
+    // Places the popup against the widget, inside the widget's window (the
+    // main window), on top of the other windows inside it: below the field,
+    // or above it when there is no room below; never over it.
     void placeBeside(QWidget *widget);
-    // Where a popup of outer size `frame` goes for a field (both in screen
-    // pixels) on the available screen area; `margins` is what the window
-    // frame adds to the client area. Pure.
+    // Where a popup of outer size `frame` goes for a field on the available
+    // area (both in the same coordinates); `margins` is what a frame adds to
+    // the client area. Pure.
     static QRect placement(const QRect &field, const QRect &available, const QSize &frame, const QSize &margins);
 
 protected:
-    // The frame the window manager puts around the popup: known once it has
-    // been on the screen, else the last one seen (or a title bar's guess).
-    QSize frameMargins() const;
-    // When the frame turns out other than the one placed with, the popup is
-    // placed again against the same field.
-    void placeAgainIfFrameChanged();
-    QPointer<QWidget> m_field;
-    QSize m_placedMargins;
     void onOpen() override;
-    // The popup's client size when there is room for it.
+    // The popup's size when there is room for it.
     QSize m_clientSize{320, 420};
-    QElapsedTimer m_shown;
     void resizeEvent(QResizeEvent *e) override;
     // The window is never closed: closing it only hides it.
     void closeEvent(QCloseEvent *e) override;
-    // Shown beside a field, the popup does not keep the activation: only a
-    // click into it (to pick with the mouse or the keyboard) keeps it.
-    bool event(QEvent *e) override;
 };

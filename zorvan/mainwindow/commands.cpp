@@ -159,8 +159,18 @@ void w_xm_main::addClicked()
 {
     uo_add->of_drawborder(0);
     wf_getcurxmid();
+    dw::DataWindow *base = shell::baseInfo();
+    const auto currentId = [base] {
+        return base->getRow() > 0 ? base->getItemString(base->getRow(), QStringLiteral("xm_id")) : QString();
+    };
+    const QString before = currentId();
     wf_newxm();
     wf_seteditmode(true);
+    // The new project's number is what the user types first, whatever field
+    // had the keys before. (A save that failed on the way kept the project
+    // and put the cursor on the failing field.)
+    if (currentId() != before && base->isVisible() && base->setColumn(QStringLiteral("xm_pno")) == 1)
+        ui::giveKeys(base);
     uo_report->of_enable(false);
     uo_scatter->of_enable(false);
     uo_gather->of_enable(false);

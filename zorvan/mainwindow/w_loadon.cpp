@@ -13,10 +13,7 @@
 #include "zorvan/shell/lookup.h"
 #include "zorvan/shell/places.h"
 
-#include <QApplication>
 #include <QMetaObject>
-#include <QTimer>
-#include <QWindow>
 
 namespace {
 
@@ -37,12 +34,16 @@ uo_xm_dirtree *sectionTree()
 } // namespace
 
 w_loadon::w_loadon(QWidget *owner)
-    : Window(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+    : Window(owner, owner ? Qt::Widget : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       uo_nextpage(new uo_bluepicbtn(this)),
-      uo_priorpage(new uo_bluepicbtn(this)),
-      m_owner(owner)
+      uo_priorpage(new uo_bluepicbtn(this))
 {
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    // Inside the main window, above the pages it turns: a click on it leaves
+    // the keys where they are, as its buttons take no focus.
+    if (owner)
+        placeInside(owner);
+    else
+        setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("翻页"));
     setUpButton(uo_nextpage, "uo_nextpage", QStringLiteral("..\\pic\\nnextpage_l.bmp"), QStringLiteral("下一页"),
                 QStringLiteral("当前项目下一页"));
@@ -53,13 +54,6 @@ w_loadon::w_loadon(QWidget *owner)
     uo_priorpage->Move(units::pixelsToX(70), 0);
     uo_priorpage->Resize(units::pixelsToX(70), units::pixelsToY(26));
     setFixedSize(140, 26);
-    // A window of the program taking the activation (a page after a box, the
-    // main window after a click) is raised by the window manager: the turner
-    // goes back above it once that is done.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
-        if (w && w != windowHandle())
-            QTimer::singleShot(kRaiseAfterActivationMs, this, [this] { keepOnTop(); });
-    });
     connect(uo_nextpage, &PictureButton::clicked, this, &w_loadon::ue_nextpage);
     connect(uo_priorpage, &PictureButton::clicked, this, &w_loadon::ue_priorpage);
 }
@@ -71,25 +65,31 @@ QPoint w_loadon::offset()
 
 void w_loadon::onOpen()
 {
-    if (m_owner)
-        move(m_owner->mapToGlobal(offset()));
-    else
-        move(offset());
+    move(offset());
     keepOnTop();
-}
-
-bool w_loadon::ownerMinimised() const
-{
-    return m_owner && (m_owner->windowState() & Qt::WindowMinimized);
 }
 
 void w_loadon::keepOnTop()
 {
-    // Above the program's own windows only: while another program is in
-    // front, a raise would put the turner over it. An open box stays above.
-    if (isHidden() || QGuiApplication::applicationState() != Qt::ApplicationActive || QApplication::activeModalWidget())
+    // Above the pages among the main window's children; a raise of the one
+    // on top already would only paint it again. The code popup, beside the
+    // field being typed into, stays above the turner.
+    QWidget *parent = parentWidget();
+    if (isHidden() || !parent)
         return;
-    raise();
+    const QObjectList &siblings = parent->children();
+    QWidget *popup = w_helptree_base::of_instance();
+    for (qsizetype i = siblings.size() - 1; i >= 0; --i) {
+        auto *w = qobject_cast<QWidget *>(siblings.at(i));
+        if (w == this)
+            return;
+        if (w && !w->isWindow() && !w->isHidden() && w != popup) {
+            raise();
+            if (popup && popup->parentWidget() == parent && !popup->isHidden())
+                popup->raise();
+            return;
+        }
+    }
 }
 
 void w_loadon::timer()
@@ -99,8 +99,6 @@ void w_loadon::timer()
 
 void w_loadon::ue_show()
 {
-    if (ownerMinimised())
-        return;
     if (isHidden())
         show();
     keepOnTop();
@@ -112,14 +110,6 @@ void w_loadon::setTurnerVisible(bool visible)
         ue_show();
     else
         hide();
-}
-
-void w_loadon::followMainWindow()
-{
-    if (ownerMinimised())
-        hide();
-    else
-        ue_show();
 }
 
 QStringList w_loadon::pageChain(const QString &awardType)
@@ -193,5 +183,5 @@ void w_loadon::turn(bool forward)
     // The user sees the page turned to: the one left goes.
     if (current != page)
         current->hide();
-    raise();
+    keepOnTop();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The page turner: a small tool window above the main window and the section
-// pages with the buttons "下一页" and "上一页", which walk the open project's
+// The page turner: a small window inside the main window, above the section
+// pages, with the buttons "下一页" and "上一页", which walk the open project's
 // pages in the fixed order of the award kind, stepping through the entries of
 // the list pages one by one (each validated) before leaving them.
 
@@ -23,13 +23,10 @@ public:
     // The "timer" event (Window::Timer starts it): visible again and on top.
     void timer();
 
-    // Visible := true as other windows set it (edit mode, the save); the
-    // turner stays hidden while the main window is minimised.
+    // Visible := true as other windows set it (edit mode, the save).
     void ue_show();
     // Visible := visible (the exchange toggles).
     void setTurnerVisible(bool visible);
-    // The main window was minimised or restored.
-    void followMainWindow();
 
     // The turns.
     void ue_nextpage();
@@ -48,10 +45,6 @@ protected:
     void onTimer() override { timer(); }
 
 private:
-    static constexpr int kRaiseAfterActivationMs = 50;
     void turn(bool forward);
     void keepOnTop();
-    bool ownerMinimised() const;
-
-    QPointer<QWidget> m_owner;
 };

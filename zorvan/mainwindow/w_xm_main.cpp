@@ -201,47 +201,6 @@ void w_xm_main::keepForm()
     m_keepingForm = false;
 }
 
-void w_xm_main::showEvent(QShowEvent *event)
-{
-    w_ancestor::showEvent(event);
-    if (m_shown || event->spontaneous())
-        return;
-    m_shown = true;
-    // The pages, the guide and the page turner come up while this window is
-    // being built, before it is on the screen. An X window manager takes a
-    // window as owned only if its owner was on the screen when it came up;
-    // else the next click on the toolbar buries the page being typed into.
-    // Once this window is on the screen they are put up again, in the order
-    // they came, without taking the focus; the page shown and the turner end
-    // on top. Other platforms know the owner from the start.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    QList<QPointer<QWidget>> owned;
-    for (QObject *o : children()) {
-        auto *w = qobject_cast<QWidget *>(o);
-        if (w && w->isWindow() && w->isVisible())
-            owned << w;
-    }
-    QTimer::singleShot(0, this, [this, owned] {
-        const QPointer<QWidget> active = QApplication::activeWindow();
-        for (const QPointer<QWidget> &w : owned) {
-            if (!w || !w->isVisible())
-                continue;
-            const bool quiet = w->testAttribute(Qt::WA_ShowWithoutActivating);
-            w->setAttribute(Qt::WA_ShowWithoutActivating);
-            w->hide();
-            w->show();
-            w->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
-        }
-        if (Window *page = uo_content->tv_dir->iw_current; page && page->isVisible())
-            page->raise();
-        if (w_loadon *t = windows::var<w_loadon>(); t && t->isVisible())
-            t->raise();
-        if (active && active->isVisible() && QApplication::activeWindow() != active)
-            active->activateWindow();
-    });
-}
-
 void w_xm_main::resizeEvent(QResizeEvent *event)
 {
     w_ancestor::resizeEvent(event);
@@ -257,12 +216,8 @@ void w_xm_main::moveEvent(QMoveEvent *event)
 void w_xm_main::changeEvent(QEvent *event)
 {
     w_ancestor::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    // The page turner goes and comes with the main window.
-    if (w_loadon *t = windows::var<w_loadon>())
-        t->followMainWindow();
-    keepForm();
+    if (event->type() == QEvent::WindowStateChange)
+        keepForm();
 }
 
 // ---- Open and close ---------------------------------------------------------

@@ -102,7 +102,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -115,7 +114,6 @@ private:
     void stepProject(bool next);
 
     bool m_keepingForm = false;
-    bool m_shown = false;
 };
 
 // Registers the main window's factory under its class name.

@@ -23,6 +23,8 @@ uo_index_container::uo_index_container(QWidget *parent, uo_xm_allxm *tree)
     st_xmnum->setObjectName(QStringLiteral("st_xmnum"));
     tv_allxm->setParent(this);
     tv_allxm->setObjectName(QStringLiteral("tv_allxm"));
+    // The pane given the keys passes them to its list, its one field.
+    setFocusProxy(tv_allxm);
 
     // The design-time layout.
     st_1->setText(QStringLiteral("项目列表"));

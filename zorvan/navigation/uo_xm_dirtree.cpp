@@ -90,20 +90,15 @@ void uo_xm_dirtree::of_buildtree6()
 
 void uo_xm_dirtree::keepInPageArea(Window *page)
 {
-    // In the program the pages fill the main window's page area: owned by the
-    // main window, so that a click on its toolbar or panes never buries the
-    // page shown, and without a frame of their own, so that the page's place
-    // is its client area's. A tree outside the main window (tests) leaves its
-    // pages as they are.
+    // In the program the pages fill the main window's page area: windows
+    // inside the main window, at their place in its client area, so that the
+    // keys move between a page, the toolbar and the panes with the focus
+    // alone. A tree outside the main window (tests) leaves its pages as they
+    // are.
     QWidget *owner = window();
-    if (!page || !owner || owner == page || page->parentWidget() == owner
-        || qstrcmp(owner->metaObject()->className(), "w_xm_main") != 0)
+    if (!page || !owner || owner == page || qstrcmp(owner->metaObject()->className(), "w_xm_main") != 0)
         return;
-    const bool shown = page->isVisible();
-    const QRect place = page->geometry();
-    page->setParent(owner, (page->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool | Qt::FramelessWindowHint);
-    page->setGeometry(place);
-    page->setVisible(shown);
+    page->placeInside(owner);
 }
 
 void uo_xm_dirtree::buildTree(const QString &kindCode)

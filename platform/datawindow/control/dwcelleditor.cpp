@@ -168,8 +168,9 @@ public:
             const int line = b.layout()->lineForTextPosition(c.positionInBlock()).lineNumber();
             return b.next().isValid() || line < b.layout()->lineCount() - 1;
         }
-        return false;
+        return key == dwkeys::Home || key == dwkeys::End;
     }
+    bool selectsOnEntry() const override { return false; }
 
 private:
     void onChanged()

@@ -42,8 +42,13 @@ public:
     virtual int selectText(int start, int count);
     virtual void setReadOnly(bool readOnly) = 0;
     // Whether Up and Down belong to the editor (a caret that can still move
-    // between lines of a multi-line edit).
+    // between lines of a multi-line edit), and Ctrl+Home and Ctrl+End (the
+    // start and the end of a multi-line text).
     virtual bool wantsKey(int key) const;
+    // Whether AutoSelect selects the whole text as the cell takes the focus.
+    // Not in a multi-line edit: typing would replace a whole long text, and
+    // the selection scrolls it to its end; it opens at its start instead.
+    virtual bool selectsOnEntry() const { return true; }
     // Ctrl+Enter: a line break at the caret, in an editor of several lines
     // that may be changed (counted in the column's limit like any other
     // character). False when the editor holds one line only.

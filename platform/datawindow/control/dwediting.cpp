@@ -13,6 +13,21 @@ namespace dw {
 
 using namespace detail;
 
+namespace {
+
+// Whether the window a control lies in was shown or hidden by the program:
+// the first hidden ancestor, else the top-level window, tells. A page hidden
+// inside the main window is one; a window never shown is not.
+bool inShownOrHiddenWindow(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->isWindow() || p->isHidden())
+            return p->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    return false;
+}
+
+} // namespace
+
 // --- Columns: tab order, focus, editing ------------------------------------------------
 
 bool DataWindow::isFocusable(int column, int row) const
@@ -184,7 +199,7 @@ void DataWindow::rebuildEditor()
     // the kind at each project switch) gets its editor when it is shown, or
     // when a routine needs it. One in a window never shown or hidden is used
     // as it stands and gets it at once.
-    const bool deferred = !d->forceEditor && !isVisible() && window()->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    const bool deferred = !d->forceEditor && !isVisible() && inShownOrHiddenWindow(this);
     if (!deferred && row >= 1 && row <= rowCount() && isFocusable(column, row)) {
         const ColumnInfo ci = d->store->column(column);
         EditorSetup setup;
@@ -250,7 +265,7 @@ void DataWindow::rebuildEditor()
             connect(e, &CellEditor::committed, this, [this] { acceptText(); });
         }
         loadEditorText();
-        if (ci.autoSelect())
+        if (ci.autoSelect() && e->selectsOnEntry())
             e->selectText(1, int(e->text().size()));
         placeEditorAndOverlays();
         w->show();
@@ -390,7 +405,13 @@ void DataWindow::showValidationMessage(const QString &message)
 
 int DataWindow::acceptText()
 {
-    if (d->inAccept || !d->editor || !d->editor->isModified())
+    // An accept still in progress with a box open (its refusal, an event's
+    // own box) has accepted nothing yet: a check that asks again from inside
+    // that box's event loop must not go on as if it had. Asked again by the
+    // accept's own events, it answers as before.
+    if (d->inAccept)
+        return QApplication::activeModalWidget() ? -1 : 1;
+    if (!d->editor || !d->editor->isModified())
         return 1;
     const int row = d->editorRow, column = d->editorColumn;
     if (row < 1 || row > rowCount())

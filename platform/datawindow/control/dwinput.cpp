@@ -144,7 +144,7 @@ void DataWindow::handleKey(QKeyEvent *e, bool fromEditor, bool *consumed)
     }
     case dwkeys::Home:
     case dwkeys::End:
-        if (!control || n == 0)
+        if (!control || n == 0 || (fromEditor && d->editor && d->editor->wantsKey(key)))
             return;
         *consumed = true;
         moveTo(key == dwkeys::Home ? 1 : n, column);
@@ -252,7 +252,7 @@ void DataWindow::onFocusChanged(QWidget *, QWidget *now)
         d->parked = false;
     if (!d->hasFocus && nowIn) {
         d->hasFocus = true;
-        if (d->editor && d->store->column(d->editorColumn).autoSelect())
+        if (d->editor && d->editor->selectsOnEntry() && d->store->column(d->editorColumn).autoSelect())
             d->editor->selectText(1, int(d->editor->text().size()));
         fire([this] { return getfocus(); });
     } else if (d->hasFocus && !nowIn) {

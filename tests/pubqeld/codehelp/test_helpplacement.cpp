@@ -151,13 +151,13 @@ TEST_F(HelpPage, ThePopupFollowsTheHelperInUse)
     ASSERT_TRUE(focusOn(sex));
     ASSERT_NE(popup(), nullptr);
     ASSERT_TRUE(popup()->isVisible());
-    EXPECT_FALSE(popup()->frameGeometry().intersects(onScreen(sex)));
+    EXPECT_FALSE(onScreen(popup()).intersects(onScreen(sex)));
 
     QTest::keyClick(sex, Qt::Key_Return);
     settle();
     ASSERT_EQ(focus(), nation);
     ASSERT_TRUE(popup()->isVisible());
-    const QRect at = popup()->frameGeometry();
+    const QRect at = onScreen(popup());
     const QRect field = onScreen(nation);
     EXPECT_FALSE(at.intersects(field));
     // Against the field: just below it or just above it.
@@ -171,8 +171,7 @@ TEST_F(HelpPage, ThePopupFollowsTheHelperInUse)
 
 // The code switch turned on while a field has the cursor: the popup comes up
 // against that field, not where it was last (or at the screen's corner over
-// the main window's toolbar), and above the pages, which are the main
-// window's own windows.
+// the main window's toolbar), and above everything inside the field's window.
 TEST_F(HelpPage, TheSwitchShowsThePopupBesideTheFieldInUse)
 {
     addPerson(1, QStringLiteral("张三"), {QStringLiteral("1"), QStringLiteral("01")});
@@ -187,12 +186,15 @@ TEST_F(HelpPage, TheSwitchShowsThePopupBesideTheFieldInUse)
     w_helptree_base::of_showcodehelp(true);
     settle();
     ASSERT_TRUE(popup()->isVisible());
-    const QRect at = popup()->frameGeometry();
+    const QRect at = onScreen(popup());
     const QRect field = onScreen(nation);
     EXPECT_FALSE(at.intersects(field));
     EXPECT_TRUE(at.top() == field.bottom() + 1 || at.bottom() + 1 == field.top())
         << at.top() << " " << at.bottom() << " field " << field.top() << " " << field.bottom();
-    EXPECT_TRUE(popup()->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Inside the field's window, over what lies there.
+    EXPECT_FALSE(popup()->isWindow());
+    EXPECT_EQ(popup()->parentWidget(), nation->window());
+    EXPECT_EQ(nation->window()->children().constLast(), popup());
 }
 
 TEST_F(HelpPage, HelpersAreAsTallAsTheirFontNeedsAndReadOnlyOnesLookReadOnly)

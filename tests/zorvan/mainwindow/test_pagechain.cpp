@@ -251,24 +251,36 @@ TEST_F(PageChain, KindTwoBackFromAttachmentsThroughTheExperts)
     EXPECT_EQ(current(), QStringLiteral("w_recomadv"));
 }
 
-TEST_F(PageChain, TurnerStaysAboveWithoutFocusAndHidesWhileMinimised)
+// The turner is a window inside the main window, at its place there, and
+// each tick puts it back above a page raised over it; its buttons take no
+// focus, so a turn leaves the keys in the page.
+TEST_F(PageChain, TurnerLiesInsideTheMainWindowAboveThePages)
 {
     main->show();
+    Window *page = at("w_brief");
+    page->placeInside(main);
+    page->show();
     turner->openWindow();
-    EXPECT_EQ(turner->pos(), main->mapToGlobal(w_loadon::offset()));
-    EXPECT_TRUE(turner->windowFlags() & Qt::Tool);
+    EXPECT_FALSE(turner->isWindow());
+    EXPECT_TRUE(turner->isInsideOwner());
     EXPECT_EQ(turner->parentWidget(), main.data());
-    EXPECT_TRUE(turner->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(turner->pos(), w_loadon::offset());
+    for (QWidget *b : turner->Control())
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+
+    auto topChild = [this] {
+        const QObjectList &children = main->children();
+        for (qsizetype i = children.size() - 1; i >= 0; --i)
+            if (auto *w = qobject_cast<QWidget *>(children.at(i)); w && !w->isWindow() && !w->isHidden())
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    };
+    page->raise();
+    ASSERT_EQ(topChild(), page);
     turner->hide();
     turner->timer();
     EXPECT_TRUE(turner->isVisible());
-    main->showMinimized();
-    QApplication::processEvents();
-    turner->timer();
-    EXPECT_FALSE(turner->isVisible());
-    main->showNormal();
-    QApplication::processEvents();
-    EXPECT_TRUE(turner->isVisible());
+    EXPECT_EQ(topChild(), turner);
 }
 
 #include "test_pagechain.moc"

@@ -118,8 +118,8 @@ TEST_P(MainWindowTest, NewEditSaveSwitchDeleteAndRestart)
 }
 
 // The guide, opened by the section tree before the pages, lies in the page
-// area as they do: owned by the main window, without a frame, at their place
-// (it lay under the main window, at the screen's corner, never seen).
+// area as they do: inside the main window, at their place (it lay under the
+// main window, at the screen's corner, never seen).
 TEST_P(MainWindowTest, TheGuideLiesInThePageAreaLikeThePages)
 {
     start(QString::fromLatin1(GetParam()).toInt());
@@ -131,8 +131,8 @@ TEST_P(MainWindowTest, TheGuideLiesInThePageAreaLikeThePages)
     ASSERT_NE(base, nullptr);
     for (Window *w : {guide, base}) {
         EXPECT_EQ(w->parentWidget(), m);
-        EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
-        EXPECT_EQ(w->windowType(), Qt::Tool);
+        EXPECT_FALSE(w->isWindow());
+        EXPECT_TRUE(w->isInsideOwner());
     }
     EXPECT_EQ(guide->geometry(), base->geometry());
 }

@@ -215,7 +215,7 @@ TEST_F(ProjectListTest, CodeHelpButtonShowsThePopupBesideTheField)
     emit button->clicked();
     QCoreApplication::processEvents();
     ASSERT_TRUE(popup->isVisible());
-    const QRect at = popup->frameGeometry();
+    const QRect at(popup->mapToGlobal(QPoint()), popup->size());
     const QRect onScreen(field->mapToGlobal(QPoint()), field->size());
     EXPECT_FALSE(at.intersects(onScreen));
     EXPECT_TRUE(at.top() == onScreen.bottom() + 1 || at.bottom() + 1 == onScreen.top())
