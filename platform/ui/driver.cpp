@@ -229,28 +229,23 @@ void mouseClick(QWidget *control, const QPoint &at, bool twice)
             type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ? Qt::LeftButton : Qt::NoButton;
         // While a widget holds the mouse capture, the mouse input goes to it,
         // as the window system routes a real click. A holder elsewhere lets
-        // go on the move; the pointer's next move then reaches the target.
-        for (int attempt = 0; attempt < 2 && t; ++attempt) {
-            QWidget *holder = ui::MouseCapture::instance().holder();
-            QWidget *to = holder ? holder : t.data();
-            if (type == QEvent::MouseButtonPress && !holder) {
-                // The window system's press gives the focus by the widgets'
-                // focus policy before the widget hears it; a sent one does not.
-                for (QWidget *f = to; f; f = f->isWindow() ? nullptr : f->parentWidget())
-                    if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
-                        f->setFocus(Qt::MouseFocusReason);
-                        break;
-                    }
-                if (!t)
-                    return;
-            }
-            const QPointF at = to->mapFromGlobal(global);
-            QMouseEvent e(type, at, at, global, button, buttons, Qt::NoModifier);
-            QApplication::sendEvent(to, &e);
-            if (type != QEvent::MouseMove || !holder || holder == control || control->isAncestorOf(holder)
-                || ui::MouseCapture::instance().holder() == holder)
-                break;
+        // go on the move, and the capture tells the target the pointer came.
+        QWidget *holder = ui::MouseCapture::instance().holder();
+        QWidget *to = holder ? holder : t.data();
+        if (type == QEvent::MouseButtonPress && !holder) {
+            // The window system's press gives the focus by the widgets'
+            // focus policy before the widget hears it; a sent one does not.
+            for (QWidget *f = to; f; f = f->isWindow() ? nullptr : f->parentWidget())
+                if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
+                    f->setFocus(Qt::MouseFocusReason);
+                    break;
+                }
+            if (!t)
+                return;
         }
+        const QPointF at = to->mapFromGlobal(global);
+        QMouseEvent e(type, at, at, global, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(to, &e);
     }
 }
 

@@ -100,6 +100,28 @@ TEST_F(PicBtnMouse, HoverPressReleaseInsideClicksAfterTheRelease)
     EXPECT_EQ(clicks, 1);
 }
 
+// One quick move from a button onto the next: the move goes to the first,
+// which holds the capture and lets it go there, and the capture tells the
+// control now under the pointer, as the window system does. A click right
+// there clicks the second button (it went unheard: the first toolbar click
+// after 新增项目 did nothing).
+TEST_F(PicBtnMouse, AClickRightAfterOneMoveFromTheNextButton)
+{
+    auto *a = place<uo_picbtn>();
+    auto *b = place<uo_picbtn>();
+    b->Move(91 + 448 + 46, 40);
+    int clicksOfB = 0;
+    QObject::connect(b, &PictureButton::clicked, [&clicksOfB] { ++clicksOfB; });
+    QTest::mouseMove(win(), margin(a));
+    QTest::mouseMove(win(), margin(a) + QPoint(1, 0));
+    ASSERT_EQ(QWidget::mouseGrabber(), a);
+    QTest::mouseMove(win(), picture(b));
+    click(picture(b));
+    flush();
+    EXPECT_EQ(clicksOfB, 1);
+    EXPECT_EQ(border(*a), 0);
+}
+
 // The pointer goes off before the release (a release elsewhere always comes
 // after a move there): the move lays the button flat and gives the capture
 // back, and the release no longer reaches the button. (A release outside that
