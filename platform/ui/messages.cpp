@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 namespace ui {
@@ -150,6 +152,50 @@ int fileDialog(ShownDialog::Kind kind, const QString &title, QString &pathName, 
 
 } // namespace
 
+QPoint boxPlace(const QSize &box, const QRect &over, const QList<QRect> &keepInSight, const QRect &available)
+{
+    constexpr int gap = 8;
+    QRect at(QPoint(), box);
+    at.moveCenter(over.center());
+    for (const QRect &w : keepInSight) {
+        if (!at.intersects(w))
+            continue;
+        QRect below = at, above = at;
+        below.moveTop(w.bottom() + 1 + gap);
+        above.moveBottom(w.top() - 1 - gap);
+        if (available.contains(below))
+            at = below;
+        else if (available.contains(above))
+            at = above;
+    }
+    return at.topLeft();
+}
+
+namespace {
+
+// A wait or load window open while a box asks (a failed check's refusal)
+// stays in sight: the box goes beside it, not over it.
+void placeClearOfWaitWindows(QMessageBox &mb, QWidget *owner)
+{
+    QList<QRect> waits;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != &mb && w->isVisible() && w->windowType() == Qt::Tool)
+            waits << w->frameGeometry();
+    if (waits.isEmpty())
+        return;
+    mb.adjustSize();
+    // The frame the window manager adds is not known before the box is on
+    // the screen: a title bar's height and thin borders.
+    const int title = mb.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &mb);
+    const QSize outer = mb.size() + QSize(2, title + 2);
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect over = owner ? owner->frameGeometry() : available;
+    mb.move(boxPlace(outer, over, waits, available));
+}
+
+} // namespace
+
 int messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons, int defaultButton)
 {
     const int count = buttonCount(buttons);
@@ -191,6 +237,7 @@ int messageBox(const QString &title, const QString &text, Icon icon, Buttons but
     // the box closes the window manager may hand the activation to another
     // window of the program (the main window beside a page).
     const QPointer<QWidget> keys = QApplication::focusWidget();
+    placeClearOfWaitWindows(mb, QApplication::activeWindow());
     mb.exec();
     if (keys && keys->isVisible())
         giveKeys(keys);

@@ -6,6 +6,9 @@
 // and every box and dialog is recorded.
 
 #include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -47,6 +50,12 @@ int getFileSaveName(const QString &title, QString &pathName, QString &fileName, 
                     const QString &filter = {});
 // GetFolder: 1 with the folder, 0 when cancelled.
 int getFolder(const QString &title, QString &folder);
+
+// Where a box of outer size `box` goes: centred on `over` (its owner, or the
+// screen), unless it would cover a window in `keepInSight` (a wait window open
+// while the box asks); then just below that window, else just above it, on
+// the available area. Pure.
+QPoint boxPlace(const QSize &box, const QRect &over, const QList<QRect> &keepInSight, const QRect &available);
 
 namespace script {
 // Turns scripted mode on or off; turning it on clears the queues and records.

@@ -177,3 +177,29 @@ TEST_F(UiTest, QtsOwnTextsAreChinese)
         delete t;
     }
 }
+
+// A box asked while a wait window is open goes beside it, never over it: it
+// stood over the check's wait window, half hiding it.
+TEST(BoxPlace, CentredUnlessOverAWaitWindowThenBelowElseAbove)
+{
+    const QRect screen(0, 0, 1024, 768), low(0, 0, 1024, 560), main(0, 0, 1024, 742);
+    const QSize box(300, 140);
+    const struct
+    {
+        const char *name;
+        QList<QRect> waits;
+        QRect available;
+        QPoint expected;
+    } cases[] = {
+        {"none", {}, screen, {362, 301}},
+        {"elsewhere", {{0, 0, 200, 90}}, screen, {362, 301}},
+        {"at the centre: below it", {{322, 339, 380, 90}}, screen, {362, 437}},
+        {"no room below: above it", {{322, 380, 380, 90}}, low, {362, 232}},
+    };
+    for (const auto &c : cases) {
+        const QPoint at = ui::boxPlace(box, main, c.waits, c.available);
+        EXPECT_EQ(at, c.expected) << c.name << " at " << at.x() << "," << at.y();
+        for (const QRect &w : c.waits)
+            EXPECT_FALSE(QRect(at, box).intersects(w)) << c.name;
+    }
+}
