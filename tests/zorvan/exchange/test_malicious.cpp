@@ -71,6 +71,10 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
     const QString damaged = exchange::kDamagedPackageText;
     const QString disk = QStringLiteral("磁盘错误！");
     const QByteArray doc = documentArchive({{"NR.CPY", documentBytes(1)}});
+    // A package of a sound transfer database changed by script.
+    auto changed = [&doc](const char *script) {
+        return [&doc, script](const QString &f) { return package(transferDatabase(f, script, doc)); };
+    };
     const QList<Case> cases{
         {"slip name",
          [&](const QString &f) {
@@ -144,59 +148,32 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
          },
          damaged},
         {"view in place of a table",
-         [&](const QString &f) {
-             return package(transferDatabase(
-                 f,
-                 "DROP TABLE T_XX_INVEST; CREATE VIEW T_XX_INVEST AS SELECT XM_ID, 1 AS XX_INVESTGROSS,"
-                 " 1 AS XX_REWARDTERM, '' AS XX_CALCBASE, '' AS XX_SOCIBENEFIT FROM T_XM_BASEINFO;",
-                 doc));
-         },
+         changed("DROP TABLE T_XX_INVEST; CREATE VIEW T_XX_INVEST AS SELECT XM_ID, 1 AS XX_INVESTGROSS,"
+                 " 1 AS XX_REWARDTERM, '' AS XX_CALCBASE, '' AS XX_SOCIBENEFIT FROM T_XM_BASEINFO;"),
          damaged},
-        {"trigger",
-         [&](const QString &f) {
-             return package(transferDatabase(
-                 f, "CREATE TRIGGER T1 AFTER INSERT ON T_XX_INVEST BEGIN DELETE FROM T_XM_BASEINFO; END;", doc));
-         },
+        {"trigger", changed("CREATE TRIGGER T1 AFTER INSERT ON T_XX_INVEST BEGIN DELETE FROM T_XM_BASEINFO; END;"),
          damaged},
-        {"missing table",
-         [&](const QString &f) { return package(transferDatabase(f, "DROP TABLE T_ZL_PATENT;", doc)); }, damaged},
-        {"extra table",
-         [&](const QString &f) { return package(transferDatabase(f, "CREATE TABLE TB_QX_GLOBAL (A TEXT);", doc)); },
-         damaged},
+        {"missing table", changed("DROP TABLE T_ZL_PATENT;"), damaged},
+        {"extra table", changed("CREATE TABLE TB_QX_GLOBAL (A TEXT);"), damaged},
         {"wrong column type",
-         [&](const QString &f) {
-             return package(transferDatabase(
-                 f,
-                 "DROP TABLE T_XX_INVEST; CREATE TABLE T_XX_INVEST (XM_ID VARCHAR(40) NOT NULL PRIMARY KEY,"
-                 " XX_INVESTGROSS TEXT, XX_REWARDTERM FLOAT, XX_CALCBASE VARCHAR(500), XX_SOCIBENEFIT VARCHAR(500));",
-                 doc));
-         },
+         changed("DROP TABLE T_XX_INVEST; CREATE TABLE T_XX_INVEST (XM_ID VARCHAR(40) NOT NULL PRIMARY KEY,"
+                 " XX_INVESTGROSS TEXT, XX_REWARDTERM FLOAT, XX_CALCBASE VARCHAR(500), XX_SOCIBENEFIT VARCHAR(500));"),
          damaged},
-        {"value of the wrong type",
-         [&](const QString &f) {
-             return package(transferDatabase(f, "UPDATE T_RY_FINISHMAN SET RY_BIRTHDAY = x'00ff';", doc));
-         },
+        {"value of the wrong type", changed("UPDATE T_RY_FINISHMAN SET RY_BIRTHDAY = x'00ff';"), damaged},
+        {"id with ..", changed("UPDATE T_XM_BASEINFO SET XM_ID = '..'; UPDATE T_RY_FINISHMAN SET XM_ID = '..';"),
          damaged},
-        {"id with ..",
-         [&](const QString &f) {
-             return package(transferDatabase(
-                 f, "UPDATE T_XM_BASEINFO SET XM_ID = '..'; UPDATE T_RY_FINISHMAN SET XM_ID = '..';", doc));
-         },
+        {"id with /", changed("UPDATE T_XM_BASEINFO SET XM_ID = '../../DAT/VNWRK4';"), damaged},
+        {"id with a quote", changed("UPDATE T_XM_BASEINFO SET XM_ID = 'a''b';"), damaged},
+        {"id with blanks", changed("UPDATE T_RY_FINISHMAN SET XM_ID = ' 2004009';"), damaged},
+        {"id with a NUL", changed("UPDATE T_RY_FINISHMAN SET XM_ID = '2004009' || char(0) || 'x';"), damaged},
+        // The documents are read as blobs by rowid.
+        {"document table without rowid",
+         changed("DROP TABLE T_NR_STUDYCONT; CREATE TABLE T_NR_STUDYCONT (XM_ID VARCHAR(40) NOT NULL, NR_CONT BLOB,"
+                 " PRIMARY KEY (XM_ID)) WITHOUT ROWID;"),
          damaged},
-        {"id with /",
-         [&](const QString &f) {
-             return package(transferDatabase(f, "UPDATE T_XM_BASEINFO SET XM_ID = '../../DAT/VNWRK4';", doc));
-         },
-         damaged},
-        {"id with a quote",
-         [&](const QString &f) {
-             return package(transferDatabase(f, "UPDATE T_XM_BASEINFO SET XM_ID = 'a''b';", doc));
-         },
-         damaged},
-        {"id with blanks",
-         [&](const QString &f) {
-             return package(transferDatabase(f, "UPDATE T_RY_FINISHMAN SET XM_ID = ' 2004009';", doc));
-         },
+        {"rowid of the document table shadowed",
+         changed("DROP TABLE T_NR_STUDYCONT; CREATE TABLE T_NR_STUDYCONT (XM_ID VARCHAR(40) NOT NULL, NR_CONT BLOB,"
+                 " rowid INTEGER GENERATED ALWAYS AS (1) VIRTUAL, PRIMARY KEY (XM_ID));"),
          damaged},
         {"document archive with an extra member",
          [&](const QString &f) {
@@ -229,9 +206,7 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
         if (c.listed)
             w->wf_importchecked(false);
         delete w;
-        QStringList texts;
-        for (const ui::ShownBox &box : ui::script::boxes())
-            texts << box.text;
+        const QStringList texts = shownTexts();
         EXPECT_TRUE(texts.contains(c.message)) << texts.join(QStringLiteral(" / ")).toStdString();
         EXPECT_FALSE(texts.contains(QStringLiteral("没有项目数据！")));
         auto after = hashTree(env->root());
@@ -255,6 +230,11 @@ TEST_F(MaliciousTest, ASoundTransferDatabasePassesTheChecks)
     const QString work = env->root() + QStringLiteral("/make");
     QDir().mkpath(work);
     ASSERT_FALSE(transferDatabase(work, "").isEmpty());
+    EXPECT_EQ(exchange::checkTransferDatabase(work + QStringLiteral("/mov.db")), QString());
+    // Tables whose rows are read by SELECT may do without a rowid.
+    ASSERT_FALSE(transferDatabase(work, "DROP TABLE T_YJ_RECOMADV; CREATE TABLE T_YJ_RECOMADV (XM_ID VARCHAR(40) "
+                                        "NOT NULL, XX_RECOMADV VARCHAR(2000), PRIMARY KEY (XM_ID)) WITHOUT ROWID;")
+                     .isEmpty());
     EXPECT_EQ(exchange::checkTransferDatabase(work + QStringLiteral("/mov.db")), QString());
     EXPECT_EQ(exchange::checkTransferDatabase(seeded::transferDatabase()), QString());
     EXPECT_FALSE(exchange::checkTransferDatabase(work + QStringLiteral("/none.db")).isEmpty());
