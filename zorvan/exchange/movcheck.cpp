@@ -2,6 +2,7 @@
 
 #include "platform/db/hardening.h"
 #include "pubqeld/database/schema.h"
+#include "pubqeld/dataentry/typedtext.h"
 #include "zorvan/exchange/transferformat.h"
 
 #include <QFile>
@@ -217,6 +218,38 @@ QString checkTransferDatabase(const QString &file)
             return QStringLiteral("%1 has no rowid (WITHOUT ROWID): its documents cannot be read").arg(table);
     }
     return {};
+}
+
+std::optional<PackageColumn> controlCharacterColumn(const QString &file, const QString &id)
+{
+    Db db(file);
+    if (!db.ok())
+        return std::nullopt;
+    using T = schema::Type;
+    const schema::Schema &s = schema::Schema::builtin();
+    QList<QStringList> rows;
+    for (const MovTable &m : importTables()) {
+        const schema::Table *t = s.table(m.table);
+        if (!t)
+            continue;
+        // The checks let only these hold texts.
+        QList<const schema::Column *> texts;
+        for (const schema::Column &c : t->columns)
+            if (c.type == T::Varchar || c.type == T::Char || c.type == T::Date || c.type == T::DateTime)
+                texts << &c;
+        QStringList names;
+        for (const schema::Column *c : texts)
+            names << c->name;
+        if (texts.isEmpty()
+            || !db.query(QStringLiteral("SELECT %1 FROM %2 WHERE XM_ID = ?").arg(names.join(u','), t->name), rows,
+                         {id}))
+            continue;
+        for (const QStringList &row : rows)
+            for (int i = 0; i < row.size(); ++i)
+                if (dataentry::hasControlCharacter(row[i]))
+                    return PackageColumn{t, texts[i]};
+    }
+    return std::nullopt;
 }
 
 QByteArray packedDocument(const QString &file, const QString &table, const QString &id)

@@ -4,6 +4,7 @@
 #include "platform/db/transaction.h"
 #include "platform/zip/zipcontrol.h"
 #include "pubqeld/database/datasources.h"
+#include "pubqeld/database/schema.h"
 #include "pubqeld/services/blobfile.h"
 #include "pubqeld/services/messageroute.h"
 #include "zorvan/exchange/movcheck.h"
@@ -32,12 +33,20 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
         return false;
     }
 
-    bool ok = true;
+    // Why the import failed, when the user can be told more than that it did.
+    QString why;
+    // 0. A text the driver would cut (at a NUL) or that no typed text may
+    // hold: the project is not imported at all.
+    if (const auto bad = controlCharacterColumn(gtr_mov->databaseFile(), sourceId))
+        why = QStringLiteral("'%1'的'%2'中含有不能保存的控制字符！")
+                  .arg(bad->table->chineseName, bad->column->chineseName);
+    bool ok = why.isEmpty();
+
     // 1. The document: read from the package and unpacked in a private folder.
     const QString prefix = documentPrefix(gs_awardtype);
     QTemporaryDir work(installPath(QStringLiteral("\\IMP\\.project-XXXXXX")));
     QString restored;
-    if (!prefix.isNull()) {
+    if (ok && !prefix.isNull()) {
         const QByteArray blob = packedDocument(gtr_mov->databaseFile(), documentTable(prefix), sourceId);
         ZipControl *zip = prefix == QLatin1String("NR") ? nr : bj;
         // Unpacked from memory into a private folder: the packed bytes need
@@ -85,7 +94,7 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     }
     uf_releasetrans(gtr_mov);
     if (!ok)
-        uf_messagebox(failText);
+        uf_messagebox(why.isEmpty() ? failText : failText + QLatin1Char('\n') + why);
     return ok;
 }
 

@@ -9,6 +9,7 @@
 #include "support/rawzip.h"
 
 #include "zorvan/exchange/movcheck.h"
+#include "zorvan/exchange/projectstage.h"
 #include "zorvan/exchange/w_import.h"
 
 #include <QLineEdit>
@@ -222,6 +223,65 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
         for (auto it = expected.begin(); it != expected.end();)
             it = it.key().contains(QLatin1String("ErrorLog.log")) ? expected.erase(it) : std::next(it);
         EXPECT_EQ(after, expected);
+    }
+}
+
+// A text that no typed text may hold (the driver cut it at a NUL and the
+// import said it succeeded): that project is not imported, the box names it
+// and the column, and the project already stored under its id stays whole;
+// the package's other project is imported.
+TEST_F(MaliciousTest, ATextWithAControlCharacterKeepsItsProjectOut)
+{
+    struct TextCase
+    {
+        const char *what;
+        const char *script;
+        QString message;
+    };
+    const QList<TextCase> cases{
+        {"NUL in the name", "UPDATE T_XM_BASEINFO SET XM_NAME = '外来' || char(0) || '项目';",
+         QStringLiteral("项目:外来\n 数据导入错误！\n'项目基本情况'的'项目名称'中含有不能保存的控制字符！")},
+        {"escape in a finisher's name", "UPDATE T_RY_FINISHMAN SET RY_NAME = '张' || char(27) || '三';",
+         QStringLiteral("项目:外来项目\n 数据导入错误！\n'主要完成人'的'姓名'中含有不能保存的控制字符！")},
+    };
+    const QString present = QStringLiteral("2004009"), other = QStringLiteral("2004010");
+    seedProject(b, present, QStringLiteral("本地项目"));
+    const QStringList rowsBefore = dumpProject(b.work.get(), b.year, present);
+    const QByteArray docBefore = readFile(b.path(QStringLiteral("/DAT/NR2004009.WRD")));
+    const QString work = env->root() + QStringLiteral("/make");
+    QDir().mkpath(work);
+    const QString pkg = b.path(QStringLiteral("/EXP/JB.DAT"));
+    for (const TextCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &sql : exchange::deleteStatements(b.year))
+            ASSERT_EQ(b.work->execute(sql, {other}), 0);
+        ASSERT_EQ(b.work->commit(), 0);
+        QFile::remove(b.path(QStringLiteral("/DAT/NR2004010.WRD")));
+        QByteArray db = transferDatabase(work, c.script, documentArchive({{"NR.CPY", documentBytes(7)}}));
+        // A sound second project, with the same document.
+        ASSERT_TRUE(dbtest::makeDatabase(
+            work + QStringLiteral("/mov.db"),
+            "INSERT INTO T_XM_BASEINFO (XM_ID, XM_NAME, JZ_AWARDSORTCODE, XM_GRPRCVIP) VALUES "
+            "('2004010', '另一项目', '4', '');"
+            "INSERT INTO T_NR_STUDYCONT (XM_ID, NR_CONT) SELECT '2004010', NR_CONT FROM T_NR_STUDYCONT;"));
+        db = readFile(work + QStringLiteral("/mov.db"));
+        ASSERT_TRUE(writeFile(pkg, package(db)));
+        activate(b);
+        ui::script::clear();
+        auto *w = windows::open<w_import>();
+        w->sle_expfile->setText(pkg);
+        w->wf_unpackfile();
+        ASSERT_EQ(w->dw_work->rowCount(), 2);
+        w->checkAllClicked();
+        ui::script::pushAnswer(1); // replace the present project
+        w->wf_importchecked(false);
+        delete w;
+        const QStringList texts = shownTexts();
+        EXPECT_TRUE(texts.contains(c.message)) << texts.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(texts.last(), QStringLiteral("数据导入情况:1个项目成功导入，1个项目导入失败"));
+        EXPECT_EQ(dumpProject(b.work.get(), b.year, present), rowsBefore);
+        EXPECT_EQ(readFile(b.path(QStringLiteral("/DAT/NR2004009.WRD"))), docBefore);
+        EXPECT_EQ(readFile(b.path(QStringLiteral("/DAT/NR2004010.WRD"))), documentBytes(7));
     }
 }
 
