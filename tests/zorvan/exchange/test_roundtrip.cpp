@@ -237,6 +237,28 @@ TEST_F(RoundTripTest, AnImportAfterASaveThatFoundNoRoomReplacesTheProjectWhole)
     }
 }
 
+// A typed path is taken without the blanks around it, as the dialog's paths
+// are; inside the installation folder it is still refused.
+TEST_F(RoundTripTest, ATypedTargetIsTakenWithoutTheBlanksAroundIt)
+{
+    const QString id = QStringLiteral("2004001");
+    seedProject(a, id, QStringLiteral("项目甲"));
+    const QString outside = env->root() + QStringLiteral("/out");
+    QDir().mkpath(outside);
+    const QString pkg = outside + QStringLiteral("/JB.DAT");
+    QList<ui::ShownBox> boxes = exportFrom(a, id, QStringLiteral("  ") + pkg + QStringLiteral(" \t"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("数据导出完成！请将项目数据输出文件:\n ") + pkg + QStringLiteral(" \n拷贝上报。"));
+    EXPECT_TRUE(QFileInfo::exists(pkg));
+
+    boxes = exportFrom(a, id, QStringLiteral(" ") + a.path(QStringLiteral("/FRM/DB.ORG")) + QStringLiteral(" "));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("不能将项目数据输出文件放在系统安装目录")))
+        << boxes[0].text.toStdString();
+    EXPECT_EQ(readFile(a.path(QStringLiteral("/FRM/DB.ORG"))), readFile(seeded::transferDatabase()));
+}
+
 TEST_F(RoundTripTest, AFailedExportLeavesTheEarlierPackage)
 {
     const QString id = QStringLiteral("2004001");
