@@ -62,4 +62,10 @@ inline bool isDatabaseFailure(qint64 dbCode)
     }
 }
 
+// True for a database code that tells of a write that found no room.
+inline bool isNoRoom(qint64 dbCode)
+{
+    return dbCode > 0 && (dbCode & 0xff) == SQLITE_FULL;
+}
+
 } // namespace db::dialect

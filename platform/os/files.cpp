@@ -115,6 +115,11 @@ mode_t newFileMode()
 
 } // namespace
 
+bool isNoRoom(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
 bool writeWholeFile(const QString &path, const QByteArray &data, QString *error, unsigned mode)
 {
     auto failed = [&](const QString &why) {
@@ -150,7 +155,9 @@ bool writeWholeFile(const QString &path, const QByteArray &data, QString *error,
         why = sysError();
     }
     if (!ok) {
+        const int error = errno;
         ::unlink(tmp.constData());
+        errno = error;
         return failed(why);
     }
     // The folder is not flushed: after a crash the rename may be lost, which
@@ -278,8 +285,11 @@ bool copyFile(const QString &source, const QString &target, Replace replace)
         }
         ok = replace == Replace::Always ? ::rename(tmp.constData(), dst.constData()) == 0 : renameNoReplace(tmp, dst);
     }
-    if (!ok)
+    if (!ok) {
+        const int error = errno;
         ::unlink(tmp.constData());
+        errno = error;
+    }
     return ok;
 }
 

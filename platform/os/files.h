@@ -28,13 +28,17 @@ bool setAttributes(const QString &path, quint32 word);
 // Whether something (a file, folder or dangling link) exists under the name.
 bool exists(const QString &path);
 
+// True for the errors of a write that found no room: the disk (or the
+// user's quota) is full.
+bool isNoRoom(int error);
+
 enum class Replace { Never, Always };
 
 // Copies a regular file. The copy is written to a temporary file in the target
 // folder and renamed into place, so the target is either the old file or the
 // whole new one. With Replace::Never an existing target makes it fail, also
 // when it appears while copying. The copy keeps the source's permission bits
-// and attribute letters.
+// and attribute letters. On a failure errno tells why.
 bool copyFile(const QString &source, const QString &target, Replace replace);
 
 // Renames source to target, atomically replacing an existing target when
@@ -46,8 +50,9 @@ bool moveFile(const QString &source, const QString &target, Replace replace);
 // every byte (each write checked), is flushed to the disk (fsync) and closed,
 // and only then replaces path by a rename. On any failure (a full disk, for
 // one) the temporary file is removed, path stays as it was, and error, when
-// given, tells why. The new file gets mode when given (0 = none given), else
-// the mode of the file it replaces, else the usual mode for new files.
+// given, tells why, as errno does. The new file gets mode when given (0 =
+// none given), else the mode of the file it replaces, else the usual mode for
+// new files.
 bool writeWholeFile(const QString &path, const QByteArray &data, QString *error = nullptr, unsigned mode = 0);
 
 } // namespace osfiles

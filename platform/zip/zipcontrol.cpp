@@ -3,6 +3,7 @@
 #include "platform/core/logging.h"
 #include "platform/core/paths.h"
 #include "platform/os/drives.h"
+#include "platform/os/files.h"
 #include "platform/registry/settings.h"
 #include "platform/zip/spanset.h"
 
@@ -79,20 +80,30 @@ void syncFolder(const QString &folder)
     }
 }
 
-// A fresh empty file in folder with a name of our own; null when none can be made.
-QString makeTempIn(const QString &folder, const QString &stem)
+// A fresh empty file in folder with a name of our own, open for writing when
+// fd is given (else closed); null when none can be made (errno tells why).
+QString makeTempIn(const QString &folder, const QString &stem, int *fd = nullptr)
 {
     QByteArray templ = QFile::encodeName(folder + QStringLiteral("/.") + stem + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(templ.data());
-    if (fd < 0)
+    const int f = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (f < 0)
         return {};
-    ::close(fd);
+    if (fd)
+        *fd = f;
+    else
+        ::close(f);
     return QFile::decodeName(templ);
 }
 
 bool renameOver(const QString &from, const QString &to)
 {
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A write that failed with the system's error sys: a full disk is told as full.
+quint16 writeFailure(int sys)
+{
+    return osfiles::isNoRoom(sys) ? zipctl::DiskFull : zipctl::CannotWrite;
 }
 
 quint16 codeOfZipError(int ze, int sys)
@@ -110,7 +121,7 @@ quint16 codeOfZipError(int ze, int sys)
     case ZIP_ER_WRITE:
     case ZIP_ER_CLOSE:
     case ZIP_ER_RENAME:
-        return sys == ENOSPC ? zipctl::DiskFull : zipctl::CannotWrite;
+        return writeFailure(sys);
     default:
         return zipctl::ArchiveDamaged;
     }
@@ -118,7 +129,8 @@ quint16 codeOfZipError(int ze, int sys)
 
 // A member being unpacked: written under a name of our own beside its
 // target and renamed into place when whole. Not synced: extraction goes into
-// private folders from which the callers move or copy files on.
+// private folders from which the callers move or copy files on. Written
+// without a buffer of its own, so that a failure's errno is the write's.
 class PartFile
 {
 public:
@@ -127,32 +139,57 @@ public:
     bool open()
     {
         const QFileInfo fi(m_target);
-        m_temp = makeTempIn(fi.absolutePath(), fi.fileName());
-        m_file.setFileName(m_temp);
-        return !m_temp.isEmpty() && m_file.open(QIODevice::WriteOnly);
+        m_temp = makeTempIn(fi.absolutePath(), fi.fileName(), &m_fd);
+        return keep(!m_temp.isEmpty());
     }
-    qint64 write(const char *data, qint64 n) { return m_file.write(data, n); }
+    bool write(const char *data, qint64 n)
+    {
+        while (n > 0) {
+            const ssize_t w = ::write(m_fd, data, size_t(n));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return keep(false);
+            data += w;
+            n -= w;
+        }
+        return true;
+    }
     void cancelWriting()
     {
         if (m_temp.isEmpty())
             return;
-        m_file.close();
+        closeFile();
         QFile::remove(m_temp);
         m_temp.clear();
     }
     bool commit()
     {
-        m_file.close();
-        const bool ok = m_file.error() == QFileDevice::NoError && renameOver(m_temp, m_target);
-        if (ok)
-            m_temp.clear();
-        return ok;
+        if (!keep(closeFile() && renameOver(m_temp, m_target)))
+            return false;
+        m_temp.clear();
+        return true;
     }
     QString fileName() const { return m_target; }
+    // The system's error of the failure.
+    int error() const { return m_error; }
 
 private:
+    bool closeFile()
+    {
+        const bool closed = m_fd < 0 || ::close(m_fd) == 0;
+        m_fd = -1;
+        return closed;
+    }
+    bool keep(bool ok)
+    {
+        if (!ok)
+            m_error = errno;
+        return ok;
+    }
     QString m_target, m_temp;
-    QFile m_file;
+    int m_fd = -1;
+    int m_error = 0;
 };
 
 struct Callbacks
@@ -297,7 +334,7 @@ int ZipControl::add(int)
     if (!syncFile(built) || !renameOver(built, target)) {
         const int sys = errno;
         QFile::remove(built);
-        fail(sys == ENOSPC ? zipctl::DiskFull : zipctl::CannotWrite, QStringLiteral("cannot write %1").arg(target));
+        fail(writeFailure(sys), QStringLiteral("cannot write %1").arg(target));
         return 0;
     }
     syncFolder(targetFolder);
@@ -437,7 +474,8 @@ int ZipControl::extractOpened(zip *za, qint64 archiveSize)
         } fcloser{zf};
         PartFile out(outDir + QLatin1Char('/') + member);
         if (!out.open())
-            return fail(zipctl::CannotCreate, QStringLiteral("cannot create %1").arg(out.fileName()));
+            return fail(osfiles::isNoRoom(out.error()) ? zipctl::DiskFull : zipctl::CannotCreate,
+                        QStringLiteral("cannot create %1").arg(out.fileName()));
         QByteArray buf(int(kChunk), Qt::Uninitialized);
         qint64 got = 0;
         int lastPct = -1;
@@ -463,9 +501,9 @@ int ZipControl::extractOpened(zip *za, qint64 archiveSize)
                 out.cancelWriting();
                 return fail(zipctl::ArchiveDamaged, QStringLiteral("member %1 larger than allowed").arg(member));
             }
-            if (out.write(buf.constData(), n) != n) {
+            if (!out.write(buf.constData(), n)) {
                 out.cancelWriting();
-                return fail(zipctl::CannotWrite, QStringLiteral("cannot write %1").arg(out.fileName()));
+                return fail(writeFailure(out.error()), QStringLiteral("cannot write %1").arg(out.fileName()));
             }
             if (declared > 0) {
                 const int pct = int(got * 100 / declared);
@@ -480,7 +518,7 @@ int ZipControl::extractOpened(zip *za, qint64 archiveSize)
             return fail(zipctl::ArchiveDamaged, QStringLiteral("member %1 shorter than declared").arg(member));
         }
         if (!out.commit())
-            return fail(zipctl::CannotWrite, QStringLiteral("cannot write %1").arg(out.fileName()));
+            return fail(writeFailure(out.error()), QStringLiteral("cannot write %1").arg(out.fileName()));
     }
     Q_EMIT progress(100);
     return 0;

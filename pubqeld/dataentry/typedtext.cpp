@@ -8,17 +8,6 @@ namespace dataentry {
 
 namespace {
 
-bool hasControlCharacter(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            continue;
-        if (c.category() == QChar::Other_Control)
-            return true;
-    }
-    return false;
-}
-
 bool isNumberColumn(const stru_column &r)
 {
     const QString t = r.oratype.trimmed();
@@ -29,6 +18,17 @@ bool isNumberColumn(const stru_column &r)
 }
 
 } // namespace
+
+bool hasControlCharacter(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            continue;
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
 
 QString typedTextFault(const stru_column &r, const QString &text, const QVariant &value)
 {

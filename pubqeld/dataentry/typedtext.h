@@ -18,4 +18,8 @@ namespace dataentry {
 //   leaves beside its decimals (the printed forms show every digit of those).
 QString typedTextFault(const stru_column &r, const QString &text, const QVariant &value);
 
+// True when text holds a control character other than tab, line feed and
+// carriage return: no text of the program may keep one.
+bool hasControlCharacter(const QString &text);
+
 } // namespace dataentry

@@ -42,13 +42,15 @@ QLabel *picture(QWidget *parent, const char *name, const QString &file)
 
 } // namespace
 
-ExchangeWindow::ExchangeWindow(const QString &markColumn, const QString &toggle, bool saveDialog, QWidget *parent)
+ExchangeWindow::ExchangeWindow(const QString &title, const QString &markColumn, const QString &toggle, bool saveDialog,
+                               QWidget *parent)
     : w_datawindow_base(parent, Qt::Window),
       m_markColumn(markColumn),
       m_toggle(toggle),
       m_saveDialog(saveDialog)
 {
     exchange::initResources();
+    setWindowTitle(title);
 
     ole_zipbj = named(new ZipControl(this), "ole_zipbj");
     ole_zipnr = named(new ZipControl(this), "ole_zipnr");
@@ -273,13 +275,14 @@ void ExchangeWindow::zipNextDisk(int disk)
 
 void ExchangeWindow::zipProgress(int percent)
 {
-    setProgress(percent, QString::number(percent) + QStringLiteral("%100"));
+    setProgress(percent, QString::number(percent) + QLatin1Char('%'));
 }
 
 void ExchangeWindow::zipError(quint16 code, const QString &description)
 {
+    // Titled by the window, so that an import's failure never speaks of an export.
     const QString known = exchange::zipErrorText(code);
-    ui::messageBox(exchange::kTitleExport, known.isNull() ? description : known, ui::Icon::StopSign, ui::Buttons::OK);
+    ui::messageBox(windowTitle(), known.isNull() ? description : known, ui::Icon::StopSign, ui::Buttons::OK);
 }
 
 QString ExchangeWindow::defaultPackagePath()

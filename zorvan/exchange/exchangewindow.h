@@ -72,9 +72,11 @@ public:
     void zipError(quint16 code, const QString &description);
 
 protected:
+    // title: the window's, also that of the zip controls' error boxes;
     // markColumn: xm_sended or xm_recieved; toggle: the main window's button
     // that opens this window; saveDialog: the browse button's dialog kind.
-    ExchangeWindow(const QString &markColumn, const QString &toggle, bool saveDialog, QWidget *parent);
+    ExchangeWindow(const QString &title, const QString &markColumn, const QString &toggle, bool saveDialog,
+                   QWidget *parent);
 
     // The default package path (upper case) for the current award kind; null
     // for an award kind outside "1".."6".

@@ -2,6 +2,7 @@
 
 #include "platform/db/hardening.h"
 #include "pubqeld/database/schema.h"
+#include "pubqeld/dataentry/typedtext.h"
 #include "zorvan/exchange/transferformat.h"
 
 #include <QFile>
@@ -12,6 +13,12 @@
 namespace exchange {
 
 namespace {
+
+// The document's row is found by its rowid, which the blob is opened by.
+QString documentRowQuery(const QString &table)
+{
+    return QStringLiteral("SELECT rowid FROM %1 WHERE XM_ID = ?").arg(table);
+}
 
 class Db
 {
@@ -32,19 +39,20 @@ public:
     ~Db() { sqlite3_close(m_db); }
     bool ok() const { return m_db; }
 
-    // Runs a query; each row's columns as texts (null as a null QString).
-    bool query(const QString &sql, QList<QStringList> &rows, int maxRows = 100000)
+    // Runs a query with bound texts; each row's columns as texts (null as a
+    // null QString), whole: a NUL inside a text stays in it.
+    bool query(const QString &sql, QList<QStringList> &rows, const QStringList &values = {}, int maxRows = 100000)
     {
         rows.clear();
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        sqlite3_stmt *st = prepare(sql, values);
+        if (!st)
             return false;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             QStringList r;
             for (int i = 0; i < sqlite3_column_count(st); ++i) {
                 const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                r << (t ? QString::fromUtf8(t) : QString());
+                r << (t ? QString::fromUtf8(t, sqlite3_column_bytes(st, i)) : QString());
             }
             rows << r;
             if (rows.size() > maxRows)
@@ -54,19 +62,22 @@ public:
         return rc == SQLITE_DONE || rc == SQLITE_ROW;
     }
 
+    // Whether a statement can be made of sql at all.
+    bool prepares(const QString &sql)
+    {
+        sqlite3_stmt *st = prepare(sql, {});
+        sqlite3_finalize(st);
+        return st;
+    }
+
     // The value of column of the row of table whose XM_ID is id, as bytes,
     // read straight into its buffer (none of SQLite's own copies).
     bool bytes(const QString &table, const QString &column, const QString &id, QByteArray &out)
     {
         out.clear();
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_db,
-                               QStringLiteral("SELECT rowid FROM %1 WHERE XM_ID = ?").arg(table).toUtf8().constData(),
-                               -1, &st, nullptr)
-            != SQLITE_OK)
+        sqlite3_stmt *st = prepare(documentRowQuery(table), {id});
+        if (!st)
             return false;
-        const QByteArray b = id.toUtf8();
-        sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(st);
         const sqlite3_int64 rowid = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
         sqlite3_finalize(st);
@@ -87,6 +98,18 @@ public:
     }
 
 private:
+    sqlite3_stmt *prepare(const QString &sql, const QStringList &values)
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            return nullptr;
+        for (int i = 0; i < values.size(); ++i) {
+            const QByteArray b = values[i].toUtf8();
+            sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        return st;
+    }
+
     sqlite3 *m_db = nullptr;
 };
 
@@ -162,7 +185,9 @@ QString checkTransferDatabase(const QString &file)
     for (const schema::Table &t : expected) {
         if (!present.contains(t.name.toUpper()))
             return QStringLiteral("table %1 missing").arg(t.name);
-        if (!db.query(QStringLiteral("PRAGMA table_info(%1)").arg(t.name), rows))
+        // Hidden columns too: a generated column named rowid would shadow the
+        // rowid the documents are read by.
+        if (!db.query(QStringLiteral("PRAGMA table_xinfo(%1)").arg(t.name), rows))
             return QStringLiteral("cannot read the columns of %1").arg(t.name);
         if (rows.size() != t.columns.size())
             return QStringLiteral("columns of %1 differ").arg(t.name);
@@ -185,7 +210,46 @@ QString checkTransferDatabase(const QString &file)
             if (!isPackageProjectId(r.value(0)))
                 return QStringLiteral("project id not allowed in %1").arg(t.name);
     }
+    // The documents are read as blobs by rowid; the rows of every other
+    // table are read by SELECT, which needs none.
+    for (const QString &prefix : documentPrefixes()) {
+        const QString table = documentTable(prefix);
+        if (!db.prepares(documentRowQuery(table)))
+            return QStringLiteral("%1 has no rowid (WITHOUT ROWID): its documents cannot be read").arg(table);
+    }
     return {};
+}
+
+std::optional<PackageColumn> controlCharacterColumn(const QString &file, const QString &id)
+{
+    Db db(file);
+    if (!db.ok())
+        return std::nullopt;
+    using T = schema::Type;
+    const schema::Schema &s = schema::Schema::builtin();
+    QList<QStringList> rows;
+    for (const MovTable &m : importTables()) {
+        const schema::Table *t = s.table(m.table);
+        if (!t)
+            continue;
+        // The checks let only these hold texts.
+        QList<const schema::Column *> texts;
+        for (const schema::Column &c : t->columns)
+            if (c.type == T::Varchar || c.type == T::Char || c.type == T::Date || c.type == T::DateTime)
+                texts << &c;
+        QStringList names;
+        for (const schema::Column *c : texts)
+            names << c->name;
+        if (texts.isEmpty()
+            || !db.query(QStringLiteral("SELECT %1 FROM %2 WHERE XM_ID = ?").arg(names.join(u','), t->name), rows,
+                         {id}))
+            continue;
+        for (const QStringList &row : rows)
+            for (int i = 0; i < row.size(); ++i)
+                if (dataentry::hasControlCharacter(row[i]))
+                    return PackageColumn{t, texts[i]};
+    }
+    return std::nullopt;
 }
 
 QByteArray packedDocument(const QString &file, const QString &table, const QString &id)

@@ -9,6 +9,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
+namespace schema {
+struct Column;
+struct Table;
+} // namespace schema
+
 namespace exchange {
 
 // An empty text when the file is a sound transfer database, else the reason
@@ -20,6 +27,20 @@ QString checkTransferDatabase(const QString &file);
 // the ODBC driver a blob travels as hex text, which costs many times the
 // unpacking. Empty when there is none or it cannot be read.
 QByteArray packedDocument(const QString &file, const QString &table, const QString &id);
+
+// A column of a transfer table, as the table definitions describe it.
+struct PackageColumn
+{
+    const schema::Table *table;
+    const schema::Column *column;
+};
+
+// The first column, over the tables the import copies, where a row of
+// project id holds a text that no text of the program may keep (a control
+// character but tab, line feed and carriage return; the database driver
+// would cut the text at a NUL and nothing would tell). Read from the checked
+// file itself, since the driver shows only the cut text.
+std::optional<PackageColumn> controlCharacterColumn(const QString &file, const QString &id);
 
 // The text the user sees for a package whose contents fail these checks.
 inline const QString kDamagedPackageText = QStringLiteral("项目数据文件已损坏或格式不正确，未导入任何数据！");

@@ -1,18 +1,24 @@
 #include "zorvan/exchange/projectimport.h"
 
 #include "platform/core/globals.h"
+#include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
+#include "platform/os/files.h"
 #include "platform/zip/zipcontrol.h"
 #include "pubqeld/database/datasources.h"
+#include "pubqeld/database/schema.h"
 #include "pubqeld/services/blobfile.h"
 #include "pubqeld/services/messageroute.h"
 #include "zorvan/exchange/movcheck.h"
 #include "zorvan/exchange/projectstage.h"
 #include "zorvan/exchange/rowcopy.h"
 #include "zorvan/exchange/transferformat.h"
+#include "zorvan/exchange/zipmessages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace exchange {
 
@@ -32,26 +38,38 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
         return false;
     }
 
-    bool ok = true;
+    // Why the import failed, when the user can be told more than that it did.
+    QString why;
+    bool noRoom = false;
+    // 0. A text the driver would cut (at a NUL) or that no typed text may
+    // hold: the project is not imported at all.
+    if (const auto bad = controlCharacterColumn(gtr_mov->databaseFile(), sourceId))
+        why = QStringLiteral("'%1'的'%2'中含有不能保存的控制字符！")
+                  .arg(bad->table->chineseName, bad->column->chineseName);
+    bool ok = why.isEmpty();
+
     // 1. The document: read from the package and unpacked in a private folder.
     const QString prefix = documentPrefix(gs_awardtype);
     QTemporaryDir work(installPath(QStringLiteral("\\IMP\\.project-XXXXXX")));
+    const int workError = work.isValid() ? 0 : errno;
     QString restored;
-    if (!prefix.isNull()) {
+    if (ok && !prefix.isNull()) {
         const QByteArray blob = packedDocument(gtr_mov->databaseFile(), documentTable(prefix), sourceId);
         ZipControl *zip = prefix == QLatin1String("NR") ? nr : bj;
         // Unpacked from memory into a private folder: the packed bytes need
         // no file of their own.
         if (blob.isEmpty() || !work.isValid()) {
             ok = false;
+            noRoom = osfiles::isNoRoom(workError);
         } else {
             zip->extractdirectory = work.path();
             zip->extractmembers = {prefix + QStringLiteral(".CPY")};
             zip->exactmembers = true;
-            if (zip->extractFrom(blob) == 0)
+            const int unpacked = zip->extractFrom(blob);
+            if (unpacked == 0)
                 restored = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".CPY");
-            else
-                ok = false;
+            ok = unpacked == 0;
+            noRoom = unpacked == zipctl::DiskFull;
         }
     }
 
@@ -60,6 +78,7 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
         for (const QString &sql : deleteStatements(gs_year)) {
             if (gtr_work->execute(sql, {targetId}) != 0) {
                 ok = false;
+                noRoom = db::dialect::isNoRoom(gtr_work->SQLDBCode);
                 break;
             }
         }
@@ -67,14 +86,20 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     for (const MovTable &t : importTables()) {
         if (!ok)
             break;
-        ok = uf_transdata(sourceId, targetId, t.dataObject, {t.table}, QString(), gs_year, gtr_mov, gtr_work);
+        qint64 dbCode = 0;
+        ok = copyRows(sourceId, targetId, t.dataObject, {t.table}, QString(), gs_year, gtr_mov, gtr_work, dbCode);
+        noRoom = db::dialect::isNoRoom(dbCode);
     }
     // 3. The document waits beside the old one until the rows are committed.
-    if (ok && !restored.isEmpty())
+    if (ok && !restored.isEmpty()) {
         ok = stageDocument(restored, prefix, targetId, gs_year, projectFingerprint(gtr_work, gs_year, targetId),
                            gtr_work->databaseFile());
-    if (ok && gtr_work->commit() != 0)
+        noRoom = !ok && osfiles::isNoRoom(errno);
+    }
+    if (ok && gtr_work->commit() != 0) {
         ok = false;
+        noRoom = db::dialect::isNoRoom(gtr_work->SQLDBCode);
+    }
     if (ok) {
         if (!restored.isEmpty())
             finishDocument(prefix, targetId);
@@ -84,8 +109,10 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
             dropStagedDocument(prefix, targetId);
     }
     uf_releasetrans(gtr_mov);
+    if (noRoom)
+        why = kDiskFullText;
     if (!ok)
-        uf_messagebox(failText);
+        uf_messagebox(why.isEmpty() ? failText : failText + QLatin1Char('\n') + why);
     return ok;
 }
 

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -98,8 +99,17 @@ bool stageDocument(const QString &document, const QString &prefix, const QString
 {
     const QString staged = stagedPath(prefix, id);
     const QString note = notePath(prefix, id);
-    if (staged.isNull() || fingerprint.isEmpty())
+    if (staged.isNull() || fingerprint.isEmpty()) {
+        errno = EINVAL;
         return false;
+    }
+    // The staged copy goes, the failure's errno stays.
+    auto dropStaged = [&staged] {
+        const int error = errno;
+        QFile::remove(staged);
+        errno = error;
+        return false;
+    };
     // The unpacked document lies in a private folder, as a rule on the same
     // file system: moved, it needs only its sync; else it is copied.
     if (::rename(QFile::encodeName(document).constData(), QFile::encodeName(staged).constData()) == 0) {
@@ -107,20 +117,16 @@ bool stageDocument(const QString &document, const QString &prefix, const QString
         const bool synced = fd >= 0 && ::fsync(fd) == 0;
         if (fd >= 0)
             ::close(fd);
-        if (!synced) {
-            QFile::remove(staged);
-            return false;
-        }
+        if (!synced)
+            return dropStaged();
     } else {
         if (!osfiles::copyFile(document, staged, osfiles::Replace::Always))
             return false;
     }
     const QByteArray text = prefix.toUtf8() + '\n' + id.toUtf8() + '\n' + year.toUtf8() + '\n' + fingerprint + '\n'
                             + database.toUtf8() + '\n';
-    if (!osfiles::writeWholeFile(note, text)) {
-        QFile::remove(staged);
-        return false;
-    }
+    if (!osfiles::writeWholeFile(note, text))
+        return dropStaged();
     return true;
 }
 

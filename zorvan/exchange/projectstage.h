@@ -25,7 +25,8 @@ QStringList deleteStatements(const QString &year);
 QByteArray projectFingerprint(Transaction *trans, const QString &year, const QString &id);
 
 // Puts the document in place as the staged copy and writes the note, which
-// names the year and the work database file the rows are written to.
+// names the year and the work database file the rows are written to. On a
+// failure errno tells why.
 bool stageDocument(const QString &document, const QString &prefix, const QString &id, const QString &year,
                    const QByteArray &fingerprint, const QString &database);
 // Moves the staged copy over the project document and removes the note.

@@ -16,10 +16,11 @@ bool refuse(const QStringList &tables, const QString &what)
 
 } // namespace
 
-bool uf_transdata(const QString &sourceId, const QString &targetId, const QString &dataObject,
-                  const QStringList &tables, const QString &sourceSuffix, const QString &targetSuffix,
-                  Transaction *source, Transaction *target)
+bool exchange::copyRows(const QString &sourceId, const QString &targetId, const QString &dataObject,
+                        const QStringList &tables, const QString &sourceSuffix, const QString &targetSuffix,
+                        Transaction *source, Transaction *target, qint64 &dbCode)
 {
+    dbCode = 0;
     exchange::initResources();
     dw::DataStore from;
     if (from.setDataObject(dataObject) != 1 || !uf_binddstoyear(&from, tables, sourceSuffix, source))
@@ -32,7 +33,10 @@ bool uf_transdata(const QString &sourceId, const QString &targetId, const QStrin
     dw::DataStore to;
     if (to.setDataObject(dataObject) != 1 || !uf_binddstoyear(&to, tables, targetSuffix, target))
         return refuse(tables, QStringLiteral("Update错误！"));
-    QObject::connect(&to, &dw::DataStore::dbError, [](dw::DbErrorEvent &e) { e.result = 1; });
+    QObject::connect(&to, &dw::DataStore::dbError, [&dbCode](dw::DbErrorEvent &e) {
+        dbCode = e.code;
+        e.result = 1;
+    });
     if (from.rowCount() > 0 && from.rowsCopy(1, from.rowCount(), dw::Buffer::Primary, &to, 1, dw::Buffer::Primary) != 1)
         return refuse(tables, QStringLiteral("Update错误！"));
     for (int row = 1; row <= to.rowCount(); ++row)
@@ -40,6 +44,15 @@ bool uf_transdata(const QString &sourceId, const QString &targetId, const QStrin
     if (to.update(false, true) == -1)
         return refuse(tables, QStringLiteral("Update错误！"));
     return true;
+}
+
+bool uf_transdata(const QString &sourceId, const QString &targetId, const QString &dataObject,
+                  const QStringList &tables, const QString &sourceSuffix, const QString &targetSuffix,
+                  Transaction *source, Transaction *target)
+{
+    qint64 dbCode = 0;
+    return exchange::copyRows(sourceId, targetId, dataObject, tables, sourceSuffix, targetSuffix, source, target,
+                              dbCode);
 }
 
 bool uf_transxm(const QString &sourceId, const QString &targetId, const QString &dataObject, const QStringList &tables,

@@ -15,6 +15,15 @@ class Transaction;
 bool uf_transdata(const QString &sourceId, const QString &targetId, const QString &dataObject,
                   const QStringList &tables, const QString &sourceSuffix, const QString &targetSuffix,
                   Transaction *source, Transaction *target);
+
+namespace exchange {
+// uf_transdata, telling in dbCode the database's code of a failed write (0
+// for a failure of any other kind).
+bool copyRows(const QString &sourceId, const QString &targetId, const QString &dataObject, const QStringList &tables,
+              const QString &sourceSuffix, const QString &targetSuffix, Transaction *source, Transaction *target,
+              qint64 &dbCode);
+} // namespace exchange
+
 // The same routine under its second name.
 bool uf_transxm(const QString &sourceId, const QString &targetId, const QString &dataObject, const QStringList &tables,
                 const QString &sourceSuffix, const QString &targetSuffix, Transaction *source, Transaction *target);

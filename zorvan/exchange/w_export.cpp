@@ -16,9 +16,8 @@
 #include <QRadioButton>
 
 w_export::w_export(QWidget *parent)
-    : ExchangeWindow(QStringLiteral("xm_sended"), QStringLiteral("uo_scatter"), true, parent)
+    : ExchangeWindow(exchange::kTitleExport, QStringLiteral("xm_sended"), QStringLiteral("uo_scatter"), true, parent)
 {
-    setWindowTitle(QStringLiteral("项目数据导出"));
     rb_dpt = new QRadioButton(this);
     rb_dpt->setObjectName(QStringLiteral("rb_dpt"));
     rb_dpt->hide();

@@ -122,8 +122,11 @@ void w_export::wf_exportfile()
         }
         ole_zip->zipfilename = QStringLiteral("A:\\") + exchange::transferTag(gs_awardtype) + QStringLiteral(".DAT");
     } else {
-        const QString target = sle_expfile->text();
-        if (target.trimmed().isEmpty()) {
+        // Blanks around a typed path are no part of it, as in the dialog's
+        // paths: kept, they made it relative to the working folder (the
+        // installation folder), which the check below then refused.
+        const QString target = sle_expfile->text().trimmed();
+        if (target.isEmpty()) {
             ui::messageBox(exchange::kTitleExport, QStringLiteral("请指定输出文件！"), ui::Icon::StopSign);
             return;
         }
@@ -157,7 +160,7 @@ void w_export::wf_exportfile()
                        ui::Icon::Exclamation);
     else
         ui::messageBox(exchange::kTitleExport,
-                       QStringLiteral("数据导出完成！请将项目数据输出文件:\n ") + sle_expfile->text()
+                       QStringLiteral("数据导出完成！请将项目数据输出文件:\n ") + ole_zip->zipfilename
                            + QStringLiteral(" \n拷贝上报。"),
                        ui::Icon::Exclamation);
     hideProgress();

@@ -22,9 +22,8 @@
 #include <QRadioButton>
 
 w_import::w_import(QWidget *parent)
-    : ExchangeWindow(QStringLiteral("xm_recieved"), QStringLiteral("uo_gather"), false, parent)
+    : ExchangeWindow(exchange::kTitleImport, QStringLiteral("xm_recieved"), QStringLiteral("uo_gather"), false, parent)
 {
-    setWindowTitle(QStringLiteral("项目数据导入"));
     st_2 = new QLabel(QStringLiteral("推荐单位:"), this);
     st_2->setObjectName(QStringLiteral("st_2"));
     p_import = new QLabel(this);

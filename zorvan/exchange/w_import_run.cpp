@@ -27,6 +27,7 @@
 #include "zorvan/exchange/rowcopy.h"
 #include "zorvan/exchange/transferformat.h"
 #include "zorvan/exchange/waitmessage.h"
+#include "zorvan/exchange/zipmessages.h"
 #include "zorvan/shell/lookup.h"
 #include "zorvan/startup/stringhelpers.h"
 
@@ -38,11 +39,13 @@
 
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
 
-// A copy of a checked file replaces the transfer database in one rename.
+// A copy of a checked file replaces the transfer database in one rename. On
+// a failure errno tells why.
 bool placeTransferDatabase(const QString &source, const QString &target)
 {
     // A journal beside the old file would be rolled into the new one.
@@ -85,6 +88,7 @@ void w_import::wf_unpackfile()
     // Every package is unpacked into a fresh folder of its own, so nothing of
     // an earlier package can be taken for this one's.
     QTemporaryDir unpack(exchange::installPath(QStringLiteral("\\IMP\\.package-XXXXXX")));
+    const bool noRoomForFolder = !unpack.isValid() && osfiles::isNoRoom(errno);
     const QString keptDirectory = ole_zip->extractdirectory;
     int result = 1;
     if (unpack.isValid()) {
@@ -97,6 +101,10 @@ void w_import::wf_unpackfile()
     hideProgress();
     wf_enablecheck(true);
     if (result != 0) {
+        // The zip control tells a full disk itself, but not when there was no
+        // room for its folder.
+        if (noRoomForFolder)
+            ui::messageBox(exchange::kTitleDataImport, exchange::kDiskFullText, ui::Icon::StopSign);
         ui::messageBox(exchange::kTitleDataImport, QStringLiteral("磁盘错误！"), ui::Icon::Exclamation);
         return;
     }
@@ -111,7 +119,9 @@ void w_import::wf_unpackfile()
     if (gtr_mov)
         uf_releasetrans(gtr_mov);
     if (!placeTransferDatabase(unpacked, exchange::installPath(QStringLiteral("\\DAT\\VNMOV.DB")))) {
-        ui::messageBox(exchange::kTitleDataImport, QStringLiteral("数据导出错误,请重新启动计算机后再导入数据！"),
+        ui::messageBox(exchange::kTitleDataImport,
+                       osfiles::isNoRoom(errno) ? exchange::kDiskFullText
+                                                : QStringLiteral("数据导入错误,请重新启动计算机后再导入数据！"),
                        ui::Icon::StopSign);
         return;
     }

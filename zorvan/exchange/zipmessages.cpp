@@ -12,7 +12,7 @@ QString zipErrorText(int code)
     case 120:
         return QStringLiteral("没有足够的内存");
     case 150:
-        return QStringLiteral("磁盘已满！");
+        return kDiskFullText;
     case 290:
         return QStringLiteral("不能读数据！");
     case 300:

@@ -64,6 +64,15 @@ inline QMap<QString, QByteArray> hashTree(const QString &folder)
     return out;
 }
 
+// The texts of the boxes shown, in their order.
+inline QStringList shownTexts()
+{
+    QStringList out;
+    for (const ui::ShownBox &box : ui::script::boxes())
+        out << box.text;
+    return out;
+}
+
 // The base-information page's list: every project of the year.
 class BaseInfoPage : public Window
 {

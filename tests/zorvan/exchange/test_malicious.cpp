@@ -9,6 +9,7 @@
 #include "support/rawzip.h"
 
 #include "zorvan/exchange/movcheck.h"
+#include "zorvan/exchange/projectstage.h"
 #include "zorvan/exchange/w_import.h"
 
 #include <QLineEdit>
@@ -71,6 +72,10 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
     const QString damaged = exchange::kDamagedPackageText;
     const QString disk = QStringLiteral("磁盘错误！");
     const QByteArray doc = documentArchive({{"NR.CPY", documentBytes(1)}});
+    // A package of a sound transfer database changed by script.
+    auto changed = [&doc](const char *script) {
+        return [&doc, script](const QString &f) { return package(transferDatabase(f, script, doc)); };
+    };
     const QList<Case> cases{
         {"slip name",
          [&](const QString &f) {
@@ -144,59 +149,32 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
          },
          damaged},
         {"view in place of a table",
-         [&](const QString &f) {
-             return package(transferDatabase(
-                 f,
-                 "DROP TABLE T_XX_INVEST; CREATE VIEW T_XX_INVEST AS SELECT XM_ID, 1 AS XX_INVESTGROSS,"
-                 " 1 AS XX_REWARDTERM, '' AS XX_CALCBASE, '' AS XX_SOCIBENEFIT FROM T_XM_BASEINFO;",
-                 doc));
-         },
+         changed("DROP TABLE T_XX_INVEST; CREATE VIEW T_XX_INVEST AS SELECT XM_ID, 1 AS XX_INVESTGROSS,"
+                 " 1 AS XX_REWARDTERM, '' AS XX_CALCBASE, '' AS XX_SOCIBENEFIT FROM T_XM_BASEINFO;"),
          damaged},
-        {"trigger",
-         [&](const QString &f) {
-             return package(transferDatabase(
-                 f, "CREATE TRIGGER T1 AFTER INSERT ON T_XX_INVEST BEGIN DELETE FROM T_XM_BASEINFO; END;", doc));
-         },
+        {"trigger", changed("CREATE TRIGGER T1 AFTER INSERT ON T_XX_INVEST BEGIN DELETE FROM T_XM_BASEINFO; END;"),
          damaged},
-        {"missing table",
-         [&](const QString &f) { return package(transferDatabase(f, "DROP TABLE T_ZL_PATENT;", doc)); }, damaged},
-        {"extra table",
-         [&](const QString &f) { return package(transferDatabase(f, "CREATE TABLE TB_QX_GLOBAL (A TEXT);", doc)); },
-         damaged},
+        {"missing table", changed("DROP TABLE T_ZL_PATENT;"), damaged},
+        {"extra table", changed("CREATE TABLE TB_QX_GLOBAL (A TEXT);"), damaged},
         {"wrong column type",
-         [&](const QString &f) {
-             return package(transferDatabase(
-                 f,
-                 "DROP TABLE T_XX_INVEST; CREATE TABLE T_XX_INVEST (XM_ID VARCHAR(40) NOT NULL PRIMARY KEY,"
-                 " XX_INVESTGROSS TEXT, XX_REWARDTERM FLOAT, XX_CALCBASE VARCHAR(500), XX_SOCIBENEFIT VARCHAR(500));",
-                 doc));
-         },
+         changed("DROP TABLE T_XX_INVEST; CREATE TABLE T_XX_INVEST (XM_ID VARCHAR(40) NOT NULL PRIMARY KEY,"
+                 " XX_INVESTGROSS TEXT, XX_REWARDTERM FLOAT, XX_CALCBASE VARCHAR(500), XX_SOCIBENEFIT VARCHAR(500));"),
          damaged},
-        {"value of the wrong type",
-         [&](const QString &f) {
-             return package(transferDatabase(f, "UPDATE T_RY_FINISHMAN SET RY_BIRTHDAY = x'00ff';", doc));
-         },
+        {"value of the wrong type", changed("UPDATE T_RY_FINISHMAN SET RY_BIRTHDAY = x'00ff';"), damaged},
+        {"id with ..", changed("UPDATE T_XM_BASEINFO SET XM_ID = '..'; UPDATE T_RY_FINISHMAN SET XM_ID = '..';"),
          damaged},
-        {"id with ..",
-         [&](const QString &f) {
-             return package(transferDatabase(
-                 f, "UPDATE T_XM_BASEINFO SET XM_ID = '..'; UPDATE T_RY_FINISHMAN SET XM_ID = '..';", doc));
-         },
+        {"id with /", changed("UPDATE T_XM_BASEINFO SET XM_ID = '../../DAT/VNWRK4';"), damaged},
+        {"id with a quote", changed("UPDATE T_XM_BASEINFO SET XM_ID = 'a''b';"), damaged},
+        {"id with blanks", changed("UPDATE T_RY_FINISHMAN SET XM_ID = ' 2004009';"), damaged},
+        {"id with a NUL", changed("UPDATE T_RY_FINISHMAN SET XM_ID = '2004009' || char(0) || 'x';"), damaged},
+        // The documents are read as blobs by rowid.
+        {"document table without rowid",
+         changed("DROP TABLE T_NR_STUDYCONT; CREATE TABLE T_NR_STUDYCONT (XM_ID VARCHAR(40) NOT NULL, NR_CONT BLOB,"
+                 " PRIMARY KEY (XM_ID)) WITHOUT ROWID;"),
          damaged},
-        {"id with /",
-         [&](const QString &f) {
-             return package(transferDatabase(f, "UPDATE T_XM_BASEINFO SET XM_ID = '../../DAT/VNWRK4';", doc));
-         },
-         damaged},
-        {"id with a quote",
-         [&](const QString &f) {
-             return package(transferDatabase(f, "UPDATE T_XM_BASEINFO SET XM_ID = 'a''b';", doc));
-         },
-         damaged},
-        {"id with blanks",
-         [&](const QString &f) {
-             return package(transferDatabase(f, "UPDATE T_RY_FINISHMAN SET XM_ID = ' 2004009';", doc));
-         },
+        {"rowid of the document table shadowed",
+         changed("DROP TABLE T_NR_STUDYCONT; CREATE TABLE T_NR_STUDYCONT (XM_ID VARCHAR(40) NOT NULL, NR_CONT BLOB,"
+                 " rowid INTEGER GENERATED ALWAYS AS (1) VIRTUAL, PRIMARY KEY (XM_ID));"),
          damaged},
         {"document archive with an extra member",
          [&](const QString &f) {
@@ -229,9 +207,7 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
         if (c.listed)
             w->wf_importchecked(false);
         delete w;
-        QStringList texts;
-        for (const ui::ShownBox &box : ui::script::boxes())
-            texts << box.text;
+        const QStringList texts = shownTexts();
         EXPECT_TRUE(texts.contains(c.message)) << texts.join(QStringLiteral(" / ")).toStdString();
         EXPECT_FALSE(texts.contains(QStringLiteral("没有项目数据！")));
         auto after = hashTree(env->root());
@@ -250,11 +226,75 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
     }
 }
 
+// A text that no typed text may hold (the driver cut it at a NUL and the
+// import said it succeeded): that project is not imported, the box names it
+// and the column, and the project already stored under its id stays whole;
+// the package's other project is imported.
+TEST_F(MaliciousTest, ATextWithAControlCharacterKeepsItsProjectOut)
+{
+    struct TextCase
+    {
+        const char *what;
+        const char *script;
+        QString message;
+    };
+    const QList<TextCase> cases{
+        {"NUL in the name", "UPDATE T_XM_BASEINFO SET XM_NAME = '外来' || char(0) || '项目';",
+         QStringLiteral("项目:外来\n 数据导入错误！\n'项目基本情况'的'项目名称'中含有不能保存的控制字符！")},
+        {"escape in a finisher's name", "UPDATE T_RY_FINISHMAN SET RY_NAME = '张' || char(27) || '三';",
+         QStringLiteral("项目:外来项目\n 数据导入错误！\n'主要完成人'的'姓名'中含有不能保存的控制字符！")},
+    };
+    const QString present = QStringLiteral("2004009"), other = QStringLiteral("2004010");
+    seedProject(b, present, QStringLiteral("本地项目"));
+    const QStringList rowsBefore = dumpProject(b.work.get(), b.year, present);
+    const QByteArray docBefore = readFile(b.path(QStringLiteral("/DAT/NR2004009.WRD")));
+    const QString work = env->root() + QStringLiteral("/make");
+    QDir().mkpath(work);
+    const QString pkg = b.path(QStringLiteral("/EXP/JB.DAT"));
+    for (const TextCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &sql : exchange::deleteStatements(b.year))
+            ASSERT_EQ(b.work->execute(sql, {other}), 0);
+        ASSERT_EQ(b.work->commit(), 0);
+        QFile::remove(b.path(QStringLiteral("/DAT/NR2004010.WRD")));
+        QByteArray db = transferDatabase(work, c.script, documentArchive({{"NR.CPY", documentBytes(7)}}));
+        // A sound second project, with the same document.
+        ASSERT_TRUE(dbtest::makeDatabase(
+            work + QStringLiteral("/mov.db"),
+            "INSERT INTO T_XM_BASEINFO (XM_ID, XM_NAME, JZ_AWARDSORTCODE, XM_GRPRCVIP) VALUES "
+            "('2004010', '另一项目', '4', '');"
+            "INSERT INTO T_NR_STUDYCONT (XM_ID, NR_CONT) SELECT '2004010', NR_CONT FROM T_NR_STUDYCONT;"));
+        db = readFile(work + QStringLiteral("/mov.db"));
+        ASSERT_TRUE(writeFile(pkg, package(db)));
+        activate(b);
+        ui::script::clear();
+        auto *w = windows::open<w_import>();
+        w->sle_expfile->setText(pkg);
+        w->wf_unpackfile();
+        ASSERT_EQ(w->dw_work->rowCount(), 2);
+        w->checkAllClicked();
+        ui::script::pushAnswer(1); // replace the present project
+        w->wf_importchecked(false);
+        delete w;
+        const QStringList texts = shownTexts();
+        EXPECT_TRUE(texts.contains(c.message)) << texts.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(texts.last(), QStringLiteral("数据导入情况:1个项目成功导入，1个项目导入失败"));
+        EXPECT_EQ(dumpProject(b.work.get(), b.year, present), rowsBefore);
+        EXPECT_EQ(readFile(b.path(QStringLiteral("/DAT/NR2004009.WRD"))), docBefore);
+        EXPECT_EQ(readFile(b.path(QStringLiteral("/DAT/NR2004010.WRD"))), documentBytes(7));
+    }
+}
+
 TEST_F(MaliciousTest, ASoundTransferDatabasePassesTheChecks)
 {
     const QString work = env->root() + QStringLiteral("/make");
     QDir().mkpath(work);
     ASSERT_FALSE(transferDatabase(work, "").isEmpty());
+    EXPECT_EQ(exchange::checkTransferDatabase(work + QStringLiteral("/mov.db")), QString());
+    // Tables whose rows are read by SELECT may do without a rowid.
+    ASSERT_FALSE(transferDatabase(work, "DROP TABLE T_YJ_RECOMADV; CREATE TABLE T_YJ_RECOMADV (XM_ID VARCHAR(40) "
+                                        "NOT NULL, XX_RECOMADV VARCHAR(2000), PRIMARY KEY (XM_ID)) WITHOUT ROWID;")
+                     .isEmpty());
     EXPECT_EQ(exchange::checkTransferDatabase(work + QStringLiteral("/mov.db")), QString());
     EXPECT_EQ(exchange::checkTransferDatabase(seeded::transferDatabase()), QString());
     EXPECT_FALSE(exchange::checkTransferDatabase(work + QStringLiteral("/none.db")).isEmpty());

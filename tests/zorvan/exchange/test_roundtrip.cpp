@@ -41,8 +41,10 @@ protected:
         delete w;
         return ui::script::boxes();
     }
-    // Lists a package in B's import window and imports every listed project.
-    QList<ui::ShownBox> importInto(Installation &inst, const QString &package, QList<int> answers = {})
+    // Lists a package in B's import window and imports every listed project;
+    // listedThen runs between the two.
+    QList<ui::ShownBox> importInto(Installation &inst, const QString &package, QList<int> answers = {},
+                                   const std::function<void()> &listedThen = {})
     {
         activate(inst);
         ui::script::clear();
@@ -50,6 +52,8 @@ protected:
         w->sle_expfile->setText(package);
         w->wf_unpackfile();
         listed = w->dw_work->rowCount();
+        if (listedThen)
+            listedThen();
         w->checkAllClicked();
         for (int a : answers)
             ui::script::pushAnswer(a);
@@ -63,6 +67,29 @@ protected:
     QByteArray docOf(const Installation &inst, const QString &id) const
     {
         return readFile(inst.path(QStringLiteral("/DAT/NR") + id + QStringLiteral(".WRD")));
+    }
+    // A version of a project as A exports it: its package, rows and document.
+    struct Version
+    {
+        QString package;
+        QStringList rows;
+        QByteArray doc;
+    };
+    // Two versions of project id, exported from A one after the other.
+    QList<Version> twoVersions(const QString &id)
+    {
+        QList<Version> versions;
+        for (int variant : {0, 1}) {
+            for (const QString &sql : exchange::deleteStatements(a.year))
+                EXPECT_EQ(a.work->execute(sql, {id}), 0);
+            EXPECT_EQ(a.work->commit(), 0);
+            seedProject(a, id, QStringLiteral("项目第%1版").arg(variant), variant);
+            const QString package = a.path(QStringLiteral("/EXP/V%1.DAT").arg(variant));
+            exportFrom(a, id, package);
+            versions.append({package, dumpProject(a.work.get(), a.year, id), docOf(a, id)});
+        }
+        EXPECT_NE(versions[0].rows, versions[1].rows);
+        return versions;
     }
     int listed = 0;
     QStringList received;
@@ -186,23 +213,8 @@ TEST_F(RoundTripTest, AnImportAfterASaveThatFoundNoRoomReplacesTheProjectWhole)
 {
     const int attempts = triesFromEnvironment("TESSALY_FULLDISK_TRIES", 20);
     const QString id = QStringLiteral("2004001");
-    struct Version
-    {
-        QString package;
-        QStringList rows;
-        QByteArray doc;
-    };
-    QList<Version> versions;
-    for (int variant : {0, 1}) {
-        for (const QString &sql : exchange::deleteStatements(a.year))
-            ASSERT_EQ(a.work->execute(sql, {id}), 0);
-        ASSERT_EQ(a.work->commit(), 0);
-        seedProject(a, id, QStringLiteral("项目第%1版").arg(variant), variant);
-        const QString package = a.path(QStringLiteral("/EXP/V%1.DAT").arg(variant));
-        exportFrom(a, id, package);
-        versions.append({package, dumpProject(a.work.get(), a.year, id), docOf(a, id)});
-    }
-    ASSERT_NE(versions[0].rows, versions[1].rows);
+    const QList<Version> versions = twoVersions(id);
+    ASSERT_FALSE(HasFailure());
 
     activate(b);
     b.work->disconnect();
@@ -235,6 +247,97 @@ TEST_F(RoundTripTest, AnImportAfterASaveThatFoundNoRoomReplacesTheProjectWhole)
         EXPECT_EQ(dumpProject(b.work.get(), b.year, id).join(u'\n').toStdString(), v.rows.join(u'\n').toStdString());
         EXPECT_TRUE(docOf(b, id) == v.doc);
     }
+}
+
+// An import on a disk that fills up (a real small tmpfs over B's DAT, then
+// over its IMP), the room running out at one point of it after another: as
+// the package is unpacked and put in place, then at each page of the import
+// of its project. Each run either replaces the project whole and says so, or
+// changes nothing and says that the disk is full. No box of an import speaks
+// of an export.
+TEST_F(RoundTripTest, AnImportThatFindsTheDiskFullSaysSoAndChangesNothing)
+{
+    const QString id = QStringLiteral("2004001");
+    const QList<Version> versions = twoVersions(id);
+    ASSERT_FALSE(HasFailure());
+    const qint64 database = QFileInfo(a.path(QStringLiteral("/DAT/VNMOV.DB"))).size();
+    for (const char *folder : {"/DAT", "/IMP"}) {
+        SCOPED_TRACE(folder);
+        activate(b);
+        b.work->disconnect();
+        const auto fs = SmallTmpfs::over(b.path(QString::fromLatin1(folder)), 8 * 1024 * 1024);
+        if (!fs->skipReason().isEmpty())
+            GTEST_SKIP() << fs->skipReason().toStdString();
+        ASSERT_EQ(dbtest::connect(*b.work, QStringLiteral("QXWRK")), 0) << b.work->SQLErrText.toStdString();
+        importInto(b, versions[0].package, {1});
+        const Version *stored = &versions[0];
+        ASSERT_EQ(dumpProject(b.work.get(), b.year, id), stored->rows);
+
+        int imported = 0, refused = 0;
+        // Imports the other version with free bytes left, at the unpacking or
+        // once the package is listed.
+        auto importWith = [&](qint64 free, bool whenListed) {
+            SCOPED_TRACE(free);
+            SCOPED_TRACE(whenListed);
+            const Version *next = stored == &versions[0] ? &versions[1] : &versions[0];
+            const std::function<void()> fill = [&] { ASSERT_TRUE(fs->leaveFree(free)); };
+            if (!whenListed)
+                fill();
+            const QList<ui::ShownBox> boxes = importInto(b, next->package, {1}, whenListed ? fill : nullptr);
+            fs->removeFiller();
+            QStringList shown;
+            for (const ui::ShownBox &box : boxes)
+                shown << box.title + QLatin1Char('|') + box.text;
+            const std::string all = shown.join(QStringLiteral(" / ")).toStdString();
+            EXPECT_FALSE(shown.join(QString()).contains(QStringLiteral("导出"))) << all;
+            if (!boxes.isEmpty()
+                && boxes.last().text == QStringLiteral("数据导入情况:1个项目成功导入，0个项目导入失败")) {
+                ++imported;
+                stored = next;
+            } else {
+                ++refused;
+                EXPECT_TRUE(shown.join(QString()).contains(QStringLiteral("磁盘已满！"))) << all;
+            }
+            EXPECT_EQ(dumpProject(b.work.get(), b.year, id), stored->rows);
+            EXPECT_TRUE(docOf(b, id) == stored->doc);
+            EXPECT_TRUE(QDir(b.path(QStringLiteral("/DAT")))
+                            .entryList({QStringLiteral("*.staged"), QStringLiteral("*.pending")}, QDir::Files)
+                            .isEmpty());
+        };
+        // The transfer database does not fit.
+        for (const qint64 free : {qint64(0), database - 4096})
+            importWith(free, false);
+        EXPECT_EQ(refused, 2);
+        // A page more at each run, until the import has found room twice.
+        for (qint64 free = 0; imported < 2 && free < 1024 * 1024; free += 4096)
+            importWith(free, true);
+        EXPECT_GT(refused, 3);
+        EXPECT_EQ(imported, 2);
+        b.work->disconnect();
+    }
+    ASSERT_EQ(dbtest::connect(*b.work, QStringLiteral("QXWRK")), 0);
+}
+
+// A typed path is taken without the blanks around it, as the dialog's paths
+// are; inside the installation folder it is still refused.
+TEST_F(RoundTripTest, ATypedTargetIsTakenWithoutTheBlanksAroundIt)
+{
+    const QString id = QStringLiteral("2004001");
+    seedProject(a, id, QStringLiteral("项目甲"));
+    const QString outside = env->root() + QStringLiteral("/out");
+    QDir().mkpath(outside);
+    const QString pkg = outside + QStringLiteral("/JB.DAT");
+    QList<ui::ShownBox> boxes = exportFrom(a, id, QStringLiteral("  ") + pkg + QStringLiteral(" \t"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("数据导出完成！请将项目数据输出文件:\n ") + pkg + QStringLiteral(" \n拷贝上报。"));
+    EXPECT_TRUE(QFileInfo::exists(pkg));
+
+    boxes = exportFrom(a, id, QStringLiteral(" ") + a.path(QStringLiteral("/FRM/DB.ORG")) + QStringLiteral(" "));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("不能将项目数据输出文件放在系统安装目录")))
+        << boxes[0].text.toStdString();
+    EXPECT_EQ(readFile(a.path(QStringLiteral("/FRM/DB.ORG"))), readFile(seeded::transferDatabase()));
 }
 
 TEST_F(RoundTripTest, AFailedExportLeavesTheEarlierPackage)

@@ -50,13 +50,6 @@ protected:
             out << d->getItemString(r, QLatin1String(name));
         return out;
     }
-    QStringList texts()
-    {
-        QStringList out;
-        for (const ui::ShownBox &b : ui::script::boxes())
-            out << b.text;
-        return out;
-    }
 };
 
 TEST_F(WindowsTest, ExportListsTheYearsProjectsWithTheirFirstCheckMarks)
@@ -162,9 +155,12 @@ TEST_F(WindowsTest, ExportRunRefusals)
 TEST_F(WindowsTest, ZipControlMessages)
 {
     auto *w = windows::open<w_export>();
-    Q_EMIT w->ole_zip->progress(45);
-    EXPECT_EQ(w->st_process->text(), QStringLiteral("45%100"));
-    EXPECT_EQ(w->hpb_zipprocess->value(), 45);
+    // The percentage once, and the bar at it.
+    for (int percent : {45, 100, 0}) {
+        Q_EMIT w->ole_zip->progress(percent);
+        EXPECT_EQ(w->st_process->text(), QString::number(percent) + QLatin1Char('%'));
+        EXPECT_EQ(w->hpb_zipprocess->value(), percent);
+    }
     Q_EMIT w->ole_zip->error(420, QStringLiteral("x"));
     Q_EMIT w->ole_zipnr->error(130, QStringLiteral("控件自己的说明"));
     w->rb_adriver->setChecked(true);
@@ -187,6 +183,19 @@ TEST_F(WindowsTest, ZipControlMessages)
     EXPECT_EQ(boxes[2].text, QStringLiteral("请插入第 3 号软盘!"));
     EXPECT_EQ(boxes[3].text, QStringLiteral("指定输出文件名无效)!"));
     delete w;
+
+    // The import window's boxes speak of the import.
+    ui::script::clear();
+    auto *r = windows::open<w_import>();
+    Q_EMIT r->ole_zip->progress(100);
+    EXPECT_EQ(r->st_process->text(), QStringLiteral("100%"));
+    Q_EMIT r->ole_zipnr->error(150, QStringLiteral("x"));
+    Q_EMIT r->ole_zip->error(130, QStringLiteral("控件自己的说明"));
+    ASSERT_EQ(ui::script::boxes().size(), 2);
+    for (const ui::ShownBox &box : ui::script::boxes())
+        EXPECT_EQ(box.title, QStringLiteral("项目数据导入"));
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("磁盘已满！"), QStringLiteral("控件自己的说明")}));
+    delete r;
 }
 
 TEST_F(WindowsTest, ImportOpensEmptyWithTheUnitsOfTheYear)
@@ -222,7 +231,7 @@ TEST_F(WindowsTest, ImportOpensEmptyWithTheUnitsOfTheYear)
 
     // Nothing listed yet: the import button meets an empty list.
     w->wf_importchecked(false);
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("请选择要导入的项目!")});
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("请选择要导入的项目!")});
     // A blank path: the list is emptied and nothing is unpacked.
     w->sle_expfile->setText(QStringLiteral("  "));
     w->wf_unpackfile();
@@ -232,7 +241,7 @@ TEST_F(WindowsTest, ImportOpensEmptyWithTheUnitsOfTheYear)
     ui::script::clear();
     w->sle_expfile->setText(a.path(QStringLiteral("/EXP/none.DAT")));
     w->wf_unpackfile();
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("没有找到指定的ZIP文件！"), QStringLiteral("磁盘错误！")}));
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("没有找到指定的ZIP文件！"), QStringLiteral("磁盘错误！")}));
     EXPECT_FALSE(w->cb_import->isEnabled());
     delete w;
 }
