@@ -1,4 +1,5 @@
 #include "platform/ui/winapi.h"
+#include "platform/ui/window.h"
 
 #include <QWidget>
 
@@ -55,6 +56,10 @@ int BringWindowToTop(QWidget *hwnd)
 {
     if (!hwnd)
         return 0;
-    hwnd->window()->raise();
+    QWidget *w = windows::windowOf(hwnd);
+    if (auto *win = qobject_cast<Window *>(w))
+        win->bringToTop();
+    else if (w)
+        w->raise();
     return 1;
 }

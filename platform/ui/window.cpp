@@ -55,11 +55,12 @@ bool Window::closeWindow()
     return true;
 }
 
-void Window::placeInside(QWidget *owner)
+void Window::placeInside(QWidget *owner, int layer)
 {
     if (!owner || owner == this)
         return;
     m_inside = true;
+    m_layer = layer;
     // Painted whole like a window of its own: nothing of the owner or of a
     // window under it shows through where its controls leave the ground bare.
     setAutoFillBackground(true);
@@ -73,6 +74,75 @@ void Window::placeInside(QWidget *owner)
     setGeometry(place);
     if (shown)
         show();
+}
+
+void Window::setVisible(bool visible)
+{
+    const bool comingUp = visible && m_inside && isHidden();
+    QWidget::setVisible(visible);
+    if (comingUp)
+        raise();
+}
+
+bool Window::event(QEvent *event)
+{
+    if (event->type() == QEvent::ZOrderChange && m_inside)
+        raiseHigherLayers();
+    return QWidget::event(event);
+}
+
+namespace {
+
+// The windows inside `parent` of a layer above `layer`, lowest first, each
+// layer in its present order.
+QList<Window *> windowsAbove(const QWidget *parent, int layer)
+{
+    QList<Window *> found;
+    for (QObject *o : parent->children())
+        if (auto *w = qobject_cast<Window *>(o); w && w->isInsideOwner() && w->layer() > layer)
+            found << w;
+    std::stable_sort(found.begin(), found.end(), [](Window *a, Window *b) { return a->layer() < b->layer(); });
+    return found;
+}
+
+} // namespace
+
+void Window::raiseHigherLayers()
+{
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return;
+    const QList<Window *> above = windowsAbove(parent, m_layer);
+    for (Window *w : above)
+        if (!w->isHidden() && !w->onTopOfItsLayer())
+            w->raise();
+}
+
+bool Window::onTopOfItsLayer() const
+{
+    const QWidget *parent = parentWidget();
+    if (!parent || !m_inside)
+        return false;
+    const QObjectList &siblings = parent->children();
+    for (qsizetype i = siblings.size() - 1; i >= 0; --i) {
+        QObject *o = siblings.at(i);
+        if (o == this)
+            return true;
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->isWindow() || w->isHidden())
+            continue;
+        const auto *win = qobject_cast<Window *>(w);
+        if (!win || !win->isInsideOwner() || win->layer() <= m_layer)
+            return false;
+    }
+    return false;
+}
+
+void Window::bringToTop()
+{
+    if (m_inside && onTopOfItsLayer())
+        return;
+    raise();
 }
 
 bool Window::focusNextPrevChild(bool next)

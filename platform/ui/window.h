@@ -64,9 +64,22 @@ public:
     // Makes the window a window inside `owner`: a child widget of it, at the
     // same place in the owner's client area, shown or hidden as it was. Its
     // window flags (a tool window, a frame, stay-on-top) no longer apply.
-    void placeInside(QWidget *owner);
+    // Among the owner's children the windows of a higher layer stay above
+    // those of a lower one (the page turner over the pages, the code popup
+    // over both); a window shown comes up on top of its layer, as a window
+    // of its own does.
+    void placeInside(QWidget *owner, int layer = 0);
     // True once placeInside() made it a window inside its owner.
     bool isInsideOwner() const { return m_inside; }
+    int layer() const { return m_layer; }
+    // Whether no window of its layer or of a lower one inside the owner lies
+    // above it (a raise would change nothing).
+    bool onTopOfItsLayer() const;
+    // BringWindowToTop: raised, unless it is on top already (a window inside
+    // its owner raised is painted again).
+    void bringToTop();
+
+    void setVisible(bool visible) override;
 
 Q_SIGNALS:
     void opened();
@@ -86,9 +99,14 @@ protected:
     // Tab and Shift+Tab go round the fields of a window inside its owner, as
     // they go round those of a top-level window.
     bool focusNextPrevChild(bool next) override;
+    bool event(QEvent *event) override;
 
 private:
+    // The windows of a higher layer inside the owner, back above this one.
+    void raiseHigherLayers();
+
     bool m_inside = false;
+    int m_layer = 0;
     bool m_opened = false;
     bool m_closed = false;
     bool m_kept = false;

@@ -108,11 +108,11 @@ void w_helptree_base::placeBeside(QWidget *widget)
     // move between the field and the tree with the focus alone.
     QWidget *top = widget->window();
     if (top != this)
-        placeInside(top);
+        placeInside(top, kLayer);
     const QRect field(widget->mapTo(top, QPoint(0, 0)), widget->size());
     const QRect at = placement(field, top->rect(), m_clientSize, QSize(0, 0));
     setGeometry(at);
-    raise();
+    bringToTop();
 }
 
 void w_helptree_base::closeEvent(QCloseEvent *e)

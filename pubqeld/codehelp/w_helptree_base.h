@@ -45,6 +45,9 @@ public:
     static QRect placement(const QRect &field, const QRect &available, const QSize &frame, const QSize &margins);
 
 protected:
+    // Its layer among the windows inside the field's window: above the pages
+    // and the page turner.
+    static constexpr int kLayer = 2;
     void onOpen() override;
     // The popup's size when there is room for it.
     QSize m_clientSize{320, 420};

@@ -41,7 +41,7 @@ w_loadon::w_loadon(QWidget *owner)
     // Inside the main window, above the pages it turns: a click on it leaves
     // the keys where they are, as its buttons take no focus.
     if (owner)
-        placeInside(owner);
+        placeInside(owner, kLayer);
     else
         setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("翻页"));
@@ -71,25 +71,10 @@ void w_loadon::onOpen()
 
 void w_loadon::keepOnTop()
 {
-    // Above the pages among the main window's children; a raise of the one
-    // on top already would only paint it again. The code popup, beside the
-    // field being typed into, stays above the turner.
-    QWidget *parent = parentWidget();
-    if (isHidden() || !parent)
-        return;
-    const QObjectList &siblings = parent->children();
-    QWidget *popup = w_helptree_base::of_instance();
-    for (qsizetype i = siblings.size() - 1; i >= 0; --i) {
-        auto *w = qobject_cast<QWidget *>(siblings.at(i));
-        if (w == this)
-            return;
-        if (w && !w->isWindow() && !w->isHidden() && w != popup) {
-            raise();
-            if (popup && popup->parentWidget() == parent && !popup->isHidden())
-                popup->raise();
-            return;
-        }
-    }
+    // Above the pages among the main window's children (the code popup, a
+    // layer higher, stays above it).
+    if (!isHidden())
+        bringToTop();
 }
 
 void w_loadon::timer()
@@ -179,7 +164,7 @@ void w_loadon::turn(bool forward)
     Window *page = shell::require(target);
     tree->iw_current = page;
     page->setVisible(true);
-    page->raise();
+    page->bringToTop();
     // The user sees the page turned to: the one left goes.
     if (current != page)
         current->hide();

@@ -45,6 +45,8 @@ protected:
     void onTimer() override { timer(); }
 
 private:
+    // Its layer among the windows inside the main window: above the pages.
+    static constexpr int kLayer = 1;
     void turn(bool forward);
     void keepOnTop();
 };

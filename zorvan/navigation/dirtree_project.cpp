@@ -99,13 +99,7 @@ void uo_xm_dirtree::of_enablesections(bool enabled)
         for (const QString &p : kind->enabled)
             shell::require(p)->setEnabled(enabled);
     }
-    Window *current = requireObject(iw_current.data(), "iw_current");
-    ui::giveKeys(current);
-    // Switching the edit mode is a click on the main window's toolbar, which
-    // the window manager answers by raising the main window: the page shown
-    // comes back on top of it.
-    if (current->isVisible())
-        current->raise();
+    ui::giveKeys(requireObject(iw_current.data(), "iw_current"));
 }
 
 bool uo_xm_dirtree::of_checkxm()

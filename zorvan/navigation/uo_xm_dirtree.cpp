@@ -151,7 +151,7 @@ void uo_xm_dirtree::buildTree(const QString &kindCode)
 void uo_xm_dirtree::showPage(Window *page)
 {
     page->setVisible(true);
-    page->raise();
+    page->bringToTop();
     if (iw_current != page) {
         if (iw_current)
             iw_current->setVisible(false);

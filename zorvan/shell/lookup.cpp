@@ -59,7 +59,7 @@ QWidget *findMainWindow()
 void raisePageTurner()
 {
     if (Window *w = windows::find(kTurner))
-        w->raise();
+        w->bringToTop();
 }
 
 void showPageTurner()
