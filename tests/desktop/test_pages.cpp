@@ -149,6 +149,17 @@ protected:
         })) << boxTexts(p).join(u'|').toStdString();
     }
 
+    // The X server's stacking of the main window, the page and the turner,
+    // bottom first, for a failure's message.
+    std::string stackingOf(ProgramDriver &p, const QString &page)
+    {
+        QStringList out;
+        const QList<unsigned long> order = desk->stacking();
+        for (const QString &w : {kMain, page, QStringLiteral("w_loadon")})
+            out << QStringLiteral("%1 %2").arg(w).arg(order.indexOf(DesktopSession::windowId(p, w)));
+        return out.join(QStringLiteral(", ")).toStdString() + " of " + std::to_string(order.size());
+    }
+
     // What is wrong with the page shown after a click on the tree's item
     // `label` (the list's row `row` current, when not 0); empty when nothing.
     QString pageProblem(ProgramDriver &p, const QString &label, const QString &page, int row)
@@ -253,7 +264,7 @@ TEST_P(DesktopPages, EveryPageOnTopAtItsPlaceWithTheTurner)
         ASSERT_TRUE(desk->click(at));
         QString problem;
         EXPECT_TRUE(DesktopSession::waitFor([&] { return (problem = pageProblem(p, label, page, row)).isEmpty(); }))
-            << problem.toStdString();
+            << problem.toStdString() << "; " << activeInfo(p) << "; stacking " << stackingOf(p, page);
         keepShot(QStringLiteral("%1-%2-%3.png").arg(kind()).arg(i + 1, 2, 10, QLatin1Char('0')).arg(page));
         ++shown;
     }
