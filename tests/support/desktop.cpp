@@ -387,12 +387,6 @@ QImage DesktopSession::screenshot()
     return img;
 }
 
-bool DesktopSession::screenshot(const QString &pngPath)
-{
-    const QImage img = screenshot();
-    return !img.isNull() && img.save(pngPath, "PNG");
-}
-
 namespace {
 QPoint centreOf(const QJsonObject &rect)
 {

@@ -63,7 +63,6 @@ public:
     // around it (_NET_FRAME_EXTENTS); empty when it is not there.
     QRect frameGeometry(unsigned long window);
     QImage screenshot();
-    bool screenshot(const QString &pngPath);
 
     // --- The program's controls on the screen (through its driver) ---
     // The centre of a control, of a data window's cell; a null point when not shown.
