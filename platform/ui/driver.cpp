@@ -478,7 +478,18 @@ private:
             if (QWidget *w = findControl(req, &error)) {
                 QJsonObject o = describe(w);
                 auto *d = qobject_cast<dw::DataWindow *>(w);
-                if (d && req.contains(QStringLiteral("row"))) {
+                auto *tree = qobject_cast<QTreeWidget *>(w);
+                if (tree && req.contains(QStringLiteral("item"))) {
+                    // A tree item's place on the screen, when it is shown:
+                    // its parents open and it scrolled into the view.
+                    QTreeWidgetItem *it = treeItem(tree, req.value(QStringLiteral("item")).toString());
+                    if (!it)
+                        return reply(id, false, {}, QStringLiteral("no such item"));
+                    const QRect r = tree->visualItemRect(it);
+                    if (r.isValid() && tree->viewport()->rect().contains(r))
+                        o.insert(QStringLiteral("cell"),
+                                 rectJson(QRect(tree->viewport()->mapToGlobal(r.topLeft()), r.size())));
+                } else if (d && req.contains(QStringLiteral("row"))) {
                     // One cell's value as the data window holds it.
                     const QJsonValue c = req.value(QStringLiteral("column"));
                     const int row = req.value(QStringLiteral("row")).toInt();
@@ -509,6 +520,16 @@ private:
             } else {
                 reply(id, false, {}, error);
             }
+        } else if (cmd == QLatin1String("at")) {
+            // What lies on top at a point of the screen, as the window system
+            // stacks the windows: the widget a click there would reach and
+            // the widgets it lies in, up to its window.
+            const QPoint at(req.value(QStringLiteral("x")).toInt(), req.value(QStringLiteral("y")).toInt());
+            QJsonArray chain;
+            for (QWidget *w = QApplication::widgetAt(at); w; w = w->isWindow() ? nullptr : w->parentWidget())
+                chain.append(
+                    QJsonObject{{QStringLiteral("class"), className(w)}, {QStringLiteral("name"), w->objectName()}});
+            reply(id, true, {{QStringLiteral("widgets"), chain}});
         } else if (cmd == QLatin1String("click")) {
             QWidget *w = findControl(req, &error);
             if (!w)

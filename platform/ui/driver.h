@@ -24,6 +24,11 @@
 //   get {window, path, row, column}  a data window's cell: text is its value
 //                                    (column by name or number), shown as the
 //                                    cell shows it, cell its place on the screen
+//   get {window, path, item}         a tree's item by its label: cell its place on the screen,
+//                                    when it is shown (no parent closed, not scrolled away)
+//   at {x, y}                        -> {widgets: [{class, name}, ...]} the widget on top at that
+//                                    point of the screen (a click there reaches it), then the
+//                                    widgets it lies in, up to its window; empty when none
 //   focus                            -> {active (the active window), widget (class and name of the
 //                                        focus widget), path (names from its window down), window, popup}
 //   get {window, path, object}       a data window's text object: text is what it shows, cell

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
 
@@ -386,12 +387,6 @@ QImage DesktopSession::screenshot()
     return img;
 }
 
-bool DesktopSession::screenshot(const QString &pngPath)
-{
-    const QImage img = screenshot();
-    return !img.isNull() && img.save(pngPath, "PNG");
-}
-
 namespace {
 QPoint centreOf(const QJsonObject &rect)
 {
@@ -420,6 +415,28 @@ QPoint DesktopSession::objectCentre(ProgramDriver &p, const QString &window, con
                {{QStringLiteral("window"), window}, {QStringLiteral("path"), path}, {QStringLiteral("object"), object}})
             .value(QStringLiteral("cell"))
             .toObject());
+}
+
+QPoint DesktopSession::itemCentre(ProgramDriver &p, const QString &window, const QString &path, const QString &item)
+{
+    return centreOf(
+        p.call(QStringLiteral("get"),
+               {{QStringLiteral("window"), window}, {QStringLiteral("path"), path}, {QStringLiteral("item"), item}})
+            .value(QStringLiteral("cell"))
+            .toObject());
+}
+
+QStringList DesktopSession::widgetsAt(ProgramDriver &p, const QPoint &at)
+{
+    QStringList out;
+    const QJsonArray chain =
+        p.call(QStringLiteral("at"), {{QStringLiteral("x"), at.x()}, {QStringLiteral("y"), at.y()}})
+            .value(QStringLiteral("widgets"))
+            .toArray();
+    for (const QJsonValue &v : chain)
+        out << v.toObject().value(QStringLiteral("class")).toString() + QLatin1Char(' ')
+                   + v.toObject().value(QStringLiteral("name")).toString();
+    return out;
 }
 
 unsigned long DesktopSession::windowId(ProgramDriver &p, const QString &window)
@@ -561,5 +578,15 @@ QString DesktopTest::keepShot(const QString &name)
         return {};
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name;
-    return desk->screenshot(path) ? path : QString();
+    // A window just shown or raised may still be painting.
+    QImage shot = desk->screenshot();
+    for (int i = 0; i < 20; ++i) {
+        QThread::msleep(100);
+        const QImage next = desk->screenshot();
+        const bool still = next == shot;
+        shot = next;
+        if (still)
+            break;
+    }
+    return !shot.isNull() && shot.save(path, "PNG") ? path : QString();
 }

@@ -63,7 +63,6 @@ public:
     // around it (_NET_FRAME_EXTENTS); empty when it is not there.
     QRect frameGeometry(unsigned long window);
     QImage screenshot();
-    bool screenshot(const QString &pngPath);
 
     // --- The program's controls on the screen (through its driver) ---
     // The centre of a control, of a data window's cell; a null point when not shown.
@@ -72,6 +71,13 @@ public:
                              const QString &column);
     // The centre of a text object of a data window, in its current row.
     static QPoint objectCentre(ProgramDriver &p, const QString &window, const QString &path, const QString &object);
+    // The centre of a tree's item (by its label) on the screen; a null point
+    // when it is not shown.
+    static QPoint itemCentre(ProgramDriver &p, const QString &window, const QString &path, const QString &item);
+    // The widget of the program on top at a point of the screen (a click there
+    // reaches it) and the widgets it lies in, up to its window, each "class
+    // name"; empty when none of the program's windows is there.
+    static QStringList widgetsAt(ProgramDriver &p, const QPoint &at);
     // The native id of a program's window, 0 when it has none.
     static unsigned long windowId(ProgramDriver &p, const QString &window);
 
@@ -130,7 +136,9 @@ protected:
     // a failure's message.
     std::string activeInfo(ProgramDriver &p);
     // Keeps a screenshot under the folder of the screenshots a run looks at
-    // ($TESSALY_SHOTS, when set); its path, or empty.
+    // ($TESSALY_SHOTS, when set), once the screen is still (two pictures
+    // 100 ms apart alike; a blinking caret may never be, 2 s at most); its
+    // path, or empty.
     QString keepShot(const QString &name);
 
     std::unique_ptr<DesktopSession> desk;
