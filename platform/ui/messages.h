@@ -28,7 +28,7 @@ struct ShownBox
 // A file dialog that was asked for, and what was answered.
 struct ShownDialog
 {
-    enum Kind { Open, Save, Folder } kind = Open;
+    enum Kind { Open, Save } kind = Open;
     QString title;
     QString filter;
     QString path;
@@ -45,13 +45,10 @@ int getFileOpenName(const QString &title, QString &pathName, QString &fileName, 
                     const QString &filter = {});
 int getFileSaveName(const QString &title, QString &pathName, QString &fileName, const QString &extension = {},
                     const QString &filter = {});
-// GetFolder: 1 with the folder, 0 when cancelled.
-int getFolder(const QString &title, QString &folder);
 
 namespace script {
 // Turns scripted mode on or off; turning it on clears the queues and records.
 void setEnabled(bool on);
-bool enabled();
 void pushAnswer(int answer);
 // Answers for file dialogs: a full path, or an empty text for cancel.
 void pushPath(const QString &path);

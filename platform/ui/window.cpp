@@ -215,13 +215,4 @@ bool hasFactory(const QString &className)
     return static_cast<bool>(factories().value(className));
 }
 
-QWidget *findByTitle(const QString &title)
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->windowTitle() == title)
-            return w;
-    }
-    return nullptr;
-}
-
 } // namespace windows

@@ -168,9 +168,6 @@ void registerClass(const char *className)
 // True when a factory is registered under that name.
 bool hasFactory(const QString &className);
 
-// A top-level window with this exact title, or null (the single-instance test).
-QWidget *findByTitle(const QString &title);
-
 template <class W, class... Args>
 bool openModal(Args &&...args)
 {
