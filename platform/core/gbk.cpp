@@ -18,11 +18,6 @@ QString decode(const QByteArray &bytes)
     return dec.decode(bytes);
 }
 
-int charBytes(char32_t cp)
-{
-    return cp < 0x80 ? 1 : 2;
-}
-
 namespace {
 // Walks the text one code point at a time (a surrogate pair is one), with the
 // QString index where it starts, its units and its byte length. No list is

@@ -11,8 +11,7 @@ namespace gbk {
 QByteArray encode(const QString &text);
 QString decode(const QByteArray &bytes);
 
-// Byte length of one character (code point) and of a text.
-int charBytes(char32_t cp);
+// Byte length of a text.
 int length(const QString &text);
 
 // The longest prefix of at most maxBytes bytes; a character that would be cut

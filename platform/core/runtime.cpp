@@ -37,10 +37,6 @@ void setSystemErrorHandler(SystemErrorHandler handler)
 {
     handlerSlot() = std::move(handler);
 }
-SystemErrorHandler systemErrorHandler()
-{
-    return handlerSlot();
-}
 
 void signalError()
 {

@@ -128,7 +128,6 @@ namespace runtime {
 // start; tests install the same handler through the fixture.
 using SystemErrorHandler = std::function<void()>;
 void setSystemErrorHandler(SystemErrorHandler handler);
-SystemErrorHandler systemErrorHandler();
 
 // SignalError: raises the system-error event at once, inside the call, with the
 // number and text that `error` holds. Returns when the event has returned.

@@ -103,14 +103,6 @@ bool ColumnInfo::protect() const
 {
     return isYes(prop("protect"));
 }
-bool ColumnInfo::visible() const
-{
-    return prop("visible").trimmed() != u"0";
-}
-QString ColumnInfo::initial() const
-{
-    return prop("initial");
-}
 QString ColumnInfo::validation() const
 {
     return prop("validation");
@@ -159,26 +151,6 @@ QString ColumnInfo::dddwDisplayColumn() const
 QString ColumnInfo::dddwDataColumn() const
 {
     return prop("dddw.datacolumn");
-}
-int ColumnInfo::x() const
-{
-    return toInt(prop("x"));
-}
-int ColumnInfo::y() const
-{
-    return toInt(prop("y"));
-}
-int ColumnInfo::widthUnits() const
-{
-    return toInt(prop("width"));
-}
-int ColumnInfo::height() const
-{
-    return toInt(prop("height"));
-}
-QString ColumnInfo::band() const
-{
-    return prop("band");
 }
 qint64 ColumnInfo::color() const
 {
@@ -659,23 +631,6 @@ int DataStore::rowsMove(int first, int last, Buffer from, DataStore *target, int
     return moveOrCopy(first, last, from, target, beforeRow, to, true);
 }
 
-int DataStore::rowsDiscard(int first, int last, Buffer buffer)
-{
-    QList<Row> &b = m_rows->buffer(buffer);
-    if (first < 1 || last < first || last > b.size())
-        return -1;
-    b.remove(first - 1, last - first + 1);
-    if (buffer == Buffer::Primary) {
-        forEachUser([&](DataStore *u) {
-            if (u->m_currentRow > last)
-                u->m_currentRow -= last - first + 1;
-            emit u->rowsDeleted(first, last - first + 1);
-            u->fixCurrentRow();
-        });
-    }
-    return 1;
-}
-
 const Row *DataStore::rowAt(int row, Buffer buffer) const
 {
     const QList<Row> &b = m_rows->buffer(buffer);
@@ -696,36 +651,6 @@ RowStatus DataStore::getItemStatus(int row, int column, Buffer buffer) const
 RowStatus DataStore::getRowStatus(int row, Buffer buffer) const
 {
     return getItemStatus(row, 0, buffer);
-}
-
-int DataStore::setItemStatus(int row, int column, Buffer buffer, ItemStatus status)
-{
-    QList<Row> &b = m_rows->buffer(buffer);
-    if (row < 1 || row > b.size() || column < 1 || column > columnCount())
-        return -1;
-    Row &r = b[row - 1];
-    r.modified[column - 1] = status == ItemStatus::DataModified;
-    if (status == ItemStatus::DataModified) {
-        if (r.status == RowStatus::NotModified)
-            r.status = RowStatus::DataModified;
-        else if (r.status == RowStatus::New)
-            r.status = RowStatus::NewModified;
-    }
-    return 1;
-}
-
-int DataStore::setRowStatus(int row, Buffer buffer, RowStatus status)
-{
-    QList<Row> &b = m_rows->buffer(buffer);
-    if (row < 1 || row > b.size())
-        return -1;
-    Row &r = b[row - 1];
-    r.status = status;
-    if (status == RowStatus::NotModified || status == RowStatus::New)
-        r.modified.fill(false, columnCount());
-    if (status == RowStatus::NotModified)
-        r.original = r.values;
-    return 1;
 }
 
 int DataStore::getRow() const
@@ -800,16 +725,6 @@ QDate DataStore::getItemDate(int row, int column, Buffer buffer, bool original) 
 QDate DataStore::getItemDate(int row, const QString &column, Buffer buffer, bool original) const
 {
     return getItemDate(row, columnIndex(column), buffer, original);
-}
-
-QDateTime DataStore::getItemDateTime(int row, int column, Buffer buffer, bool original) const
-{
-    return coerce(getItem(row, column, buffer, original), ColumnType::DateTime).toDateTime();
-}
-
-QDateTime DataStore::getItemDateTime(int row, const QString &column, Buffer buffer, bool original) const
-{
-    return getItemDateTime(row, columnIndex(column), buffer, original);
 }
 
 int DataStore::setItem(int row, int column, const QVariant &value)
@@ -921,11 +836,6 @@ int DataStore::setFilter(const QString &expression)
         return -1;
     m_filter = expression;
     return 1;
-}
-
-QString DataStore::filterExpression() const
-{
-    return m_filter;
 }
 
 int DataStore::filter()

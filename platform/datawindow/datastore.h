@@ -94,8 +94,6 @@ public:
     bool autoSelect() const;
     bool displayOnly() const; // Edit.DisplayOnly
     bool protect() const;     // Protect ("1")
-    bool visible() const;     // Visible ("0" hides)
-    QString initial() const;  // Initial (raw; null when unset)
     QString validation() const;
     QString validationMsg() const;
     // What the user is told when text is refused: ValidationMsg, or the
@@ -109,11 +107,6 @@ public:
     QString dddwName() const;
     QString dddwDisplayColumn() const;
     QString dddwDataColumn() const;
-    int x() const; // geometry in layout units
-    int y() const;
-    int widthUnits() const;
-    int height() const;
-    QString band() const;
     qint64 color() const; // text colour, runtime colour value
     qint64 backgroundColor() const;
     QString labelName() const; // the label's object name ("" when none)
@@ -214,12 +207,9 @@ public:
     // (NewModified) of the target. 1 or -1.
     int rowsCopy(int first, int last, Buffer from, DataStore *target, int beforeRow, Buffer to);
     int rowsMove(int first, int last, Buffer from, DataStore *target, int beforeRow, Buffer to);
-    int rowsDiscard(int first, int last, Buffer buffer);
 
     RowStatus getItemStatus(int row, int column, Buffer buffer = Buffer::Primary) const;
     RowStatus getRowStatus(int row, Buffer buffer = Buffer::Primary) const;
-    int setItemStatus(int row, int column, Buffer buffer, ItemStatus status);
-    int setRowStatus(int row, Buffer buffer, RowStatus status);
 
     // The current row: 0 when there are no rows.
     int getRow() const;
@@ -236,9 +226,6 @@ public:
                                         bool original = false) const;
     QDate getItemDate(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
     QDate getItemDate(int row, const QString &column, Buffer buffer = Buffer::Primary, bool original = false) const;
-    QDateTime getItemDateTime(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
-    QDateTime getItemDateTime(int row, const QString &column, Buffer buffer = Buffer::Primary,
-                              bool original = false) const;
 
     // Sets an item (QVariant() for NULL), converting to the column type. 1, or -1
     // for a bad row or column or a value of the wrong type.
@@ -260,7 +247,6 @@ public:
     // expression is true; 0 when none, -1 when the expression is invalid.
     int find(const QString &expression, int start, int end) const;
     int setFilter(const QString &expression); // 1, or -1 when invalid
-    QString filterExpression() const;
     int filter(); // applies the filter; 1 or -1
     // "col A, col2 D" (or expressions with A/D); 1, or -1 when invalid.
     int setSort(const QString &criteria);

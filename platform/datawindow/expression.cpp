@@ -24,11 +24,6 @@ void unregisterGlobalFunction(const QString &name)
     globals().remove(name.toLower());
 }
 
-bool hasGlobalFunction(const QString &name)
-{
-    return globals().contains(name.toLower());
-}
-
 const GlobalFunction *detail::globalFunction(const QString &lowerName)
 {
     const auto it = globals().constFind(lowerName);
@@ -58,7 +53,6 @@ Expression &Expression::operator=(Expression &&) noexcept = default;
 Expression Expression::parse(const QString &text)
 {
     Expression e;
-    e.m_text = text;
     QString err;
     int pos = 0;
     e.m_root = detail::parseTree(text, &err, &pos);
@@ -75,11 +69,6 @@ bool Expression::isValid() const
 QString Expression::errorText() const
 {
     return m_error;
-}
-
-const QString &Expression::text() const
-{
-    return m_text;
 }
 
 QVariant Expression::evaluate(const ExpressionContext &ctx, bool *ok, QString *errorText) const

@@ -81,7 +81,6 @@ public:
 
     bool isValid() const;
     QString errorText() const;
-    const QString &text() const;
 
     // The value, or NULL. ok (when given) is false on an evaluation error
     // (unknown column or function, wrong argument types); the error text is then
@@ -94,7 +93,6 @@ public:
 
 private:
     std::shared_ptr<const Node> m_root;
-    QString m_text;
     QString m_error;
 };
 
@@ -104,7 +102,6 @@ private:
 using GlobalFunction = std::function<QVariant(const QVariantList &args)>;
 void registerGlobalFunction(const QString &name, GlobalFunction function);
 void unregisterGlobalFunction(const QString &name);
-bool hasGlobalFunction(const QString &name);
 
 // True when the value counts as true in a condition.
 bool truthy(const QVariant &v);

@@ -86,23 +86,12 @@ QString PropertyStore::resolveObject(const QString &name) const
     return n;
 }
 
-bool PropertyStore::hasObject(const QString &object) const
-{
-    return find(object) != nullptr;
-}
-
 QStringList PropertyStore::objectNames() const
 {
     QStringList out;
     for (qsizetype i = 1; i < m_objects.size(); ++i)
         out.append(m_objects.at(i).name);
     return out;
-}
-
-QString PropertyStore::objectType(const QString &object) const
-{
-    const Object *o = find(object);
-    return o ? o->type : QString();
 }
 
 QString PropertyStore::property(const QString &object, const QString &property) const

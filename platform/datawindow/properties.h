@@ -22,10 +22,8 @@ public:
     PropertyStore() = default;
     explicit PropertyStore(const Definition &def);
 
-    bool hasObject(const QString &object) const;
     // Object names in definition order, with their declared case.
     QStringList objectNames() const;
-    QString objectType(const QString &object) const; // "column", "text", ... or ""
 
     // Typed access without parsing (the engine and the control use these).
     // property() returns a null QString when absent.

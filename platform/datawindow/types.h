@@ -18,9 +18,6 @@ enum class Buffer { Primary, Delete, Filter };
 // when a key column changed).
 enum class RowStatus { NotModified, DataModified, New, NewModified };
 
-// The status of one item (column of a row).
-enum class ItemStatus { NotModified, DataModified };
-
 enum class ColumnType { String, Long, Number, Decimal, Date, DateTime, Time, Blob };
 
 // "char(40)", "long", "number", "decimal(2)", "date", ... (case-insensitive).

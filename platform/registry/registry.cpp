@@ -78,9 +78,8 @@ bool store(const inifile::Values &v)
     return false;
 }
 
-// The names directly below group g (values when groups is false, subkeys
-// when true), in order, once each.
-QStringList childrenOf(const inifile::Values &v, const QString &g, bool groups)
+// The names of the values directly below group g, in order.
+QStringList valuesOf(const inifile::Values &v, const QString &g)
 {
     const QString prefix = g.isEmpty() ? QString() : g + QLatin1Char('/');
     QStringList out;
@@ -88,10 +87,7 @@ QStringList childrenOf(const inifile::Values &v, const QString &g, bool groups)
         if (!it.key().startsWith(prefix))
             continue;
         const QString rest = it.key().mid(prefix.size());
-        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-        if (groups && slash > 0 && !out.contains(rest.left(slash)))
-            out << rest.left(slash);
-        else if (!groups && slash < 0)
+        if (!rest.contains(QLatin1Char('/')))
             out << rest;
     }
     return out;
@@ -210,14 +206,9 @@ bool keyExists(const QString &key)
 
 QStringList valueNames(const QString &key)
 {
-    QStringList names = childrenOf(load(), group(key), false);
+    QStringList names = valuesOf(load(), group(key));
     names.removeAll(kMarker);
     return names;
-}
-
-QStringList subKeys(const QString &key)
-{
-    return childrenOf(load(), group(key), true);
 }
 
 } // namespace registry

@@ -20,7 +20,6 @@ int deleteKey(const QString &key);
 
 bool keyExists(const QString &key);
 QStringList valueNames(const QString &key);
-QStringList subKeys(const QString &key);
 
 // Gathers the changes made while it lives into one write of the store (one
 // sync) instead of one write each: start-up writes a dozen values in a row,

@@ -24,17 +24,6 @@ QString removableFolder()
 
 } // namespace
 
-QStringList names()
-{
-    return {QString::fromLatin1(DbUser),
-            QString::fromLatin1(DbPassword),
-            QString::fromLatin1(TemplatePassword),
-            QString::fromLatin1(ErrorLogFolder),
-            QString::fromLatin1(WordProcessorCommand),
-            QString::fromLatin1(PrintCommand),
-            QString::fromLatin1(RemovableMedia)};
-}
-
 QString defaultValue(const char *name)
 {
     const QByteArray n(name);

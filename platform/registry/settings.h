@@ -4,7 +4,6 @@
 // setting has a documented default (docs/settings.md); values are never logged.
 
 #include <QString>
-#include <QStringList>
 
 namespace settings {
 
@@ -24,6 +23,5 @@ QString defaultValue(const char *name);
 // False when the value could not be written (the old value then stays).
 bool setValue(const char *name, const QString &value);
 QString filePath();
-QStringList names();
 
 } // namespace settings

@@ -130,10 +130,8 @@ int fileDialog(ShownDialog::Kind kind, const QString &title, QString &pathName, 
         chosen = s.paths.isEmpty() ? QString() : s.paths.takeFirst();
     } else if (kind == ShownDialog::Open) {
         chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, pathName, qtFilter(filter));
-    } else if (kind == ShownDialog::Save) {
-        chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, pathName, qtFilter(filter));
     } else {
-        chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, pathName);
+        chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, pathName, qtFilter(filter));
     }
     if (chosen.isEmpty()) {
         d.answer = 0;
@@ -257,21 +255,11 @@ int getFileSaveName(const QString &title, QString &pathName, QString &fileName, 
     return fileDialog(ShownDialog::Save, title, pathName, fileName, extension, filter);
 }
 
-int getFolder(const QString &title, QString &folder)
-{
-    QString file;
-    return fileDialog(ShownDialog::Folder, title, folder, file, {}, {});
-}
-
 namespace script {
 void setEnabled(bool on)
 {
     state() = ScriptState{};
     state().on = on;
-}
-bool enabled()
-{
-    return state().on;
 }
 void pushAnswer(int answer)
 {

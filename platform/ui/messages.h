@@ -31,7 +31,7 @@ struct ShownBox
 // A file dialog that was asked for, and what was answered.
 struct ShownDialog
 {
-    enum Kind { Open, Save, Folder } kind = Open;
+    enum Kind { Open, Save } kind = Open;
     QString title;
     QString filter;
     QString path;
@@ -48,8 +48,6 @@ int getFileOpenName(const QString &title, QString &pathName, QString &fileName, 
                     const QString &filter = {});
 int getFileSaveName(const QString &title, QString &pathName, QString &fileName, const QString &extension = {},
                     const QString &filter = {});
-// GetFolder: 1 with the folder, 0 when cancelled.
-int getFolder(const QString &title, QString &folder);
 
 // Where a box of outer size `box` goes: centred on `over` (its owner, or the
 // screen), unless it would cover a window in `keepInSight` (a wait window open
@@ -60,7 +58,6 @@ QPoint boxPlace(const QSize &box, const QRect &over, const QList<QRect> &keepInS
 namespace script {
 // Turns scripted mode on or off; turning it on clears the queues and records.
 void setEnabled(bool on);
-bool enabled();
 void pushAnswer(int answer);
 // Answers for file dialogs: a full path, or an empty text for cancel.
 void pushPath(const QString &path);

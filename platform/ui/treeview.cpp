@@ -380,15 +380,6 @@ int TreeView::expandItem(long handle)
     return 1;
 }
 
-int TreeView::collapseItem(long handle)
-{
-    QTreeWidgetItem *w = m_items.value(handle);
-    if (!w)
-        return -1;
-    w->setExpanded(false);
-    return 1;
-}
-
 void TreeView::setRedraw(bool on)
 {
     // Updates are not switched off: the view keeps track of the rows that

@@ -68,7 +68,6 @@ public:
     int setItem(long handle, const TreeViewItem &item);
     int selectItem(long handle);
     int expandItem(long handle);
-    int collapseItem(long handle);
     // SetRedraw. While off the tree paints nothing; turned on again it paints
     // what changed in the meantime, the whole tree only when a paint was held
     // back (a tree rebuilt with the same items is not painted again).

@@ -345,13 +345,4 @@ QWidget *windowOf(QWidget *w)
     return nullptr;
 }
 
-QWidget *findByTitle(const QString &title)
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->windowTitle() == title)
-            return w;
-    }
-    return nullptr;
-}
-
 } // namespace windows

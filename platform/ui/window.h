@@ -204,9 +204,6 @@ void registerClass(const char *className)
 // True when a factory is registered under that name.
 bool hasFactory(const QString &className);
 
-// A top-level window with this exact title, or null (the single-instance test).
-QWidget *findByTitle(const QString &title);
-
 // Whether w is a window as the program sees it: a top-level window, or a
 // window of the window base inside its owner.
 bool isWindow(const QWidget *w);

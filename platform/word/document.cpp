@@ -243,14 +243,6 @@ std::vector<pugi::xml_node> Document::cells(pugi::xml_node table)
     return out;
 }
 
-pugi::xml_node Document::tableOfCell(pugi::xml_node cell)
-{
-    for (pugi::xml_node n = cell.parent(); n; n = n.parent())
-        if (is(n, "w:tbl"))
-            return n;
-    return {};
-}
-
 pugi::xml_node Document::table(int number) const
 {
     const auto all = tables();
@@ -733,15 +725,6 @@ void Document::protect(const QString &password)
         prot.append_attribute("w:salt") = salt.toBase64().constData();
     }
     m_modified = true;
-}
-
-void Document::unprotect()
-{
-    pugi::xml_node settings = settingsRoot(false);
-    if (settings.child("w:documentProtection")) {
-        settingsRoot(true).remove_child("w:documentProtection");
-        m_modified = true;
-    }
 }
 
 } // namespace word

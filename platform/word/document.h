@@ -47,8 +47,6 @@ public:
     std::vector<pugi::xml_node> tables() const;
     int tableCount() const { return int(tables().size()); }
     static std::vector<pugi::xml_node> cells(pugi::xml_node table);
-    // The table a cell of cells() belongs to (null when none holds it).
-    static pugi::xml_node tableOfCell(pugi::xml_node cell);
     // The table (from 1) or throws.
     pugi::xml_node table(int number) const;
     // A copy of the table's last row with empty cells, added below it.
@@ -88,7 +86,6 @@ public:
     bool isProtected() const;
     bool checkPassword(const QString &password) const;
     void protect(const QString &password);
-    void unprotect();
 
     // The text of the body (paragraphs separated by line feeds).
     QString text() const;

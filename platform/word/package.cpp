@@ -389,14 +389,6 @@ bool Package::has(const QString &part) const
     return find(part) != nullptr;
 }
 
-QStringList Package::parts() const
-{
-    QStringList out;
-    for (auto &e : m_entries)
-        out << e->name;
-    return out;
-}
-
 QByteArray Package::bytes(const QString &part) const
 {
     const Entry *e = find(part);

@@ -57,7 +57,6 @@ public:
 
     bool has(const QString &part) const;
     QByteArray bytes(const QString &part) const;
-    QStringList parts() const;
     // The parsed XML of a part (null when the part is missing or not XML). The
     // non-const form marks the part changed, so that saving writes the tree.
     const pugi::xml_document *xml(const QString &part) const;

@@ -199,11 +199,6 @@ bool Session::WDPrintDoc()
     });
 }
 
-bool Session::WDPrintPreview()
-{
-    return WDSetVisible(true);
-}
-
 bool Session::WDCloseDoc(bool save)
 {
     return run("WDCloseDoc", [&] {

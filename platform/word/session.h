@@ -60,8 +60,6 @@ public:
     bool WDInsFile2BK(const QString &bookmark, const QString &path);
     bool WDInsText2Cell(int table, int cell, const QString &text);
     bool WDPrintDoc();
-    // Shows the document in the word processor, which has its own preview.
-    bool WDPrintPreview();
     // Protects the active document read-only with the password.
     bool WDProtectDoc(const QString &password);
     bool WDCloseDoc(bool save);

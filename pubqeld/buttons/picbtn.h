@@ -86,7 +86,6 @@ public:
     void of_settogglebutton4(const QString &normal, const QString &over, const QString &disabled, const QString &text);
     void of_setpictures(const QString &normal, const QString &over, const QString &disabled);
     void of_setpicture(const QString &base);
-    void of_empty() {}
     void of_setbutton4(const QString &normal, const QString &over, const QString &disabled, const QString &text);
     void of_settext(const QString &text);
 

@@ -104,22 +104,6 @@ uo_helpsle_base::uo_helpsle_base(QWidget *parent) : QLineEdit(parent)
 
 uo_helpsle_base::~uo_helpsle_base() = default;
 
-int uo_helpsle_base::X() const
-{
-    return units::pixelsToX(x());
-}
-int uo_helpsle_base::Y() const
-{
-    return units::pixelsToY(y());
-}
-int uo_helpsle_base::Width() const
-{
-    return units::pixelsToX(width());
-}
-int uo_helpsle_base::Height() const
-{
-    return units::pixelsToY(height());
-}
 void uo_helpsle_base::Move(int x, int y)
 {
     move(units::xToPixels(x), units::yToPixels(y));

@@ -44,10 +44,6 @@ public:
 
     // --- Properties in the runtime's terms ---------------------------------------------
     // Geometry in layout units (platform/core/units.h).
-    int X() const;
-    int Y() const;
-    int Width() const;
-    int Height() const;
     void Move(int x, int y);
     void Resize(int width, int height);
     // RGB colour value r + 256 g + 65536 b.

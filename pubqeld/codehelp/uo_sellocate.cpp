@@ -36,12 +36,6 @@ long uo_sellocate::modified()
     return 0;
 }
 
-long uo_sellocate::ue_return(QObject *source)
-{
-    Q_UNUSED(source);
-    return 0;
-}
-
 long uo_sellocate::findFrom(long start, long last, const QString &needle) const
 {
     const dw::DataStore *ds = idw_target->dataStore();

@@ -30,7 +30,6 @@ public:
     // --- Events -------------------------------------------------------------------
     // The text was changed and confirmed: the next search starts at row 1.
     long modified();
-    long ue_return(QObject *source);
 
 private:
     // The first row from start to last (both included) where a listed column,

@@ -681,23 +681,6 @@ long EntryDataWindow::other(qint64 wparam, qint64 lparam)
 
 uo_datawindow_base::uo_datawindow_base(QWidget *parent) : dataentry::EntryDataWindow(Variant::Base, parent) {}
 
-void uo_datawindow_base::of_setfirstcolumn()
-{
-    if (rowCount() == 0)
-        return;
-    // The editable column of the smallest positive tab order.
-    int best = 0, bestOrder = 1000;
-    for (int j = 1; j <= ii_colcount; ++j) {
-        const int t = dataentry::order(istr_column[j].taborder);
-        if (t > 0 && t < bestOrder && istr_column[j].onlyread != u"Y") {
-            best = j;
-            bestOrder = t;
-        }
-    }
-    if (best > 0)
-        setColumn(istr_column[best].colname);
-}
-
 long uo_datawindow_base::rowfocuschanged(int currentRow)
 {
     if (rowCount() != 0 && currentRow != 0) {

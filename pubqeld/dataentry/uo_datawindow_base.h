@@ -49,8 +49,6 @@ public:
     ColumnArray istr_column;             // one record per column, from 1
     QPointer<dw::DataWindow> idw_prompt; // the page's prompt strip, or null
 
-    Variant variant() const { return m_variant; }
-
     // --- Set-up --------------------------------------------------------------------
     // Reads each column's dictionary row (the year's TB_LL_COLLIST on the base
     // variant, the base table on the grid variant) into its record and gives
@@ -124,9 +122,6 @@ class uo_datawindow_base : public dataentry::EntryDataWindow, public codehelp::C
     Q_OBJECT
 public:
     explicit uo_datawindow_base(QWidget *parent = nullptr);
-
-    // Makes the editable column of the smallest tab order current.
-    void of_setfirstcolumn();
 
     // A user event of the page's DataWindow that a helper triggers by name
     // (hostTriggerEvent); names are case-insensitive.

@@ -175,29 +175,3 @@ void nvo_tooltip::of_updatetiptext(QWidget *control, qint64 toolid, const QStrin
     if (Tool *t = find(control, toolid))
         t->text = text;
 }
-
-void nvo_tooltip::of_updatetoolrect(QWidget *control, qint64 toolid, qint64 left, qint64 top, qint64 right,
-                                    qint64 bottom)
-{
-    if (Tool *t = find(control, toolid))
-        t->rect = QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1));
-}
-
-void nvo_tooltip::of_trackactivate(QWidget *control, int toolid, std::optional<bool> activate)
-{
-    const Tool *t = find(control, toolid);
-    if (activate.value_or(false) && t && t->control)
-        QToolTip::showText(m_trackPos, plain(t->text), t->control);
-    else
-        QToolTip::hideText();
-}
-
-void nvo_tooltip::of_trackposition(int x, int y)
-{
-    m_trackPos = QPoint(x, y);
-}
-
-void nvo_tooltip::of_setfont(const QFont &font)
-{
-    QToolTip::setFont(font);
-}

@@ -5,14 +5,12 @@
 // service decides from the relayed moves when to show and hide the tip, as
 // the tools take no mouse input of their own.
 
-#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
 class nvo_tooltip
 {
@@ -42,12 +40,6 @@ public:
 
     void of_settiptext(QWidget *control, qint64 toolid, const QString &text);
     void of_updatetiptext(QWidget *control, qint64 toolid, const QString &text);
-    void of_updatetoolrect(QWidget *control, qint64 toolid, qint64 left, qint64 top, qint64 right, qint64 bottom);
-    // Tracking tips: shows (true) or hides (false or null) the tool's tip at the
-    // position given by of_trackposition, in screen pixels.
-    void of_trackactivate(QWidget *control, int toolid, std::optional<bool> activate);
-    void of_trackposition(int x, int y);
-    void of_setfont(const QFont &font);
 
     // The registered tools, in the order of registration.
     const QList<Tool> &tools() const { return m_tools; }
@@ -59,7 +51,6 @@ private:
     Tipper &tipper();
     QList<Tool> m_tools;
     QPointer<QObject> m_tipper;
-    QPoint m_trackPos;
 };
 
 extern nvo_tooltip gnv_tooltip;

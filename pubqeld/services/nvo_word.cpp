@@ -4,8 +4,6 @@
 #include "platform/ui/messages.h"
 #include "pubqeld/services/messageroute.h"
 
-#include <QFile>
-
 #include <cmath>
 
 nvo_word::nvo_word()
@@ -35,10 +33,6 @@ bool nvo_word::WDOpenDoc(const QString &path, const QString &password)
     return m_session.WDOpenDoc(path, password);
 }
 
-bool nvo_word::WDCopyTable(int table)
-{
-    return m_session.WDCopyTable(table);
-}
 int nvo_word::WDGetTableCount()
 {
     return m_session.WDGetTableCount();
@@ -46,10 +40,6 @@ int nvo_word::WDGetTableCount()
 bool nvo_word::WDGotoBK(const QString &bookmark)
 {
     return m_session.WDGotoBK(bookmark);
-}
-bool nvo_word::WDGotoTable(int table)
-{
-    return m_session.WDGotoTable(table);
 }
 bool nvo_word::WDGotoCell(int table, int cell)
 {
@@ -78,25 +68,11 @@ bool nvo_word::WDInsFile2BK(const QString &bookmark, const QString &path)
     return told(m_session.WDInsFile2BK(bookmark, path), QStringLiteral("无法插入文档："));
 }
 
-bool nvo_word::WDInsText2Cell(int table, int cell, const QString &text)
-{
-    return m_session.WDInsText2Cell(table, cell, text);
-}
-
 bool nvo_word::WDPrintDoc()
 {
     return told(m_session.WDPrintDoc(), QStringLiteral("无法打印文档："));
 }
 
-bool nvo_word::WDPrintPreview()
-{
-    return told(m_session.WDPrintPreview(), QStringLiteral("无法显示文档："));
-}
-
-bool nvo_word::WDProtectDoc(const QString &password)
-{
-    return m_session.WDProtectDoc(password);
-}
 bool nvo_word::WDCloseDoc(bool save)
 {
     return m_session.WDCloseDoc(save);
@@ -105,28 +81,10 @@ bool nvo_word::WDExitWord(bool save)
 {
     return m_session.WDExitWord(save);
 }
-bool nvo_word::DeleteFileA(const QString &path)
-{
-    return QFile::remove(path);
-}
-bool nvo_word::AddPicture(const QString &imagePath)
-{
-    return m_session.AddPicture(imagePath);
-}
 
 bool nvo_word::WDInsText2NextCell(int step, const QString &text)
 {
     return m_session.WDInsText2NextCell(step, text);
-}
-
-bool nvo_word::WDInsPic(const QString &bookmark, const QString &imagePath)
-{
-    return m_session.WDInsPic(bookmark, imagePath);
-}
-
-bool nvo_word::WDbookMark(const QString &name)
-{
-    return m_session.WDbookMark(name);
 }
 
 int uf_copytable(int total, int perTable, const QString &copyBookmark, const QString &pasteBookmark, nvo_word *word)

@@ -24,27 +24,18 @@ public:
     bool WDSetVisible(bool visible);
     bool WDConnect(const QString &name, bool flag);
     bool WDOpenDoc(const QString &path, const QString &password);
-    bool WDCopyTable(int table);
     int WDGetTableCount();
     bool WDGotoBK(const QString &bookmark);
-    bool WDGotoTable(int table);
     bool WDGotoCell(int table, int cell);
     bool WDTypeText(const QString &text);
     bool WDCopyBK(const QString &bookmark);
     bool WDPaste2BK(const QString &bookmark);
     bool WDInsText2BK(const QString &bookmark, const QString &text);
     bool WDInsFile2BK(const QString &bookmark, const QString &path);
-    bool WDInsText2Cell(int table, int cell, const QString &text);
     bool WDPrintDoc();
-    bool WDPrintPreview();
-    bool WDProtectDoc(const QString &password);
     bool WDCloseDoc(bool save);
     bool WDExitWord(bool save);
-    bool DeleteFileA(const QString &path);
-    bool AddPicture(const QString &imagePath);
     bool WDInsText2NextCell(int step, const QString &text);
-    bool WDInsPic(const QString &bookmark, const QString &imagePath);
-    bool WDbookMark(const QString &name);
 
     word::Session &session() { return m_session; }
 

@@ -245,4 +245,5 @@ TEST_P(NavigationBench, OpenSwitchListSave)
                 median(save) / median(bareSave));
 }
 
-INSTANTIATE_TEST_SUITE_P(Years, NavigationBench, ::testing::Values(10, benchquick::size(1000, 20)));
+INSTANTIATE_TEST_SUITE_P(Years, NavigationBench, ::testing::Values(10, benchquick::size(1000, 20)),
+                         [](const auto &info) { return "Projects" + std::to_string(info.param); });

@@ -23,8 +23,6 @@ public:
     // The recommending-unit code shared by the year's projects ("###" when
     // they differ, "" when none has one).
     QString wf_commondeptcode();
-    // Removes the project from the transfer database and commits.
-    void wf_clearmovproject(const QString &id);
     // The export run of the export button.
     void wf_exportfile();
     // The project, with its document, into the transfer database; true when

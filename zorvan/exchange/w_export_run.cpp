@@ -45,11 +45,6 @@ bool isInside(const QString &path, const QString &folder)
 
 } // namespace
 
-void w_export::wf_clearmovproject(const QString &id)
-{
-    exchange::clearMovProject(id);
-}
-
 bool w_export::wf_extractproject(const QString &id)
 {
     return exchange::extractProject(id, is_xmname, ole_zipnr, ole_zipbj);

@@ -32,9 +32,6 @@ public:
     void wf_unpackfile();
     // The import run over the checked rows.
     void wf_importchecked(bool flag);
-    // Removes the project from the year's tables and its document of the
-    // current kind, and commits.
-    void wf_deleteproject(const QString &id);
     // Imports one project; true when all of it is stored and committed.
     bool wf_importproject(const QString &sourceId, const QString &targetId);
     // Lists the transfer database's projects of the current award kind.

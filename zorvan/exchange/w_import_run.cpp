@@ -18,8 +18,6 @@
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/services/blobfile.h"
 #include "pubqeld/services/messageroute.h"
-#include "pubqeld/services/nvo_public_function.h"
-#include "pubqeld/services/projectdoc.h"
 #include "zorvan/exchange/baseinfolist.h"
 #include "zorvan/exchange/movcheck.h"
 #include "zorvan/exchange/projectimport.h"
@@ -171,21 +169,6 @@ void w_import::wf_listmovprojects()
         ui::messageBox(exchange::kTitleDataImport, exchange::kDamagedPackageText, ui::Icon::StopSign);
     else
         ui::messageBox(exchange::kTitleDataImport, QStringLiteral("没有项目数据！"), ui::Icon::Exclamation);
-}
-
-void w_import::wf_deleteproject(const QString &id)
-{
-    if (!exchange::isPackageProjectId(id) || !gtr_work)
-        return;
-    for (const QString &sql : exchange::deleteStatements(gs_year))
-        gtr_work->execute(sql, {id});
-    gtr_work->commit();
-    const QString prefix = exchange::documentPrefix(gs_awardtype);
-    if (!prefix.isNull()) {
-        const QString doc = uf_projectdocpath(prefix, id);
-        if (!doc.isNull())
-            gnv_pubfunc.of_deletefile(doc, false);
-    }
 }
 
 bool w_import::wf_importproject(const QString &sourceId, const QString &targetId)

@@ -36,7 +36,7 @@ public:
 
     const kinds::ListFacts &def() const { return m_def; }
 
-    // The next free number of the list (wf_nextryno, wf_nextdwno, wf_nextzjno).
+    // The next free number of the list.
     qint64 nextNumber() const;
     // The numbers of the rows now in dw_work, in row order.
     QList<Number> numbers() const;

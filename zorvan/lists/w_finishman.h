@@ -21,7 +21,6 @@ public:
     uo_bluepicbtn *uo_drop = nullptr;
     uo_bluepicbtn *uo_savepsun = nullptr;
 
-    qint64 wf_nextryno() const { return nextNumber(); }
     // The first finisher's contact data and every finisher's name into the
     // text objects of the base information.
     void wf_setbaseinfotext();

@@ -16,7 +16,6 @@ public:
     QLabel *p_xm1 = nullptr;
     QLabel *st_heading = nullptr;
 
-    qint64 wf_nextdwno() const { return nextNumber(); }
     // The first unit's fax and every unit's name into the base information.
     void wf_setbaseinfotext();
 

@@ -16,7 +16,6 @@ public:
     QLabel *p_xm2 = nullptr;
     QLabel *st_xm2 = nullptr;
 
-    int wf_nextzjno() const { return int(nextNumber()); }
     // The experts' names into xm_recomspec of the current base-information
     // row, written only when the text differs (null equals "").
     void wf_setrecomspec();

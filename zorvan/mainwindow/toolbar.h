@@ -39,8 +39,6 @@ public:
     enum class Shape { Separator, Background, Frame, Emblem, Close, Minimise };
     ToolbarPicture(QWidget *parent, const QString &name, Shape shape, const QString &tip = {});
 
-    Shape shape() const { return m_shape; }
-
 Q_SIGNALS:
     void clicked();
 

@@ -18,7 +18,6 @@ public:
 
     uo_bluepicbtn *const uo_nextpage;
     uo_bluepicbtn *const uo_priorpage;
-    QList<QWidget *> Control() const { return {uo_nextpage, uo_priorpage}; }
 
     // The "timer" event (Window::Timer starts it): visible again and on top.
     void timer();

@@ -17,7 +17,6 @@
 #include "pubqeld/services/nvo_public_function.h"
 #include "pubqeld/services/projectdoc.h"
 #include "zorvan/kinds/awardkinds.h"
-#include "zorvan/navigation/nextxmno.h"
 #include "zorvan/navigation/uo_xm_allxm.h"
 #include "zorvan/navigation/waitscope.h"
 #include "zorvan/shell/lookup.h"
@@ -153,15 +152,6 @@ void uo_xm_dirtree::updateListItem()
     item.label = label;
     item.data = id;
     list->insertItemLast(0, item);
-}
-
-QString uo_xm_dirtree::of_nextxmno()
-{
-    dw::DataWindow *base = baseInfo();
-    QStringList ids;
-    for (int row = 1; row <= base->rowCount(); ++row)
-        ids << base->getItemString(row, XM_ID);
-    return uf_nextxmno(ids, gs_year);
 }
 
 void uo_xm_dirtree::of_newxm()

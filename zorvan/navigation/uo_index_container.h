@@ -24,8 +24,6 @@ public:
     // The placements in layout units.
     navigation::Placement st_1Place, p_xmnamePlace, st_xmnumPlace, tv_allxmPlace;
 
-    void of_empty() {}
-
     // The constructor events of the list and of the pane: the list filled and
     // shown, the count written. The main window raises them once it exists.
     void constructor();

@@ -15,7 +15,6 @@ public:
 
     // True: shows the list (no rebuild); false: hides it.
     Q_INVOKABLE void of_show(bool show);
-    void of_empty() {}
     // Selects the current project's item (exact id) and takes the focus.
     Q_INVOKABLE virtual void of_selectcurxm();
     // True: rebuilds from the database, shows, selects the current project;

@@ -63,31 +63,6 @@ long *uo_xm_dirtree::chapterHandle(kinds::HandleSlot slot)
     return nullptr;
 }
 
-void uo_xm_dirtree::of_buildtree1()
-{
-    buildTree(QStringLiteral("1"));
-}
-void uo_xm_dirtree::of_buildtree2()
-{
-    buildTree(QStringLiteral("2"));
-}
-void uo_xm_dirtree::of_buildtree3()
-{
-    buildTree(QStringLiteral("3"));
-}
-void uo_xm_dirtree::of_buildtree4()
-{
-    buildTree(QStringLiteral("4"));
-}
-void uo_xm_dirtree::of_buildtree5()
-{
-    buildTree(QStringLiteral("5"));
-}
-void uo_xm_dirtree::of_buildtree6()
-{
-    buildTree(QStringLiteral("6"));
-}
-
 void uo_xm_dirtree::keepInPageArea(Window *page)
 {
     // In the program the pages fill the main window's page area: windows
@@ -184,17 +159,4 @@ void uo_xm_dirtree::selectionchanged(long, long newhandle)
     }
 
     showPage(shell::require(pageClass));
-}
-
-void uo_xm_dirtree::of_locatexm(dw::DataWindow *dw, const QString &xmId)
-{
-    requireObject(dw, "of_locatexm");
-    dw->retrieve();
-    // The row is found by comparing ids, never through an expression made of one.
-    for (int row = 1; row <= dw->rowCount(); ++row) {
-        if (dw->getItemString(row, QStringLiteral("xm_id")) == xmId) {
-            dw->scrollToRow(row);
-            return;
-        }
-    }
 }

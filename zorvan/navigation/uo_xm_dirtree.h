@@ -67,22 +67,12 @@ public:
     QString is_xmid = QStringLiteral("");
 
     // --- Routines ----------------------------------------------------------------
-    // Retrieves dw and makes the row of the project id current.
-    void of_locatexm(dw::DataWindow *dw, const QString &xmId);
-    void of_buildtree1();
-    void of_buildtree2();
-    void of_buildtree3();
-    void of_buildtree4();
-    void of_buildtree5();
-    void of_buildtree6();
     // The project check: true when the caller may go on.
     Q_INVOKABLE virtual bool of_checkxm();
     // The current project's id, read afresh from w_baseinfo (trimmed).
     Q_INVOKABLE virtual QString of_getcurxmid();
     // Saves the current project and adds a new one (stored by the next save).
     Q_INVOKABLE virtual void of_newxm();
-    // The year followed by the first free three-digit serial.
-    Q_INVOKABLE QString of_nextxmno();
     // Makes the project current and retrieves the kind's pages with the id.
     Q_INVOKABLE virtual void of_openxm(const QString &xmId);
     // Writes the current project in one transaction; false when it refused or

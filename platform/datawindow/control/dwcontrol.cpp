@@ -277,14 +277,6 @@ QDate DataWindow::getItemDate(int row, const QString &column) const
 {
     return d->store->getItemDate(row, column);
 }
-QDateTime DataWindow::getItemDateTime(int row, int column) const
-{
-    return d->store->getItemDateTime(row, column);
-}
-QDateTime DataWindow::getItemDateTime(int row, const QString &column) const
-{
-    return d->store->getItemDateTime(row, column);
-}
 int DataWindow::setItem(int row, int column, const QVariant &value)
 {
     return dataStore()->setItem(row, column, value);
@@ -297,14 +289,6 @@ int DataWindow::find(const QString &expression, int start, int end) const
 {
     return d->store->find(expression, start, end);
 }
-int DataWindow::setFilter(const QString &expression)
-{
-    return dataStore()->setFilter(expression);
-}
-int DataWindow::filter()
-{
-    return dataStore()->filter();
-}
 int DataWindow::setSort(const QString &criteria)
 {
     return dataStore()->setSort(criteria);
@@ -316,10 +300,6 @@ int DataWindow::sort()
 DataStore *DataWindow::getChild(const QString &column)
 {
     return dataStore()->getChild(column);
-}
-int DataWindow::shareData(DataStore *secondary)
-{
-    return dataStore()->shareData(secondary);
 }
 int DataWindow::shareData(DataWindow *secondary)
 {

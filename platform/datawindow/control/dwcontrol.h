@@ -78,18 +78,13 @@ public:
     std::optional<double> getItemNumber(int row, const QString &column) const;
     QDate getItemDate(int row, int column) const;
     QDate getItemDate(int row, const QString &column) const;
-    QDateTime getItemDateTime(int row, int column) const;
-    QDateTime getItemDateTime(int row, const QString &column) const;
     int setItem(int row, int column, const QVariant &value);
     int setItem(int row, const QString &column, const QVariant &value);
     int find(const QString &expression, int start, int end) const;
-    int setFilter(const QString &expression);
-    int filter();
     int setSort(const QString &criteria);
     int sort();
     DataStore *getChild(const QString &column);
     // ShareData: the secondary shows this control's rows. ShareDataOff ends it.
-    int shareData(DataStore *secondary);
     int shareData(DataWindow *secondary);
     int shareDataOff();
 

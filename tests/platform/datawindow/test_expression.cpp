@@ -21,7 +21,7 @@ struct Case
 
 void PrintTo(const Case &c, std::ostream *os)
 {
-    *os << c.expression.toStdString();
+    *os << (c.expression + QStringLiteral(" => ") + c.expected).toStdString();
 }
 
 std::vector<Case> loadCases()

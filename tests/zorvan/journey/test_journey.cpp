@@ -8,6 +8,7 @@
 
 #include "support/fixture.h"
 #include "support/journey.h"
+#include "support/kindname.h"
 
 #include "platform/registry/settings.h"
 #include "platform/word/office.h"
@@ -27,17 +28,12 @@ using namespace journey;
 
 namespace {
 
-struct Kind
-{
-    int kind;
-};
-
-class Journey : public JourneyTest, public ::testing::WithParamInterface<Kind>
+class Journey : public JourneyTest, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
     {
-        setKind(GetParam().kind);
+        setKind(GetParam());
         JourneyTest::SetUp();
     }
     static QList<QPair<QString, QString>> first()
@@ -136,8 +132,7 @@ TEST_P(Journey, DeletingTheCurrentProjectKeepsTheOther)
     ASSERT_NO_FATAL_FAILURE(quit(p));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Journey, ::testing::Values(Kind{1}, Kind{5}, Kind{6}),
-                         [](const ::testing::TestParamInfo<Kind> &i) { return "Kind" + std::to_string(i.param.kind); });
+INSTANTIATE_TEST_SUITE_P(Kinds, Journey, ::testing::Values(1, 5, 6), testsupport::KindName());
 
 namespace {
 
@@ -190,8 +185,7 @@ TEST_P(JourneyPrint, TheFilledFormPrintsTheProjectDocumentAsWritten)
     ASSERT_NO_FATAL_FAILURE(quit(p));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, JourneyPrint, ::testing::Values(Kind{1}, Kind{5}, Kind{6}),
-                         [](const ::testing::TestParamInfo<Kind> &i) { return "Kind" + std::to_string(i.param.kind); });
+INSTANTIATE_TEST_SUITE_P(Kinds, JourneyPrint, ::testing::Values(1, 5, 6), testsupport::KindName());
 
 namespace {
 using JourneyExport = Journey;
@@ -237,5 +231,4 @@ TEST_P(JourneyExport, OneProjectExportedToThePackageFile)
         << package.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, JourneyExport, ::testing::Values(Kind{1}),
-                         [](const ::testing::TestParamInfo<Kind> &i) { return "Kind" + std::to_string(i.param.kind); });
+INSTANTIATE_TEST_SUITE_P(Kinds, JourneyExport, ::testing::Values(1), testsupport::KindName());

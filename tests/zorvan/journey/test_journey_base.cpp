@@ -12,6 +12,7 @@
 #include "basekinds.h"
 #include "support/fixture.h"
 #include "support/journey.h"
+#include "support/kindname.h"
 
 #include "platform/word/office.h"
 
@@ -341,8 +342,7 @@ TEST_P(JourneyBase, EveryColumnThroughThePageKeptAcrossProjectsAndARestart)
     ASSERT_NO_FATAL_FAILURE(quit(again));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, JourneyBase, ::testing::Values(1, 2, 3, 4, 5, 6),
-                         [](const ::testing::TestParamInfo<int> &i) { return "Kind" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Kinds, JourneyBase, ::testing::Values(1, 2, 3, 4, 5, 6), testsupport::KindName());
 
 namespace {
 
@@ -412,5 +412,4 @@ TEST_P(JourneyBook, TheBookWrittenInTheWordProcessorPrintsAsWritten)
     ASSERT_NO_FATAL_FAILURE(quit(p));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, JourneyBook, ::testing::Values(1, 5, 6),
-                         [](const ::testing::TestParamInfo<int> &i) { return "Kind" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Kinds, JourneyBook, ::testing::Values(1, 5, 6), testsupport::KindName());

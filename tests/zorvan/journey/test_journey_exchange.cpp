@@ -10,6 +10,7 @@
 
 #include "support/fixture.h"
 #include "support/journey.h"
+#include "support/kindname.h"
 
 #include "platform/word/office.h"
 
@@ -328,5 +329,4 @@ TEST_P(JourneyExchange, ProjectsExportedAndImportedIntoAnotherInstallationPrintT
     ASSERT_NO_FATAL_FAILURE(quit(p));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, JourneyExchange, ::testing::Values(1, 2, 3, 4, 5, 6),
-                         [](const ::testing::TestParamInfo<int> &i) { return "Kind" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Kinds, JourneyExchange, ::testing::Values(1, 2, 3, 4, 5, 6), testsupport::KindName());

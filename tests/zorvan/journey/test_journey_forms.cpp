@@ -10,6 +10,7 @@
 
 #include "support/fixture.h"
 #include "support/journey.h"
+#include "support/kindname.h"
 
 #include "platform/word/package.h"
 
@@ -474,5 +475,4 @@ TEST_P(JourneyForms, EveryFormPageTypedKeptOverASwitchAndARestartAndADelete)
     ASSERT_NO_FATAL_FAILURE(quit(again));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, JourneyForms, ::testing::Values(2, 3, 4),
-                         [](const ::testing::TestParamInfo<int> &i) { return "Kind" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Kinds, JourneyForms, ::testing::Values(2, 3, 4), testsupport::KindName());

@@ -9,6 +9,7 @@
 
 #include "support/fixture.h"
 #include "support/journey.h"
+#include "support/kindname.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -445,5 +446,4 @@ TEST_P(JourneyLists, EntriesUpToTheLimitReorderedDeletedAndKeptInTheirOrder)
     ASSERT_NO_FATAL_FAILURE(quit(again));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, JourneyLists, ::testing::Values(2, 3, 4, 6),
-                         [](const ::testing::TestParamInfo<int> &i) { return "Kind" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Kinds, JourneyLists, ::testing::Values(2, 3, 4, 6), testsupport::KindName());

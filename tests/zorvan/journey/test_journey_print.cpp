@@ -11,6 +11,7 @@
 
 #include "support/fixture.h"
 #include "support/journey.h"
+#include "support/kindname.h"
 
 #include "platform/word/office.h"
 
@@ -400,5 +401,4 @@ TEST_P(JourneyGenerated, TheFilledFormPrintsEveryTypedValueInItsPlace)
     ASSERT_NO_FATAL_FAILURE(quit(p));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, JourneyGenerated, ::testing::Values(2, 3, 4),
-                         [](const ::testing::TestParamInfo<int> &i) { return "Kind" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Kinds, JourneyGenerated, ::testing::Values(2, 3, 4), testsupport::KindName());

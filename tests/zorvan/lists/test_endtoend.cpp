@@ -5,6 +5,7 @@
 // photographed with the tree beside it.
 
 #include "listfixture.h"
+#include "support/kindname.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -160,5 +161,4 @@ TEST_P(EndToEnd, AddCheckClickDeleteSaveReopen)
     main->hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EndToEnd, ::testing::Values(2, 4, 6),
-                         [](const auto &info) { return "Kind" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Kinds, EndToEnd, ::testing::Values(2, 4, 6), testsupport::KindName());

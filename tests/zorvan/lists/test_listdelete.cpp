@@ -22,13 +22,22 @@ struct DeleteCase
     ui::Icon icon;
 };
 
-class ListDelete : public ListTest, public ::testing::WithParamInterface<int>
+enum class List { Finishers, Units, Experts };
+
+const char *const kListNames[] = {"Finishers", "Units", "Experts"};
+
+void PrintTo(List l, std::ostream *os)
+{
+    *os << kListNames[int(l)];
+}
+
+class ListDelete : public ListTest, public ::testing::WithParamInterface<List>
 {
 protected:
-    DeleteCase deleteCase(int i) const
+    DeleteCase deleteCase(List l) const
     {
-        switch (i) {
-        case 0:
+        switch (l) {
+        case List::Finishers:
             return {2,
                     "w_finishman",
                     "T_RY_FINISHMAN",
@@ -37,7 +46,7 @@ protected:
                     uf_getdwmessagetitle(),
                     "您确信要删除完成人'乙丙丁'!",
                     ui::Icon::Question};
-        case 1:
+        case List::Units:
             return {4,
                     "w_finishunit",
                     "T_DW_FINISHUNIT",
@@ -200,6 +209,5 @@ TEST_P(ListDelete, FailingUpdateKeepsTheList)
               1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ListDelete, ::testing::Values(0, 1, 2), [](const auto &info) {
-    return std::string(info.param == 0 ? "Finishers" : info.param == 1 ? "Units" : "Experts");
-});
+INSTANTIATE_TEST_SUITE_P(Pages, ListDelete, ::testing::Values(List::Finishers, List::Units, List::Experts),
+                         [](const auto &info) { return std::string(kListNames[int(info.param)]); });

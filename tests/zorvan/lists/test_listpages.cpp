@@ -3,6 +3,7 @@
 // the row items of the section tree and their selection.
 
 #include "listfixture.h"
+#include "support/kindname.h"
 
 #include "platform/datawindow/datastore.h"
 #include "pubqeld/services/messageroute.h"
@@ -23,6 +24,11 @@ struct KindCase
     const char *unitHeading; // after the open; null: no units' page
     bool experts;
 };
+
+void PrintTo(const KindCase &c, std::ostream *os)
+{
+    *os << "kind " << c.kind;
+}
 
 class ListKinds : public ListTest, public ::testing::WithParamInterface<KindCase>
 {};
@@ -96,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ListKinds,
                                            KindCase{3, "六、主要完成人情况", nullptr, false},
                                            KindCase{4, "六、主要完成人情况", "七、主要完成单位情况", false},
                                            KindCase{6, "二、主要完成人情况", "三、主要完成单位情况", false}),
-                         [](const auto &info) { return "Kind" + std::to_string(info.param.kind); });
+                         testsupport::KindName());
 
 TEST_F(ListTest, AddNumbersTheNextFreeNumberWithinTheLimits)
 {

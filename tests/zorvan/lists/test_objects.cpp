@@ -26,6 +26,11 @@ struct ObjectCase
     const char *name;
 };
 
+void PrintTo(const ObjectCase &c, std::ostream *os)
+{
+    *os << c.object << " (kind " << c.kind << ")";
+}
+
 class ListObjects : public ListTest, public ::testing::WithParamInterface<ObjectCase>
 {
 protected:

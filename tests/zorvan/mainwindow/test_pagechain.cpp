@@ -265,7 +265,7 @@ TEST_F(PageChain, TurnerLiesInsideTheMainWindowAboveThePages)
     EXPECT_TRUE(turner->isInsideOwner());
     EXPECT_EQ(turner->parentWidget(), main.data());
     EXPECT_EQ(turner->pos(), w_loadon::offset());
-    for (QWidget *b : turner->Control())
+    for (QWidget *b : {static_cast<QWidget *>(turner->uo_nextpage), static_cast<QWidget *>(turner->uo_priorpage)})
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
 
     auto topChild = [this] {

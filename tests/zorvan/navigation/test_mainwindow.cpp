@@ -7,13 +7,14 @@
 // as a picture (run under xvfb-run with QT_QPA_PLATFORM=xcb to look at it).
 
 #include "navfixture.h"
+#include "support/kindname.h"
 
 #include <QDir>
 #include <QScreen>
 
 using namespace navtest;
 
-class MainWindowTest : public NavTest, public ::testing::WithParamInterface<const char *>
+class MainWindowTest : public NavTest, public ::testing::WithParamInterface<int>
 {
 protected:
     // As the program opens it after log-in: outside edit mode.
@@ -47,8 +48,8 @@ protected:
 
 TEST_P(MainWindowTest, NewEditSaveSwitchDeleteAndRestart)
 {
-    const QString kind = QString::fromLatin1(GetParam());
-    start(kind.toInt());
+    const int kind = GetParam();
+    start(kind);
     // The first project takes the start-up id; it sorts before any new one.
     gs_guid = QStringLiteral("00000000-0000-0000-0000-000000000001");
     {
@@ -122,7 +123,7 @@ TEST_P(MainWindowTest, NewEditSaveSwitchDeleteAndRestart)
 // main window, at the screen's corner, never seen).
 TEST_P(MainWindowTest, TheGuideLiesInThePageAreaLikeThePages)
 {
-    start(QString::fromLatin1(GetParam()).toInt());
+    start(GetParam());
     w_xm_main *m = openMain();
     ASSERT_NE(m, nullptr);
     Window *guide = windows::var<w_guide>();
@@ -137,4 +138,4 @@ TEST_P(MainWindowTest, TheGuideLiesInThePageAreaLikeThePages)
     EXPECT_EQ(guide->geometry(), base->geometry());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, MainWindowTest, ::testing::Values("1", "5"));
+INSTANTIATE_TEST_SUITE_P(Kinds, MainWindowTest, ::testing::Values(1, 5), testsupport::KindName());

@@ -32,7 +32,7 @@ TEST(Sections, LeadingNumberOfListLabels)
         EXPECT_EQ(leadingNumber(label), number) << label.toStdString();
 }
 
-// The section tree's of_nextxmno is the main window's function.
+// The next project number of the year, which the main window's wf_nextxmno gives.
 TEST(Sections, NextProjectNumber)
 {
     const auto ids = [](std::initializer_list<const char *> serials) {

@@ -79,4 +79,40 @@ private:
     QList<QPointer<Window>> m_pages;
 };
 
+// A page's case under one of its award kinds: named "w_brief_kind2", printed
+// "w_brief, kind 2". Page has the page's class name as `page` and its kinds
+// as `kinds`.
+template <class Page>
+struct PageKind
+{
+    Page page;
+    int kind;
+};
+
+template <class Page>
+void PrintTo(const PageKind<Page> &c, std::ostream *os)
+{
+    *os << c.page.page << ", kind " << c.kind;
+}
+
+// Every page under each of its kinds.
+template <class Page, std::size_t N>
+std::vector<PageKind<Page>> pageKinds(const Page (&pages)[N])
+{
+    std::vector<PageKind<Page>> out;
+    for (const Page &p : pages)
+        for (int k : p.kinds)
+            out.push_back({p, k});
+    return out;
+}
+
+struct PageKindName
+{
+    template <class Page>
+    std::string operator()(const ::testing::TestParamInfo<PageKind<Page>> &info) const
+    {
+        return std::string(info.param.page.page) + "_kind" + std::to_string(info.param.kind);
+    }
+};
+
 } // namespace sectiontest

@@ -3,6 +3,7 @@
 // of the projects.
 
 #include "sectiontest.h"
+#include "support/kindname.h"
 
 #include "platform/datawindow/datastore.h"
 #include "zorvan/sections/w_baseinfo.h"
@@ -79,7 +80,7 @@ TEST_P(BaseInfo, ShowsOneProjectAtATime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BaseInfo, ::testing::Values(1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Kinds, BaseInfo, ::testing::Values(1, 2, 3, 4, 5, 6), testsupport::KindName());
 
 // Kind 6's object carries the text objects the list pages fill.
 TEST_F(SectionTest, KindSixCarriesTheSummaryTexts)

@@ -10,6 +10,7 @@
 // (run under xvfb-run with QT_QPA_PLATFORM=xcb to look at them).
 
 #include "sectiontest.h"
+#include "support/kindname.h"
 
 #include "platform/core/runtime.h"
 #include "platform/core/units.h"
@@ -302,6 +303,6 @@ TEST_P(EndToEnd, FillEveryPageByKeyboardSaveAndReopen)
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EndToEnd, ::testing::Values(1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Kinds, EndToEnd, ::testing::Values(1, 2, 3, 4, 5, 6), testsupport::KindName());
 
 } // namespace

@@ -31,7 +31,7 @@ const OneRowPage kPages[] = {
     {"w_provappunit", "T_FJ_CATALOG", "lw_paper", {2}},
 };
 
-class FirstRow : public SectionTest, public ::testing::WithParamInterface<std::tuple<OneRowPage, int>>
+class FirstRow : public SectionTest, public ::testing::WithParamInterface<PageKind<OneRowPage>>
 {
 protected:
     dw::DataWindow *workOf(Window *w) { return w->findChild<dw::DataWindow *>(QStringLiteral("dw_work")); }
@@ -80,18 +80,7 @@ TEST_P(FirstRow, NoProjectProjectWithAndWithoutRowAndTheNextProject)
     delete page;
 }
 
-std::vector<std::tuple<OneRowPage, int>> cases()
-{
-    std::vector<std::tuple<OneRowPage, int>> out;
-    for (const OneRowPage &p : kPages)
-        for (int k : p.kinds)
-            out.emplace_back(p, k);
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Pages, FirstRow, ::testing::ValuesIn(cases()), [](const auto &info) {
-    return std::string(std::get<0>(info.param).page) + "_kind" + std::to_string(std::get<1>(info.param));
-});
+INSTANTIATE_TEST_SUITE_P(Pages, FirstRow, ::testing::ValuesIn(pageKinds(kPages)), PageKindName());
 
 // The pages that are not retrieved by their open hold no row.
 TEST_F(SectionTest, EstbkgAndApplicationOpenWithoutRows)

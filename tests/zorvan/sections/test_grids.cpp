@@ -32,14 +32,14 @@ const Grid kGrids[] = {
     {"w_provappunit", "T_FJ_APPUNIT", "yy_id", "dw_unitname", 24, {3, 4}},
 };
 
-class Grids : public SectionTest, public ::testing::WithParamInterface<std::tuple<Grid, int>>
+class Grids : public SectionTest, public ::testing::WithParamInterface<PageKind<Grid>>
 {
 protected:
     QList<int> numbers(dw::DataWindow *dw) const
     {
         QList<int> out;
         for (int r = 1; r <= dw->rowCount(); ++r)
-            out << int(dw->getItemNumber(r, QString::fromLatin1(std::get<0>(GetParam()).number)).value_or(-1));
+            out << int(dw->getItemNumber(r, QString::fromLatin1(GetParam().page.number)).value_or(-1));
         return out;
     }
     static QList<int> range(int from, int to)
@@ -51,7 +51,7 @@ protected:
     }
     void store(const QString &id, const QList<int> &numbers)
     {
-        const Grid g = std::get<0>(GetParam());
+        const Grid g = GetParam().page;
         for (int n : numbers)
             sql(QStringLiteral("INSERT INTO %1%Y (XM_ID, %2, %3) VALUES (?, ?, ?)")
                     .arg(QLatin1String(g.table), QString::fromLatin1(g.number).toUpper(),
@@ -131,18 +131,7 @@ TEST_P(Grids, PaddingNumberingAndTheButtons)
     delete page;
 }
 
-std::vector<std::tuple<Grid, int>> cases()
-{
-    std::vector<std::tuple<Grid, int>> out;
-    for (const Grid &g : kGrids)
-        for (int k : g.kinds)
-            out.emplace_back(g, k);
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Pages, Grids, ::testing::ValuesIn(cases()), [](const auto &info) {
-    return std::string(std::get<0>(info.param).page) + "_kind" + std::to_string(std::get<1>(info.param));
-});
+INSTANTIATE_TEST_SUITE_P(Pages, Grids, ::testing::ValuesIn(pageKinds(kGrids)), PageKindName());
 
 // The awards' delete with question: No changes nothing; Yes removes the
 // current row and appends a blank one that belongs to the project and takes

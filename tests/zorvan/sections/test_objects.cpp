@@ -6,6 +6,7 @@
 // the required and read-only flags are the ones the pages rely on.
 
 #include "sectiontest.h"
+#include "support/kindname.h"
 
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/control/dwcontrol_p.h"
@@ -183,6 +184,6 @@ TEST_P(Objects, FixedLayersShowWhatTheObjectsDraw)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Objects, ::testing::Values(1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Kinds, Objects, ::testing::Values(1, 2, 3, 4, 5, 6), testsupport::KindName());
 
 } // namespace

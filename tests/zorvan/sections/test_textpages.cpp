@@ -4,6 +4,7 @@
 // typed is lost.
 
 #include "sectiontest.h"
+#include "support/kindname.h"
 
 #include "zorvan/sections/w_economy.h"
 #include "zorvan/sections/w_textpages.h"
@@ -70,7 +71,7 @@ TEST_P(TextPages, HeadingsOfTheKind)
     EXPECT_EQ(recomadv->dw_work->dataObject(), QStringLiteral("d_recomadv%1").arg(kind));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, TextPages, ::testing::Values(2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Kinds, TextPages, ::testing::Values(2, 3, 4), testsupport::KindName());
 
 // An over-long text and a number that is none are refused with the column's
 // name; what was typed stays in the field to be corrected.
