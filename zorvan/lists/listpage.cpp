@@ -209,9 +209,18 @@ void ListPage::cb_save_clicked()
 {
     dw_work->acceptText();
     // The largest number of the list: a row over the limit that is not the
-    // current one must not pass either.
-    if (!passLimit(largestNumber()))
+    // current one must not pass either. Refused, the cursor goes to that
+    // rank, to be corrected there.
+    const QList<Number> all = numbers();
+    const Number largest = largestNumber();
+    if (!passLimit(largest)) {
+        const int row = int(all.indexOf(largest)) + 1;
+        if (row != dw_work->getRow())
+            dw_work->scrollToRow(row);
+        dw_work->setColumn(QString::fromLatin1(m_def.numberColumn));
+        ui::giveKeys(dw_work);
         return;
+    }
     if (dw_work->of_checkrows() == 1)
         return;
     wf_refreshtree();
