@@ -19,12 +19,10 @@ protected:
 
     // After the box is answered: the keys are back in the cell and no second
     // box comes while the activation settles.
-    void expectOneBoxAndKeysBack(ProgramDriver &p, const QString &column, const QString &message)
+    void expectOneBoxAndKeysBack(ProgramDriver &p, const QString &page, const QString &column, const QString &message)
     {
         ASSERT_TRUE(desk->key("Return"));
-        EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, column); }))
-            << "active " << desk->title(desk->activeWindow()).toStdString() << ", focus "
-            << p.call(QStringLiteral("focus")).value(QStringLiteral("widget")).toString().toStdString();
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, page, column); })) << activeInfo(p);
         // A second box came within a few event rounds of the activation.
         DesktopSession::waitFor([&] { return boxCount(p, message) > 1; }, 1000);
         EXPECT_EQ(boxCount(p, message), 1) << boxTexts(p).join(QLatin1Char('|')).toStdString();
@@ -57,7 +55,7 @@ TEST_F(DesktopBoxes, RefusedEntryOneBoxThenKeysInCell)
         ASSERT_TRUE(waitBoxActive(p, c.message)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
         if (column == u"zg_dwpostcode")
             keepShot(QStringLiteral("refused-entry-one-box.png"));
-        ASSERT_NO_FATAL_FAILURE(expectOneBoxAndKeysBack(p, column, c.message));
+        ASSERT_NO_FATAL_FAILURE(expectOneBoxAndKeysBack(p, kBase, column, c.message));
         if (column == u"zg_dwpostcode")
             keepShot(QStringLiteral("refused-entry-cursor-back.png"));
         // The refused text is still there to be corrected, and the keys reach it.
@@ -86,7 +84,7 @@ TEST_F(DesktopBoxes, SaveClickWithOverlongTextOneBox)
     ASSERT_TRUE(desk->type("1001900"));
     ASSERT_TRUE(clickTool(p, QStringLiteral("uo_save")));
     ASSERT_TRUE(waitBoxActive(p, message)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
-    ASSERT_NO_FATAL_FAILURE(expectOneBoxAndKeysBack(p, column, message));
+    ASSERT_NO_FATAL_FAILURE(expectOneBoxAndKeysBack(p, kBase, column, message));
 }
 
 } // namespace

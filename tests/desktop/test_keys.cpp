@@ -135,7 +135,7 @@ TEST_F(DesktopHelpers, HostColumnFollowsCodeEdit)
     // Into the first coded column by a click on its edit, on to the next by Tab.
     const QList<QPair<QString, QString>> steps = {{QStringLiteral("zg_sexcode"), QStringLiteral("性别")},
                                                   {QStringLiteral("zg_nationcode"), QStringLiteral("民族")}};
-    ASSERT_TRUE(desk->click(DesktopSession::centre(p, kBase, helperOf(steps[0].first))));
+    ASSERT_TRUE(clickOn(p, kBase, helperOf(steps[0].first)));
     for (int i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(steps[i].first.toStdString());
         if (i > 0) {

@@ -18,12 +18,6 @@ namespace {
 
 const QString kMain = QStringLiteral("w_xm_main");
 
-QRect rectOf(const QJsonObject &r)
-{
-    return QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
-                 r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt());
-}
-
 class DesktopWindows : public DesktopTest
 {
 protected:
@@ -37,13 +31,8 @@ protected:
         return desk->click(at);
     }
 
-    // Where a window of the program stands in the X server's stacking order
-    // (0 at the bottom), -1 when it is not on the screen.
-    int level(ProgramDriver &p, const QString &window)
-    {
-        const unsigned long id = DesktopSession::windowId(p, window);
-        return id ? int(desk->stacking().indexOf(id)) : -1;
-    }
+    // Where a window of the X server stands in its stacking order (0 at the
+    // bottom), -1 when it is not on the screen.
     int levelOf(unsigned long id) { return id ? int(desk->stacking().indexOf(id)) : -1; }
 
     // The top-level window of the X server with this title, 0 when none.
@@ -79,21 +68,18 @@ TEST_F(DesktopWindows, GuideAtLogInUntilASectionIsPicked)
     setKind(4);
     ProgramDriver p;
     ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(DesktopSession::waitFor([&] { return level(p, QStringLiteral("w_guide")) > level(p, kMain); }));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::showsWhole(p, QStringLiteral("w_guide")); }));
 
     const QStringList shown = p.shownWindows();
+    const QStringList atLogIn = shown.mid(shown.lastIndexOf(QStringLiteral("w_login")));
     const QStringList pages = w_loadon::pageChain(QStringLiteral("4"));
-    for (const QString &w : shown.mid(shown.lastIndexOf(QStringLiteral("w_login"))))
-        EXPECT_FALSE(pages.contains(w)) << w.toStdString() << " came up at log-in: " << shown.join(u' ').toStdString();
-    for (const QString &page : pages) {
-        const int at = level(p, page);
-        EXPECT_LT(at, level(p, QStringLiteral("w_guide"))) << page.toStdString();
-    }
+    for (const QString &w : atLogIn)
+        EXPECT_FALSE(pages.contains(w)) << w.toStdString()
+                                        << " came up at log-in: " << atLogIn.join(u' ').toStdString();
     keepShot(QStringLiteral("guide-at-login.png"));
 
     ASSERT_TRUE(section(p, QStringLiteral("一、项目基本情况")));
-    EXPECT_TRUE(DesktopSession::waitFor(
-        [&] { return level(p, QStringLiteral("w_baseinfo")) > level(p, QStringLiteral("w_guide")); }));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::showsWhole(p, QStringLiteral("w_baseinfo")); }));
 }
 
 // The project check shows the wait window: a second "新增项目" checks the
@@ -129,19 +115,18 @@ TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
     ASSERT_TRUE(desk->key("Return"));
     // A longer wait than the others: under a loaded machine the turner's
     // half-second rounds and the window manager's answers can lag.
+    const QString turnerName = QStringLiteral("w_loadon");
     EXPECT_TRUE(DesktopSession::waitFor(
         [&] {
-            return level(p, QStringLiteral("w_loadon")) > level(p, QStringLiteral("w_baseinfo"))
-                   && level(p, QStringLiteral("w_baseinfo")) >= 0;
+            return DesktopSession::showsWhole(p, turnerName) && DesktopSession::shows(p, QStringLiteral("w_baseinfo"));
         },
         10000))
-        << "turner " << level(p, QStringLiteral("w_loadon")) << ", page " << level(p, QStringLiteral("w_baseinfo"))
-        << ", turner as the program sees it: "
-        << QJsonDocument(p.get(QStringLiteral("w_loadon"))).toJson(QJsonDocument::Compact).toStdString()
-        << ", active window " << desk->activeWindow();
+        << "turner as the program sees it: "
+        << QJsonDocument(p.get(turnerName)).toJson(QJsonDocument::Compact).toStdString() << ", active window "
+        << desk->activeWindow();
 
     // Another program over the turner's place, brought to the front.
-    const QRect turner = rectOf(p.get(QStringLiteral("w_loadon")).value(QStringLiteral("geometry")).toObject());
+    const QRect turner = DesktopSession::rect(p, turnerName);
     QProcess other;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("DISPLAY"), desk->display());
@@ -162,7 +147,7 @@ TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
     ASSERT_TRUE(press(turner.center() + QPoint(0, 60)));
     ASSERT_TRUE(DesktopSession::waitFor([&] { return desk->activeWindow() == otherWin; }));
     QThread::msleep(1500); // three of the turner's half-second rounds
-    EXPECT_GT(levelOf(otherWin), level(p, QStringLiteral("w_loadon")));
+    EXPECT_FALSE(DesktopSession::shows(p, turnerName)) << "the turner stands over another program";
     other.kill();
     other.waitForFinished(3000);
 }
@@ -219,12 +204,7 @@ TEST_F(DesktopWindows, CodePopupBesideItsFieldUnderTheBoxes)
     ProgramDriver p;
     ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
     ASSERT_TRUE(newProject(p));
-    ASSERT_TRUE(section(p, QStringLiteral("二、主要完成人情况")));
-    // The tree click shows the page after its reply.
-    ASSERT_TRUE(p.waitGet(page, QStringLiteral("dw_work"),
-                          [](const QJsonObject &r) { return r.value(QStringLiteral("visible")).toBool(); })
-                    .value(QStringLiteral("ok"))
-                    .toBool());
+    ASSERT_TRUE(showSection(p, QStringLiteral("二、主要完成人情况"), page));
     const int limit = 15;
     for (int i = 1; i <= limit; ++i) {
         if (i > 1) {
@@ -242,18 +222,16 @@ TEST_F(DesktopWindows, CodePopupBesideItsFieldUnderTheBoxes)
     const QString coded = QStringLiteral("xb_sexcode");
     const QString helper = helperOf(coded);
     const QRect screen(0, 0, 1024, 768);
+    const QString popup = QStringLiteral("w_helptree_base");
     const auto popupBeside = [&](const QString &what) {
-        const QRect field = rectOf(p.get(page, helper).value(QStringLiteral("geometry")).toObject());
-        unsigned long popup = 0;
-        QRect frame;
-        const bool placed = DesktopSession::waitFor([&] {
-            popup = DesktopSession::windowId(p, QStringLiteral("w_helptree_base"));
-            frame = desk->frameGeometry(popup);
-            return levelOf(popup) >= 0 && screen.contains(frame) && !frame.intersects(field);
-        });
-        EXPECT_TRUE(placed) << what.toStdString() << ": popup " << frame.x() << "," << frame.y() << " " << frame.width()
-                            << "x" << frame.height() << ", field " << field.y() << "-" << field.bottom();
-        return popup;
+        const QRect field = DesktopSession::rect(p, page, helper);
+        QRect placed;
+        EXPECT_TRUE(DesktopSession::waitFor([&] {
+            placed = DesktopSession::rect(p, popup);
+            return screen.contains(placed) && !placed.intersects(field) && DesktopSession::showsWhole(p, popup);
+        })) << what.toStdString()
+            << ": popup " << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height()
+            << ", field " << field.y() << "-" << field.bottom();
     };
 
     // 代码 turned on while the coded field has the cursor.
@@ -264,17 +242,16 @@ TEST_F(DesktopWindows, CodePopupBesideItsFieldUnderTheBoxes)
     // From a plain field into the coded one by Tab.
     ASSERT_TRUE(clickCell(p, page, QStringLiteral("ry_name")) || clickCell(p, page, QStringLiteral("ry_name")));
     ASSERT_TRUE(desk->key("Tab"));
-    const unsigned long popup = popupBeside(QStringLiteral("after Tab"));
+    popupBeside(QStringLiteral("after Tab"));
 
     // One more entry refused: its box above the popup, read whole.
     const QString refused = QStringLiteral("完成人员不能超过%1个!").arg(limit);
     ASSERT_TRUE(p.click(page, QStringLiteral("cb_add")));
     ASSERT_TRUE(waitBoxActive(p, refused)) << boxTexts(p).join(u'|').toStdString();
-    const unsigned long box = desk->activeWindow();
-    EXPECT_TRUE(DesktopSession::waitFor([&] { return levelOf(box) > levelOf(popup); }))
-        << "box " << levelOf(box) << ", popup " << levelOf(popup);
+    const QString box = QStringLiteral("QMessageBox");
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::showsWhole(p, box); }));
     QThread::msleep(1000); // the program's timers have had their rounds
-    EXPECT_GT(levelOf(box), levelOf(popup));
+    EXPECT_TRUE(DesktopSession::showsWhole(p, box));
     keepShot(QStringLiteral("popup-with-limit-box.png"));
     ASSERT_TRUE(desk->key("Return"));
 }
