@@ -6,6 +6,7 @@
 
 #include "zorvan/mainwindow/w_loadon.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,7 +63,9 @@ protected:
 
 // At log-in the page area shows the fill-in guide, and only the program's
 // own windows came up on the way: no page shown bare before it had its place
-// in the main window. A section picked covers the guide.
+// in the main window, nothing of the main screen (the guide, the page turner)
+// alone on the empty screen before the main window. A section picked covers
+// the guide.
 TEST_F(DesktopWindows, GuideAtLogInUntilASectionIsPicked)
 {
     setKind(4);
@@ -76,6 +79,11 @@ TEST_F(DesktopWindows, GuideAtLogInUntilASectionIsPicked)
     for (const QString &w : atLogIn)
         EXPECT_FALSE(pages.contains(w)) << w.toStdString()
                                         << " came up at log-in: " << atLogIn.join(u' ').toStdString();
+    const qsizetype main = atLogIn.indexOf(kMain);
+    ASSERT_GE(main, 0) << atLogIn.join(u' ').toStdString();
+    for (const QString &w : atLogIn.first(main))
+        EXPECT_FALSE(w == u"w_guide" || w == u"w_loadon")
+            << w.toStdString() << " came up before the main window: " << atLogIn.join(u' ').toStdString();
     keepShot(QStringLiteral("guide-at-login.png"));
 
     ASSERT_TRUE(section(p, QStringLiteral("一、项目基本情况")));
@@ -97,7 +105,14 @@ TEST_F(DesktopWindows, WaitWindowDuringTheCheck)
         << p.shownWindows().join(u' ').toStdString();
     const unsigned long wait = titled(QStringLiteral("请稍候"));
     EXPECT_NE(wait, 0u);
-    EXPECT_GT(levelOf(desk->activeWindow()), levelOf(wait)) << "the box is under the wait window";
+    const unsigned long box = desk->activeWindow();
+    EXPECT_GT(levelOf(box), levelOf(wait)) << "the box is under the wait window";
+    // Both are read whole: the box does not stand over the wait window.
+    const QRect boxFrame = desk->frameGeometry(box), waitFrame = desk->frameGeometry(wait);
+    EXPECT_FALSE(boxFrame.intersects(waitFrame))
+        << "box " << boxFrame.x() << "," << boxFrame.y() << " " << boxFrame.width() << "x" << boxFrame.height()
+        << ", wait window " << waitFrame.x() << "," << waitFrame.y() << " " << waitFrame.width() << "x"
+        << waitFrame.height();
     keepShot(QStringLiteral("wait-window-during-check.png"));
     ASSERT_TRUE(desk->key("Return"));
     EXPECT_TRUE(DesktopSession::waitFor([&] { return titled(QStringLiteral("请稍候")) == 0; }));
@@ -150,6 +165,76 @@ TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
     EXPECT_FALSE(DesktopSession::shows(p, turnerName)) << "the turner stands over another program";
     other.kill();
     other.waitForFinished(3000);
+}
+
+// After log-in the page turner is on the screen, in its place, and turns the
+// page: the main window's first showing hid it and showed it again at once,
+// and the window manager now and then lost it for the whole run while the
+// program counted it shown. About one log-in in twelve lost it: ten log-ins,
+// each a run of its own.
+TEST_F(DesktopWindows, PageTurnerOnTheScreenAfterLogIn)
+{
+    const QString turner = QStringLiteral("w_loadon");
+    for (int run = 1; run <= 10; ++run) {
+        SCOPED_TRACE(run);
+        ProgramDriver p;
+        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+        ASSERT_TRUE(waitSettled(p)) << activeInfo(p);
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::showsWhole(p, turner); }, 3000))
+            << "turner as the program sees it: "
+            << QJsonDocument(p.get(turner)).toJson(QJsonDocument::Compact).toStdString();
+        // Its pixels are there: the screen at its place as it paints itself.
+        const QJsonObject grab = p.call(QStringLiteral("grab"), {{QStringLiteral("window"), turner}});
+        const QImage painted =
+            QImage::fromData(QByteArray::fromBase64(grab.value(QStringLiteral("png")).toString().toLatin1()))
+                .convertToFormat(QImage::Format_RGB32);
+        const QImage screen = desk->screenshot().copy(DesktopSession::rect(p, turner));
+        ASSERT_EQ(painted.size(), screen.size());
+        qsizetype same = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                same += painted.pixel(x, y) == screen.pixel(x, y);
+        EXPECT_GT(same, qsizetype(screen.width()) * screen.height() * 9 / 10)
+            << same << " of " << screen.width() * screen.height() << " pixels are the turner's";
+        keepShot(QStringLiteral("turner-after-login-%1.png").arg(run));
+
+        // 下一页 from the base page of kind 1 shows the nomination book.
+        const QString next = QStringLiteral("uo_nextpage");
+        const QPoint button = DesktopSession::centre(p, turner, next);
+        EXPECT_TRUE(waitReaches(p, button, turner, next) && desk->click(button));
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::shows(p, QStringLiteral("w_specbook")); }))
+            << "the page did not turn";
+    }
+}
+
+// The exchange windows stand over the page turner while they are open: the
+// turner put itself above them at each of its rounds.
+TEST_F(DesktopWindows, ExchangeWindowsAboveThePageTurner)
+{
+    const QString turner = QStringLiteral("w_loadon");
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    // A saved project: export is offered.
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(typeCell(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name"), QStringLiteral("Ex")));
+    ASSERT_TRUE(tool(p, "uo_save"));
+    for (const auto &[button, window] : {std::pair{"uo_scatter", "w_export"}, std::pair{"uo_gather", "w_import"}}) {
+        SCOPED_TRACE(window);
+        const QString exchange = QLatin1String(window);
+        ASSERT_TRUE(tool(p, button));
+        ASSERT_TRUE(p.waitWindow(exchange));
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::shows(p, exchange); }));
+        const QRect both = DesktopSession::rect(p, exchange).intersected(DesktopSession::rect(p, turner));
+        ASSERT_FALSE(both.isEmpty()) << "the window does not stand over the turner's place";
+        // Through three of the turner's half-second rounds.
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_TRUE(DesktopSession::shownAt(p, both.center(), exchange)) << "round " << i;
+            QThread::msleep(200);
+        }
+        keepShot(exchange + QStringLiteral("-over-turner.png"));
+        ASSERT_TRUE(tool(p, button)); // closes it
+        ASSERT_TRUE(p.waitGone(exchange));
+    }
 }
 
 // The run ends at once when the main window closes with the about window open.
