@@ -432,15 +432,9 @@ QJsonObject focusState()
         for (QWidget *p = f; p && !p->isWindow(); p = p->parentWidget())
             path.prepend(p->objectName());
         o.insert(QStringLiteral("path"), path.join(QLatin1Char('/')));
-        // Where typed text goes in an editor: the cursor, the other end of
-        // the selection, and how far a multi-line one is scrolled down.
-        if (auto *e = qobject_cast<QLineEdit *>(f)) {
-            o.insert(QStringLiteral("cursor"), e->cursorPosition());
-            o.insert(QStringLiteral("anchor"),
-                     e->hasSelectedText()
-                         ? e->selectionStart() == e->cursorPosition() ? e->selectionEnd() : e->selectionStart()
-                         : e->cursorPosition());
-        } else if (auto *t = qobject_cast<QPlainTextEdit *>(f)) {
+        // Where typed text goes in a multi-line editor: the cursor, the other
+        // end of the selection, and how far it is scrolled down.
+        if (auto *t = qobject_cast<QPlainTextEdit *>(f)) {
             o.insert(QStringLiteral("cursor"), t->textCursor().position());
             o.insert(QStringLiteral("anchor"), t->textCursor().anchor());
             o.insert(QStringLiteral("scrolled"), t->verticalScrollBar()->value());
@@ -595,9 +589,7 @@ private:
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
             w->grab().save(&buffer, "PNG");
-            reply(id, true,
-                  {{QStringLiteral("png"), QString::fromLatin1(png.toBase64())},
-                   {QStringLiteral("geometry"), rectJson(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))}});
+            reply(id, true, {{QStringLiteral("png"), QString::fromLatin1(png.toBase64())}});
         } else if (cmd == QLatin1String("click")) {
             QWidget *w = findControl(req, &error);
             if (!w)

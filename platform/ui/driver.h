@@ -29,13 +29,13 @@
 //   get {window, path, item}         a tree's item by its label: cell its place on the screen, when in sight
 //   focus                            -> {active (the active window), activeWinid, widget (class and name of
 //                                        the focus widget), path (names from its window down), window, winid
-//                                        (the native window the keys must reach), popup; of an editor
-//                                        cursor, anchor (the selection's other end) and scrolled (lines)}
+//                                        (the native window the keys must reach), popup; of a multi-line
+//                                        editor cursor, anchor (the selection's other end) and scrolled}
 //   at {x, y, window?, path?}        -> {widget, window, blocked, capture, within, reached}: the widget
 //                                        the screen shows at that point, whether a modal window blocks it,
 //                                        the mouse capture's holder; within: it is the control named or
 //                                        inside it, reached: and not blocked
-//   grab {window, path}              -> {png (base64), geometry}: the control as it paints itself
+//   grab {window, path}              -> {png (base64)}: the control as it paints itself
 //   get {window, path, object}       a data window's text object: text is what it shows, cell
 //                                    its place on the screen (in the current row)
 //   click {window, path, item}       a tree's item by its label, by the mouse

@@ -73,6 +73,7 @@ public:
     // did not end in time (it is then killed).
     int waitExit(int timeoutMs = 15000);
     bool running() const;
+    // The program's process id, 0 when it does not run.
     qint64 pid() const { return m_process.processId(); }
     QString errorOutput();
 
