@@ -158,9 +158,11 @@ TEST_F(DesktopChecks, FailedCheckOnAnotherPageKeysGoToItsField)
             ASSERT_TRUE(newProject(p));
             ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QStringLiteral("Check")));
             if (!c.filled.isEmpty()) {
-                ASSERT_TRUE(showSection(p, c.filled, QStringLiteral("w_brief")));
-                ASSERT_TRUE(
-                    typeCell(p, QStringLiteral("w_brief"), 0, QStringLiteral("xx_brief"), QStringLiteral("Brief")));
+                const QString brief = QStringLiteral("w_brief");
+                ASSERT_TRUE(showSection(p, c.filled, brief));
+                ASSERT_TRUE(clickCell(p, brief, QStringLiteral("xx_brief"))) << activeInfo(p);
+                ASSERT_TRUE(desk->type("Brief"));
+                ASSERT_TRUE(DesktopSession::waitFor([&] { return editText(p, brief) == u"Brief"; }));
             }
             // The user picks the section shown, then saves.
             ASSERT_TRUE(clickItem(p, kMain, QStringLiteral("uo_content/tv_dir"), c.shown));
