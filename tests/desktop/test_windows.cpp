@@ -170,7 +170,7 @@ TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
 // After log-in the page turner is on the screen, in its place, and turns the
 // page: the main window's first showing hid it and showed it again at once,
 // and the window manager now and then lost it for the whole run while the
-// program counted it shown. About one log-in in twelve lost it: ten log-ins,
+// program counted it shown. About one log-in in nine lost it: ten log-ins,
 // each a run of its own.
 TEST_F(DesktopWindows, PageTurnerOnTheScreenAfterLogIn)
 {
