@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QHash>
@@ -19,6 +20,7 @@
 #include <QLocalSocket>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -86,24 +88,35 @@ QJsonObject rectJson(const QRect &r)
             {QStringLiteral("height"), r.height()}};
 }
 
+// The name a window goes by: its object name, else its class.
+QString windowName(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? className(w) : w->objectName();
+}
+
 QWidget *findWindow(const QString &name)
 {
-    // Top-level windows and the windows inside them (the pages, the turner
-    // and the code popup inside the main window).
+    const auto named = [&name](const QWidget *w) { return className(w) == name || w->objectName() == name; };
     QWidget *hidden = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        QList<QWidget *> candidates{top};
-        for (Window *inside : top->findChildren<Window *>())
-            if (inside->isInsideOwner())
-                candidates << inside;
-        for (QWidget *w : std::as_const(candidates)) {
-            if (className(w) != name && w->objectName() != name)
-                continue;
-            if (w->isVisible())
-                return w;
-            hidden = w;
-        }
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget *w : tops) {
+        if (!named(w))
+            continue;
+        if (w->isVisible())
+            return w;
+        hidden = w;
     }
+    if (hidden)
+        return hidden;
+    // A window of the window base placed inside its owner has no window of
+    // the window system: it is found among the top-level windows' children.
+    for (QWidget *top : tops)
+        for (Window *w : top->findChildren<Window *>())
+            if (named(w)) {
+                if (w->isVisible())
+                    return w;
+                hidden = w;
+            }
     return hidden;
 }
 
@@ -317,6 +330,9 @@ QJsonObject describe(QWidget *w)
                   {QStringLiteral("enabled"), w->isEnabled()},
                   {QStringLiteral("visible"), w->isVisible()},
                   {QStringLiteral("focus"), w->hasFocus()}};
+    // Whether the keys go to it now, to itself or to a widget inside it.
+    QWidget *f = QApplication::focusWidget();
+    o.insert(QStringLiteral("focusWithin"), f && (f == w || w->isAncestorOf(f)));
     QString text;
     if (auto *l = qobject_cast<QLabel *>(w))
         text = l->text();
@@ -349,7 +365,6 @@ QJsonObject describe(QWidget *w)
         o.insert(QStringLiteral("column"), d->getColumnName());
         // Whether the keys go to it now (to itself or its cell's editor): a
         // page with two data windows tells them apart by it.
-        QWidget *f = QApplication::focusWidget();
         o.insert(QStringLiteral("editing"), f && (f == d || d->isAncestorOf(f)));
         text = d->getText();
     } else if (windows::isWindow(w))
@@ -365,12 +380,51 @@ QJsonObject describe(QWidget *w)
     return o;
 }
 
+// What is on the screen at a point ("x", "y"): the deepest widget under the
+// topmost window there (none when that window is another program's, or the
+// window manager's frame), and whether a modal window blocks the clicks of
+// its window. With a control named ("window", "path"), "within" tells
+// whether that widget is the control or inside it, "reached" whether a click
+// there reaches it as well. The mouse capture is told apart ("capture", its
+// holder): it is the program's own doing, not what the user sees.
+QJsonObject widgetAt(const QJsonObject &req)
+{
+    const QPoint at(req.value(QStringLiteral("x")).toInt(), req.value(QStringLiteral("y")).toInt());
+    QJsonObject o;
+    if (QWidget *holder = ui::MouseCapture::instance().holder())
+        o.insert(QStringLiteral("capture"), className(holder) + QLatin1Char(' ') + holder->objectName());
+    QWidget *shown = QApplication::widgetAt(at);
+    QWidget *modal = QApplication::activeModalWidget();
+    const bool blocked = modal && shown && shown->window() != modal;
+    // The widget a click there reaches and the widgets it lies in, up to its
+    // top-level window.
+    QJsonArray chain;
+    for (QWidget *w = shown; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        chain.append(QJsonObject{{QStringLiteral("class"), className(w)}, {QStringLiteral("name"), w->objectName()}});
+    o.insert(QStringLiteral("widgets"), chain);
+    if (shown) {
+        o.insert(QStringLiteral("widget"), className(shown) + QLatin1Char(' ') + shown->objectName());
+        o.insert(QStringLiteral("window"), windowName(shown->window()));
+        o.insert(QStringLiteral("blocked"), blocked);
+    }
+    if (req.contains(QStringLiteral("window"))) {
+        QString error;
+        QWidget *target = findControl(req, &error);
+        const bool inside = target && shown && (shown == target || target->isAncestorOf(shown));
+        o.insert(QStringLiteral("within"), inside);
+        o.insert(QStringLiteral("reached"), inside && !blocked);
+    }
+    return o;
+}
+
 // Qt's own view of the keys: the active window and the widget with the focus.
 QJsonObject focusState()
 {
     QJsonObject o;
-    if (QWidget *a = QApplication::activeWindow())
-        o.insert(QStringLiteral("active"), a->objectName().isEmpty() ? className(a) : a->objectName());
+    if (QWidget *a = QApplication::activeWindow()) {
+        o.insert(QStringLiteral("active"), windowName(a));
+        o.insert(QStringLiteral("activeWinid"), QString::number(quint64(a->internalWinId())));
+    }
     if (QWidget *f = QApplication::focusWidget()) {
         o.insert(QStringLiteral("widget"), className(f) + QLatin1Char(' ') + f->objectName());
         // The names of the widgets above it, up to its window: a cell's
@@ -379,8 +433,16 @@ QJsonObject focusState()
         for (QWidget *p = f; p && !windows::isWindow(p); p = p->parentWidget())
             path.prepend(p->objectName());
         o.insert(QStringLiteral("path"), path.join(QLatin1Char('/')));
-        QWidget *win = windows::windowOf(f);
-        o.insert(QStringLiteral("window"), win->objectName().isEmpty() ? className(win) : win->objectName());
+        // Where typed text goes in a multi-line editor: the cursor, the other
+        // end of the selection, and how far it is scrolled down.
+        if (auto *t = qobject_cast<QPlainTextEdit *>(f)) {
+            o.insert(QStringLiteral("cursor"), t->textCursor().position());
+            o.insert(QStringLiteral("anchor"), t->textCursor().anchor());
+            o.insert(QStringLiteral("scrolled"), t->verticalScrollBar()->value());
+        }
+        o.insert(QStringLiteral("window"), windowName(windows::windowOf(f)));
+        // The native window the keys must reach for the focus widget to hear them.
+        o.insert(QStringLiteral("winid"), QString::number(quint64(f->window()->internalWinId())));
     }
     if (QWidget *popup = QApplication::activePopupWidget())
         o.insert(QStringLiteral("popup"), className(popup));
@@ -515,21 +577,31 @@ private:
                     if (r.isValid())
                         o.insert(QStringLiteral("cell"),
                                  rectJson(QRect(d->viewport()->mapToGlobal(r.topLeft()), r.size())));
+                } else if (auto *tree = qobject_cast<QTreeWidget *>(w); tree && req.contains(QStringLiteral("item"))) {
+                    // A tree item's place on the screen, when it is in sight.
+                    QTreeWidgetItem *it = treeItem(tree, req.value(QStringLiteral("item")).toString());
+                    if (!it)
+                        return reply(id, false, {}, QStringLiteral("no such item"));
+                    const QRect r = tree->visualItemRect(it);
+                    if (r.isValid() && tree->viewport()->rect().intersects(r))
+                        o.insert(QStringLiteral("cell"),
+                                 rectJson(QRect(tree->viewport()->mapToGlobal(r.topLeft()), r.size())));
                 }
                 reply(id, true, o);
             } else {
                 reply(id, false, {}, error);
             }
         } else if (cmd == QLatin1String("at")) {
-            // What lies on top at a point of the screen, as the window system
-            // stacks the windows: the widget a click there would reach and
-            // the widgets it lies in, up to its window.
-            const QPoint at(req.value(QStringLiteral("x")).toInt(), req.value(QStringLiteral("y")).toInt());
-            QJsonArray chain;
-            for (QWidget *w = QApplication::widgetAt(at); w; w = w->isWindow() ? nullptr : w->parentWidget())
-                chain.append(
-                    QJsonObject{{QStringLiteral("class"), className(w)}, {QStringLiteral("name"), w->objectName()}});
-            reply(id, true, {{QStringLiteral("widgets"), chain}});
+            reply(id, true, widgetAt(req));
+        } else if (cmd == QLatin1String("grab")) {
+            QWidget *w = findControl(req, &error);
+            if (!w)
+                return reply(id, false, {}, error);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            w->grab().save(&buffer, "PNG");
+            reply(id, true, {{QStringLiteral("png"), QString::fromLatin1(png.toBase64())}});
         } else if (cmd == QLatin1String("click")) {
             QWidget *w = findControl(req, &error);
             if (!w)

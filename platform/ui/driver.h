@@ -12,25 +12,31 @@
 //   event    {"event": "box", "title", "text", "icon", "buttons", "answer"}
 //            (sent as each box is answered, before the program goes on)
 //
-// A window is named by its class ("w_login") or its object name; a control by
-// the path of object names below it ("ole_quorind/cb_login"; "" = the window).
+// A window is named by its class ("w_login") or its object name (also a window
+// placed inside its owner); a control by the path of object names below it
+// ("ole_quorind/cb_login"; "" = the window).
 //
 //   windows                          -> {"windows": [{class, name, title, visible, active}]}
 //   wait_window {window, timeout, gone?}  replies when it is shown (gone: when no
 //                                    such window is shown), else ok=false
 //   get {window, path}               -> {class, text, title, enabled, visible, focused (a window's focus widget),
-//                                        checked, items, current, focus, geometry (on the screen: x, y, width,
+//                                        checked, items, current, focus, focusWithin (the focus is in it),
+//                                        geometry (on the screen: x, y, width,
 //                                        height), winid (its window's native id, "0" when it has none)}
 //   get {window, path, row, column}  a data window's cell: text is its value
 //                                    (column by name or number), shown as the
 //                                    cell shows it, cell its place on the screen
-//   get {window, path, item}         a tree's item by its label: cell its place on the screen,
-//                                    when it is shown (no parent closed, not scrolled away)
-//   at {x, y}                        -> {widgets: [{class, name}, ...]} the widget on top at that
-//                                    point of the screen (a click there reaches it), then the
-//                                    widgets it lies in, up to its window; empty when none
-//   focus                            -> {active (the active window), widget (class and name of the
-//                                        focus widget), path (names from its window down), window, popup}
+//   get {window, path, item}         a tree's item by its label: cell its place on the screen, when in sight
+//   focus                            -> {active (the active window), activeWinid, widget (class and name of
+//                                        the focus widget), path (names from its window down), window, winid
+//                                        (the native window the keys must reach), popup; of a multi-line
+//                                        editor cursor, anchor (the selection's other end) and scrolled}
+//   at {x, y, window?, path?}        -> {widget, widgets, window, blocked, capture, within, reached}: the
+//                                        widget the screen shows at that point (widgets: it and the widgets
+//                                        it lies in, up to its window), whether a modal window blocks it,
+//                                        the mouse capture's holder; within: it is the control named or
+//                                        inside it, reached: and not blocked
+//   grab {window, path}              -> {png (base64)}: the control as it paints itself
 //   get {window, path, object}       a data window's text object: text is what it shows, cell
 //                                    its place on the screen (in the current row)
 //   click {window, path, item}       a tree's item by its label, by the mouse

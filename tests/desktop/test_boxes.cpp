@@ -19,12 +19,10 @@ protected:
 
     // After the box is answered: the keys are back in the cell and no second
     // box comes while the activation settles.
-    void expectOneBoxAndKeysBack(ProgramDriver &p, const QString &column, const QString &message)
+    void expectOneBoxAndKeysBack(ProgramDriver &p, const QString &page, const QString &column, const QString &message)
     {
         ASSERT_TRUE(desk->key("Return"));
-        EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, column); }))
-            << "active " << desk->title(desk->activeWindow()).toStdString() << ", focus "
-            << p.call(QStringLiteral("focus")).value(QStringLiteral("widget")).toString().toStdString();
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, page, column); })) << activeInfo(p);
         // A second box came within a few event rounds of the activation.
         DesktopSession::waitFor([&] { return boxCount(p, message) > 1; }, 1000);
         EXPECT_EQ(boxCount(p, message), 1) << boxTexts(p).join(QLatin1Char('|')).toStdString();
@@ -57,7 +55,7 @@ TEST_F(DesktopBoxes, RefusedEntryOneBoxThenKeysInCell)
         ASSERT_TRUE(waitBoxActive(p, c.message)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
         if (column == u"zg_dwpostcode")
             keepShot(QStringLiteral("refused-entry-one-box.png"));
-        ASSERT_NO_FATAL_FAILURE(expectOneBoxAndKeysBack(p, column, c.message));
+        ASSERT_NO_FATAL_FAILURE(expectOneBoxAndKeysBack(p, kBase, column, c.message));
         if (column == u"zg_dwpostcode")
             keepShot(QStringLiteral("refused-entry-cursor-back.png"));
         // The refused text is still there to be corrected, and the keys reach it.
@@ -74,7 +72,11 @@ TEST_F(DesktopBoxes, RefusedEntryOneBoxThenKeysInCell)
 }
 
 // A save click with an over-long text still in its cell: one box, and the
-// cursor back in the cell.
+// cursor back in the cell. The click's events reach the program as a busy
+// one reads them, the activation of the main window after the release: its
+// focus change accepted the cell first and showed the refusal, the click ran
+// inside that box, and the save's check took the cell's accept, still under
+// way, for accepted and showed a second box over the first.
 TEST_F(DesktopBoxes, SaveClickWithOverlongTextOneBox)
 {
     const QString column = QStringLiteral("zg_dwpostcode");
@@ -84,9 +86,65 @@ TEST_F(DesktopBoxes, SaveClickWithOverlongTextOneBox)
     ASSERT_TRUE(newProject(p));
     ASSERT_TRUE(clickCell(p, kBase, column));
     ASSERT_TRUE(desk->type("1001900"));
-    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_save")));
-    ASSERT_TRUE(waitBoxActive(p, message)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
-    ASSERT_NO_FATAL_FAILURE(expectOneBoxAndKeysBack(p, column, message));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return editText(p, kBase) == u"1001900"; }));
+    ASSERT_TRUE(clickToolBusy(p, QStringLiteral("uo_save")));
+    ASSERT_TRUE(p.waitBox(message)) << boxTexts(p).join(u'|').toStdString();
+    // A second box comes within a few event rounds.
+    DesktopSession::waitFor([&] { return p.boxes().size() > 1; }, 1000);
+    EXPECT_EQ(p.boxes().size(), 1) << boxTexts(p).join(u'|').toStdString();
+    // Every box answered with the keyboard, the cursor is back in the cell.
+    for (qsizetype answered = 0; answered < p.boxes().size(); ++answered) {
+        ASSERT_TRUE(DesktopSession::waitFor([&] {
+            const unsigned long x = desk->activeWindow();
+            return x != 0 && desk->windowClass(x).startsWith(QLatin1String("zorvan"))
+                   && p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() == u"QMessageBox";
+        })) << activeInfo(p);
+        ASSERT_TRUE(desk->key("Return"));
+        ASSERT_TRUE(DesktopSession::waitFor([&] {
+            return p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() != u"QMessageBox"
+                   || answered + 1 < p.boxes().size();
+        })) << activeInfo(p);
+    }
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, column); })) << activeInfo(p);
+}
+
+// 检查(S) on a finisher over the list's limit: after the box the cursor is in
+// the finisher's rank, the field to correct (the keys stayed on the button).
+TEST_F(DesktopBoxes, LimitRefusalKeysBackInTheRank)
+{
+    setKind(6);
+    const QString page = QStringLiteral("w_finishman");
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(showSection(p, QStringLiteral("二、主要完成人情况"), page));
+    ASSERT_TRUE(typeCell(p, page, 1, QStringLiteral("ry_name"), QStringLiteral("Name16")));
+    ASSERT_TRUE(enterCell(p, page, QStringLiteral("ry_no"), QStringLiteral("16")));
+    const QString message = QStringLiteral("完成人员不能超过15个!");
+    ASSERT_TRUE(clickOn(p, page, QStringLiteral("cb_save")));
+    ASSERT_TRUE(waitBoxActive(p, message)) << boxTexts(p).join(u'|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectOneBoxAndKeysBack(p, page, QStringLiteral("ry_no"), message));
+}
+
+// A discipline typed instead of picked is refused; after the box the cursor
+// is in that field still (it had moved on to the next discipline, whose
+// field the code popup then filled).
+TEST_F(DesktopBoxes, RefusedDisciplineKeepsTheCursorInItsField)
+{
+    setKind(4);
+    const QString first = helperOf(QStringLiteral("xk_majorcode1"));
+    const QString message = QStringLiteral("学科代码需选择输入，按下左上角项目内容栏“代码”按钮，可用鼠标双击输入!");
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(clickOn(p, kBase, first));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kBase, first); })) << activeInfo(p);
+    ASSERT_TRUE(desk->type("210"));
+    ASSERT_TRUE(desk->key("Tab"));
+    ASSERT_TRUE(waitBoxActive(p, message)) << boxTexts(p).join(u'|').toStdString();
+    ASSERT_TRUE(desk->key("Return"));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kBase, first); })) << activeInfo(p);
+    EXPECT_EQ(boxCount(p, message), 1);
 }
 
 } // namespace

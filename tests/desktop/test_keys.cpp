@@ -117,6 +117,125 @@ TEST_F(DesktopKeys, ClickOnReadOnlyCellTakesKeysFromCell)
     }
 }
 
+// A check started from 保存项目 that fails on another page than the one shown
+// shows the failing page with the cursor in the failing field: what the user
+// types lands there (the keys stayed in the section tree, and Down moved the
+// tree on and left the page).
+class DesktopChecks : public DesktopTest
+{};
+
+TEST_F(DesktopChecks, FailedCheckOnAnotherPageKeysGoToItsField)
+{
+    struct Case
+    {
+        int kind;
+        QString shown;  // the section shown when 保存项目 is clicked
+        QString filled; // a section whose text is typed before (empty: none)
+        QString page, column, label;
+    };
+    const QList<Case> cases = {
+        {2,
+         QStringLiteral("六、推荐单位意见"),
+         {},
+         QStringLiteral("w_brief"),
+         QStringLiteral("xx_brief"),
+         QStringLiteral("项目简介")},
+        {4,
+         QStringLiteral("一、项目基本情况"),
+         {},
+         QStringLiteral("w_brief"),
+         QStringLiteral("xx_brief"),
+         QStringLiteral("项目简介")},
+        {4, QStringLiteral("一、项目基本情况"), QStringLiteral("二、项目简介"), QStringLiteral("w_estbkg"),
+         QStringLiteral("xx_estbkg"), QStringLiteral("立项背景")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("kind %1, %2 empty").arg(c.kind).arg(c.label).toStdString());
+        setKind(c.kind);
+        const auto run = [&] {
+            ProgramDriver p;
+            ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+            ASSERT_TRUE(newProject(p));
+            ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QStringLiteral("Check")));
+            if (!c.filled.isEmpty()) {
+                const QString brief = QStringLiteral("w_brief");
+                ASSERT_TRUE(showSection(p, c.filled, brief));
+                ASSERT_TRUE(clickCell(p, brief, QStringLiteral("xx_brief"))) << activeInfo(p);
+                ASSERT_TRUE(desk->type("Brief"));
+                ASSERT_TRUE(DesktopSession::waitFor([&] { return editText(p, brief) == u"Brief"; }));
+            }
+            // The user picks the section shown, then saves.
+            ASSERT_TRUE(clickItem(p, kMain, QStringLiteral("uo_content/tv_dir"), c.shown));
+            const QString message = QStringLiteral("'%1''必须填写!").arg(c.label);
+            ASSERT_TRUE(clickTool(p, QStringLiteral("uo_save")));
+            ASSERT_TRUE(waitBoxActive(p, message)) << boxTexts(p).join(u'|').toStdString();
+            ASSERT_TRUE(desk->key("Return"));
+            EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, c.page, c.column); })) << activeInfo(p);
+            ASSERT_TRUE(desk->type("Typed"));
+            EXPECT_TRUE(DesktopSession::waitFor([&] { return editText(p, c.page) == u"Typed"; }))
+                << editText(p, c.page).toStdString();
+            ASSERT_TRUE(desk->key("Down"));
+            EXPECT_FALSE(DesktopSession::waitFor(
+                [&] { return !p.get(c.page, kWork).value(QStringLiteral("visible")).toBool(); }, 1000))
+                << "Down left the failing page";
+        };
+        run();
+    }
+}
+
+// 新增项目 puts the cursor in 项目序号, whichever field had it before: after
+// the only project of a year was deleted, the number typed went to that field
+// (a date box followed when it was 出生日期); so too after a save.
+TEST_F(DesktopChecks, NewProjectPutsTheKeysInItsNumber)
+{
+    setKind(1);
+    struct Case
+    {
+        QString column; // the field with the keys before
+        bool deleted;   // the project deleted, else saved
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("zg_birthday"), true}, {QStringLiteral("xm_name"), true}, {QStringLiteral("xm_name"), false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column.toStdString() + (c.deleted ? ", deleted" : ", saved"));
+        const auto run = [&] {
+            ProgramDriver p;
+            ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+            ASSERT_TRUE(newProject(p));
+            ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QStringLiteral("Alone")));
+            if (c.deleted) {
+                ASSERT_TRUE(tool(p, "uo_save"));
+                ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Alone")) == 1; }));
+                ASSERT_TRUE(tool(p, "uo_edit"));
+            }
+            ASSERT_TRUE(clickCell(p, kBase, c.column)) << activeInfo(p);
+            if (c.deleted) {
+                ASSERT_TRUE(tool(p, "uo_delete"));
+                ASSERT_TRUE(DesktopSession::waitFor([&] {
+                    return desk->activeWindow() == DesktopSession::windowId(p, QStringLiteral("QMessageBox"));
+                }));
+                ASSERT_TRUE(desk->key("Return")); // 是: deleted
+                ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Alone")) == 0; }));
+            } else {
+                ASSERT_TRUE(tool(p, "uo_save"));
+                ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Alone")) == 1; }));
+            }
+            const qsizetype boxes = p.boxes().size();
+            ASSERT_TRUE(newProject(p));
+            EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_pno")); }))
+                << activeInfo(p) << ", column "
+                << p.get(kBase, kWork).value(QStringLiteral("column")).toString().toStdString();
+            ASSERT_TRUE(desk->type("K7"));
+            ASSERT_TRUE(desk->key("Tab"));
+            EXPECT_TRUE(DesktopSession::waitFor([&] {
+                return cellText(p, kBase, 0, QStringLiteral("xm_pno")) == u"K7";
+            })) << cellText(p, kBase, 0, QStringLiteral("xm_pno")).toStdString();
+            EXPECT_EQ(p.boxes().size(), boxes) << boxTexts(p).join(u'|').toStdString();
+        };
+        run();
+    }
+}
+
 // Moving on from a code-entry edit to the next coded column: the host's
 // current column follows the edit that takes the focus, so the prompt strip
 // names that field (it named the plain column last left).
@@ -135,7 +254,7 @@ TEST_F(DesktopHelpers, HostColumnFollowsCodeEdit)
     // Into the first coded column by a click on its edit, on to the next by Tab.
     const QList<QPair<QString, QString>> steps = {{QStringLiteral("zg_sexcode"), QStringLiteral("性别")},
                                                   {QStringLiteral("zg_nationcode"), QStringLiteral("民族")}};
-    ASSERT_TRUE(desk->click(DesktopSession::centre(p, kBase, helperOf(steps[0].first))));
+    ASSERT_TRUE(clickOn(p, kBase, helperOf(steps[0].first)));
     for (int i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(steps[i].first.toStdString());
         if (i > 0) {
@@ -152,6 +271,63 @@ TEST_F(DesktopHelpers, HostColumnFollowsCodeEdit)
         EXPECT_TRUE(prompt.startsWith(QStringLiteral("【") + steps[i].second + QStringLiteral("】")))
             << prompt.toStdString();
     }
+}
+
+// After 代码 turns the code help on, one click into a coded field puts the
+// cursor there and the popup shows the field's codes (the click was lost:
+// the keys stayed in the section tree and no popup came).
+TEST_F(DesktopHelpers, FirstClickIntoACodedFieldAfterCodeHelp)
+{
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    const QString toggle = QStringLiteral("uo_content/uo_helpcode");
+    const QList<QPair<QString, QString>> fields = {{QStringLiteral("zg_sexcode"), QStringLiteral("1-男")},
+                                                   {QStringLiteral("zg_nationcode"), QStringLiteral("01-汉族")},
+                                                   {QStringLiteral("zg_sexcode"), QStringLiteral("1-男")}};
+    for (const auto &[column, code] : fields) {
+        SCOPED_TRACE(column.toStdString());
+        ASSERT_TRUE(clickOn(p, kMain, toggle)); // on
+        const QString helper = helperOf(column);
+        ASSERT_TRUE(clickOn(p, kBase, helper));
+        const auto landed = [&] {
+            const QString tree = shownCodeTree(p, code);
+            return keysOn(p, kBase, helper) && !tree.isEmpty()
+                   && DesktopSession::shows(p, QStringLiteral("w_helptree_base"), tree);
+        };
+        EXPECT_TRUE(DesktopSession::waitFor(landed, 3000)) << activeInfo(p);
+        // The user clicks again; the test goes on from there.
+        if (!landed()) {
+            ASSERT_TRUE(clickOn(p, kBase, helper));
+            ASSERT_TRUE(DesktopSession::waitFor(landed)) << activeInfo(p);
+        }
+        ASSERT_TRUE(clickOn(p, kMain, toggle)); // off
+        ASSERT_TRUE(DesktopSession::waitFor(
+            [&] { return !p.get(QStringLiteral("w_helptree_base")).value(QStringLiteral("visible")).toBool(); }));
+    }
+}
+
+// A code picked in the code popup by a double click leaves the keys in the
+// page's field: Tab moves on to the next field (the popup stayed the active
+// window, Tab and typed keys went to its tree).
+TEST_F(DesktopHelpers, KeysInThePageAfterAPickInTheCodePopup)
+{
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(toggleCodeHelp(p));
+    const QString column = QStringLiteral("zg_sexcode");
+    ASSERT_TRUE(focusHelper(p, kBase, column));
+    QString tree;
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return !(tree = shownCodeTree(p, QStringLiteral("2-女"))).isEmpty(); }));
+    const QString popup = QStringLiteral("w_helptree_base");
+    ASSERT_TRUE(clickItem(p, popup, tree, QStringLiteral("2-女"), true));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return cellText(p, kBase, 0, column) == u"2"; }))
+        << cellText(p, kBase, 0, column).toStdString();
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kBase, helperOf(column)); })) << activeInfo(p);
+    ASSERT_TRUE(desk->key("Tab"));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kBase, helperOf(QStringLiteral("zg_nationcode"))); }))
+        << activeInfo(p);
 }
 
 } // namespace

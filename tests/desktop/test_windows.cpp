@@ -6,6 +6,7 @@
 
 #include "zorvan/mainwindow/w_loadon.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,12 +18,6 @@ using namespace journey;
 namespace {
 
 const QString kMain = QStringLiteral("w_xm_main");
-
-QRect rectOf(const QJsonObject &r)
-{
-    return QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
-                 r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt());
-}
 
 class DesktopWindows : public DesktopTest
 {
@@ -37,13 +32,8 @@ protected:
         return desk->click(at);
     }
 
-    // Where a window of the program stands in the X server's stacking order
-    // (0 at the bottom), -1 when it is not on the screen.
-    int level(ProgramDriver &p, const QString &window)
-    {
-        const unsigned long id = DesktopSession::windowId(p, window);
-        return id ? int(desk->stacking().indexOf(id)) : -1;
-    }
+    // Where a window of the X server stands in its stacking order (0 at the
+    // bottom), -1 when it is not on the screen.
     int levelOf(unsigned long id) { return id ? int(desk->stacking().indexOf(id)) : -1; }
 
     // The top-level window of the X server with this title, 0 when none.
@@ -73,27 +63,31 @@ protected:
 
 // At log-in the page area shows the fill-in guide, and only the program's
 // own windows came up on the way: no page shown bare before it had its place
-// in the main window. A section picked covers the guide.
+// in the main window, nothing of the main screen (the guide, the page turner)
+// alone on the empty screen before the main window. A section picked covers
+// the guide.
 TEST_F(DesktopWindows, GuideAtLogInUntilASectionIsPicked)
 {
     setKind(4);
     ProgramDriver p;
     ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(DesktopSession::waitFor([&] { return level(p, QStringLiteral("w_guide")) > level(p, kMain); }));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::showsWhole(p, QStringLiteral("w_guide")); }));
 
     const QStringList shown = p.shownWindows();
+    const QStringList atLogIn = shown.mid(shown.lastIndexOf(QStringLiteral("w_login")));
     const QStringList pages = w_loadon::pageChain(QStringLiteral("4"));
-    for (const QString &w : shown.mid(shown.lastIndexOf(QStringLiteral("w_login"))))
-        EXPECT_FALSE(pages.contains(w)) << w.toStdString() << " came up at log-in: " << shown.join(u' ').toStdString();
-    for (const QString &page : pages) {
-        const int at = level(p, page);
-        EXPECT_LT(at, level(p, QStringLiteral("w_guide"))) << page.toStdString();
-    }
+    for (const QString &w : atLogIn)
+        EXPECT_FALSE(pages.contains(w)) << w.toStdString()
+                                        << " came up at log-in: " << atLogIn.join(u' ').toStdString();
+    const qsizetype main = atLogIn.indexOf(kMain);
+    ASSERT_GE(main, 0) << atLogIn.join(u' ').toStdString();
+    for (const QString &w : atLogIn.first(main))
+        EXPECT_FALSE(w == u"w_guide" || w == u"w_loadon")
+            << w.toStdString() << " came up before the main window: " << atLogIn.join(u' ').toStdString();
     keepShot(QStringLiteral("guide-at-login.png"));
 
     ASSERT_TRUE(section(p, QStringLiteral("一、项目基本情况")));
-    EXPECT_TRUE(DesktopSession::waitFor(
-        [&] { return level(p, QStringLiteral("w_baseinfo")) > level(p, QStringLiteral("w_guide")); }));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::showsWhole(p, QStringLiteral("w_baseinfo")); }));
 }
 
 // The project check shows the wait window: a second "新增项目" checks the
@@ -111,7 +105,14 @@ TEST_F(DesktopWindows, WaitWindowDuringTheCheck)
         << p.shownWindows().join(u' ').toStdString();
     const unsigned long wait = titled(QStringLiteral("请稍候"));
     EXPECT_NE(wait, 0u);
-    EXPECT_GT(levelOf(desk->activeWindow()), levelOf(wait)) << "the box is under the wait window";
+    const unsigned long box = desk->activeWindow();
+    EXPECT_GT(levelOf(box), levelOf(wait)) << "the box is under the wait window";
+    // Both are read whole: the box does not stand over the wait window.
+    const QRect boxFrame = desk->frameGeometry(box), waitFrame = desk->frameGeometry(wait);
+    EXPECT_FALSE(boxFrame.intersects(waitFrame))
+        << "box " << boxFrame.x() << "," << boxFrame.y() << " " << boxFrame.width() << "x" << boxFrame.height()
+        << ", wait window " << waitFrame.x() << "," << waitFrame.y() << " " << waitFrame.width() << "x"
+        << waitFrame.height();
     keepShot(QStringLiteral("wait-window-during-check.png"));
     ASSERT_TRUE(desk->key("Return"));
     EXPECT_TRUE(DesktopSession::waitFor([&] { return titled(QStringLiteral("请稍候")) == 0; }));
@@ -129,19 +130,18 @@ TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
     ASSERT_TRUE(desk->key("Return"));
     // A longer wait than the others: under a loaded machine the turner's
     // half-second rounds and the window manager's answers can lag.
+    const QString turnerName = QStringLiteral("w_loadon");
     EXPECT_TRUE(DesktopSession::waitFor(
         [&] {
-            return level(p, QStringLiteral("w_loadon")) > level(p, QStringLiteral("w_baseinfo"))
-                   && level(p, QStringLiteral("w_baseinfo")) >= 0;
+            return DesktopSession::showsWhole(p, turnerName) && DesktopSession::shows(p, QStringLiteral("w_baseinfo"));
         },
         10000))
-        << "turner " << level(p, QStringLiteral("w_loadon")) << ", page " << level(p, QStringLiteral("w_baseinfo"))
-        << ", turner as the program sees it: "
-        << QJsonDocument(p.get(QStringLiteral("w_loadon"))).toJson(QJsonDocument::Compact).toStdString()
-        << ", active window " << desk->activeWindow();
+        << "turner as the program sees it: "
+        << QJsonDocument(p.get(turnerName)).toJson(QJsonDocument::Compact).toStdString() << ", active window "
+        << desk->activeWindow();
 
     // Another program over the turner's place, brought to the front.
-    const QRect turner = rectOf(p.get(QStringLiteral("w_loadon")).value(QStringLiteral("geometry")).toObject());
+    const QRect turner = DesktopSession::rect(p, turnerName);
     QProcess other;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("DISPLAY"), desk->display());
@@ -162,9 +162,79 @@ TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
     ASSERT_TRUE(press(turner.center() + QPoint(0, 60)));
     ASSERT_TRUE(DesktopSession::waitFor([&] { return desk->activeWindow() == otherWin; }));
     QThread::msleep(1500); // three of the turner's half-second rounds
-    EXPECT_GT(levelOf(otherWin), level(p, QStringLiteral("w_loadon")));
+    EXPECT_FALSE(DesktopSession::shows(p, turnerName)) << "the turner stands over another program";
     other.kill();
     other.waitForFinished(3000);
+}
+
+// After log-in the page turner is on the screen, in its place, and turns the
+// page: the main window's first showing hid it and showed it again at once,
+// and the window manager now and then lost it for the whole run while the
+// program counted it shown. About one log-in in nine lost it: ten log-ins,
+// each a run of its own.
+TEST_F(DesktopWindows, PageTurnerOnTheScreenAfterLogIn)
+{
+    const QString turner = QStringLiteral("w_loadon");
+    for (int run = 1; run <= 10; ++run) {
+        SCOPED_TRACE(run);
+        ProgramDriver p;
+        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+        ASSERT_TRUE(waitSettled(p)) << activeInfo(p);
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::showsWhole(p, turner); }, 3000))
+            << "turner as the program sees it: "
+            << QJsonDocument(p.get(turner)).toJson(QJsonDocument::Compact).toStdString();
+        // Its pixels are there: the screen at its place as it paints itself.
+        const QJsonObject grab = p.call(QStringLiteral("grab"), {{QStringLiteral("window"), turner}});
+        const QImage painted =
+            QImage::fromData(QByteArray::fromBase64(grab.value(QStringLiteral("png")).toString().toLatin1()))
+                .convertToFormat(QImage::Format_RGB32);
+        const QImage screen = desk->screenshot().copy(DesktopSession::rect(p, turner));
+        ASSERT_EQ(painted.size(), screen.size());
+        qsizetype same = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                same += painted.pixel(x, y) == screen.pixel(x, y);
+        EXPECT_GT(same, qsizetype(screen.width()) * screen.height() * 9 / 10)
+            << same << " of " << screen.width() * screen.height() << " pixels are the turner's";
+        keepShot(QStringLiteral("turner-after-login-%1.png").arg(run));
+
+        // 下一页 from the base page of kind 1 shows the nomination book.
+        const QString next = QStringLiteral("uo_nextpage");
+        const QPoint button = DesktopSession::centre(p, turner, next);
+        EXPECT_TRUE(waitReaches(p, button, turner, next) && desk->click(button));
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::shows(p, QStringLiteral("w_specbook")); }))
+            << "the page did not turn";
+    }
+}
+
+// The exchange windows stand over the page turner while they are open: the
+// turner put itself above them at each of its rounds.
+TEST_F(DesktopWindows, ExchangeWindowsAboveThePageTurner)
+{
+    const QString turner = QStringLiteral("w_loadon");
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    // A saved project: export is offered.
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(typeCell(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name"), QStringLiteral("Ex")));
+    ASSERT_TRUE(tool(p, "uo_save"));
+    for (const auto &[button, window] : {std::pair{"uo_scatter", "w_export"}, std::pair{"uo_gather", "w_import"}}) {
+        SCOPED_TRACE(window);
+        const QString exchange = QLatin1String(window);
+        ASSERT_TRUE(tool(p, button));
+        ASSERT_TRUE(p.waitWindow(exchange));
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::shows(p, exchange); }));
+        const QRect both = DesktopSession::rect(p, exchange).intersected(DesktopSession::rect(p, turner));
+        ASSERT_FALSE(both.isEmpty()) << "the window does not stand over the turner's place";
+        // Through three of the turner's half-second rounds.
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_TRUE(DesktopSession::shownAt(p, both.center(), exchange)) << "round " << i;
+            QThread::msleep(200);
+        }
+        keepShot(exchange + QStringLiteral("-over-turner.png"));
+        ASSERT_TRUE(tool(p, button)); // closes it
+        ASSERT_TRUE(p.waitGone(exchange));
+    }
 }
 
 // The run ends at once when the main window closes with the about window open.
@@ -219,12 +289,7 @@ TEST_F(DesktopWindows, CodePopupBesideItsFieldUnderTheBoxes)
     ProgramDriver p;
     ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
     ASSERT_TRUE(newProject(p));
-    ASSERT_TRUE(section(p, QStringLiteral("二、主要完成人情况")));
-    // The tree click shows the page after its reply.
-    ASSERT_TRUE(p.waitGet(page, QStringLiteral("dw_work"),
-                          [](const QJsonObject &r) { return r.value(QStringLiteral("visible")).toBool(); })
-                    .value(QStringLiteral("ok"))
-                    .toBool());
+    ASSERT_TRUE(showSection(p, QStringLiteral("二、主要完成人情况"), page));
     const int limit = 15;
     for (int i = 1; i <= limit; ++i) {
         if (i > 1) {
@@ -242,18 +307,16 @@ TEST_F(DesktopWindows, CodePopupBesideItsFieldUnderTheBoxes)
     const QString coded = QStringLiteral("xb_sexcode");
     const QString helper = helperOf(coded);
     const QRect screen(0, 0, 1024, 768);
+    const QString popup = QStringLiteral("w_helptree_base");
     const auto popupBeside = [&](const QString &what) {
-        const QRect field = rectOf(p.get(page, helper).value(QStringLiteral("geometry")).toObject());
-        unsigned long popup = 0;
-        QRect frame;
-        const bool placed = DesktopSession::waitFor([&] {
-            popup = DesktopSession::windowId(p, QStringLiteral("w_helptree_base"));
-            frame = desk->frameGeometry(popup);
-            return levelOf(popup) >= 0 && screen.contains(frame) && !frame.intersects(field);
-        });
-        EXPECT_TRUE(placed) << what.toStdString() << ": popup " << frame.x() << "," << frame.y() << " " << frame.width()
-                            << "x" << frame.height() << ", field " << field.y() << "-" << field.bottom();
-        return popup;
+        const QRect field = DesktopSession::rect(p, page, helper);
+        QRect placed;
+        EXPECT_TRUE(DesktopSession::waitFor([&] {
+            placed = DesktopSession::rect(p, popup);
+            return screen.contains(placed) && !placed.intersects(field) && DesktopSession::showsWhole(p, popup);
+        })) << what.toStdString()
+            << ": popup " << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height()
+            << ", field " << field.y() << "-" << field.bottom();
     };
 
     // 代码 turned on while the coded field has the cursor.
@@ -264,17 +327,16 @@ TEST_F(DesktopWindows, CodePopupBesideItsFieldUnderTheBoxes)
     // From a plain field into the coded one by Tab.
     ASSERT_TRUE(clickCell(p, page, QStringLiteral("ry_name")) || clickCell(p, page, QStringLiteral("ry_name")));
     ASSERT_TRUE(desk->key("Tab"));
-    const unsigned long popup = popupBeside(QStringLiteral("after Tab"));
+    popupBeside(QStringLiteral("after Tab"));
 
     // One more entry refused: its box above the popup, read whole.
     const QString refused = QStringLiteral("完成人员不能超过%1个!").arg(limit);
     ASSERT_TRUE(p.click(page, QStringLiteral("cb_add")));
     ASSERT_TRUE(waitBoxActive(p, refused)) << boxTexts(p).join(u'|').toStdString();
-    const unsigned long box = desk->activeWindow();
-    EXPECT_TRUE(DesktopSession::waitFor([&] { return levelOf(box) > levelOf(popup); }))
-        << "box " << levelOf(box) << ", popup " << levelOf(popup);
+    const QString box = QStringLiteral("QMessageBox");
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::showsWhole(p, box); }));
     QThread::msleep(1000); // the program's timers have had their rounds
-    EXPECT_GT(levelOf(box), levelOf(popup));
+    EXPECT_TRUE(DesktopSession::showsWhole(p, box));
     keepShot(QStringLiteral("popup-with-limit-box.png"));
     ASSERT_TRUE(desk->key("Return"));
 }

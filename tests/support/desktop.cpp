@@ -238,11 +238,23 @@ bool DesktopSession::type(const QString &text)
 
 bool DesktopSession::click(const QPoint &at)
 {
+    return press(at, 1);
+}
+
+bool DesktopSession::doubleClick(const QPoint &at)
+{
+    return press(at, 2);
+}
+
+bool DesktopSession::press(const QPoint &at, int times)
+{
     if (!move(at))
         return false;
     Display *d = dpy(m_x);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    for (int i = 0; i < times; ++i) {
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    }
     XSync(d, False);
     // The window manager holds the pointer on a click (its button grab) and
     // lets it through to the window afterwards, while keys pass at once: keys
@@ -258,6 +270,23 @@ bool DesktopSession::click(const QPoint &at)
         }
         QThread::msleep(5);
     }
+    return true;
+}
+
+bool DesktopSession::activate(unsigned long window)
+{
+    if (!m_x || !window)
+        return false;
+    Display *d = dpy(m_x);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2; // from a pager: no focus-stealing check
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(d, False);
     return true;
 }
 
@@ -417,11 +446,11 @@ QPoint DesktopSession::objectCentre(ProgramDriver &p, const QString &window, con
             .toObject());
 }
 
-QPoint DesktopSession::itemCentre(ProgramDriver &p, const QString &window, const QString &path, const QString &item)
+QPoint DesktopSession::itemCentre(ProgramDriver &p, const QString &window, const QString &path, const QString &label)
 {
     return centreOf(
         p.call(QStringLiteral("get"),
-               {{QStringLiteral("window"), window}, {QStringLiteral("path"), path}, {QStringLiteral("item"), item}})
+               {{QStringLiteral("window"), window}, {QStringLiteral("path"), path}, {QStringLiteral("item"), label}})
             .value(QStringLiteral("cell"))
             .toObject());
 }
@@ -442,6 +471,50 @@ QStringList DesktopSession::widgetsAt(ProgramDriver &p, const QPoint &at)
 unsigned long DesktopSession::windowId(ProgramDriver &p, const QString &window)
 {
     return p.get(window).value(QStringLiteral("winid")).toString().toULong();
+}
+
+namespace {
+// What the driver tells of a point of the screen, for a control.
+QJsonObject pointFor(ProgramDriver &p, const QPoint &at, const QString &window, const QString &path)
+{
+    return p.call(QStringLiteral("at"), {{QStringLiteral("x"), at.x()},
+                                         {QStringLiteral("y"), at.y()},
+                                         {QStringLiteral("window"), window},
+                                         {QStringLiteral("path"), path}});
+}
+} // namespace
+
+bool DesktopSession::reaches(ProgramDriver &p, const QPoint &at, const QString &window, const QString &path)
+{
+    return !at.isNull() && pointFor(p, at, window, path).value(QStringLiteral("reached")).toBool();
+}
+
+bool DesktopSession::shownAt(ProgramDriver &p, const QPoint &at, const QString &window, const QString &path)
+{
+    return !at.isNull() && pointFor(p, at, window, path).value(QStringLiteral("within")).toBool();
+}
+
+QRect DesktopSession::rect(ProgramDriver &p, const QString &window, const QString &path)
+{
+    const QJsonObject g = p.get(window, path).value(QStringLiteral("geometry")).toObject();
+    return QRect(g.value(QStringLiteral("x")).toInt(), g.value(QStringLiteral("y")).toInt(),
+                 g.value(QStringLiteral("width")).toInt(), g.value(QStringLiteral("height")).toInt());
+}
+
+bool DesktopSession::shows(ProgramDriver &p, const QString &window, const QString &path)
+{
+    return shownAt(p, centre(p, window, path), window, path);
+}
+
+bool DesktopSession::showsWhole(ProgramDriver &p, const QString &window, const QString &path)
+{
+    const QRect r = rect(p, window, path).adjusted(3, 3, -3, -3);
+    if (r.isEmpty())
+        return false;
+    for (const QPoint &at : {r.center(), r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+        if (!shownAt(p, at, window, path))
+            return false;
+    return true;
 }
 
 bool DesktopSession::waitFor(const std::function<bool()> &cond, int timeoutMs)
@@ -473,6 +546,23 @@ void DesktopTest::TearDown()
     JourneyTest::TearDown();
 }
 
+bool DesktopTest::showSection(ProgramDriver &p, const QString &label, const QString &page)
+{
+    return journey::section(p, label)
+           && p.waitGet(page, QStringLiteral("dw_work"),
+                        [](const QJsonObject &r) { return r.value(QStringLiteral("visible")).toBool(); })
+                  .value(QStringLiteral("ok"))
+                  .toBool();
+}
+
+bool DesktopTest::newProject(ProgramDriver &p)
+{
+    if (!JourneyTest::newProject(p))
+        return false;
+    DesktopSession::waitFor([&] { return keysIn(p, QStringLiteral("w_baseinfo"), QStringLiteral("xm_pno")); }, 3000);
+    return true;
+}
+
 bool DesktopTest::waitBoxActive(ProgramDriver &p, const QString &text, int timeoutMs)
 {
     if (!p.waitBox(text, timeoutMs))
@@ -498,43 +588,42 @@ bool DesktopTest::waitSettled(ProgramDriver &p, int timeoutMs)
 {
     return DesktopSession::waitFor(
         [&] {
-            const QString active = p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString();
-            return !active.isEmpty() && desk->activeWindow() == DesktopSession::windowId(p, active);
+            const unsigned long active =
+                p.call(QStringLiteral("focus")).value(QStringLiteral("activeWinid")).toString().toULong();
+            return active != 0 && desk->activeWindow() == active;
         },
         timeoutMs);
 }
 
-bool DesktopTest::waitActive(ProgramDriver &p, const QString &window, int timeoutMs)
+bool DesktopTest::waitReaches(ProgramDriver &p, const QPoint &at, const QString &window, const QString &path,
+                              int timeoutMs)
 {
-    return DesktopSession::waitFor(
-        [&] {
-            const unsigned long id = DesktopSession::windowId(p, window);
-            return id != 0 && desk->activeWindow() == id
-                   && p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() == window;
-        },
-        timeoutMs);
+    return DesktopSession::waitFor([&] { return DesktopSession::reaches(p, at, window, path); }, timeoutMs);
+}
+
+bool DesktopTest::clickOn(ProgramDriver &p, const QString &window, const QString &path)
+{
+    const QPoint at = DesktopSession::centre(p, window, path);
+    return waitReaches(p, at, window, path) && desk->click(at);
+}
+
+bool DesktopTest::clickItem(ProgramDriver &p, const QString &window, const QString &path, const QString &label,
+                            bool twice)
+{
+    const QPoint at = DesktopSession::itemCentre(p, window, path, label);
+    return waitReaches(p, at, window, path) && (twice ? desk->doubleClick(at) : desk->click(at));
 }
 
 bool DesktopTest::clickCell(ProgramDriver &p, const QString &window, const QString &column, const QString &path)
 {
-    // A page just shown is on the screen once the window manager stacks it
-    // above the main window; a click before that lands on what lies under it.
-    const unsigned long id = DesktopSession::windowId(p, window);
-    const unsigned long main = DesktopSession::windowId(p, QStringLiteral("w_xm_main"));
-    DesktopSession::waitFor([&] {
-        const QList<unsigned long> order = desk->stacking();
-        return order.contains(id) && (id == main || order.indexOf(id) > order.indexOf(main));
-    });
-    // A click that only brought the page to the front (its activation still
-    // on its way) is followed by a second one, as a user clicks again.
-    const int row = p.get(window, path).value(QStringLiteral("row")).toInt();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!desk->click(DesktopSession::cellCentre(p, window, path, row, column)))
-            return false;
-        if (DesktopSession::waitFor([&] { return keysIn(p, window, column, path); }, 3000))
-            return true;
-    }
-    return false;
+    // A data window closed to input (outside edit mode) takes no click.
+    const int row =
+        p.waitGet(window, path, [](const QJsonObject &r) { return r.value(QStringLiteral("enabled")).toBool(); })
+            .value(QStringLiteral("row"))
+            .toInt();
+    const QPoint at = DesktopSession::cellCentre(p, window, path, row, column);
+    return waitReaches(p, at, window, path) && desk->click(at)
+           && DesktopSession::waitFor([&] { return keysIn(p, window, column, path); }, 3000);
 }
 
 bool DesktopTest::clickTool(ProgramDriver &p, const QString &name)
@@ -544,16 +633,49 @@ bool DesktopTest::clickTool(ProgramDriver &p, const QString &name)
              .value(QStringLiteral("ok"))
              .toBool())
         return false;
-    return desk->click(DesktopSession::centre(p, main, name));
+    const QPoint at = DesktopSession::centre(p, main, name);
+    return waitReaches(p, at, main, name) && desk->click(at);
+}
+
+bool DesktopTest::clickToolBusy(ProgramDriver &p, const QString &name)
+{
+    const QString main = QStringLiteral("w_xm_main");
+    const QPoint at = DesktopSession::centre(p, main, name);
+    const unsigned long window = DesktopSession::windowId(p, main);
+    if (!waitReaches(p, at, main, name) || !desk->move(at))
+        return false;
+    // Resting on a picture button, the pointer is the button's (it takes the
+    // mouse capture): the press goes to the program, not to the window
+    // manager, which activates the window clicked only when the program asks.
+    DesktopSession::waitFor(
+        [&] {
+            return pointFor(p, at, main, name)
+                .value(QStringLiteral("capture"))
+                .toString()
+                .endsWith(QLatin1Char(' ') + name);
+        },
+        1000);
+    const pid_t program = pid_t(p.pid());
+    if (program <= 0 || ::kill(program, SIGSTOP) != 0)
+        return false;
+    const bool clicked = desk->click(at) && desk->activate(window);
+    // The window manager's answer to the activation is on its way too.
+    QThread::msleep(200);
+    ::kill(program, SIGCONT);
+    return clicked;
+}
+
+bool DesktopTest::keysOn(ProgramDriver &p, const QString &window, const QString &path)
+{
+    const QJsonObject f = p.call(QStringLiteral("focus"));
+    const unsigned long holder = f.value(QStringLiteral("winid")).toString().toULong();
+    return p.get(window, path).value(QStringLiteral("focusWithin")).toBool() && holder != 0
+           && f.value(QStringLiteral("activeWinid")).toString().toULong() == holder && desk->activeWindow() == holder;
 }
 
 bool DesktopTest::keysIn(ProgramDriver &p, const QString &window, const QString &column, const QString &path)
 {
-    const QJsonObject dw = p.get(window, path);
-    const QJsonObject f = p.call(QStringLiteral("focus"));
-    return dw.value(QStringLiteral("column")).toString() == column && dw.value(QStringLiteral("editing")).toBool()
-           && f.value(QStringLiteral("active")).toString() == window
-           && desk->activeWindow() == DesktopSession::windowId(p, window);
+    return p.get(window, path).value(QStringLiteral("column")).toString() == column && keysOn(p, window, path);
 }
 
 QString DesktopTest::editText(ProgramDriver &p, const QString &window, const QString &path)

@@ -9,8 +9,14 @@
 //   DesktopSession desk;
 //   if (!desk.skipReason().isEmpty()) GTEST_SKIP() << desk.skipReason().toStdString();
 //   ASSERT_TRUE(desk.logIn(p, *env, 1, year));   // the real program on this desktop
-//   desk.click(desk.cellCentre(p, "w_xm_base", "dw_work", row, "xmmc"));
+//   desk.click(desk.cellCentre(p, "w_baseinfo", "dw_work", row, "xm_name"));
 //   desk.type("abc"); desk.key("Tab");
+//
+// What the tests assert is what the user meets: where the keys and clicks
+// land, which boxes come, what the screen shows. Which window of the window
+// system holds a page or the page turner is not theirs to assert: the X
+// server's active window is checked only as the one that holds the focus
+// widget (the keys reach it), or as a box.
 
 #include "support/fixture.h"
 #include "support/journey.h"
@@ -51,8 +57,12 @@ public:
     bool type(const QString &text);
     // A left click at a point of the screen.
     bool click(const QPoint &at);
+    // A left double click at a point of the screen.
+    bool doubleClick(const QPoint &at);
     // The pointer moved to a point of the screen.
     bool move(const QPoint &at);
+    // Asks the window manager to activate a window (_NET_ACTIVE_WINDOW).
+    bool activate(unsigned long window);
 
     // --- The X server's view ---
     unsigned long activeWindow();              // _NET_ACTIVE_WINDOW, 0 when none
@@ -71,20 +81,33 @@ public:
                              const QString &column);
     // The centre of a text object of a data window, in its current row.
     static QPoint objectCentre(ProgramDriver &p, const QString &window, const QString &path, const QString &object);
-    // The centre of a tree's item (by its label) on the screen; a null point
-    // when it is not shown.
-    static QPoint itemCentre(ProgramDriver &p, const QString &window, const QString &path, const QString &item);
+    // The centre of a tree's item, by its label; a null point when not in sight.
+    static QPoint itemCentre(ProgramDriver &p, const QString &window, const QString &path, const QString &label);
     // The widget of the program on top at a point of the screen (a click there
     // reaches it) and the widgets it lies in, up to its window, each "class
     // name"; empty when none of the program's windows is there.
     static QStringList widgetsAt(ProgramDriver &p, const QPoint &at);
     // The native id of a program's window, 0 when it has none.
     static unsigned long windowId(ProgramDriver &p, const QString &window);
+    // Whether a click at a point of the screen reaches this control of the
+    // program (or a child of it): the screen shows it there (nothing of the
+    // program or of another covers it) and no box blocks it.
+    static bool reaches(ProgramDriver &p, const QPoint &at, const QString &window, const QString &path = {});
+    // Whether the screen shows this control (or a child of it) at a point:
+    // nothing of the program or of another covers it there.
+    static bool shownAt(ProgramDriver &p, const QPoint &at, const QString &window, const QString &path = {});
+    // Whether the screen shows a control at its centre; at its centre and
+    // near its four corners (whole).
+    static bool shows(ProgramDriver &p, const QString &window, const QString &path = {});
+    static bool showsWhole(ProgramDriver &p, const QString &window, const QString &path = {});
+    // A control's place on the screen (without a window's frame).
+    static QRect rect(ProgramDriver &p, const QString &window, const QString &path = {});
 
     // Polls cond (every 20 ms) until it holds or timeoutMs pass.
     static bool waitFor(const std::function<bool()> &cond, int timeoutMs = 5000);
 
 private:
+    bool press(const QPoint &at, int times);
     bool startServer();
     bool startWindowManager();
     void stop();
@@ -107,8 +130,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Shows a section page through its item in the section tree (a click by
+    // the driver) and waits until the page is shown: the click shows it after
+    // its reply.
+    bool showSection(ProgramDriver &p, const QString &label, const QString &page);
     // Logs in to the kind and year of this test on the desktop.
     bool logIn(ProgramDriver &p) { return desk->logIn(p, *env, kind(), year()); }
+    // "新增项目" as the journeys make it; then a few seconds for the program
+    // to put the keys in 项目序号, as it does, so that a click that follows is
+    // not undone by it. False only when the new project's row did not come.
+    bool newProject(ProgramDriver &p);
     // Waits until a box with this text is on the screen and the X server's
     // active window: the keys go to it.
     bool waitBoxActive(ProgramDriver &p, const QString &text, int timeoutMs = 10000);
@@ -117,17 +148,35 @@ protected:
     // Waits until the X server and Qt agree on the active window, one of the
     // program's.
     bool waitSettled(ProgramDriver &p, int timeoutMs = 5000);
-    // Waits until the X server's active window is the program's window `window`.
-    bool waitActive(ProgramDriver &p, const QString &window, int timeoutMs = 5000);
-    // A real click on a cell of a page's current row; waits until the keys
-    // go to its editor, the page being the X server's active window.
+    // Waits until a click at this point reaches the control (see reaches()):
+    // a window just shown, raised or uncovered is on the screen.
+    bool waitReaches(ProgramDriver &p, const QPoint &at, const QString &window, const QString &path = {},
+                     int timeoutMs = 5000);
+    // One real click on a control's centre, once a click there reaches it.
+    bool clickOn(ProgramDriver &p, const QString &window, const QString &path);
+    // One real click on a tree's item, once a click there reaches the tree;
+    // `twice`: a double click.
+    bool clickItem(ProgramDriver &p, const QString &window, const QString &path, const QString &label,
+                   bool twice = false);
+    // A real click on a cell of a page's current row, once the data window
+    // is open to input and a click there reaches it; waits until the keys go
+    // to the cell's editor.
     bool clickCell(ProgramDriver &p, const QString &window, const QString &column,
                    const QString &path = QStringLiteral("dw_work"));
-    // A real click on a button of the main window's toolbar, once it is enabled.
+    // One real click on a button of the main window's toolbar, once it is
+    // enabled and a click there reaches it.
     bool clickTool(ProgramDriver &p, const QString &name);
+    // One real click on a toolbar button, its events reaching the program in
+    // the order a busy program reads them: the press and the release, then
+    // the activation of the window clicked, all at once. (The program stops
+    // while the click is made.)
+    bool clickToolBusy(ProgramDriver &p, const QString &name);
+    // Whether typed keys reach this control now: Qt's focus widget is the
+    // control or inside it, and its window is the active one for Qt and for
+    // the X server.
+    bool keysOn(ProgramDriver &p, const QString &window, const QString &path = {});
     // Whether the keys go to the editor of this cell of the page's current
-    // row: the page is the active window (Qt's and the X server's), its data
-    // window the focus and the column current.
+    // row: they reach its data window (keysOn) and the column is current.
     bool keysIn(ProgramDriver &p, const QString &window, const QString &column,
                 const QString &path = QStringLiteral("dw_work"));
     // The text in the editor of a page's current cell.

@@ -580,6 +580,19 @@ bool toggleCodeHelp(ProgramDriver &p)
     return p.click(QStringLiteral("w_xm_main"), QStringLiteral("uo_content/uo_helpcode"));
 }
 
+QString shownCodeTree(ProgramDriver &p, const QString &label)
+{
+    // The popup holds one tree per edit; the edit's is the one shown.
+    for (int i = 1; i <= 120; ++i) {
+        const QString path = QStringLiteral("tv_%1").arg(i);
+        const QJsonObject r = p.get(QStringLiteral("w_helptree_base"), path);
+        if (r.value(QStringLiteral("ok")).toBool() && r.value(QStringLiteral("visible")).toBool()
+            && r.value(QStringLiteral("items")).toArray().contains(label))
+            return path;
+    }
+    return {};
+}
+
 bool pickCode(ProgramDriver &p, const QString &window, const QString &column, const QStringList &labels)
 {
     if (labels.isEmpty() || !focusHelper(p, window, column))
@@ -587,21 +600,8 @@ bool pickCode(ProgramDriver &p, const QString &window, const QString &column, co
     const QString popup = QStringLiteral("w_helptree_base");
     if (!p.waitWindow(popup))
         return false;
-    // The popup holds one tree per edit; the edit's is the one shown.
     QString tree;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            for (int i = 1; i <= 120 && tree.isEmpty(); ++i) {
-                const QString path = QStringLiteral("tv_%1").arg(i);
-                const QJsonObject r = p.get(popup, path);
-                if (r.value(QStringLiteral("ok")).toBool() && r.value(QStringLiteral("visible")).toBool()
-                    && r.value(QStringLiteral("items")).toArray().contains(labels.first()))
-                    tree = path;
-            }
-            return !tree.isEmpty();
-        },
-        5000);
-    if (!shown)
+    if (!QTest::qWaitFor([&] { return !(tree = shownCodeTree(p, labels.first())).isEmpty(); }, 5000))
         return false;
     for (const QString &label : labels) {
         // A parent's children come when it opens: wait for the label.

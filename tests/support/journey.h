@@ -214,6 +214,10 @@ bool focusHelper(ProgramDriver &p, const QString &window, const QString &column)
 // the code-help popup comes beside the code-entry edits, or goes.
 bool toggleCodeHelp(ProgramDriver &p);
 
+// The code popup's tree that is shown and holds an item with this label
+// ("tv_" and its column's number), empty when none.
+QString shownCodeTree(ProgramDriver &p, const QString &label);
+
 // Picks a code in the code tree of a coded column, as the user does with the
 // code help on: the edit clicked (the popup shows its tree), then each label
 // double-clicked in turn (a parent opens, the last one is picked).

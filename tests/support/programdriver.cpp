@@ -231,16 +231,23 @@ bool ProgramDriver::quit()
 
 QList<QJsonObject> ProgramDriver::boxes()
 {
-    if (m_socket && m_socket->bytesAvailable() > 0)
-        readAvailable(0);
+    readPending();
     return m_events;
 }
 
 QStringList ProgramDriver::shownWindows()
 {
-    if (m_socket && m_socket->bytesAvailable() > 0)
-        readAvailable(0);
+    readPending();
     return m_shown;
+}
+
+void ProgramDriver::readPending()
+{
+    // What the program wrote reaches the socket's buffer only through a wait:
+    // without one, a box reported meanwhile went unseen until the next command.
+    if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
+        m_socket->waitForReadyRead(0);
+    readAvailable(0);
 }
 
 bool ProgramDriver::waitBox(const QString &text, int timeoutMs)

@@ -73,10 +73,14 @@ public:
     // did not end in time (it is then killed).
     int waitExit(int timeoutMs = 15000);
     bool running() const;
+    // The program's process id, 0 when it does not run.
+    qint64 pid() const { return m_process.processId(); }
     QString errorOutput();
 
 private:
     void readAvailable(int timeoutMs);
+    // Reads what the program has written so far, without waiting for more.
+    void readPending();
     QLocalServer m_server;
     QLocalSocket *m_socket = nullptr;
     QProcess m_process;

@@ -5,6 +5,7 @@
 
 #include "platform/ui/driver.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -13,6 +14,7 @@
 #include <QLocalSocket>
 #include <QTest>
 #include <QUuid>
+#include <QWidget>
 
 using DriverTest = TessalyTest;
 
@@ -24,6 +26,37 @@ QList<QJsonObject> linesOf(QLocalSocket &s)
         out << QJsonDocument::fromJson(s.readLine()).object();
     return out;
 }
+
+// The driver installed in this process, connected to a socket of the test.
+QLocalSocket *connectDriver(QLocalServer &server)
+{
+    const QString name = QStringLiteral("tessaly-driver-") + QUuid::createUuid().toString(QUuid::Id128);
+    if (!server.listen(name))
+        return nullptr;
+    qputenv("TESSALY_DRIVER", name.toUtf8());
+    const bool installed = ui::driver::installFromEnvironment();
+    qunsetenv("TESSALY_DRIVER");
+    return installed && server.waitForNewConnection(5000) ? server.nextPendingConnection() : nullptr;
+}
+
+// One command and its reply, the event loop running meanwhile.
+QJsonObject command(QLocalSocket &test, QJsonObject request)
+{
+    static int id = 100;
+    request.insert(QStringLiteral("id"), ++id);
+    test.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    QJsonObject reply;
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            test.waitForReadyRead(10);
+            for (const QJsonObject &o : linesOf(test))
+                if (o.value(QStringLiteral("id")).toInt() == id)
+                    reply = o;
+            return !reply.isEmpty();
+        },
+        5000);
+    return answered ? reply : QJsonObject();
+}
 } // namespace
 
 // Handled inside the box's report, the commands' replies went out under its
@@ -32,13 +65,7 @@ QList<QJsonObject> linesOf(QLocalSocket &s)
 TEST_F(DriverTest, CommandsArrivingDuringABoxReportWaitForTheEventLoop)
 {
     QLocalServer server;
-    const QString name = QStringLiteral("tessaly-driver-") + QUuid::createUuid().toString(QUuid::Id128);
-    ASSERT_TRUE(server.listen(name));
-    qputenv("TESSALY_DRIVER", name.toUtf8());
-    ASSERT_TRUE(ui::driver::installFromEnvironment());
-    qunsetenv("TESSALY_DRIVER");
-    ASSERT_TRUE(server.waitForNewConnection(5000));
-    QLocalSocket *test = server.nextPendingConnection();
+    QLocalSocket *test = connectDriver(server);
     ASSERT_NE(test, nullptr);
 
     // Two commands already on their way when the program shows a box.
@@ -67,4 +94,56 @@ TEST_F(DriverTest, CommandsArrivingDuringABoxReportWaitForTheEventLoop)
         5000));
     EXPECT_EQ(ids, (QList<int>{1, 2}));
     ui::script::setEnabled(false);
+}
+
+// A window of the window base placed inside its owner is named like a
+// top-level one, and what the screen shows at a point is told by the control
+// it belongs to, a box blocking it: the desktop tests read pages and their
+// place on the screen whether a page is a window of its own or not.
+TEST_F(DriverTest, WindowInsideItsOwnerFoundAndShownAtItsPlace)
+{
+    QLocalServer server;
+    QLocalSocket *test = connectDriver(server);
+    ASSERT_NE(test, nullptr);
+    QWidget owner;
+    owner.setObjectName(QStringLiteral("w_owner"));
+    owner.setGeometry(0, 0, 400, 300);
+    auto *page = new Window(&owner);
+    page->setObjectName(QStringLiteral("w_page"));
+    page->setGeometry(100, 100, 200, 100);
+    auto *field = new QWidget(page);
+    field->setObjectName(QStringLiteral("dw_work"));
+    field->setGeometry(10, 10, 50, 20);
+    page->setFocusProxy(field);
+    field->setFocusPolicy(Qt::StrongFocus);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    field->setFocus();
+
+    const QJsonObject got = command(
+        *test, {{QStringLiteral("cmd"), QStringLiteral("get")}, {QStringLiteral("window"), QStringLiteral("w_page")}});
+    EXPECT_TRUE(got.value(QStringLiteral("ok")).toBool())
+        << got.value(QStringLiteral("error")).toString().toStdString();
+    EXPECT_EQ(got.value(QStringLiteral("focused")).toString(), QStringLiteral("QWidget dw_work"));
+    const QPoint at = field->mapToGlobal(field->rect().center());
+    const auto shownAt = [&](const QPoint &point, const QString &path) {
+        return command(*test, {{QStringLiteral("cmd"), QStringLiteral("at")},
+                               {QStringLiteral("x"), point.x()},
+                               {QStringLiteral("y"), point.y()},
+                               {QStringLiteral("window"), QStringLiteral("w_page")},
+                               {QStringLiteral("path"), path}});
+    };
+    EXPECT_TRUE(shownAt(at, QStringLiteral("dw_work")).value(QStringLiteral("reached")).toBool());
+    EXPECT_TRUE(shownAt(at, QString()).value(QStringLiteral("within")).toBool());
+    EXPECT_FALSE(shownAt(owner.mapToGlobal(QPoint(20, 20)), QString()).value(QStringLiteral("within")).toBool());
+
+    // A modal window elsewhere blocks the click, and the page is still shown.
+    QWidget modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.setGeometry(500, 500, 50, 50);
+    modal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal));
+    const QJsonObject blocked = shownAt(at, QStringLiteral("dw_work"));
+    EXPECT_TRUE(blocked.value(QStringLiteral("within")).toBool());
+    EXPECT_FALSE(blocked.value(QStringLiteral("reached")).toBool());
 }
