@@ -769,10 +769,22 @@ private:
         if (!m_waits.isEmpty() && (event->type() == QEvent::Show || event->type() == QEvent::Hide) && window)
             QTimer::singleShot(0, this, &Driver::checkWaits);
         // Told at once: a window shown while the program is busy (a wait
-        // window) may be gone before a command could ask for it.
-        if (event->type() == QEvent::Show && window && !event->spontaneous())
-            send({{QStringLiteral("event"), QStringLiteral("shown")},
-                  {QStringLiteral("class"), className(static_cast<QWidget *>(watched))}});
+        // window) may be gone before a command could ask for it. A window
+        // inside its owner hears its show before the owner's own (Qt shows
+        // the children first): it is told once the owner's show is over, if
+        // it is still on the screen then.
+        if (event->type() == QEvent::Show && window && !event->spontaneous()) {
+            auto *w = static_cast<QWidget *>(watched);
+            const QJsonObject shown{{QStringLiteral("event"), QStringLiteral("shown")},
+                                    {QStringLiteral("class"), className(w)}};
+            if (w->isWindow())
+                send(shown);
+            else
+                QTimer::singleShot(0, this, [this, shown, w = QPointer<QWidget>(w)] {
+                    if (w && w->isVisible())
+                        send(shown);
+                });
+        }
         return false;
     }
 

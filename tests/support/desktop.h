@@ -134,8 +134,11 @@ protected:
     // the driver) and waits until the page is shown: the click shows it after
     // its reply.
     bool showSection(ProgramDriver &p, const QString &label, const QString &page);
-    // Logs in to the kind and year of this test on the desktop.
-    bool logIn(ProgramDriver &p) { return desk->logIn(p, *env, kind(), year()); }
+    // Logs in to the kind and year of this test on the desktop, and waits
+    // until the window manager has given the main window the activation: the
+    // log-in is driven without real input, and real pointer moves that came
+    // before it went unheard.
+    bool logIn(ProgramDriver &p) { return desk->logIn(p, *env, kind(), year()) && waitSettled(p); }
     // "新增项目" as the journeys make it; then a few seconds for the program
     // to put the keys in 项目序号, as it does, so that a click that follows is
     // not undone by it. False only when the new project's row did not come.

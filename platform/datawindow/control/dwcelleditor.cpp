@@ -171,6 +171,13 @@ public:
         return key == dwkeys::Home || key == dwkeys::End;
     }
     bool selectsOnEntry() const override { return false; }
+    void showStart() override
+    {
+        QTextCursor c = m_edit->textCursor();
+        c.setPosition(0);
+        m_edit->setTextCursor(c);
+        m_edit->ensureCursorVisible();
+    }
 
 private:
     void onChanged()

@@ -49,6 +49,9 @@ public:
     // Not in a multi-line edit: typing would replace a whole long text, and
     // the selection scrolls it to its end; it opens at its start instead.
     virtual bool selectsOnEntry() const { return true; }
+    // The start of the text in view, the caret there (a multi-line edit shown
+    // again with its page, which the typing had left scrolled down).
+    virtual void showStart() {}
     // Ctrl+Enter: a line break at the caret, in an editor of several lines
     // that may be changed (counted in the column's limit like any other
     // character). False when the editor holds one line only.

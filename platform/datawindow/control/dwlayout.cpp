@@ -278,6 +278,10 @@ void DataWindow::showEvent(QShowEvent *e)
     QAbstractScrollArea::showEvent(e);
     updateScrollBars();
     ensureEditor();
+    // A page shown again shows a long text from its start, wherever the
+    // typing left it.
+    if (d->editor && !d->editor->widget()->hasFocus())
+        d->editor->showStart();
     placeEditorAndOverlays();
 }
 
