@@ -151,6 +151,7 @@ void uo_xm_dirtree::buildTree(const QString &kindCode)
             ui::messageBox(QStringLiteral("Sharedata error"), QStringLiteral("Error Sharing to w_estbkg"),
                            ui::Icon::Exclamation, ui::Buttons::OK);
     }
+    m_openedContents = projectContents();
 }
 
 void uo_xm_dirtree::showPage(Window *page)
