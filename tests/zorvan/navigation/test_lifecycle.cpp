@@ -470,9 +470,9 @@ TEST_F(LifecycleTest, UnsavedChangesAreWhatChangedSinceOpenOrSave)
     }
 }
 
-// Kind 6, a project opened for editing: clicks and keys that change nothing
-// (its lists hold only the blank first rows the pages add) close with the
-// exit question alone; a changed value asks to save first.
+// Kind 6, a project opened for editing and left as it was (its lists hold
+// only the blank first rows the pages add): the close asks only whether to
+// quit; a changed value asks to save first.
 TEST_F(LifecycleTest, CloseAsksToSaveOnlyAfterAChange)
 {
     start(6);
