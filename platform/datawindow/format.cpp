@@ -1,5 +1,7 @@
 #include "platform/datawindow/format.h"
 
+#include "platform/core/text.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -227,7 +229,10 @@ QVariant fromText(const QString &text, ColumnType type, const QString &picture, 
 {
     if (ok)
         *ok = true;
-    if (text.isNull() || text.trimmed().isEmpty()) {
+    // Empty is blanks only, as the runtime's trim has it: tabs and full-width
+    // blanks are typed content (a name of full-width blanks is refused as
+    // blank by the row check, never taken as a field left empty).
+    if (text.isNull() || text::trimBlanks(text).isEmpty()) {
         if (nilIsNull || type != ColumnType::String)
             return QVariant();
         return QString(text.isNull() ? QString(QLatin1String("")) : text);

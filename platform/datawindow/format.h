@@ -23,9 +23,9 @@ QString plainText(const QVariant &value, ColumnType type);
 
 // A typed text to a value of the column type. With a picture (an edit mask such
 // as "yyyy.mm") the text is read through it; a date read from a mask without a
-// day gets day 1. An empty text gives NULL when nilIsNull, else the empty text
-// for a string column and NULL for other types. ok is false when the text
-// cannot be read.
+// day gets day 1. An empty text (nothing but blanks, character 32) gives NULL
+// when nilIsNull, else the text for a string column and NULL for other types.
+// ok is false when the text cannot be read.
 QVariant fromText(const QString &text, ColumnType type, const QString &picture = {}, bool nilIsNull = false,
                   bool *ok = nullptr);
 

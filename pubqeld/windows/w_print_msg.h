@@ -35,4 +35,6 @@ public:
 
 protected:
     void onOpen() override;
+    // Enter is OK, Escape Cancel.
+    void keyPressEvent(QKeyEvent *e) override;
 };

@@ -4,6 +4,7 @@
 
 #include "support/desktop.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 
 using namespace journey;
@@ -145,6 +146,44 @@ TEST_F(DesktopBoxes, RefusedDisciplineKeepsTheCursorInItsField)
     ASSERT_TRUE(desk->key("Return"));
     EXPECT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kBase, first); })) << activeInfo(p);
     EXPECT_EQ(boxCount(p, message), 1);
+}
+
+// The print options by the keyboard: the keys start at the first choice, so
+// a Space leaves the blank-form box alone; Escape cancels; Enter takes the
+// choice (preview, by the arrow key: the word processor is handed the form).
+TEST_F(DesktopBoxes, PrintOptionsByTheKeyboard)
+{
+    const QString window = QStringLiteral("w_print_msg");
+    const QString shown = recordShows(*env);
+    ASSERT_FALSE(shown.isEmpty());
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(waitSettled(p)) << activeInfo(p);
+    const auto checked = [&](const char *control) {
+        return p.get(window, QLatin1String(control)).value(QStringLiteral("checked")).toBool();
+    };
+
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_printer")));
+    ASSERT_TRUE(waitActive(p, window)) << activeInfo(p);
+    EXPECT_EQ(p.call(QStringLiteral("focus")).value(QStringLiteral("path")).toString(), QStringLiteral("rb_print"));
+    ASSERT_TRUE(desk->key("space"));
+    EXPECT_FALSE(DesktopSession::waitFor([&] { return checked("cbx_bktable"); }, 1000)) << "a blank form asked for";
+    ASSERT_TRUE(desk->key("Escape"));
+    ASSERT_TRUE(p.waitGone(window));
+
+    // A picture button takes a click once the pointer has come onto it.
+    ASSERT_TRUE(desk->move(QPoint(500, 700)));
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_printer")));
+    ASSERT_TRUE(waitActive(p, window)) << activeInfo(p);
+    ASSERT_TRUE(desk->key("Down"));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return checked("rb_prieve"); }));
+    ASSERT_TRUE(desk->key("Return"));
+    ASSERT_TRUE(p.waitGone(window));
+    const QString note =
+        QStringLiteral("说明：生成的推荐书文档仅供浏览、打印用，\n如果要对填写内容进行修改，须返回系统中进\n行！");
+    ASSERT_TRUE(waitBoxActive(p, note)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(desk->key("Return"));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return QFileInfo::exists(shown); }, 30000));
 }
 
 } // namespace

@@ -138,6 +138,10 @@ void w_loadon::turn(bool forward)
     const QString nameColumn = listNameColumn(current->className());
     if (!nameColumn.isEmpty()) {
         auto *list = shell::control<dataentry::EntryDataWindow>(current, QStringLiteral("dw_work"));
+        // The turner takes no focus, so a click on it leaves a name typed in
+        // its cell: taken first, as the check button takes it.
+        if (list->acceptText() < 0)
+            return;
         // Untouched: the one row a list starts with, its name null or only
         // ordinary spaces. A name of full-width blanks was typed: the check
         // sees it (and refuses it as blank).

@@ -244,7 +244,9 @@ bool w_xm_main::closeQuery()
 {
     const QString title = uf_getdwmessagetitle();
     QString question = QStringLiteral("您确信要退出本系统吗?");
-    if (uo_save->ib_enabled()) {
+    // The save button is on through the whole of edit mode: a project opened
+    // for editing and left unchanged is closed without the save question.
+    if (uo_save->ib_enabled() && uo_content->tv_dir->hasUnsavedChanges()) {
         const int answer = ui::messageBox(title, QStringLiteral("您没有保存最新数据，需要存盘吗?"),
                                           ui::Icon::Exclamation, ui::Buttons::YesNo);
         if (answer == 1) {

@@ -79,6 +79,7 @@ void uo_xm_dirtree::of_openxm(const QString &xmId)
             shell::dataWindow(QString::fromLatin1(c.page), QString::fromLatin1(c.control))->retrieve({xmId});
     }
     shell::mainControl<uo_xm_allxm>(QStringLiteral("tv_allxm"))->of_selectcurxm();
+    m_openedContents = projectContents();
 }
 
 QString uo_xm_dirtree::of_getcurxmid()

@@ -246,6 +246,47 @@ bool uo_xm_dirtree::of_savexm()
     return true;
 }
 
+QList<dw::DataWindow *> uo_xm_dirtree::savedControls() const
+{
+    QList<dw::DataWindow *> controls{baseInfo()};
+    if (const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype))
+        for (const kinds::SaveStep &s : kind->saves)
+            controls << controlOf(s.control);
+    return controls;
+}
+
+QList<QStringList> uo_xm_dirtree::projectContents() const
+{
+    // Texts, so that a value written again as it was (a row numbered anew, a
+    // code looked up again) or a null that became empty is no change.
+    QList<QStringList> contents;
+    for (dw::DataWindow *dw : savedControls()) {
+        // The base page holds every project of the year; a save writes the
+        // current one's row.
+        const bool base = contents.isEmpty();
+        const int first = base ? dw->getRow() : 1, last = base ? dw->getRow() : dw->rowCount();
+        QStringList texts;
+        const int columns = dw->dataStore()->columnCount();
+        for (int row = qMax(first, 1); row <= last; ++row)
+            for (int c = 1; c <= columns; ++c)
+                texts << dw->getItemString(row, c);
+        contents << texts;
+    }
+    return contents;
+}
+
+bool uo_xm_dirtree::hasUnsavedChanges() const
+{
+    const dw::DataStore *projects = baseInfo()->dataStore();
+    for (int row = 1; row <= projects->rowCount(); ++row)
+        if (projects->getRowStatus(row) == dw::RowStatus::NewModified)
+            return true; // a new project, not stored yet
+    for (dw::DataWindow *dw : savedControls())
+        if (dw->textPending())
+            return true;
+    return projectContents() != m_openedContents;
+}
+
 bool uo_xm_dirtree::clearProject(const kinds::AwardKind *kind, const QString &id, QList<dw::DataWindow *> &written,
                                  QString &failure)
 {

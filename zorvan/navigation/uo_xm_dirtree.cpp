@@ -8,6 +8,7 @@
 #include "zorvan/kinds/awardkinds.h"
 #include "zorvan/navigation/sections.h"
 #include "zorvan/shell/lookup.h"
+#include "zorvan/startup/guidetexts.h"
 #include "zorvan/startup/w_guide.h"
 
 uo_xm_dirtree::uo_xm_dirtree(QWidget *parent) : TreeView(parent)
@@ -45,6 +46,11 @@ void uo_xm_dirtree::constructor()
         }
         m_opened << guide;
         buildTree(gs_awardtype);
+        // A kind without a guide text would face the user with an empty
+        // guide: the base page is shown instead, as if picked.
+        if (zorvan::guideText(gs_awardtype).isNull())
+            if (const long base = findItemByData(QStringLiteral("BaseInfo")); base != -1)
+                selectItem(base);
     });
 }
 
@@ -121,6 +127,7 @@ void uo_xm_dirtree::buildTree(const QString &kindCode)
             ui::messageBox(QStringLiteral("Sharedata error"), QStringLiteral("Error Sharing to w_estbkg"),
                            ui::Icon::Exclamation, ui::Buttons::OK);
     }
+    m_openedContents = projectContents();
 }
 
 void uo_xm_dirtree::showPage(Window *page)

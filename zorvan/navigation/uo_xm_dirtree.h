@@ -83,6 +83,10 @@ public:
     Q_INVOKABLE virtual int of_deletexm();
     // Enabled of the kind's data pages; the focus back to the page shown.
     Q_INVOKABLE virtual void of_enablesections(bool enabled);
+    // Whether the pages the save writes hold something other than when the
+    // project was opened or last saved (a new project not stored yet, a text
+    // typed and not taken yet): the close asks to save only then.
+    virtual bool hasUnsavedChanges() const;
 
     // Shows a page as the selection does: visible and raised, then the page
     // shown before hidden; iw_current becomes the page.
@@ -116,6 +120,13 @@ private:
                       QString &failure);
     // The project document, after the COMMIT, unless another year holds the id.
     void deleteDocument(const kinds::AwardKind *kind, const QString &id);
+
+    // The data windows the save writes: the base page first.
+    QList<dw::DataWindow *> savedControls() const;
+    // What they hold, as texts: the base page's current row, every row of
+    // the others.
+    QList<QStringList> projectContents() const;
+    QList<QStringList> m_openedContents; // as the project was opened or saved
 
     QList<QPointer<Window>> m_opened; // by the constructor event
 };

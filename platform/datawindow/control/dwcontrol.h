@@ -109,6 +109,9 @@ public:
     // Takes the edit text into the current item: conversion, validation rule,
     // itemchanged, itemerror. 1, or -1 when the text is refused.
     int acceptText();
+    // Whether the current cell's editor holds a text typed and not taken yet
+    // that differs from the cell's.
+    bool textPending() const;
 
     // --- Scrolling ---------------------------------------------------------------------
     // Each makes the row current and shows it; the row shown first, or -1.
@@ -224,6 +227,8 @@ private:
     // the control was hidden (a routine writes into it or focuses it).
     void ensureEditor();
     void loadEditorText();
+    // The text an editor of the cell starts with.
+    QString editorTextOf(int row, int column) const;
     void placeEditorAndOverlays();
     void ensureRowVisible(int row);
     int rowTop(int row) const;

@@ -290,15 +290,24 @@ void DataWindow::loadEditorText()
 {
     if (!d->editor)
         return;
-    const int row = d->editorRow, column = d->editorColumn;
+    d->editor->setText(editorTextOf(d->editorRow, d->editorColumn), false);
+}
+
+QString DataWindow::editorTextOf(int row, int column) const
+{
     const QString style = d->store->column(column).editStyle().toLower();
-    QString text;
     if (style == QLatin1String("checkbox") || style == QLatin1String("radiobuttons") || style == QLatin1String("ddlb")
         || style == QLatin1String("dddw"))
-        text = d->store->getItemString(row, column);
-    else
-        text = d->store->editText(row, column);
-    d->editor->setText(text, false);
+        return d->store->getItemString(row, column);
+    return d->store->editText(row, column);
+}
+
+bool DataWindow::textPending() const
+{
+    if (!d->editor || !d->editor->isModified())
+        return false;
+    const int row = d->editorRow, column = d->editorColumn;
+    return row >= 1 && row <= rowCount() && d->editor->text() != editorTextOf(row, column);
 }
 
 void DataWindow::placeEditorAndOverlays()

@@ -105,7 +105,11 @@ TEST_F(DataStoreTest, EditMaskYearMonthGivesADateAndFormatsShowIt)
     ds.setItem(1, 4, 2);
     EXPECT_EQ(ds.displayText(1, 4), QStringLiteral("二"));
     // NilIsNull: an empty text is NULL; without it an empty text stays text.
+    // Empty is blanks only: tabs and full-width blanks were typed.
     EXPECT_TRUE(dw::isNull(ds.textToValue(2, QString(QLatin1String("")), &ok)));
+    EXPECT_TRUE(dw::isNull(ds.textToValue(2, QStringLiteral("  "), &ok)));
+    for (const QString &typed : {QStringLiteral("\u3000\u3000"), QStringLiteral("\t")})
+        EXPECT_EQ(ds.textToValue(2, typed, &ok), QVariant(typed));
     EXPECT_EQ(ds.modify(QStringLiteral("name.Edit.NilIsNull=No")), QString());
     EXPECT_EQ(ds.textToValue(2, QString(QLatin1String("")), &ok), QVariant(QString(QLatin1String(""))));
 }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -88,4 +89,48 @@ TEST_F(PrintMsgTest, ClosedOtherwiseIsCancelledAndEveryOpeningStartsAgain)
     EXPECT_EQ(gs_printchoice, QStringLiteral("10"));
     openAndAct([](w_print_msg *w) { w->close(); }); // the window's close box
     EXPECT_EQ(gs_printchoice, QStringLiteral("00"));
+}
+
+// The keys start at the first choice (print), not on the blank-form box; Enter
+// is OK from the choices, Escape Cancel; a focused button takes Enter itself.
+TEST_F(PrintMsgTest, EnterIsOkEscapeIsCancel)
+{
+    openAndAct([](w_print_msg *w) {
+        EXPECT_EQ(w->focusWidget(), w->rb_print);
+        w->cb_cancle->click();
+    });
+    const struct
+    {
+        const char *what;
+        std::function<QWidget *(w_print_msg *)> at;
+        Qt::Key key;
+        const char *code;
+    } cases[] = {
+        {"Enter on print", [](w_print_msg *w) { return w->rb_print; }, Qt::Key_Return, "11"},
+        {"keypad Enter on the blank-form box, checked",
+         [](w_print_msg *w) {
+             w->cbx_bktable->setChecked(true);
+             return w->cbx_bktable;
+         },
+         Qt::Key_Enter, "10"},
+        {"Enter on preview",
+         [](w_print_msg *w) {
+             w->rb_prieve->setChecked(true);
+             return w->rb_prieve;
+         },
+         Qt::Key_Return, "21"},
+        {"Enter on Cancel", [](w_print_msg *w) { return w->cb_cancle; }, Qt::Key_Return, "00"},
+        {"Escape", [](w_print_msg *w) { return w->rb_print; }, Qt::Key_Escape, "00"},
+    };
+    for (const auto &c : cases) {
+        gs_printchoice = QStringLiteral("99");
+        openAndAct([&](w_print_msg *w) {
+            QTest::keyClick(c.at(w), c.key);
+            if (!w->isClosed()) {
+                ADD_FAILURE() << c.what << ": the window stayed open";
+                w->close();
+            }
+        });
+        EXPECT_EQ(gs_printchoice, QString::fromLatin1(c.code)) << c.what;
+    }
 }

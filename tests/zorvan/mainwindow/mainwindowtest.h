@@ -51,6 +51,7 @@ class ScriptedTree : public uo_xm_dirtree
 {
 public:
     bool saveResult = true;
+    bool changed = true;
     int deleteResult = 0;
     QStringList calls;
     std::function<dw::DataWindow *()> projects;
@@ -85,6 +86,7 @@ public:
         calls << QStringLiteral("savexm");
         return saveResult;
     }
+    bool hasUnsavedChanges() const override { return changed; }
     int of_deletexm() override
     {
         calls << QStringLiteral("deletexm");

@@ -75,17 +75,28 @@ TEST_F(ListStep, AFailingEntryStopsTheTurnOnItsRow)
 }
 
 // A single entry whose name is only full-width blanks was typed: the turn
-// checks it, and the check finds the name blank.
+// checks it, and the check finds the name blank, whether the name was taken
+// or still stands in its cell (the turner takes no focus, so a click on it
+// leaves the text there, as a click on 检查 does not).
 TEST_F(ListStep, AFullWidthBlankNameIsCheckedNotTakenAsUntouched)
 {
-    w_finishman *list = openList({QStringLiteral("\u3000\u3000")});
-    ASSERT_EQ(list->dw_work->rowCount(), 1);
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "still in its cell" : "taken");
+        w_finishman *list = openList({typed ? QVariant() : QVariant(QStringLiteral("\u3000\u3000"))});
+        ASSERT_EQ(list->dw_work->rowCount(), 1);
+        if (typed) {
+            list->dw_work->setColumn(QStringLiteral("ry_name"));
+            list->dw_work->setText(QStringLiteral("\u3000\u3000"));
+        }
 
-    ui::script::clear();
-    turner->ue_nextpage();
-    EXPECT_EQ(boxTexts().size(), 1);
-    EXPECT_TRUE(boxTexts().value(0).contains(QStringLiteral("''必须填写!")));
-    EXPECT_EQ(main->uo_content->tv_dir->iw_current.data(), list);
+        ui::script::clear();
+        // Leaving the list would look for the next page, which this test has not.
+        EXPECT_NO_THROW(turner->ue_nextpage()) << "the turn left the list";
+        EXPECT_EQ(boxTexts(), QStringList({QStringLiteral("'姓名''必须填写!")}));
+        EXPECT_EQ(main->uo_content->tv_dir->iw_current.data(), list);
+        TearDown();
+        SetUp();
+    }
 }
 
 #include "test_liststep.moc"

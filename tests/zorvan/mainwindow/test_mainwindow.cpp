@@ -541,27 +541,32 @@ TEST_F(MainWindow, CloseQuestions)
     const struct
     {
         const char *what;
-        bool unsaved, saveWorks;
+        bool unsaved, changed, saveWorks;
         QList<int> answers;
         QStringList asked;
         bool closes;
     } cases[] = {
-        {"nothing unsaved, yes", false, true, {1}, {"您确信要退出本系统吗?"}, true},
-        {"nothing unsaved, no", false, true, {2}, {"您确信要退出本系统吗?"}, false},
+        {"nothing unsaved, yes", false, true, true, {1}, {"您确信要退出本系统吗?"}, true},
+        {"nothing unsaved, no", false, true, true, {2}, {"您确信要退出本系统吗?"}, false},
+        // Edit mode with nothing changed: no save question.
+        {"edited, nothing changed", true, false, true, {1}, {"您确信要退出本系统吗?"}, true},
         {"unsaved, save works, yes",
+         true,
          true,
          true,
          {1, 1},
          {"您没有保存最新数据，需要存盘吗?", "您确信要退出本系统吗?"},
          true},
-        {"unsaved, save fails", true, false, {1}, {"您没有保存最新数据，需要存盘吗?"}, false},
+        {"unsaved, save fails", true, true, false, {1}, {"您没有保存最新数据，需要存盘吗?"}, false},
         {"unsaved, no save, yes",
+         true,
          true,
          true,
          {2, 1},
          {"您没有保存最新数据，需要存盘吗?", "您确信不存盘退出本系统吗?"},
          true},
         {"unsaved, no save, no",
+         true,
          true,
          true,
          {2, 2},
@@ -576,6 +581,7 @@ TEST_F(MainWindow, CloseQuestions)
         if (c.unsaved)
             press(main->uo_edit);
         tree->saveResult = c.saveWorks;
+        tree->changed = c.changed;
         ui::script::clear();
         for (int a : c.answers)
             ui::script::pushAnswer(a);

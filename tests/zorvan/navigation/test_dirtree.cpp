@@ -103,7 +103,9 @@ TEST_F(DirTreeTest, BuildersOfEveryKind)
         EXPECT_EQ(positionOf(*tree(), tree()->il_specadv), c.specadv);
         EXPECT_EQ(tree()->il_finishman == 0, c.finishman == 0);
         EXPECT_EQ(tree()->iw_current.data(), pageOf("w_baseinfo"));
-        EXPECT_EQ(tree()->selectedHandle(), 0); // the builder selects nothing
+        // The builder selects nothing; a kind without a guide text shows
+        // its base page instead (below).
+        EXPECT_EQ(tree()->selectedHandle() == 0, QLatin1String(c.kind) != u"6");
         EXPECT_TRUE(windows::var<w_guide>());
         EXPECT_TRUE(ui::script::boxes().isEmpty());
         TearDown();
@@ -242,6 +244,24 @@ TEST_F(DirTreeTest, NoPageIsShownOnceTheTreeIsBuilt)
             visible << p;
     EXPECT_EQ(visible.join(u',').toStdString(), "");
     EXPECT_EQ(tree()->iw_current.data(), pageOf("w_baseinfo"));
+}
+
+// Kind 6 has no guide text: at log-in the page area shows the base page, as
+// if its item were picked, not the guide's heading over an empty text.
+TEST_F(DirTreeTest, AKindWithoutGuideTextShowsTheBasePage)
+{
+    build(QStringLiteral("6"));
+    Window *base = pageOf("w_baseinfo");
+    EXPECT_TRUE(base->isVisible());
+    EXPECT_EQ(tree()->iw_current.data(), base);
+    TreeView::TreeViewItem item;
+    ASSERT_EQ(tree()->getItem(tree()->selectedHandle(), item), 1);
+    EXPECT_EQ(item.data.toString(), QStringLiteral("BaseInfo"));
+    QStringList visible;
+    for (const QString &p : opened)
+        if (windows::find(p)->isVisible())
+            visible << p;
+    EXPECT_EQ(visible, QStringList({QStringLiteral("w_baseinfo")}));
 }
 
 TEST_F(DirTreeTest, OpenRetrievesThePagesOfTheKind)

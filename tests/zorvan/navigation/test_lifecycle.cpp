@@ -7,6 +7,7 @@
 
 #include "pubqeld/database/yeartables.h"
 #include "pubqeld/services/projectdoc.h"
+#include "zorvan/lists/listpage.h"
 #include "zorvan/navigation/sections.h"
 
 #include <QFileInfo>
@@ -402,6 +403,97 @@ TEST_F(LifecycleTest, NewProjectStopsWhenTheSaveRefuses)
     EXPECT_EQ(dwOf("w_baseinfo")->rowCount(), 1);
     EXPECT_EQ(tree()->is_xmid, QStringLiteral("P1"));
     EXPECT_EQ(ui::script::boxes().size(), 1);
+}
+
+// ---- unsaved changes -------------------------------------------------------------------
+
+// What the close's save question asks about: what changed since the project
+// was opened or saved. Values written again as they were (the awards grid
+// numbered anew at every read, codes looked up again by the check) and the
+// blank rows the pages add are no change; a value changed, a text typed and
+// not taken yet, a list entry deleted (sent uncommitted), a new project are.
+TEST_F(LifecycleTest, UnsavedChangesAreWhatChangedSinceOpenOrSave)
+{
+    const auto name = [this](const QString &v) { dwOf("w_baseinfo")->setItem(1, "xm_name", v); };
+    const struct
+    {
+        const char *what;
+        std::function<void()> act;
+        bool changed;
+    } cases[] = {
+        {"opened", [] {}, false},
+        {"checked", [this] { EXPECT_TRUE(tree()->of_checkxm()); }, false},
+        {"a value written as it was", [&] { name(QStringLiteral("甲")); }, false},
+        {"a value changed", [&] { name(QStringLiteral("乙")); }, true},
+        {"a value changed and put back",
+         [&] {
+             name(QStringLiteral("乙"));
+             name(QStringLiteral("甲"));
+         },
+         false},
+        {"a text typed, not taken",
+         [this] {
+             dw::DataWindow *base = dwOf("w_baseinfo");
+             base->setColumn(QStringLiteral("xm_name"));
+             base->setText(QStringLiteral("乙"));
+         },
+         true},
+        {"a list entry deleted",
+         [this] {
+             ui::script::pushAnswer(1);
+             auto *men = qobject_cast<lists::ListPage *>(pageOf("w_finishman"));
+             men->dw_work->setRow(2);
+             men->cb_delete_clicked();
+             EXPECT_EQ(men->dw_work->rowCount(), 1);
+         },
+         true},
+        {"a new project", [this] { tree()->of_newxm(); }, true},
+        {"saved",
+         [&] {
+             name(QStringLiteral("乙"));
+             EXPECT_TRUE(tree()->of_savexm());
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+        for (int n : {1, 2})
+            sql(QStringLiteral("INSERT INTO T_RY_FINISHMAN%Y (XM_ID, RY_NO, RY_NAME) VALUES ('P1', ?, ?)"),
+                {n, QStringLiteral("人%1").arg(n)});
+        build(QStringLiteral("4"));
+        tree()->of_openxm(QStringLiteral("P1"));
+        c.act();
+        EXPECT_EQ(tree()->hasUnsavedChanges(), c.changed);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Kind 6, a project opened for editing and left as it was (its lists hold
+// only the blank first rows the pages add): the close asks only whether to
+// quit; a changed value asks to save first.
+TEST_F(LifecycleTest, CloseAsksToSaveOnlyAfterAChange)
+{
+    start(6);
+    addProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+    build(QStringLiteral("6"));
+    tree()->of_openxm(QStringLiteral("P1"));
+    main->editClicked();
+    const QString save = QStringLiteral("您没有保存最新数据，需要存盘吗?");
+    const QString quit = QStringLiteral("您确信要退出本系统吗?");
+
+    ui::script::clear();
+    ui::script::pushAnswer(2); // stay
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(boxTexts(), QStringList({quit}));
+
+    dwOf("w_baseinfo")->setItem(1, "xm_pno", QStringLiteral("zz"));
+    ui::script::clear();
+    ui::script::pushAnswer(2); // no save
+    ui::script::pushAnswer(2); // stay
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(boxTexts(), QStringList({save, QStringLiteral("您确信不存盘退出本系统吗?")}));
 }
 
 // ---- delete ---------------------------------------------------------------------------
