@@ -25,10 +25,20 @@ seeded="$data/.seeded"
 # last build (adding or removing a file changes its folder's time), or the
 # machine's packages did (dpkg rewrites its status file at every install and
 # removal: a package of deps.sh may be gone, the compiler or Qt may be new).
+# Hidden files and folders (.git) are left out, as is the build. The walk is
+# bash's own: starting find took longer than the walk.
 stale() {
   [ -f "$built" ] && [ -x "$build/zorvan/zorvan" ] || return 0
   [ /var/lib/dpkg/status -nt "$built" ] && return 0
-  [ -n "$(find "$top" -mindepth 1 \( -name '.*' -o -path "$build" \) -prune -o -newer "$built" -print -quit)" ]
+  local entry file
+  shopt -s globstar nullglob
+  for entry in "$top"/*; do
+    [ "$entry" != "$build" ] || continue
+    for file in "$entry" "$entry"/**; do
+      [ "$file" -nt "$built" ] && return 0
+    done
+  done
+  return 1
 }
 
 if stale; then
