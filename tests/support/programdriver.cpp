@@ -1,5 +1,7 @@
 #include "support/programdriver.h"
 
+#include "platform/os/workwatch.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -255,6 +257,17 @@ bool ProgramDriver::waitBox(const QString &text, int timeoutMs)
             return false;
         readAvailable(50);
     }
+}
+
+bool ProgramDriver::waitWhileWorking(const std::function<bool()> &done, int stallMs)
+{
+    ossys::WorkWatch watch(m_process.processId(), stallMs);
+    while (!done()) {
+        if (!running() || !watch.working())
+            return false;
+        QThread::msleep(500);
+    }
+    return true;
 }
 
 int ProgramDriver::waitExit(int timeoutMs)
