@@ -262,10 +262,21 @@ bool ProgramDriver::waitBox(const QString &text, int timeoutMs)
 bool ProgramDriver::waitWhileWorking(const std::function<bool()> &done, int stallMs)
 {
     ossys::WorkWatch watch(m_process.processId(), stallMs);
+    QElapsedTimer sinceLook;
+    sinceLook.start();
     while (!done()) {
-        if (!running() || !watch.working())
+        if (!running())
             return false;
-        QThread::msleep(500);
+        // What the program reports meanwhile (its boxes) is taken in as it comes.
+        if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
+            readAvailable(100);
+        else
+            QThread::msleep(100);
+        if (sinceLook.elapsed() >= 500) {
+            if (!watch.working())
+                return false;
+            sinceLook.restart();
+        }
     }
     return true;
 }
