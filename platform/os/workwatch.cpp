@@ -9,6 +9,11 @@
 
 namespace ossys {
 
+namespace {
+
+// The processor time, in clock ticks, used by a process and every process
+// below it, with what their ended children used as far as they were waited for
+// (read from /proc); 0 when the process is gone.
 qint64 processTreeTicks(qint64 pid)
 {
     if (pid <= 0)
@@ -40,6 +45,8 @@ qint64 processTreeTicks(qint64 pid)
     }
     return sum;
 }
+
+} // namespace
 
 WorkWatch::WorkWatch(qint64 pid, int stallMs) : m_pid(pid), m_stallMs(stallMs), m_ticks(processTreeTicks(pid))
 {

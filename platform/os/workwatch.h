@@ -9,11 +9,6 @@
 
 namespace ossys {
 
-// The processor time, in clock ticks, used by a process and every process
-// below it, with what their ended children used as far as they were waited for
-// (read from /proc); 0 when the process is gone.
-qint64 processTreeTicks(qint64 pid);
-
 class WorkWatch
 {
 public:
