@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds into ./build: everything, or the targets named
 # (./scripts/run.sh names "program"). The run and the test command share this
-# build with the same flags; the test command then fails on kept warnings.
+# build with the same flags; a full build (the test command's) ends with a
+# check that fails on the warnings its compiles kept (no_warnings).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
