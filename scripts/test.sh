@@ -2,8 +2,9 @@
 # Builds and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Warnings are errors here; the run command keeps them warnings.
-TESSALY_WERROR=ON bash scripts/build.sh
+# The full build fails on a compiler warning (its last step, no_warnings), also
+# on one kept from the run command's build; the run command builds less.
+bash scripts/build.sh
 cd build
 rc=0
 ctest --output-on-failure --parallel "$(nproc)" --label-exclude desktop "$@" || rc=$?

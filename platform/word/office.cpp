@@ -1,6 +1,7 @@
 #include "platform/word/office.h"
 
 #include "platform/core/logging.h"
+#include "platform/os/workwatch.h"
 #include "platform/registry/settings.h"
 #include "platform/word/xml.h"
 
@@ -30,7 +31,7 @@ QString profileFolder()
     return base + QStringLiteral("/tessaly/office-profile");
 }
 
-QString convert(const QString &input, const QString &format, const QString &outDir, int timeoutMs)
+QString convert(const QString &input, const QString &format, const QString &outDir)
 {
     const QString program = officeProgram();
     if (program.isEmpty())
@@ -53,10 +54,15 @@ QString convert(const QString &input, const QString &format, const QString &outD
     p.start(program, args);
     if (!p.waitForStarted(30000))
         fail(QStringLiteral("无法启动 LibreOffice：%1").arg(p.errorString()));
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(5000);
-        fail(QStringLiteral("LibreOffice 转换文档超时"));
+    // A conversion takes what it takes on a busy machine (a page took 45 s
+    // under a load of 36): LibreOffice is stopped only once it stopped working.
+    ossys::WorkWatch watch(p.processId());
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(1000)) {
+        if (!watch.working()) {
+            p.kill();
+            p.waitForFinished(5000);
+            fail(QStringLiteral("LibreOffice 转换文档超时"));
+        }
     }
     const QString output = outDir + QLatin1Char('/') + QFileInfo(input).completeBaseName() + QLatin1Char('.') + format;
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || QFileInfo(output).size() <= 0) {

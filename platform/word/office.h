@@ -15,8 +15,9 @@ QString officeProgram();
 QString profileFolder();
 
 // Converts input into outDir; format is "pdf" or "docx". Returns the path of
-// the converted file.
-QString convert(const QString &input, const QString &format, const QString &outDir, int timeoutMs = 180000);
+// the converted file. Waits for LibreOffice as long as it works
+// (ossys::WorkWatch), however long that takes on a busy machine.
+QString convert(const QString &input, const QString &format, const QString &outDir);
 
 // Hands path to the word processor (the setting commands/word_processor;
 // empty: LibreOffice Writer when installed, else the desktop opener). Returns

@@ -88,6 +88,10 @@ void TessalyTest::TearDown()
 
 bool canMakeAndReadPdf()
 {
+    // Under ctest the tests that start LibreOffice take the office lock one at
+    // a time; the others are told "none".
+    if (qgetenv("TESSALY_OFFICE_LOCK") == "none")
+        ADD_FAILURE() << "a test that starts LibreOffice must be named among the office tests of tests/CMakeLists.txt";
     return !word::office::officeProgram().isEmpty()
            && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }

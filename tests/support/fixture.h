@@ -36,7 +36,8 @@ private:
 };
 
 // LibreOffice and pdftotext are both installed: a test can make a PDF and
-// read its text.
+// read its text. Every test that starts LibreOffice asks it first; under ctest
+// it fails a test not listed among the office tests (tests/CMakeLists.txt).
 bool canMakeAndReadPdf();
 
 class TessalyTest : public ::testing::Test

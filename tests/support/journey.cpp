@@ -305,7 +305,7 @@ QString JourneyTest::pdfText(const QString &pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
+    p.waitForFinished(-1);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -336,10 +336,15 @@ QString recordPrintsIn(const TestEnvironment &env)
                : QString();
 }
 
+bool waitHandedOver(ProgramDriver &p, const QString &file)
+{
+    return p.waitWhileWorking([&] { return QFileInfo::exists(file); });
+}
+
 bool printFilledForm(ProgramDriver &p, const QString &printed, const QString &keepAs)
 {
     QFile::remove(printed);
-    if (!printFilledForm(p) || !QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 120000))
+    if (!printFilledForm(p) || !waitHandedOver(p, printed))
         return false;
     QFile::remove(keepAs);
     return QFile::rename(printed, keepAs);
@@ -478,8 +483,7 @@ QString recordShows(const TestEnvironment &env)
 QString showFilledForm(ProgramDriver &p, const TestEnvironment &env, const QString &shown)
 {
     QFile::remove(shown);
-    if (!tool(p, "uo_printer") || !choosePrint(p, true, false)
-        || !QTest::qWaitFor([&] { return QFileInfo::exists(shown); }, 30000))
+    if (!tool(p, "uo_printer") || !choosePrint(p, true, false) || !waitHandedOver(p, shown))
         return {};
     return QFileInfo(TestEnvironment::readText(env.root() + QStringLiteral("/shown.txt"))).fileName();
 }

@@ -112,6 +112,12 @@ private:
 // be written). The settings written are those of the environment in force.
 QString recordPrintsIn(const TestEnvironment &env);
 
+// Waits for a file the program writes or has written through its commands
+// (the PDF handed to the print command, the document handed to the word
+// processor), for as long as the program works towards it: a conversion on a
+// busy machine takes what it takes.
+bool waitHandedOver(ProgramDriver &p, const QString &file);
+
 // Prints the current project's filled form through the print button (the
 // blank-form box left clear) and moves the recorded PDF to keepAs.
 bool printFilledForm(ProgramDriver &p, const QString &printed, const QString &keepAs);

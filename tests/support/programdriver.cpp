@@ -1,5 +1,7 @@
 #include "support/programdriver.h"
 
+#include "platform/os/workwatch.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -262,6 +264,28 @@ bool ProgramDriver::waitBox(const QString &text, int timeoutMs)
             return false;
         readAvailable(50);
     }
+}
+
+bool ProgramDriver::waitWhileWorking(const std::function<bool()> &done, int stallMs)
+{
+    ossys::WorkWatch watch(m_process.processId(), stallMs);
+    QElapsedTimer sinceLook;
+    sinceLook.start();
+    while (!done()) {
+        if (!running())
+            return false;
+        // What the program reports meanwhile (its boxes) is taken in as it comes.
+        if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
+            readAvailable(100);
+        else
+            QThread::msleep(100);
+        if (sinceLook.elapsed() >= 500) {
+            if (!watch.working())
+                return false;
+            sinceLook.restart();
+        }
+    }
+    return true;
 }
 
 int ProgramDriver::waitExit(int timeoutMs)

@@ -69,6 +69,12 @@ public:
     QStringList shownWindows();
     // Waits until a box with this text has been reported; false on time-out.
     bool waitBox(const QString &text, int timeoutMs = 10000);
+    // Waits until done() holds for as long as the program works towards it:
+    // while it runs and, with the processes it started (LibreOffice, the print
+    // command), keeps using the processor (ossys::WorkWatch). False when it
+    // ended or stalled (a box waiting for an answer, a hung conversion). No
+    // clock bounds it: on a busy machine the work only takes longer.
+    bool waitWhileWorking(const std::function<bool()> &done, int stallMs = 60000);
     // Waits for the program to end: its exit code, or -1 when it crashed or
     // did not end in time (it is then killed).
     int waitExit(int timeoutMs = 15000);

@@ -163,8 +163,7 @@ TEST_P(JourneyPrint, TheFilledFormPrintsTheProjectDocumentAsWritten)
 
     // The filled form: "print", the blank-form box left clear.
     ASSERT_TRUE(printFilledForm(p));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 120000))
-        << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(waitHandedOver(p, printed)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
     const QString text = pdfText(printed);
     const QString title = kind() == 1   ? QStringLiteral("国家最高科学技术奖推荐书")
                           : kind() == 5 ? QStringLiteral("中华人民共和国国际科学技术合作奖推荐书")

@@ -391,8 +391,7 @@ TEST_P(JourneyBook, TheBookWrittenInTheWordProcessorPrintsAsWritten)
                     .value(QStringLiteral("ok"))
                     .toBool());
     ASSERT_TRUE(p.click(QStringLiteral("w_specbook"), QStringLiteral("pb_wordedit")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(noted); }, 20000))
-        << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(waitHandedOver(p, noted)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
     // The project's own document, nothing else.
     const QString handed = TestEnvironment::readText(noted).trimmed();
     const QDir dat(env->installFolder() + QStringLiteral("/DAT"));
@@ -404,8 +403,7 @@ TEST_P(JourneyBook, TheBookWrittenInTheWordProcessorPrintsAsWritten)
     const QString words = QStringLiteral("被推荐人的主要贡献 %1").arg(number.input);
     ASSERT_TRUE(writeInto(handed, words));
     ASSERT_TRUE(printFilledForm(p));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 120000))
-        << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(waitHandedOver(p, printed)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(pdfText(printed).contains(words)) << pdfText(printed).toStdString();
     for (const QString &box : boxTexts(p))
         EXPECT_FALSE(box.startsWith(QStringLiteral("项目文档不存在"))) << box.toStdString();

@@ -321,7 +321,7 @@ QString JourneyGenerated::print(ProgramDriver &p, const QString &pdf, bool blank
         ADD_FAILURE() << "the print options could not be answered";
         return {};
     }
-    if (!QTest::qWaitFor([&] { return QFileInfo::exists(pdf); }, 120000)) {
+    if (!waitHandedOver(p, pdf)) {
         ADD_FAILURE() << "nothing printed: " << boxTexts(p).join(QLatin1Char('|')).toStdString();
         return {};
     }

@@ -113,7 +113,7 @@ TEST_F(MainWindowEndToEnd, LogInUseTheToolbarPrintABlankFormAndQuit)
     ASSERT_TRUE(p.click(QStringLiteral("w_print_msg"), QStringLiteral("rb_print")));
     ASSERT_TRUE(p.click(QStringLiteral("w_print_msg"), QStringLiteral("cbx_bktable")));
     ASSERT_TRUE(p.click(QStringLiteral("w_print_msg"), QStringLiteral("cb_ok")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(printed); }, 60000));
+    EXPECT_TRUE(p.waitWhileWorking([&] { return QFileInfo::exists(printed); }));
     EXPECT_TRUE(boxTexts(p).contains(
         QStringLiteral("说明：生成的推荐书文档仅供浏览、打印用，\n如果要对填写内容进行修改，须返回系统中进\n行！")));
 

@@ -187,7 +187,7 @@ protected:
                 return QString();
             QProcess p;
             p.start(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
-            p.waitForFinished(60000);
+            p.waitForFinished(-1);
             // The PDF's text puts spaces between scripts: compare without them.
             return QString::fromUtf8(p.readAllStandardOutput()).remove(QLatin1Char(' '));
         }
