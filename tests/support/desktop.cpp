@@ -595,6 +595,17 @@ bool DesktopTest::waitSettled(ProgramDriver &p, int timeoutMs)
         timeoutMs);
 }
 
+bool DesktopTest::waitActive(ProgramDriver &p, const QString &window, int timeoutMs)
+{
+    return DesktopSession::waitFor(
+        [&] {
+            const unsigned long id = DesktopSession::windowId(p, window);
+            return id != 0 && desk->activeWindow() == id
+                   && p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() == window;
+        },
+        timeoutMs);
+}
+
 bool DesktopTest::waitReaches(ProgramDriver &p, const QPoint &at, const QString &window, const QString &path,
                               int timeoutMs)
 {

@@ -151,6 +151,9 @@ protected:
     // Waits until the X server and Qt agree on the active window, one of the
     // program's.
     bool waitSettled(ProgramDriver &p, int timeoutMs = 5000);
+    // Waits until the X server's active window is the program's top-level
+    // window `window`, and Qt's too.
+    bool waitActive(ProgramDriver &p, const QString &window, int timeoutMs = 5000);
     // Waits until a click at this point reaches the control (see reaches()):
     // a window just shown, raised or uncovered is on the screen.
     bool waitReaches(ProgramDriver &p, const QPoint &at, const QString &window, const QString &path = {},
