@@ -108,9 +108,10 @@ TEST_F(DriverTest, WindowInsideItsOwnerFoundAndShownAtItsPlace)
     QWidget owner;
     owner.setObjectName(QStringLiteral("w_owner"));
     owner.setGeometry(0, 0, 400, 300);
-    auto *page = new Window(&owner);
+    auto *page = new Window;
     page->setObjectName(QStringLiteral("w_page"));
     page->setGeometry(100, 100, 200, 100);
+    page->placeInside(&owner);
     auto *field = new QWidget(page);
     field->setObjectName(QStringLiteral("dw_work"));
     field->setGeometry(10, 10, 50, 20);

@@ -275,7 +275,11 @@ TEST_F(PageChain, TurnerLiesInsideTheMainWindowAboveThePages)
                 return w;
         return static_cast<QWidget *>(nullptr);
     };
+    // A page raised stays under the turner; one put over it some other way is
+    // under it again at the next tick.
     page->raise();
+    EXPECT_EQ(topChild(), turner);
+    turner->stackUnder(page);
     ASSERT_EQ(topChild(), page);
     turner->hide();
     turner->timer();
