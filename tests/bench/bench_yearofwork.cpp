@@ -27,6 +27,8 @@
 // --year), so that one year's caches and memory do not reach the other's.
 // TESSALY_BENCH_WINDOWS=1 lists the windows shown before the switches.
 // TESSALY_BENCH_PAINTS=1 lists what each opening painted.
+// TESSALY_BENCH_PLATFORM=xcb runs the side-by-side years on the X server of
+// $DISPLAY instead of the offscreen platform: the windows are real ones.
 
 #include "bench/quick.h"
 #include "platform/word/docxbuilder.h"
@@ -1000,7 +1002,8 @@ int runYear(int projects, int runs, bool print)
 int main(int argc, char **argv)
 {
     if (argc > 2 && QByteArray(argv[1]) == "--serve") {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QByteArray platform = qgetenv("TESSALY_BENCH_PLATFORM");
+        qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
         QApplication app(argc, argv);
         const int rc = serveYear(atoi(argv[2]));
         std::fflush(stdout);
