@@ -27,6 +27,9 @@
 // --year), so that one year's caches and memory do not reach the other's.
 // TESSALY_BENCH_WINDOWS=1 lists the windows shown before the switches.
 // TESSALY_BENCH_PAINTS=1 lists what each opening painted.
+// TESSALY_BENCH_AGAINST=<another build's bench_yearofwork> serves the
+// second side-by-side year from that build: two builds, the same rounds
+// (give both years the same size: --side-by-side 21 1000 1000).
 // TESSALY_BENCH_PLATFORM=xcb runs the side-by-side years on the X server of
 // $DISPLAY instead of the offscreen platform: the windows are real ones.
 
@@ -808,10 +811,10 @@ int serveYear(int projects)
 }
 
 // Starts a year that answers commands; false when it did not get ready.
-bool startServer(QProcess &p, int projects)
+bool startServer(QProcess &p, int projects, const QString &program)
 {
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve"), QString::number(projects)});
+    p.start(program, {QStringLiteral("--serve"), QString::number(projects)});
     while (p.waitForReadyRead(-1) || p.canReadLine()) {
         while (p.canReadLine())
             if (p.readLine().trimmed() == "READY")
@@ -846,14 +849,16 @@ QString range(QList<double> v, const char *format)
 int sideBySide(int rounds, int small, int large)
 {
     QProcess a, b;
-    if (!startServer(a, small) || !startServer(b, large)) {
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString other = qEnvironmentVariable("TESSALY_BENCH_AGAINST", self);
+    if (!startServer(a, small, self) || !startServer(b, large, other)) {
         std::fprintf(stderr, "a year could not be made\n");
         return 1;
     }
     // The first of each fills the caches.
     ask(a, "save"), ask(b, "save"), ask(a, "open"), ask(b, "open"), ask(a, "bare"), ask(b, "bare");
     QList<double> saveA, saveB, saveRatio, cpuA, cpuB, cpuRatio, openA, openB, bareA, bareB, openRatioA, openRatioB;
-    QList<double> retrA, retrB, retrRatioA, retrRatioB, countA, countB;
+    QList<double> retrA, retrB, retrRatioA, retrRatioB, countA, countB, openRatio;
     for (int r = 0; r < rounds; ++r) {
         // Who goes first alternates from round to round. The bare SELECTs of
         // an opening run after the other year's opening, as the opening ran
@@ -877,11 +882,13 @@ int sideBySide(int rounds, int small, int large)
         openA << oa[0], openB << ob[0], bareA << ba[0], bareB << bb[0];
         openRatioA << oa[0] / ba[0], openRatioB << ob[0] / bb[0];
         retrA << ba[1], retrB << bb[1], retrRatioA << oa[0] / ba[1], retrRatioB << ob[0] / bb[1];
-        countA << oa[1], countB << ob[1];
+        countA << oa[1], countB << ob[1], openRatio << ob[0] / oa[0];
     }
     a.closeWriteChannel(), b.closeWriteChannel();
     a.waitForFinished(-1), b.waitForFinished(-1);
     std::printf("side by side, %d interleaved rounds (medians, min to max)\n", rounds);
+    if (other != self)
+        std::printf("first year: this build; second year: %s\n", qPrintable(other));
     std::printf("| save of one changed text | %d projects %s ms | %d projects %s ms | ratio %s |\n", small,
                 qPrintable(range(saveA, "%.1f")), large, qPrintable(range(saveB, "%.1f")),
                 qPrintable(range(saveRatio, "%.2f")));
@@ -890,6 +897,8 @@ int sideBySide(int rounds, int small, int large)
                 qPrintable(range(cpuRatio, "%.2f")));
     std::printf("| open a project from the list | %d projects %s ms | %d projects %s ms |\n", small,
                 qPrintable(range(openA, "%.1f")), large, qPrintable(range(openB, "%.1f")));
+    std::printf("| the opening, second year against first, per round | ratio %s |\n",
+                qPrintable(range(openRatio, "%.2f")));
     std::printf(
         "| every SELECT it ran, through bare Qt SQL | %d projects %s ms (%s statements) | %d projects %s ms (%s "
         "statements) |\n",
