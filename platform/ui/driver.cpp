@@ -539,6 +539,10 @@ private:
         } else if (cmd == QLatin1String("get")) {
             if (QWidget *w = findControl(req, &error)) {
                 QJsonObject o = describe(w);
+                // A place inside a viewport, on the screen.
+                const auto onScreen = [](const QWidget *viewport, const QRect &r) {
+                    return rectJson(QRect(viewport->mapToGlobal(r.topLeft()), r.size()));
+                };
                 auto *d = qobject_cast<dw::DataWindow *>(w);
                 auto *tree = qobject_cast<QTreeWidget *>(w);
                 if (tree && req.contains(QStringLiteral("item"))) {
@@ -549,8 +553,7 @@ private:
                         return reply(id, false, {}, QStringLiteral("no such item"));
                     const QRect r = tree->visualItemRect(it);
                     if (r.isValid() && tree->viewport()->rect().contains(r))
-                        o.insert(QStringLiteral("cell"),
-                                 rectJson(QRect(tree->viewport()->mapToGlobal(r.topLeft()), r.size())));
+                        o.insert(QStringLiteral("cell"), onScreen(tree->viewport(), r));
                 } else if (d && req.contains(QStringLiteral("row"))) {
                     // One cell's value as the data window holds it.
                     const QJsonValue c = req.value(QStringLiteral("column"));
@@ -566,8 +569,7 @@ private:
                         // The cell's place on the screen, when it is shown.
                         const QRect r = d->cellRect(row, ci);
                         if (r.isValid())
-                            o.insert(QStringLiteral("cell"),
-                                     rectJson(QRect(d->viewport()->mapToGlobal(r.topLeft()), r.size())));
+                            o.insert(QStringLiteral("cell"), onScreen(d->viewport(), r));
                     }
                 } else if (d && req.contains(QStringLiteral("object"))) {
                     // What a text object of the data window shows, and where.
@@ -575,17 +577,7 @@ private:
                     o.insert(QStringLiteral("text"), d->dataStore()->property(object, QStringLiteral("text")));
                     const QRect r = d->objectRect(0, object);
                     if (r.isValid())
-                        o.insert(QStringLiteral("cell"),
-                                 rectJson(QRect(d->viewport()->mapToGlobal(r.topLeft()), r.size())));
-                } else if (auto *tree = qobject_cast<QTreeWidget *>(w); tree && req.contains(QStringLiteral("item"))) {
-                    // A tree item's place on the screen, when it is in sight.
-                    QTreeWidgetItem *it = treeItem(tree, req.value(QStringLiteral("item")).toString());
-                    if (!it)
-                        return reply(id, false, {}, QStringLiteral("no such item"));
-                    const QRect r = tree->visualItemRect(it);
-                    if (r.isValid() && tree->viewport()->rect().intersects(r))
-                        o.insert(QStringLiteral("cell"),
-                                 rectJson(QRect(tree->viewport()->mapToGlobal(r.topLeft()), r.size())));
+                        o.insert(QStringLiteral("cell"), onScreen(d->viewport(), r));
                 }
                 reply(id, true, o);
             } else {
