@@ -75,29 +75,29 @@ void w_helptree_base::resizeEvent(QResizeEvent *e)
         tree->setGeometry(treeArea());
 }
 
-QRect w_helptree_base::placement(const QRect &field, const QRect &available, const QSize &frame, const QSize &margins)
+QRect w_helptree_base::placement(const QRect &field, const QRect &available, const QSize &size)
 {
     // Below the field when the whole popup fits there, else above it when it
     // fits there, else on the roomier side, shortened to the room it has:
     // never over the field being typed into.
     const int roomBelow = available.bottom() + 1 - (field.bottom() + 1);
     const int roomAbove = field.top() - available.top();
-    int height = frame.height();
+    int height = size.height();
     bool below = true;
     if (height > roomBelow) {
         if (height <= roomAbove)
             below = false;
         else {
             below = roomBelow >= roomAbove;
-            height = std::max(below ? roomBelow : roomAbove, margins.height() + 1);
+            height = std::max(below ? roomBelow : roomAbove, 1);
         }
     }
     const int y = below ? field.bottom() + 1 : field.top() - height;
     int x = field.left();
-    if (x + frame.width() > available.right() + 1)
-        x = available.right() + 1 - frame.width();
+    if (x + size.width() > available.right() + 1)
+        x = available.right() + 1 - size.width();
     x = std::max(x, available.left());
-    return QRect(x, y, frame.width(), height);
+    return QRect(x, y, size.width(), height);
 }
 
 void w_helptree_base::placeBeside(QWidget *widget)
@@ -110,7 +110,7 @@ void w_helptree_base::placeBeside(QWidget *widget)
     if (top != this)
         placeInside(top, kLayer);
     const QRect field(widget->mapTo(top, QPoint(0, 0)), widget->size());
-    const QRect at = placement(field, top->rect(), m_clientSize, QSize(0, 0));
+    const QRect at = placement(field, top->rect(), m_clientSize);
     setGeometry(at);
     bringToTop();
 }

@@ -39,10 +39,9 @@ public:
     // main window), on top of the other windows inside it: below the field,
     // or above it when there is no room below; never over it.
     void placeBeside(QWidget *widget);
-    // Where a popup of outer size `frame` goes for a field on the available
-    // area (both in the same coordinates); `margins` is what a frame adds to
-    // the client area. Pure.
-    static QRect placement(const QRect &field, const QRect &available, const QSize &frame, const QSize &margins);
+    // Where a popup of this size goes for a field on the available area (both
+    // in the same coordinates). Pure.
+    static QRect placement(const QRect &field, const QRect &available, const QSize &size);
 
 protected:
     // Its layer among the windows inside the field's window: above the pages

@@ -116,7 +116,7 @@ TEST_F(HelpPage, AColumnTheObjectHidesIsOutOfThePageOrderAndTheRowCheck)
 TEST(HelpPopupPlacement, BelowOrAboveTheFieldNeverOverIt)
 {
     const QRect screen(0, 0, 1024, 768);
-    const QSize popup(320, 420), frame(0, 20);
+    const QSize popup(320, 420);
     struct Case
     {
         QRect field;
@@ -134,7 +134,7 @@ TEST(HelpPopupPlacement, BelowOrAboveTheFieldNeverOverIt)
         {{100, 380, 200, 22}, {100, 0, 320, 380}},
     };
     for (const Case &c : cases) {
-        const QRect at = w_helptree_base::placement(c.field, screen, popup, frame);
+        const QRect at = w_helptree_base::placement(c.field, screen, popup);
         EXPECT_EQ(at, c.expected) << c.field.y();
         EXPECT_FALSE(at.intersects(c.field)) << c.field.y();
         EXPECT_TRUE(screen.contains(at)) << c.field.y();
