@@ -613,11 +613,34 @@ bool PictureButton::eventFilter(QObject *watched, QEvent *event)
             st_name_mousemove(flags, u.x(), u.y());
         return true;
     }
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
+        // The picture and the caption do nothing on a press of their own; it
+        // counts only through the button's capture, taken when the pointer
+        // arrived. A press can come with no move since the capture was taken
+        // away, though: the moves that pile up while the program is busy
+        // reach it merged into the last (off the button and straight back is
+        // then no move at all), and no move comes when a box closes from over
+        // the pointer. The child then
+        // hands the pointer over as that move would have, and the press is
+        // the button's.
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton || ui::captureHolder() == this)
+            return true;
+        QMouseEvent move(QEvent::MouseMove, e->position(), e->scenePosition(), e->globalPosition(), Qt::NoButton,
+                         Qt::NoButton, e->modifiers());
+        eventFilter(watched, &move);
+        if (ui::captureHolder() == this) {
+            const QPointF local = mapFromGlobal(e->globalPosition());
+            QMouseEvent press(QEvent::MouseButtonPress, local, e->scenePosition(), e->globalPosition(), e->button(),
+                              e->buttons(), e->modifiers());
+            QCoreApplication::sendEvent(this, &press);
+        }
+        return true;
+    }
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-        // The picture and the caption do nothing on a press or a release of
-        // their own, and the button must not get it either.
+        // Nor on a release of their own, and the button must not get it
+        // either.
         return true;
     default:
         return QWidget::eventFilter(watched, event);

@@ -187,6 +187,33 @@ TEST_F(PicBtnMouse, ClickedWhereItArrivedThenLeftAndBackOnTheSameChild)
     }
 }
 
+// The capture taken away while the pointer rests on the picture or the
+// caption (a box opened and closed), and no move before the next press (X
+// merged the moves off the button and back): the press hands the pointer over
+// itself and the click counts (it went to the child and was lost).
+TEST_F(PicBtnMouse, PressWithNoMoveSinceTheCaptureWasTakenAway)
+{
+    for (bool onCaption : {true, false}) {
+        clicks = 0;
+        SCOPED_TRACE(onCaption ? "caption" : "picture");
+        auto *b = place<uo_picbtn>();
+        const QPoint at = onCaption ? caption(b) : picture(b);
+        QTest::mouseMove(win(), at);
+        ASSERT_EQ(QWidget::mouseGrabber(), b);
+        QWidget other;
+        ui::setCapture(&other);
+        ui::releaseCapture();
+        ASSERT_EQ(QWidget::mouseGrabber(), nullptr);
+        click(at);
+        flush();
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(border(*b), 1);
+        QTest::mouseMove(win(), away());
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        delete b;
+    }
+}
+
 // The blue variant used to stop reacting to clicks on its picture after the
 // first hover.
 TEST_F(PicBtnMouse, BlueButtonClicksOnItsPictureEveryTime)
