@@ -783,6 +783,14 @@ int serveYear(int projects)
             const auto [ms, cpu] = saveChangedText(y, round);
             std::printf("%.3f %.3f\n", ms, cpu);
         } else if (command == "open") {
+            // The user clicks into the main window, the active window on a
+            // desktop. Offscreen, a window shown takes the activation and
+            // nothing gives it back, so without this the active window before
+            // a click depends on what ran before (a save, the wait window):
+            // the focus moving in an inactive main window repaints nothing,
+            // in the active one it repaints the list and the section tree.
+            y.main->activateWindow();
+            settle();
             long h = items.at((round * 7919 + 3) % items.size());
             if (h == current)
                 h = items.at((round * 7919 + 4) % items.size());
