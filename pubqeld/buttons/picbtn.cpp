@@ -620,9 +620,8 @@ bool PictureButton::eventFilter(QObject *watched, QEvent *event)
         // away, though: the moves that pile up while the program is busy
         // reach it merged into the last (off the button and straight back is
         // then no move at all), and no move comes when a box closes from over
-        // the pointer. The child then
-        // hands the pointer over as that move would have, and the press is
-        // the button's.
+        // the pointer. The child then hands the pointer over as that move
+        // would have, and the press is the button's.
         auto *e = static_cast<QMouseEvent *>(event);
         if (e->button() != Qt::LeftButton || ui::captureHolder() == this)
             return true;
