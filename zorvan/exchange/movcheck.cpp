@@ -195,6 +195,10 @@ QString checkTransferDatabase(const QString &file)
             const schema::Column *c = t.column(r.value(1));
             if (!c || r.value(2).compare(c->declaredType(), Qt::CaseInsensitive) != 0)
                 return QStringLiteral("column %1.%2 differs").arg(t.name, r.value(1));
+            // A generated column (hidden 2 virtual, 3 stored) holds what its
+            // expression makes, not what the package carries.
+            if (r.value(6) != QLatin1String("0"))
+                return QStringLiteral("column %1.%2 is generated (hidden %3)").arg(t.name, r.value(1), r.value(6));
         }
         QStringList rules;
         for (const schema::Column &c : t.columns)

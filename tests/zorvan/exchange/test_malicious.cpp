@@ -176,6 +176,18 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
          changed("DROP TABLE T_NR_STUDYCONT; CREATE TABLE T_NR_STUDYCONT (XM_ID VARCHAR(40) NOT NULL, NR_CONT BLOB,"
                  " rowid INTEGER GENERATED ALWAYS AS (1) VIRTUAL, PRIMARY KEY (XM_ID));"),
          damaged},
+        // A generated column holds what its expression makes, not what the
+        // package carries.
+        {"document column generated and stored",
+         changed("DROP TABLE T_NR_STUDYCONT; CREATE TABLE T_NR_STUDYCONT (XM_ID VARCHAR(40) NOT NULL, NR_CONT BLOB"
+                 " GENERATED ALWAYS AS (x'504b0304') STORED, PRIMARY KEY (XM_ID));"
+                 " INSERT INTO T_NR_STUDYCONT (XM_ID) VALUES ('2004009');"),
+         damaged},
+        {"text column generated",
+         changed("DROP TABLE T_YJ_RECOMADV; CREATE TABLE T_YJ_RECOMADV (XM_ID VARCHAR(40) NOT NULL, XX_RECOMADV"
+                 " VARCHAR(2000) GENERATED ALWAYS AS ('推荐') VIRTUAL, PRIMARY KEY (XM_ID));"
+                 " INSERT INTO T_YJ_RECOMADV (XM_ID) VALUES ('2004009');"),
+         damaged},
         {"document archive with an extra member",
          [&](const QString &f) {
              return package(transferDatabase(
