@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <sqlite3.h>
 
 namespace exchange {
@@ -44,22 +45,32 @@ public:
     bool query(const QString &sql, QList<QStringList> &rows, const QStringList &values = {}, int maxRows = 100000)
     {
         rows.clear();
-        sqlite3_stmt *st = prepare(sql, values);
-        if (!st)
-            return false;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        return each(sql, values, [&rows, maxRows](sqlite3_stmt *st) {
             QStringList r;
             for (int i = 0; i < sqlite3_column_count(st); ++i) {
                 const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
                 r << (t ? QString::fromUtf8(t, sqlite3_column_bytes(st, i)) : QString());
             }
             rows << r;
-            if (rows.size() > maxRows)
-                break;
-        }
-        sqlite3_finalize(st);
-        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+            return rows.size() <= maxRows;
+        });
+    }
+
+    // The same with each column's bytes as stored (null as a null
+    // QByteArray): QString::fromUtf8 would hide bytes that are no UTF-8.
+    bool queryBytes(const QString &sql, QList<QByteArrayList> &rows, const QStringList &values = {},
+                    int maxRows = 100000)
+    {
+        rows.clear();
+        return each(sql, values, [&rows, maxRows](sqlite3_stmt *st) {
+            QByteArrayList r;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+                r << (t ? QByteArray(t, sqlite3_column_bytes(st, i)) : QByteArray());
+            }
+            rows << r;
+            return rows.size() <= maxRows;
+        });
     }
 
     // Whether a statement can be made of sql at all.
@@ -98,6 +109,21 @@ public:
     }
 
 private:
+    // Steps through the rows of sql while row (given the statement) answers true.
+    template <class Row>
+    bool each(const QString &sql, const QStringList &values, Row row)
+    {
+        sqlite3_stmt *st = prepare(sql, values);
+        if (!st)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            if (!row(st))
+                break;
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+
     sqlite3_stmt *prepare(const QString &sql, const QStringList &values)
     {
         sqlite3_stmt *st = nullptr;
@@ -112,6 +138,18 @@ private:
 
     sqlite3 *m_db = nullptr;
 };
+
+// The text of bytes that are UTF-8 throughout; nothing when any byte is not
+// (the database driver drops such bytes and nothing would tell).
+std::optional<QString> strictUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decode(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decode(bytes);
+    if (decode.hasError())
+        return std::nullopt;
+    return bytes.isNull() ? QString() : text;
+}
 
 // The SQL condition a value of this column must meet.
 QString valueRule(const schema::Column &c)
@@ -208,11 +246,14 @@ QString checkTransferDatabase(const QString &file)
                       rows)
             || rows.value(0).value(0) != QLatin1String("0"))
             return QStringLiteral("values of %1 of the wrong type or width").arg(t.name);
-        if (!db.query(QStringLiteral("SELECT DISTINCT XM_ID FROM %1").arg(t.name), rows))
+        QList<QByteArrayList> ids;
+        if (!db.queryBytes(QStringLiteral("SELECT DISTINCT XM_ID FROM %1").arg(t.name), ids))
             return QStringLiteral("cannot read the ids of %1").arg(t.name);
-        for (const QStringList &r : rows)
-            if (!isPackageProjectId(r.value(0)))
+        for (const QByteArrayList &r : ids) {
+            const std::optional<QString> id = strictUtf8(r.value(0));
+            if (!id || !isPackageProjectId(*id))
                 return QStringLiteral("project id not allowed in %1").arg(t.name);
+        }
     }
     // The documents are read as blobs by rowid; the rows of every other
     // table are read by SELECT, which needs none.
@@ -224,14 +265,14 @@ QString checkTransferDatabase(const QString &file)
     return {};
 }
 
-std::optional<PackageColumn> controlCharacterColumn(const QString &file, const QString &id)
+std::optional<PackageColumn> unsavableTextColumn(const QString &file, const QString &id)
 {
     Db db(file);
     if (!db.ok())
         return std::nullopt;
     using T = schema::Type;
     const schema::Schema &s = schema::Schema::builtin();
-    QList<QStringList> rows;
+    QList<QByteArrayList> rows;
     for (const MovTable &m : importTables()) {
         const schema::Table *t = s.table(m.table);
         if (!t)
@@ -245,15 +286,28 @@ std::optional<PackageColumn> controlCharacterColumn(const QString &file, const Q
         for (const schema::Column *c : texts)
             names << c->name;
         if (texts.isEmpty()
-            || !db.query(QStringLiteral("SELECT %1 FROM %2 WHERE XM_ID = ?").arg(names.join(u','), t->name), rows,
-                         {id}))
+            || !db.queryBytes(QStringLiteral("SELECT %1 FROM %2 WHERE XM_ID = ?").arg(names.join(u','), t->name), rows,
+                              {id}))
             continue;
-        for (const QStringList &row : rows)
-            for (int i = 0; i < row.size(); ++i)
-                if (dataentry::hasControlCharacter(row[i]))
-                    return PackageColumn{t, texts[i]};
+        for (const QByteArrayList &row : rows) {
+            for (int i = 0; i < row.size(); ++i) {
+                const std::optional<QString> text = strictUtf8(row[i]);
+                if (!text)
+                    return PackageColumn{t, texts[i], TextFault::InvalidEncoding};
+                if (dataentry::hasControlCharacter(*text))
+                    return PackageColumn{t, texts[i], TextFault::ControlCharacter};
+            }
+        }
     }
     return std::nullopt;
+}
+
+QString unsavableTextReason(const PackageColumn &where)
+{
+    const QString text = where.fault == TextFault::InvalidEncoding
+                             ? QStringLiteral("'%1'的'%2'中含有无效的字符编码！")
+                             : QStringLiteral("'%1'的'%2'中含有不能保存的控制字符！");
+    return text.arg(where.table->chineseName, where.column->chineseName);
 }
 
 QByteArray packedDocument(const QString &file, const QString &table, const QString &id)

@@ -28,19 +28,32 @@ QString checkTransferDatabase(const QString &file);
 // unpacking. Empty when there is none or it cannot be read.
 QByteArray packedDocument(const QString &file, const QString &table, const QString &id);
 
-// A column of a transfer table, as the table definitions describe it.
+// Why a text of a package cannot be kept.
+enum class TextFault {
+    ControlCharacter, // but tab, line feed and carriage return
+    InvalidEncoding,  // bytes that are no UTF-8
+};
+
+// A column of a transfer table, as the table definitions describe it, and
+// what is wrong with its text.
 struct PackageColumn
 {
     const schema::Table *table;
     const schema::Column *column;
+    TextFault fault;
 };
 
 // The first column, over the tables the import copies, where a row of
-// project id holds a text that no text of the program may keep (a control
-// character but tab, line feed and carriage return; the database driver
-// would cut the text at a NUL and nothing would tell). Read from the checked
-// file itself, since the driver shows only the cut text.
-std::optional<PackageColumn> controlCharacterColumn(const QString &file, const QString &id);
+// project id holds a text that no text of the program may keep: a control
+// character (the database driver would cut the text at a NUL) or bytes that
+// are no UTF-8 (the driver would drop them), and nothing would tell. Read
+// from the checked file itself, since the driver shows only what it made of
+// the text.
+std::optional<PackageColumn> unsavableTextColumn(const QString &file, const QString &id);
+
+// The line of the import's failure message that names the table and the
+// column by their Chinese names and says what is wrong.
+QString unsavableTextReason(const PackageColumn &where);
 
 // The text the user sees for a package whose contents fail these checks.
 inline const QString kDamagedPackageText = QStringLiteral("项目数据文件已损坏或格式不正确，未导入任何数据！");

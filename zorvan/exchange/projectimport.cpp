@@ -41,11 +41,10 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     // Why the import failed, when the user can be told more than that it did.
     QString why;
     bool noRoom = false;
-    // 0. A text the driver would cut (at a NUL) or that no typed text may
-    // hold: the project is not imported at all.
-    if (const auto bad = controlCharacterColumn(gtr_mov->databaseFile(), sourceId))
-        why = QStringLiteral("'%1'的'%2'中含有不能保存的控制字符！")
-                  .arg(bad->table->chineseName, bad->column->chineseName);
+    // 0. A text the driver would cut (at a NUL) or change (bytes that are no
+    // UTF-8), or that no typed text may hold: the project is not imported.
+    if (const auto bad = unsavableTextColumn(gtr_mov->databaseFile(), sourceId))
+        why = unsavableTextReason(*bad);
     bool ok = why.isEmpty();
 
     // 1. The document: read from the package and unpacked in a private folder.

@@ -167,6 +167,8 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
         {"id with a quote", changed("UPDATE T_XM_BASEINFO SET XM_ID = 'a''b';"), damaged},
         {"id with blanks", changed("UPDATE T_RY_FINISHMAN SET XM_ID = ' 2004009';"), damaged},
         {"id with a NUL", changed("UPDATE T_RY_FINISHMAN SET XM_ID = '2004009' || char(0) || 'x';"), damaged},
+        {"id with a byte that is no UTF-8",
+         changed("UPDATE T_RY_FINISHMAN SET XM_ID = '2004009' || CAST(x'ff' AS TEXT);"), damaged},
         // The documents are read as blobs by rowid.
         {"document table without rowid",
          changed("DROP TABLE T_NR_STUDYCONT; CREATE TABLE T_NR_STUDYCONT (XM_ID VARCHAR(40) NOT NULL, NR_CONT BLOB,"
@@ -238,11 +240,12 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
     }
 }
 
-// A text that no typed text may hold (the driver cut it at a NUL and the
-// import said it succeeded): that project is not imported, the box names it
-// and the column, and the project already stored under its id stays whole;
-// the package's other project is imported.
-TEST_F(MaliciousTest, ATextWithAControlCharacterKeepsItsProjectOut)
+// A text that no typed text may hold (the driver cut it at a NUL, or dropped
+// the bytes that are no UTF-8, and the import said it succeeded): that
+// project is not imported, the box names it and the column, and the project
+// already stored under its id stays whole; the package's other project is
+// imported.
+TEST_F(MaliciousTest, AnUnsavableTextKeepsItsProjectOut)
 {
     struct TextCase
     {
@@ -255,6 +258,14 @@ TEST_F(MaliciousTest, ATextWithAControlCharacterKeepsItsProjectOut)
          QStringLiteral("项目:外来\n 数据导入错误！\n'项目基本情况'的'项目名称'中含有不能保存的控制字符！")},
         {"escape in a finisher's name", "UPDATE T_RY_FINISHMAN SET RY_NAME = '张' || char(27) || '三';",
          QStringLiteral("项目:外来项目\n 数据导入错误！\n'主要完成人'的'姓名'中含有不能保存的控制字符！")},
+        {"a byte that is no UTF-8 in the name",
+         "UPDATE T_XM_BASEINFO SET XM_NAME = '外来' || CAST(x'ff' AS TEXT) || '项目';",
+         QStringLiteral("项目:外来项目\n 数据导入错误！\n'项目基本情况'的'项目名称'中含有无效的字符编码！")},
+        {"a cut character in a finisher's name", "UPDATE T_RY_FINISHMAN SET RY_NAME = '张三' || CAST(x'e5bc' AS TEXT);",
+         QStringLiteral("项目:外来项目\n 数据导入错误！\n'主要完成人'的'姓名'中含有无效的字符编码！")},
+        {"an encoded surrogate in a finisher's name",
+         "UPDATE T_RY_FINISHMAN SET RY_NAME = '张' || CAST(x'eda080' AS TEXT) || '三';",
+         QStringLiteral("项目:外来项目\n 数据导入错误！\n'主要完成人'的'姓名'中含有无效的字符编码！")},
     };
     const QString present = QStringLiteral("2004009"), other = QStringLiteral("2004010");
     seedProject(b, present, QStringLiteral("本地项目"));
