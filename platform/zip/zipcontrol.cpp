@@ -106,8 +106,13 @@ quint16 writeFailure(int sys)
     return osfiles::isNoRoom(sys) ? zipctl::DiskFull : zipctl::CannotWrite;
 }
 
+// The control's code of a libzip error ze whose system error (errno) is sys.
 quint16 codeOfZipError(int ze, int sys)
 {
+    // A full disk is full whatever libzip was doing (a seek that flushes its
+    // buffer says so as well as a write).
+    if (osfiles::isNoRoom(sys))
+        return zipctl::DiskFull;
     switch (ze) {
     case ZIP_ER_NOENT:
         return zipctl::ArchiveNotFound;
@@ -314,7 +319,8 @@ int ZipControl::add(int)
     if (zip_close(za) != 0) {
         zip_error_t *e = zip_get_error(za);
         const int ze = zip_error_code_zip(e);
-        const int sys = zip_error_code_system(e);
+        // Only an errno is a system error here (zlib's codes are not).
+        const int sys = zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
         const QString why = QString::fromLocal8Bit(zip_error_strerror(e));
         zip_discard(za);
         discard();

@@ -30,6 +30,15 @@ void uf_alarmmsgbox(const QString &text)
 
 int uf_dberror(const QString &object, int number, const QString &text)
 {
+    // A full disk in the program's words, as an alarm; the database's own
+    // text and code go into the log beside it.
+    if (db::dialect::isNoRoom(number)) {
+        ErrorObject e = errorOf(4002, kDiskFullText);
+        e.Object = object;
+        e.Reason = QStringLiteral("%1（数据库错误代码：%2）").arg(text).arg(number);
+        runtime::signalError(std::move(e));
+        return 1;
+    }
     // A failure of the database itself (a full disk, a read-only file) is
     // told with the database's reason in any mode: it is no data-entry fault.
     if (gi_errormode == 1 || db::dialect::isDatabaseFailure(number)) {
@@ -68,4 +77,9 @@ void uf_setdwmessagetitle(const QString &title)
 QString uf_getdwmessagetitle()
 {
     return runtime::app().DWMessageTitle;
+}
+
+QString databaseFailureText(qint64 dbCode, const QString &dbText)
+{
+    return db::dialect::isNoRoom(dbCode) ? kDiskFullText : dbText;
 }

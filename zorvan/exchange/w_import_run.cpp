@@ -102,7 +102,7 @@ void w_import::wf_unpackfile()
         // The zip control tells a full disk itself, but not when there was no
         // room for its folder.
         if (noRoomForFolder)
-            ui::messageBox(exchange::kTitleDataImport, exchange::kDiskFullText, ui::Icon::StopSign);
+            ui::messageBox(exchange::kTitleDataImport, kDiskFullText, ui::Icon::StopSign);
         ui::messageBox(exchange::kTitleDataImport, QStringLiteral("磁盘错误！"), ui::Icon::Exclamation);
         return;
     }
@@ -118,7 +118,7 @@ void w_import::wf_unpackfile()
         uf_releasetrans(gtr_mov);
     if (!placeTransferDatabase(unpacked, exchange::installPath(QStringLiteral("\\DAT\\VNMOV.DB")))) {
         ui::messageBox(exchange::kTitleDataImport,
-                       osfiles::isNoRoom(errno) ? exchange::kDiskFullText
+                       osfiles::isNoRoom(errno) ? kDiskFullText
                                                 : QStringLiteral("数据导入错误,请重新启动计算机后再导入数据！"),
                        ui::Icon::StopSign);
         return;

@@ -1,5 +1,7 @@
 #include "zorvan/exchange/zipmessages.h"
 
+#include "pubqeld/services/messageroute.h"
+
 namespace exchange {
 
 QString zipErrorText(int code)

@@ -9,7 +9,4 @@ namespace exchange {
 // description is shown then).
 QString zipErrorText(int code);
 
-// The text of a full disk (code 150), also where no zip control is at work.
-inline const QString kDiskFullText = QStringLiteral("磁盘已满！");
-
 } // namespace exchange

@@ -61,9 +61,10 @@ void dropUnfilledRows(dw::DataWindow *dw, const QStringList &columns)
     }
 }
 
+// Why the last statement on gtr_work failed, as the user is told it.
 QString databaseText()
 {
-    return gtr_work ? gtr_work->SQLErrText : QString();
+    return gtr_work ? databaseFailureText(gtr_work->SQLDBCode, gtr_work->SQLErrText) : QString();
 }
 
 // How the database orders two values of a text column: NULL first, then by

@@ -5,6 +5,7 @@
 
 #include "support/fixture.h"
 #include "support/rawzip.h"
+#include "support/tmpfs.h"
 
 #include "platform/registry/settings.h"
 #include "platform/zip/zipcontrol.h"
@@ -136,6 +137,41 @@ TEST_F(ZipControlTest, FailedPackingLeavesTheEarlierArchive)
     EXPECT_EQ(zip.add(0), 0);
     EXPECT_EQ(readFile(base + QStringLiteral("/JB.DAT")), QByteArray("earlier package"));
     EXPECT_EQ(QDir(base).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Packing on a disk that fills up (a real small tmpfs), the room running out
+// at one point after another: a failure is always told as a full disk, and
+// the earlier archive stays. libzip meets it in a write, or, for a file that
+// fits its buffer, in the seek that flushes it (told as a damaged archive
+// before).
+TEST_F(ZipControlTest, PackingOnAFullDiskIsToldAsFull)
+{
+    const QString small = base + QStringLiteral("/small");
+    QDir().mkpath(small);
+    SmallTmpfs fs(small, 4 * 1024 * 1024);
+    if (!fs.skipReason().isEmpty())
+        GTEST_SKIP() << fs.skipReason().toStdString();
+    zip.filestoprocess = base + QStringLiteral("/VNMOV.DB");
+    zip.zipfilename = small + QStringLiteral("/JB.DAT");
+    for (const int size : {3000, 400000}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(writeFile(zip.filestoprocess, randomBytes(size, 9)));
+        int failed = 0;
+        for (qint64 free = 0; free < size + 64 * 1024; free += 4096) {
+            SCOPED_TRACE(free);
+            ASSERT_TRUE(writeFile(zip.zipfilename, "earlier package"));
+            ASSERT_TRUE(fs.leaveFree(free));
+            errors.clear();
+            if (zip.add(0) == 1)
+                continue;
+            ++failed;
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_EQ(errors[0].first, zipctl::DiskFull) << errors[0].second.toStdString();
+            EXPECT_EQ(readFile(zip.zipfilename), QByteArray("earlier package"));
+        }
+        fs.removeFiller();
+        EXPECT_GE(failed, size / 4096);
+    }
 }
 
 TEST_F(ZipControlTest, MissingArchiveAndMissingMember)

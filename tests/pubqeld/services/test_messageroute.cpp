@@ -92,40 +92,53 @@ TEST_F(MessageRoute, DbErrorOutsideDetailedModeReportsFixedText)
 }
 
 // A failure of the database itself (no room, a read-only file, I/O) is told
-// with the database's reason whatever the mode; a refusal of the data keeps
-// the fixed data-entry text outside the detailed mode.
+// with the database's reason whatever the mode, a full disk in the program's
+// words (the database's reason then goes to the log only); a refusal of the
+// data keeps the fixed data-entry text outside the detailed mode.
 TEST_F(MessageRoute, DatabaseFailureIsNeverADataEntryFault)
 {
-    gi_errormode = 0;
+    enum Told { Database, DataEntry, DiskFull };
     struct Case
     {
         int code;
         const char *text;
-        bool dataEntry;
+        Told told;
     };
     const Case cases[] = {
-        {13, "database or disk is full", false},
-        {8, "attempt to write a readonly database", false},
-        {10, "disk I/O error", false},
-        {266, "disk I/O error", false}, // SQLITE_IOERR_READ, an extended code
-        {5, "database is locked", false},
-        {19, "UNIQUE constraint failed: T_XM_BASEINFO2005.XM_ID", true},
-        {2067, "UNIQUE constraint failed: T_XM_BASEINFO2005.XM_ID", true},
-        {-638, "Right truncation of string data", true},
+        {13, "database or disk is full", DiskFull},
+        {8, "attempt to write a readonly database", Database},
+        {10, "disk I/O error", Database},
+        {266, "disk I/O error", Database}, // SQLITE_IOERR_READ, an extended code
+        {5, "database is locked", Database},
+        {19, "UNIQUE constraint failed: T_XM_BASEINFO2005.XM_ID", DataEntry},
+        {2067, "UNIQUE constraint failed: T_XM_BASEINFO2005.XM_ID", DataEntry},
+        {-638, "Right truncation of string data", DataEntry},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.code);
-        error.clear();
-        uf_dberror(QStringLiteral("d_baseinfo"), c.code, QString::fromUtf8(c.text));
-        const ui::ShownBox box = lastBox();
-        if (c.dataEntry) {
-            EXPECT_EQ(box.text, QStringLiteral("数据填写错误"));
-            EXPECT_EQ(box.icon, ui::Icon::Exclamation);
-        } else {
-            EXPECT_EQ(box.text, QStringLiteral("发生错误的对象：d_baseinfo\n发生错误原因：%1（数据库错误代码：%2）\n")
-                                    .arg(QString::fromUtf8(c.text))
-                                    .arg(c.code));
-            EXPECT_EQ(box.icon, ui::Icon::StopSign);
+        for (int mode : {0, 1}) {
+            if (mode == 1 && c.told == DataEntry)
+                continue;
+            SCOPED_TRACE(c.code);
+            SCOPED_TRACE(mode);
+            gi_errormode = mode;
+            error.clear();
+            uf_dberror(QStringLiteral("d_baseinfo"), c.code, QString::fromUtf8(c.text));
+            const ui::ShownBox box = lastBox();
+            const QString reason =
+                QStringLiteral("%1（数据库错误代码：%2）").arg(QString::fromUtf8(c.text)).arg(c.code);
+            if (c.told == DataEntry) {
+                EXPECT_EQ(box.text, QStringLiteral("数据填写错误"));
+                EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+            } else if (c.told == DiskFull) {
+                EXPECT_EQ(box.text, QStringLiteral("磁盘已满！"));
+                EXPECT_EQ(box.icon, ui::Icon::StopSign);
+                EXPECT_EQ(lastBlock().mid(2), (QStringList{QStringLiteral("发生错误的对象：d_baseinfo"),
+                                                           QStringLiteral("发生错误原因：磁盘已满！：") + reason}));
+            } else {
+                EXPECT_EQ(box.text,
+                          QStringLiteral("发生错误的对象：d_baseinfo\n发生错误原因：") + reason + QLatin1Char('\n'));
+                EXPECT_EQ(box.icon, ui::Icon::StopSign);
+            }
         }
     }
 }

@@ -318,6 +318,60 @@ TEST_F(RoundTripTest, AnImportThatFindsTheDiskFullSaysSoAndChangesNothing)
     ASSERT_EQ(dbtest::connect(*b.work, QStringLiteral("QXWRK")), 0);
 }
 
+// An export on a disk that fills up (a real small tmpfs over A's DAT, where
+// the transfer database, the document's copy and its archive are written),
+// the room running out at one point of it after another. Each run either
+// writes the package and says so, or keeps the earlier package and says that
+// the disk is full, in the program's words: never that Word should be closed
+// or the computer restarted, never the database's English.
+TEST_F(RoundTripTest, AnExportThatFindsTheDiskFullSaysSoAndKeepsTheEarlierPackage)
+{
+    const QString id = QStringLiteral("2004001");
+    seedProject(a, id, QStringLiteral("项目甲"));
+    const QString pkg = a.path(QStringLiteral("/EXP/JB.DAT"));
+    activate(a);
+    a.work->disconnect();
+    auto fs = SmallTmpfs::over(a.path(QStringLiteral("/DAT")), 8 * 1024 * 1024);
+    if (!fs->skipReason().isEmpty())
+        GTEST_SKIP() << fs->skipReason().toStdString();
+    ASSERT_EQ(dbtest::connect(*a.work, QStringLiteral("QXWRK")), 0) << a.work->SQLErrText.toStdString();
+    const qint64 database = QFileInfo(a.path(QStringLiteral("/FRM/DB.ORG"))).size();
+
+    int exported = 0, refused = 0;
+    // A page more at each run near the start and around the transfer
+    // database's size, larger steps between, until two exports found room.
+    for (qint64 free = 0; exported < 2 && free < 4 * 1024 * 1024;
+         free += (free < 64 * 1024 || free > database - 64 * 1024) ? 4096 : 32 * 1024) {
+        SCOPED_TRACE(free);
+        ASSERT_TRUE(writeFile(pkg, "earlier package"));
+        ASSERT_TRUE(fs->leaveFree(free));
+        const QList<ui::ShownBox> boxes = exportFrom(a, id, pkg);
+        fs->removeFiller();
+        QStringList shown;
+        for (const ui::ShownBox &box : boxes)
+            shown << box.title + QLatin1Char('|') + box.text;
+        const QString all = shown.join(QStringLiteral(" / "));
+        for (const char *misleading : {"WORD", "重新启动", "database", "disk is full"})
+            EXPECT_FALSE(all.contains(QLatin1String(misleading), Qt::CaseInsensitive)) << all.toStdString();
+        if (!boxes.isEmpty() && boxes.last().text.startsWith(QStringLiteral("数据导出完成"))) {
+            ++exported;
+            EXPECT_NE(readFile(pkg), QByteArray("earlier package"));
+        } else {
+            ++refused;
+            EXPECT_TRUE(all.contains(QStringLiteral("磁盘已满！"))) << all.toStdString();
+            EXPECT_EQ(readFile(pkg), QByteArray("earlier package"));
+        }
+        EXPECT_TRUE(QDir(a.path(QStringLiteral("/DAT")))
+                        .entryList({QStringLiteral(".export-*")}, QDir::Dirs | QDir::Hidden)
+                        .isEmpty());
+    }
+    EXPECT_GT(refused, 10);
+    EXPECT_EQ(exported, 2);
+    a.work->disconnect();
+    fs.reset();
+    ASSERT_EQ(dbtest::connect(*a.work, QStringLiteral("QXWRK")), 0);
+}
+
 // A typed path is taken without the blanks around it, as the dialog's paths
 // are; inside the installation folder it is still refused.
 TEST_F(RoundTripTest, ATypedTargetIsTakenWithoutTheBlanksAroundIt)

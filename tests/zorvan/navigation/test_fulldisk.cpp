@@ -1,6 +1,7 @@
 // Saving a project on a disk that fills up, on a real small tmpfs under the
 // data folder, with the real pages. A save that finds no room stores nothing
-// of itself; once room is freed the next save is told as saved and is stored
+// of itself and says, in one box and the program's words, that the disk is
+// full; once room is freed the next save is told as saved and is stored
 // whole. Over many tries, with the room running out at different points of
 // the save. TESSALY_FULLDISK_TRIES sets another number of tries.
 
@@ -90,7 +91,10 @@ TEST_F(SaveFullDisk, TheSaveAfterOneThatFoundNoRoomIsToldAsSavedAndStoredWhole)
         fs->removeFiller();
         if (!saved) {
             ++failed;
-            EXPECT_FALSE(boxTexts().isEmpty());
+            // Neither a page's technical name nor the database's English.
+            const QStringList texts = boxTexts();
+            EXPECT_EQ(texts.size(), 1) << texts.join(u'|').toStdString();
+            EXPECT_TRUE(texts.value(0).endsWith(QStringLiteral("磁盘已满！"))) << texts.join(u'|').toStdString();
             EXPECT_EQ(stored(id), before) << "a save told as failed wrote part of itself";
             ui::script::clear();
             ASSERT_TRUE(tree()->of_savexm()) << boxTexts().join(u'|').toStdString();
