@@ -461,7 +461,7 @@ int ZipControl::extractOpened(zip *za, qint64 archiveSize)
     for (const QString &member : extractmembers) {
         if (!zipctl::nameProblem(member.toUtf8()).isEmpty() || !byName.contains(member)) {
             m_lastError = QStringLiteral("the archive holds no %1").arg(member);
-            return 140;
+            return zipctl::kMissingMember;
         }
         const zip_uint64_t idx = byName.value(member);
         zip_stat_t st;

@@ -41,6 +41,10 @@ enum ErrorCode : quint16 {
     DiskError = 420,
 };
 
+// What extract answers, without an error event, when the archive lacks a
+// listed member.
+inline constexpr int kMissingMember = 140;
+
 struct Limits
 {
     int maxEntries = 64;

@@ -99,11 +99,17 @@ void w_import::wf_unpackfile()
     hideProgress();
     wf_enablecheck(true);
     if (result != 0) {
-        // The zip control tells a full disk itself, but not when there was no
-        // room for its folder.
-        if (noRoomForFolder)
+        // One box. The zip control has told in its own box why it refused
+        // the package (outside its folder, a bomb, cut, no zip) or found no
+        // room: "磁盘错误！" after that blamed the user's disk for a bad
+        // package. It tells nothing of a package without the transfer
+        // database, nor of its folder that could not be made, nor of a stop.
+        if (result == zipctl::kMissingMember)
+            zipError(zipctl::ArchiveDamaged, ole_zip->lastError());
+        else if (noRoomForFolder)
             ui::messageBox(exchange::kTitleDataImport, kDiskFullText, ui::Icon::StopSign);
-        ui::messageBox(exchange::kTitleDataImport, QStringLiteral("磁盘错误！"), ui::Icon::Exclamation);
+        else if (!unpack.isValid() || result == 1)
+            ui::messageBox(exchange::kTitleDataImport, QStringLiteral("磁盘错误！"), ui::Icon::Exclamation);
         return;
     }
 

@@ -70,7 +70,8 @@ class MaliciousTest : public ExchangeTest
 TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
 {
     const QString damaged = exchange::kDamagedPackageText;
-    const QString disk = QStringLiteral("磁盘错误！");
+    // What the zip layer refuses is the package's fault, never the disk's.
+    const QString zipFault = QStringLiteral("ZIP文件结构不正确！");
     const QByteArray doc = documentArchive({{"NR.CPY", documentBytes(1)}});
     // A package of a sound transfer database changed by script.
     auto changed = [&doc](const char *script) {
@@ -81,33 +82,33 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
          [&](const QString &f) {
              return rawzip::build({{"../VNMOV.DB", transferDatabase(f, "", doc)}});
          },
-         disk},
+         zipFault},
         {"absolute name",
          [&](const QString &f) {
              return rawzip::build({{"/tmp/VNMOV.DB", transferDatabase(f, "", doc)}});
          },
-         disk},
+         zipFault},
         {"backslash name",
          [&](const QString &f) {
              return rawzip::build({{"..\\DAT\\VNMOV.DB", "x"}, {"VNMOV.DB", transferDatabase(f, "", doc)}});
          },
-         disk},
+         zipFault},
         {"symbolic link",
          [&](const QString &) {
              return rawzip::build({{"VNMOV.DB", "../DAT/VNWRK4.DB", 0120777}});
          },
-         disk},
+         zipFault},
         {"duplicate names",
          [&](const QString &f) {
              const QByteArray db = transferDatabase(f, "", doc);
              return rawzip::build({{"VNMOV.DB", db}, {"VNMOV.DB", db}});
          },
-         disk},
+         zipFault},
         {"lying size",
          [&](const QString &f) {
              return rawzip::build({{"VNMOV.DB", transferDatabase(f, "", doc), 0100644, 100}});
          },
-         disk},
+         zipFault},
         {"compression bomb",
          [&](const QString &f) {
              const QString p = f + QStringLiteral("/bomb.zip");
@@ -118,7 +119,7 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
              zip_close(za);
              return readFile(p);
          },
-         disk},
+         zipFault},
         {"100k entries",
          [&](const QString &f) {
              const QString p = f + QStringLiteral("/many.zip");
@@ -132,14 +133,15 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
              zip_close(za);
              return readFile(p);
          },
-         disk},
-        {"not a zip", [&](const QString &) { return QByteArray("PK but not really an archive"); }, disk},
-        {"truncated zip", [&](const QString &f) { return package(transferDatabase(f, "", doc)).left(3000); }, disk},
+         zipFault},
+        {"not a zip", [&](const QString &) { return QByteArray("PK but not really an archive"); }, zipFault},
+        {"truncated zip", [&](const QString &f) { return package(transferDatabase(f, "", doc)).left(3000); }, zipFault},
+        {"empty archive", [&](const QString &) { return rawzip::build({}); }, zipFault},
         {"no transfer database",
          [&](const QString &) {
              return rawzip::build({{"README.TXT", "hello"}});
          },
-         disk},
+         zipFault},
         {"corrupt database",
          [&](const QString &f) {
              QByteArray db = transferDatabase(f, "", doc);
@@ -222,7 +224,11 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
             w->wf_importchecked(false);
         delete w;
         const QStringList texts = shownTexts();
-        EXPECT_TRUE(texts.contains(c.message)) << texts.join(QStringLiteral(" / ")).toStdString();
+        // A package refused as it is unpacked or checked: one box.
+        if (c.listed)
+            EXPECT_TRUE(texts.contains(c.message)) << texts.join(QStringLiteral(" / ")).toStdString();
+        else
+            EXPECT_EQ(texts, QStringList{c.message}) << texts.join(QStringLiteral(" / ")).toStdString();
         EXPECT_FALSE(texts.contains(QStringLiteral("没有项目数据！")));
         auto after = hashTree(env->root());
         // The only change allowed: a listed package's transfer database in DAT,

@@ -237,11 +237,11 @@ TEST_F(WindowsTest, ImportOpensEmptyWithTheUnitsOfTheYear)
     w->wf_unpackfile();
     EXPECT_EQ(ui::script::boxes().last().title, QStringLiteral("项目数据导出"));
     EXPECT_EQ(ui::script::boxes().last().text, QStringLiteral("请指定输出文件！"));
-    // A package that is not there: the zip control's message, then "磁盘错误！".
+    // A package that is not there: the zip control's message alone.
     ui::script::clear();
     w->sle_expfile->setText(a.path(QStringLiteral("/EXP/none.DAT")));
     w->wf_unpackfile();
-    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("没有找到指定的ZIP文件！"), QStringLiteral("磁盘错误！")}));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("没有找到指定的ZIP文件！")});
     EXPECT_FALSE(w->cb_import->isEnabled());
     delete w;
 }
