@@ -31,6 +31,29 @@ inline QString workDb(const TestEnvironment &env, int kind)
     return env.installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(kind);
 }
 
+// One value of a work database, opened for writing: a run killed inside a
+// transaction left its journal, which is rolled back first, as the program's
+// next connection does (a read-only connection cannot read such a database).
+inline QVariant dbValue(const TestEnvironment &env, int kind, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    QVariant out;
+    if (sqlite3_open_v2(QFile::encodeName(workDb(env, kind)).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+        == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);
+        sqlite3_stmt *st = nullptr;
+        const bool read = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
+                          && sqlite3_step(st) == SQLITE_ROW;
+        if (!read)
+            ADD_FAILURE() << sql.toStdString() << ": " << sqlite3_errmsg(db);
+        else if (sqlite3_column_type(st, 0) != SQLITE_NULL)
+            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
 // Whether a base row of any year of any database of the kinds whose documents
 // carry prefix holds id (read independently of the program).
 inline bool projectExists(const TestEnvironment &env, const QString &prefix, const QString &id)
@@ -40,14 +63,14 @@ inline bool projectExists(const TestEnvironment &env, const QString &prefix, con
                                                     {QStringLiteral("GJ"), {5}},
                                                     {QStringLiteral("CX"), {6}}};
     for (int kind : kindsOf.value(prefix)) {
-        const QVariant tables = journey::dbValue(
+        const QVariant tables = leftovertest::dbValue(
             env, kind,
             QStringLiteral("SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'table' AND name LIKE "
                            "'T_XM_BASEINFO%'"));
         for (const QString &t : tables.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TRIM(XM_ID) = '%2'")
                                     .arg(t, QString(id).replace(QLatin1Char('\''), QStringLiteral("''")));
-            if (journey::dbValue(env, kind, sql).toInt() > 0)
+            if (leftovertest::dbValue(env, kind, sql).toInt() > 0)
                 return true;
         }
     }
