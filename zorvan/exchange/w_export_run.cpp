@@ -16,6 +16,7 @@
 #include "pubqeld/services/nvo_public_function.h"
 #include "zorvan/exchange/projectexport.h"
 #include "zorvan/exchange/transferformat.h"
+#include "zorvan/navigation/leftovers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -147,6 +148,9 @@ void w_export::wf_exportfile()
     showProgress(QStringLiteral("项目数据导出进度:"));
     wf_enablecheck(false);
     ole_zip->multidiskmode = true;
+    // The temporaries an earlier export to this package left when cut short.
+    const QFileInfo package(paths::native(ole_zip->zipfilename));
+    leftovers::removeTemporaries(package.absolutePath(), package.fileName());
     const int result = ole_zip->add(0);
     if (result == 0)
         ui::messageBox(exchange::kTitleDataExport, QStringLiteral("数据出错！"), ui::Icon::Exclamation);

@@ -4,6 +4,7 @@
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_loadon.h"
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/navigation/uo_xm_dirtree.h"
 #include "zorvan/shell/lookup.h"
 #include "zorvan/startup/w_about.h"
 
@@ -78,6 +79,8 @@ void w_xm_main::onClose()
     }
     closeExchange(kImport);
     closeExchange(kExport);
+    // The close was agreed to: a new project not saved by now is abandoned.
+    uo_content->tv_dir->dropUnsavedDocuments();
     // The about window would hold the run until its own timer closed it.
     if (w_about *about = windows::var<w_about>(); about && !about->isClosed())
         about->close();

@@ -13,6 +13,7 @@
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_help.h"
 #include "zorvan/mainwindow/w_loadon.h"
+#include "zorvan/navigation/leftovers.h"
 #include "zorvan/navigation/nextxmno.h"
 #include "zorvan/shell/lookup.h"
 #include "zorvan/startup/w_about.h"
@@ -338,6 +339,9 @@ void registerMainWindow()
         // An import cut short in an earlier run is finished or dropped before
         // the panes read the year's projects.
         exchange::recoverPendingImports(gtr_work);
+        // Then what an interrupted or abandoned run left: nothing of this run
+        // is under way yet.
+        leftovers::sweep();
         return new w_xm_main();
     });
 }

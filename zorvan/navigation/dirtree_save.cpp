@@ -21,6 +21,7 @@
 #include "pubqeld/services/nvo_public_function.h"
 #include "pubqeld/services/projectdoc.h"
 #include "zorvan/kinds/awardkinds.h"
+#include "zorvan/navigation/leftovers.h"
 #include "zorvan/navigation/sections.h"
 #include "zorvan/shell/lookup.h"
 
@@ -288,6 +289,19 @@ bool uo_xm_dirtree::hasUnsavedChanges() const
     return projectContents() != m_openedContents;
 }
 
+void uo_xm_dirtree::dropUnsavedDocuments()
+{
+    // A new project is stored by its first save; one never saved leaves only
+    // the document copied from the template at its creation.
+    const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype);
+    if (!kind)
+        return;
+    const dw::DataStore *projects = baseInfo()->dataStore();
+    for (int row = 1; row <= projects->rowCount(); ++row)
+        if (projects->getRowStatus(row) == dw::RowStatus::NewModified)
+            leftovers::removeUnnamedDocument(kind->docPrefix, projects->getItemString(row, XM_ID));
+}
+
 bool uo_xm_dirtree::clearProject(const kinds::AwardKind *kind, const QString &id, QList<dw::DataWindow *> &written,
                                  QString &failure)
 {
@@ -358,6 +372,11 @@ void uo_xm_dirtree::deleteDocument(const kinds::AwardKind *kind, const QString &
         if (n.value(0).toLongLong() > 0)
             return;
     }
+    // Kinds 2 to 4 share the prefix: a project of another kind with this id
+    // names the same document in its own database.
+    const auto named = leftovers::namedIds(kind->docPrefix);
+    if (!named || named->contains(id.trimmed()))
+        return;
     if (kind->projectForm)
         gnv_pubfunc.of_delete(file); // a read-only document stays
     else

@@ -87,6 +87,9 @@ public:
     // project was opened or last saved (a new project not stored yet, a text
     // typed and not taken yet): the close asks to save only then.
     virtual bool hasUnsavedChanges() const;
+    // Removes the documents of the new projects never saved, which the
+    // program leaves unsaved as it closes.
+    void dropUnsavedDocuments();
 
     // Shows a page as the selection does: visible and raised, then the page
     // shown before hidden; iw_current becomes the page.

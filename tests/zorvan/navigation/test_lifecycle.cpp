@@ -501,6 +501,15 @@ TEST_F(LifecycleTest, CloseAsksToSaveOnlyAfterAChange)
 class DeleteTest : public LifecycleTest
 {
 protected:
+    // The kinds that share the NR prefix each have their database, as in an
+    // installation: a document goes only when all of them were read.
+    void SetUp() override
+    {
+        LifecycleTest::SetUp();
+        for (int kind : {2, 3})
+            ASSERT_TRUE(seeded::copyTo(seeded::workDatabase(kind), otherKind(kind)));
+    }
+    QString otherKind(int kind) const { return env->installFolder() + QStringLiteral("/DAT/VNWRK%1.DB").arg(kind); }
     void projectRows(const QString &id)
     {
         for (const auto &sql :
@@ -634,4 +643,44 @@ TEST_F(DeleteTest, ReadOnlyDocumentOfKindsTwoToFourStays)
     EXPECT_EQ(tree()->of_deletexm(), 0);
     EXPECT_EQ(rowsOf(QStringLiteral("P1")), 0);
     EXPECT_TRUE(QFileInfo::exists(docPath("NR", QStringLiteral("P1"))));
+}
+
+// Kinds 2 to 4 name their documents alike: a project of another kind with the
+// same id keeps the document, and so does a database of theirs that cannot be
+// read.
+TEST_F(DeleteTest, AnotherKindsProjectOrUnreadDatabaseKeepsTheSharedDocument)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QString &)> setUp; // on kind 3's database
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing else names it", [](const QString &) { return true; }, false},
+        {"a project of kind 3",
+         [](const QString &f) {
+             Transaction t;
+             dbtest::registerDataSource(QStringLiteral("QXOTHER"), f);
+             return dbtest::connect(t, QStringLiteral("QXOTHER")) == 0
+                    && t.execute(QStringLiteral("CREATE TABLE T_XM_BASEINFO2001 (XM_ID VARCHAR(40))")) == 0
+                    && t.execute(QStringLiteral("INSERT INTO T_XM_BASEINFO2001 VALUES (' P1')")) == 0 && t.commit() == 0
+                    && t.disconnect() == 0;
+         },
+         true},
+        {"kind 3's database missing", [](const QString &f) { return QFile::remove(f); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storedProject(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("2005001"));
+        document(QStringLiteral("P1"));
+        ASSERT_TRUE(c.setUp(otherKind(3)));
+        build(QStringLiteral("4"));
+        tree()->of_openxm(QStringLiteral("P1"));
+        EXPECT_EQ(tree()->of_deletexm(), 0);
+        EXPECT_EQ(rowsOf(QStringLiteral("P1")), 0);
+        EXPECT_EQ(QFileInfo::exists(docPath("NR", QStringLiteral("P1"))), c.kept);
+        TearDown();
+        SetUp();
+    }
 }

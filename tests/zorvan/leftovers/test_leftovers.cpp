@@ -1,0 +1,172 @@
+// What an interrupted or abandoned run left goes at the next start, and only
+// that: the real program on a fresh installation, files planted in its
+// folders as a killed run and the user would leave them.
+
+#include "leftoverfixture.h"
+#include "support/kindname.h"
+
+#include <QTest>
+
+using namespace journey;
+using namespace leftovertest;
+
+namespace {
+
+class Leftovers : public JourneyTest
+{
+protected:
+    Leftovers() : JourneyTest(2) {}
+    QString dat(const QString &name) const { return env->installFolder() + QStringLiteral("/DAT/") + name; }
+    QString inst(const QString &tail) const { return env->installFolder() + QLatin1Char('/') + tail; }
+    void plant(const QStringList &names)
+    {
+        for (const QString &n : names)
+            ASSERT_TRUE(writeBytes(inst(n), QByteArray("left over"))) << n.toStdString();
+    }
+    void expectGone(const QStringList &names)
+    {
+        for (const QString &n : names)
+            EXPECT_FALSE(QFileInfo::exists(inst(n))) << n.toStdString();
+    }
+    void expectThere(const QStringList &names)
+    {
+        for (const QString &n : names)
+            EXPECT_TRUE(QFileInfo::exists(inst(n))) << n.toStdString();
+    }
+    void logInAndOut()
+    {
+        ProgramDriver p;
+        ASSERT_TRUE(logIn(p, *env, kind(), year())) << p.errorOutput().toStdString();
+        ASSERT_NO_FATAL_FAILURE(quit(p));
+    }
+};
+
+// Documents named by a row of any year, any table and any kind sharing the
+// prefix stay; documents no row names and the program's temporaries go; the
+// user's files, those that look alike included, stay untouched.
+TEST_F(Leftovers, TheNextStartRemovesOnlyTheProgramsOwnLeftovers)
+{
+    // Rows of other kinds and years that name documents of the NR prefix.
+    ASSERT_TRUE(sqlExec(workDb(*env, 3), QStringLiteral("CREATE TABLE T_XM_BASEINFO2004 (XM_ID VARCHAR(40));"
+                                                        "INSERT INTO T_XM_BASEINFO2004 VALUES ('K3-NAMED');")));
+    ASSERT_TRUE(
+        sqlExec(workDb(*env, 4), QStringLiteral("CREATE TABLE T_RY_FINISHMAN2003 (XM_ID VARCHAR(40), RY_NO INT);"
+                                                "INSERT INTO T_RY_FINISHMAN2003 VALUES ('K4-PERSON', 1);")));
+    ASSERT_TRUE(sqlExec(workDb(*env, 2), QStringLiteral("CREATE TABLE T_XM_BASEINFO2003 (XM_ID VARCHAR(40));"
+                                                        "INSERT INTO T_XM_BASEINFO2003 VALUES ('  P9 ');")));
+    const QStringList removed = {
+        QStringLiteral("DAT/NRorphan-1.WRD"),
+        QStringLiteral("DAT/ZGorphan-2.WRD"),
+        QStringLiteral("DAT/GJorphan-3.WRD"),
+        QStringLiteral("DAT/CXorphan-4.WRD"),
+        QStringLiteral("DAT/.VNMOV.DB.a1B2c3"),
+        QStringLiteral("DAT/.NRorphan-1.WRD.Zz9yX8"),
+        QStringLiteral("DAT/.NRK3-NAMED.WRD.pending.Qw3Er4"),
+        QStringLiteral("DAT/.NRK3-NAMED.WRD.staged.Qw3Er5"),
+        QStringLiteral("DAT/.BK2.DOC.abcdef"),
+        QStringLiteral("EXP/.ZR.DAT.4fGh5j"),
+        QStringLiteral("EXP/.JB.DAT.000000"),
+    };
+    const QStringList named = {QStringLiteral("DAT/NRK3-NAMED.WRD"), QStringLiteral("DAT/NRK4-PERSON.WRD"),
+                               QStringLiteral("DAT/NRP9.WRD")};
+    ASSERT_NO_FATAL_FAILURE(plant(removed));
+    ASSERT_NO_FATAL_FAILURE(plant(named));
+
+    UserFiles user;
+    for (const char *n : {"DAT/notes.txt",        "DAT/.VNMOV.DB.abc12",  "DAT/VNMOV.DB.abc123",
+                          "DAT/.myfile.abc123",   "DAT/.VNMOV.DB.abc-12", "DAT/.VNMOV.DB.abc1234",
+                          "DAT/BJorphan.WRD",     "DAT/nrorphan.WRD",     "DAT/NRorphan.wrd",
+                          "DAT/NRorphan.WRD.bak", "DAT/NR.WRD",           "DAT/NR a.WRD",
+                          "DAT/NRorphan .WRD",    "DAT/.NRorphan.WRD",    "DAT/.~lock.NRorphan-1.WRD#",
+                          "EXP/.mine.DAT.abc123", "EXP/mine.DAT",         "EXP/ZR.DAT",
+                          "IMP/.ZR.DAT.abc123",   "IMP/notes.txt"})
+        ASSERT_NO_FATAL_FAILURE(user.add(inst(QLatin1String(n))));
+    ASSERT_NO_FATAL_FAILURE(user.add(dat(QStringLiteral("NRreadonly.WRD"))));
+    QFile::setPermissions(dat(QStringLiteral("NRreadonly.WRD")), QFileDevice::ReadOwner);
+    ASSERT_NO_FATAL_FAILURE(user.add(env->root() + QStringLiteral("/elsewhere.txt")));
+    ASSERT_TRUE(QFile::link(env->root() + QStringLiteral("/elsewhere.txt"), dat(QStringLiteral("NRlink.WRD"))));
+    user.keep(dat(QStringLiteral("NRlink.WRD")));
+    ASSERT_TRUE(QDir().mkpath(dat(QStringLiteral("NRfolder.WRD"))));
+    user.keep(dat(QStringLiteral("NRfolder.WRD")));
+    ASSERT_TRUE(QDir().mkpath(dat(QStringLiteral(".export-abc123"))));
+    user.snapshot();
+
+    ASSERT_NO_FATAL_FAILURE(logInAndOut());
+    expectGone(removed);
+    expectThere(named);
+    EXPECT_EQ(user.touched(), QStringList()) << "of " << user.size();
+}
+
+// A database that cannot be read names nothing for sure: no document of the
+// prefixes it serves goes; the others and the temporaries still do.
+TEST_F(Leftovers, NoDocumentOfAPrefixGoesWhileOneOfItsDatabasesCannotBeRead)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QString &)> breakIt;
+    };
+    const Case cases[] = {
+        {"missing", [](const QString &f) { return QFile::remove(f); }},
+        {"not a database", [](const QString &f) { return QFile::remove(f) && writeBytes(f, QByteArray(4096, 'x')); }},
+        {"a folder", [](const QString &f) { return QFile::remove(f) && QDir().mkdir(f); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString broken = workDb(*env, 3);
+        const QString kept = broken + QStringLiteral(".kept");
+        ASSERT_TRUE(QFile::copy(broken, kept));
+        ASSERT_TRUE(c.breakIt(broken));
+        ASSERT_NO_FATAL_FAILURE(plant({QStringLiteral("DAT/NRorphan.WRD"), QStringLiteral("DAT/ZGorphan.WRD"),
+                                       QStringLiteral("DAT/.VNMOV.DB.Ab12Cd")}));
+        ASSERT_NO_FATAL_FAILURE(logInAndOut());
+        expectThere({QStringLiteral("DAT/NRorphan.WRD")});
+        expectGone({QStringLiteral("DAT/ZGorphan.WRD"), QStringLiteral("DAT/.VNMOV.DB.Ab12Cd")});
+        QDir(broken).removeRecursively();
+        QFile::remove(broken);
+        ASSERT_TRUE(QFile::rename(kept, broken));
+        QFile::remove(dat(QStringLiteral("NRorphan.WRD")));
+    }
+}
+
+class AbandonedProject : public JourneyTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        setKind(GetParam());
+        JourneyTest::SetUp();
+    }
+};
+
+// A new project closed without saving takes its template copy with it; the
+// stored project's document stays.
+TEST_P(AbandonedProject, ClosingWithoutSavingRemovesItsDocumentAtOnce)
+{
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p, *env, kind(), year())) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    fillBase(p,
+             {{QStringLiteral("xm_pno"), QStringLiteral("A001")}, {QStringLiteral("xm_name"), QStringLiteral("甲")}});
+    ASSERT_TRUE(tool(p, "uo_save"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return projects(QStringLiteral("甲")) == 1; }, 10000))
+        << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    const QDir dat(env->installFolder() + QStringLiteral("/DAT"));
+    const QStringList stored = dat.entryList({QStringLiteral("*.WRD")});
+    ASSERT_EQ(stored.size(), 1);
+
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dat.entryList({QStringLiteral("*.WRD")}).size() == 2; }, 10000));
+    // "Save?" No, "quit without saving?" Yes.
+    ASSERT_TRUE(p.answer({2, 1}));
+    ASSERT_TRUE(p.click(QStringLiteral("w_xm_main"), QStringLiteral("p_close")));
+    EXPECT_EQ(p.waitExit(30000), 0) << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxTexts(p).contains(QStringLiteral("您确信不存盘退出本系统吗?")))
+        << boxTexts(p).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dat.entryList({QStringLiteral("*.WRD")}), stored);
+    EXPECT_EQ(unnamedDocuments(*env), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AbandonedProject, ::testing::Values(1, 6), testsupport::KindName());
+
+} // namespace

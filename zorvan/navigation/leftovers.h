@@ -1,0 +1,43 @@
+#pragma once
+// What an interrupted or abandoned run leaves in the installation, and its
+// removal: project documents that no project names any more (a delete killed
+// after its commit, a new project never saved, a document saved again by the
+// word processor after its project went) and the program's own temporary
+// files, which it makes beside the file they replace as "." + that file's
+// name + "." + six letters or digits (osfiles, the zip control).
+//
+// Only what the program itself names so goes, in its own folders, and only
+// regular files of this user that are not read-only: a document goes only
+// when every work database of the kinds that share its prefix was read and
+// none of their rows, of any year and any table, names it.
+
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace leftovers {
+
+// The ids (trimmed) in the XM_ID column of every table of the work databases
+// of the award kinds whose documents carry prefix; none when one of them
+// cannot be read (a missing file included).
+std::optional<QSet<QString>> namedIds(const QString &prefix);
+
+// Removes the project document of id when the work databases were read and no
+// row names it; true when it went.
+bool removeUnnamedDocument(const QString &prefix, const QString &id);
+
+// Whether name is one of the program's temporary names: "." + a name + "."
+// + six ASCII letters or digits.
+bool isTemporaryName(const QString &name);
+
+// Removes this user's temporary files in folder (only those of target, a
+// file name, when given); how many went.
+int removeTemporaries(const QString &folder, const QString &target = QString());
+
+// The program's leftovers in the installation folder: the temporaries in DAT,
+// EXP and IMP, and the project documents in DAT that no row names (none of a
+// prefix whose databases cannot all be read). How many files went.
+int sweep();
+
+} // namespace leftovers
