@@ -175,8 +175,8 @@ public:
     // control's AcceptText); resetFlags clears the status on success.
     int update(bool acceptText = true, bool resetFlags = true);
     // ReselectRow: reads one row of the primary buffer again from the
-    // database, found by its key columns as read (the last retrieve's
-    // SELECT and arguments, narrowed to the key); its values replace the
+    // database, found by its key columns as read (a new row's as set; the
+    // last retrieve's SELECT and arguments, narrowed to the key); its values replace the
     // row's and it is not modified after. 1, or -1 when the object has no
     // key, the row is no longer stored or the read fails.
     int reselectRow(int row);
@@ -247,7 +247,7 @@ public:
     // expression is true; 0 when none, -1 when the expression is invalid.
     int find(const QString &expression, int start, int end) const;
     int setFilter(const QString &expression); // 1, or -1 when invalid
-    int filter(); // applies the filter; 1 or -1
+    int filter();                             // applies the filter; 1 or -1
     // "col A, col2 D" (or expressions with A/D); 1, or -1 when invalid.
     int setSort(const QString &criteria);
     QString sortCriteria() const;

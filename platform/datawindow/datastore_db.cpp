@@ -186,7 +186,9 @@ int DataStore::reselectRow(int row)
         return -1;
     Row &r = m_rows->primary[row - 1];
     // The SELECT of the last retrieve, narrowed to the row's key as read
-    // (a key changed since is the row's new key only after the update).
+    // (a key changed since is the row's new key only after the update); a
+    // new row, never read, by its key as set (stored by other means).
+    const bool read = r.status != RowStatus::New && r.status != RowStatus::NewModified;
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     QStringList where;
     QVariantList keys;
@@ -195,7 +197,7 @@ int DataStore::reselectRow(int row)
         if (!info.isKey())
             continue;
         const QString name = columnPart(info.dbName());
-        const QVariant key = r.original.value(c - 1);
+        const QVariant key = read ? r.original.value(c - 1) : r.values.value(c - 1);
         if (!plainName.match(name).hasMatch() || key.isNull())
             return -1;
         where << name + QStringLiteral(" = ?");

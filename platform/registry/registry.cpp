@@ -26,46 +26,54 @@ QString valueKey(const QString &key, const QString &valueName)
 // empty key (created, no values) can be told apart from a missing one.
 const QString kMarker = QStringLiteral(".KEY");
 
-// The open batch: the store as read when it began, with its changes.
+// What the process sees while a batch is open or while changes are kept for
+// the next write: the store as last read or written (stored), and with the
+// changes (values). It goes once the two are the same again with no batch open.
 struct Pending
 {
+    QString path; // the store it belongs to
+    inifile::Values stored;
     inifile::Values values;
+    inifile::Values before; // values when the open batch began
     bool readable = false;
+    bool open = false; // a batch is open
     int changes = 0;
 };
 Pending *g_batch = nullptr;
 
+// The state of the store in use, or null when the process sees the disk.
+Pending *current()
+{
+    if (g_batch && g_batch->path != storePath() && !g_batch->open) {
+        delete g_batch; // kept for a store no longer in use
+        g_batch = nullptr;
+    }
+    return g_batch;
+}
+
 inifile::Values load()
 {
-    if (g_batch && g_batch->readable)
-        return g_batch->values;
+    if (const Pending *p = current(); p && p->readable)
+        return p->values;
     inifile::Values v;
     if (!inifile::read(storePath(), v))
         qCWarning(lcRegistry) << "cannot read" << storePath();
     return v;
 }
 
-bool store(const inifile::Values &v);
-
-// Reads the store, applies change and writes the whole file. A file that
+// Applies a change; outside a batch it is a batch of its own. A store that
 // cannot be read is not written (that would lose what it holds); a failed
 // write leaves the old file whole.
 bool change(const std::function<bool(inifile::Values &)> &apply)
 {
-    if (g_batch) {
-        if (!g_batch->readable || !apply(g_batch->values))
-            return false;
-        ++g_batch->changes;
-        return true;
+    if (!g_batch || !g_batch->open) {
+        Batch single;
+        return change(apply) && single.commit();
     }
-    inifile::Values v;
-    if (!inifile::read(storePath(), v)) {
-        qCWarning(lcRegistry) << "cannot read" << storePath();
+    if (!g_batch->readable || !apply(g_batch->values))
         return false;
-    }
-    if (!apply(v))
-        return false;
-    return store(v);
+    ++g_batch->changes;
+    return true;
 }
 
 bool store(const inifile::Values &v)
@@ -97,22 +105,33 @@ QStringList valuesOf(const inifile::Values &v, const QString &g)
 
 Batch::Batch()
 {
-    if (g_batch)
+    if (Pending *p = current(); p && p->open)
         return;
     m_outermost = true;
-    g_batch = new Pending;
-    g_batch->readable = inifile::read(storePath(), g_batch->values);
-    if (!g_batch->readable)
-        qCWarning(lcRegistry) << "cannot read" << storePath();
+    if (!g_batch) {
+        g_batch = new Pending;
+        g_batch->path = storePath();
+        g_batch->readable = inifile::read(g_batch->path, g_batch->stored);
+        if (!g_batch->readable)
+            qCWarning(lcRegistry) << "cannot read" << g_batch->path;
+        g_batch->values = g_batch->stored;
+    }
+    g_batch->open = true;
+    g_batch->before = g_batch->values;
 }
 
 Batch::~Batch()
 {
     if (!m_outermost)
         return;
-    commit();
-    delete g_batch;
-    g_batch = nullptr;
+    if (!m_kept)
+        commit();
+    g_batch->open = false;
+    g_batch->changes = 0;
+    if (g_batch->values == g_batch->stored) {
+        delete g_batch;
+        g_batch = nullptr;
+    }
 }
 
 bool Batch::commit()
@@ -120,16 +139,28 @@ bool Batch::commit()
     if (!m_outermost || g_batch->changes == 0)
         return true;
     g_batch->changes = 0;
-    if (store(g_batch->values))
+    // A value set as it was stored, or taken out and put back, is no change.
+    if (g_batch->values == g_batch->stored)
         return true;
-    // What could not be stored is forgotten, as a single failed write is.
-    g_batch->readable = inifile::read(storePath(), g_batch->values);
+    if (store(g_batch->values)) {
+        g_batch->stored = g_batch->before = g_batch->values;
+        return true;
+    }
+    // What could not be stored is forgotten, as a single failed write is;
+    // changes kept from before the batch stay kept.
+    g_batch->values = g_batch->before;
     return false;
+}
+
+void Batch::keepForNextWrite()
+{
+    if (m_outermost)
+        m_kept = true;
 }
 
 int Batch::pending() const
 {
-    return g_batch ? g_batch->changes : 0;
+    return g_batch && g_batch->open ? g_batch->changes : 0;
 }
 
 QString configFolder()

@@ -27,6 +27,8 @@ QStringList valueNames(const QString &key);
 // meanwhile see the gathered changes. The store is read when the outermost
 // batch begins; a batch begun inside another joins it, and only the outermost
 // writes. A change fails as it would alone when the store cannot be read.
+// Nothing is written when the store would hold what it holds: a value set as
+// stored, or a key taken out and put back, is no change.
 class Batch
 {
 public:
@@ -40,9 +42,15 @@ public:
     bool commit();
     // How many changes the outermost batch gathered since its last commit.
     int pending() const;
+    // The gathered changes are not written when the batch ends: the process
+    // sees them, and they reach the disk with the next write, or never when
+    // the store holds by then what the process sees (start-up takes out the
+    // data sources that the award kind's link puts back as they were).
+    void keepForNextWrite();
 
 private:
     bool m_outermost = false;
+    bool m_kept = false;
 };
 
 // The folder of the registry and settings files, and the registry file.

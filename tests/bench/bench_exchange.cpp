@@ -3,8 +3,11 @@
 // zip and unzip of the same files (the project document and the transfer
 // database). Each job and its floor run in turn, round by round, and each
 // round gives a ratio. The import is timed from the unpacking of the package
-// to the end of the run, its window already open. Run by hand:
-//   QT_QPA_PLATFORM=offscreen build/tests/bench_exchange [runs]
+// to the end of the run, its window already open, into years of several
+// sizes (each its own installation, its projects copies of one project by
+// SQL, each with its document in DAT), the sizes in turn within a round.
+// Run by hand:
+//   QT_QPA_PLATFORM=offscreen build/tests/bench_exchange [runs] [projects ...]   (15; 10 1000 5000)
 // Not a test: it asserts nothing.
 
 #include "bench/benchdocs.h"
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 #include <zip.h>
 
@@ -98,18 +102,81 @@ void plainUnzip(const QString &archive, const QString &folder, bool sync = false
     zip_discard(za);
 }
 
+// Fills the installation's year up to the given number of projects: copies of
+// one seeded project made by SQL, each with a document in DAT as a year has.
+bool growYear(Installation &inst, int projects)
+{
+    if (projects < 1)
+        return true;
+    seedProject(inst, QStringLiteral("F00001"), QStringLiteral("填充项目"));
+    if (projects == 1)
+        return true;
+    if (inst.work->commit() != 0)
+        return false;
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(inst.work->databaseFile()).constData(), &db) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 10000);
+    auto exec = [&](const QString &sql) {
+        char *error = nullptr;
+        if (ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), error);
+            ok = false;
+        }
+        sqlite3_free(error);
+    };
+    exec(QStringLiteral("BEGIN"));
+    for (const exchange::MovTable &m : exchange::exportTables()) {
+        const QString table = m.table + inst.year;
+        QStringList columns, values;
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, QStringLiteral("PRAGMA table_info(%1)").arg(table).toUtf8().constData(), -1, &st,
+                           nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            const QString c = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            const QString u = c.toUpper();
+            columns << c;
+            values << (u == u"XM_ID"     ? QStringLiteral("printf('F%05d', n.i)")
+                       : u == u"XM_NAME" ? QStringLiteral("'填充项目' || n.i")
+                                         : QStringLiteral("t.") + c);
+        }
+        sqlite3_finalize(st);
+        exec(QStringLiteral("INSERT INTO %1 (%2) WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < %3) SELECT %4 FROM %1 t, n WHERE t.XM_ID = 'F00001'")
+                 .arg(table, columns.join(u','), QString::number(projects), values.join(u',')));
+    }
+    exec(QStringLiteral("COMMIT"));
+    sqlite3_close(db);
+    for (int i = 2; ok && i <= projects; ++i)
+        ok = writeFile(inst.path(QStringLiteral("/DAT/NRF%1.WRD").arg(i, 5, 10, QLatin1Char('0'))), "PK");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int runs = benchquick::runs(argc, argv, 15);
+    std::vector<int> sizes;
+    for (int i = 2; i < argc && !benchquick::on(); ++i)
+        sizes.push_back(std::max(1, std::atoi(argv[i])));
+    if (sizes.empty())
+        sizes = benchquick::on() ? std::vector<int>{3, 12} : std::vector<int>{10, 1000, 5000};
     TestEnvironment env;
     zorvan::createEvent();
     ui::script::setEnabled(true);
-    Installation a, b;
+    Installation a;
+    std::vector<std::unique_ptr<Installation>> years; // imported into, one per size
     makeInstallation(a, env.installFolder(), QStringLiteral("2004"));
-    makeInstallation(b, env.root() + QStringLiteral("/instB/zorvan"), QStringLiteral("2005"));
+    for (int n : sizes) {
+        years.push_back(std::make_unique<Installation>());
+        makeInstallation(*years.back(), env.root() + QStringLiteral("/inst%1/zorvan").arg(n), QStringLiteral("2005"));
+        // The imported project is one of the year's, made by the first round.
+        if (!growYear(*years.back(), n - 1)) {
+            std::fprintf(stderr, "the year of %d projects could not be made\n", n);
+            return 1;
+        }
+    }
     const QString id = QStringLiteral("2004001");
     activate(a);
     seedProject(a, id, QStringLiteral("基准项目"));
@@ -123,7 +190,7 @@ int main(int argc, char **argv)
     const QString unz = env.root() + QStringLiteral("/unz");
     QDir().mkpath(unz);
     activate(a);
-    Series exports, imports;
+    Series exports;
     for (int r = 0; r < runs; ++r)
         exports.add(
             [&] {
@@ -134,20 +201,23 @@ int main(int argc, char **argv)
                 delete w;
             },
             {[&] { plainZip(files, plain); }});
-    activate(b);
+    std::vector<Series> imports(sizes.size());
     for (int r = 0; r < runs; ++r) {
-        // The window is open and painted before anyone can pick a package:
-        // the clock runs from the unpacking to the end of the import.
-        auto *w = windows::open<w_import>();
-        QCoreApplication::processEvents();
-        imports.add(
-            [&] {
-                w->sle_expfile->setText(pkg);
-                w->wf_unpackfile();
-                w->wf_importchecked(false); // from the second run on, "Yes" replaces the project
-            },
-            {[&] { plainUnzip(plain, unz); }, [&] { plainUnzip(plain, unz, true); }});
-        delete w;
+        for (size_t y = 0; y < sizes.size(); ++y) {
+            activate(*years[y]);
+            // The window is open and painted before anyone can pick a package:
+            // the clock runs from the unpacking to the end of the import.
+            auto *w = windows::open<w_import>();
+            QCoreApplication::processEvents();
+            imports[y].add(
+                [&] {
+                    w->sle_expfile->setText(pkg);
+                    w->wf_unpackfile();
+                    w->wf_importchecked(false); // from the second run on, "Yes" replaces the project
+                },
+                {[&] { plainUnzip(plain, unz); }, [&] { plainUnzip(plain, unz, true); }});
+            delete w;
+        }
     }
 
     std::printf("project document %lld bytes, transfer database %lld bytes, package %lld bytes, %d runs\n",
@@ -156,11 +226,26 @@ int main(int argc, char **argv)
                 "|---|---:|---:|---:|\n");
     std::printf("| export one project | %.1f | %.1f (zip) | %s |\n", median(exports.job), median(exports.floors[0]),
                 exports.ratio(0).constData());
-    std::printf("| import one project | %.1f | %.1f (unzip) | %s |\n", median(imports.job), median(imports.floors[0]),
-                imports.ratio(0).constData());
-    std::printf("| import one project | %.1f | %.1f (unzip, files synced) | %s |\n", median(imports.job),
-                median(imports.floors[1]), imports.ratio(1).constData());
-    for (Installation *i : {&a, &b}) {
+    for (size_t y = 0; y < sizes.size(); ++y) {
+        const Series &im = imports[y];
+        std::printf("| import one project, year of %d projects | %.1f | %.1f (unzip) | %s |\n", sizes[y],
+                    median(im.job), median(im.floors[0]), im.ratio(0).constData());
+        std::printf("| import one project, year of %d projects | %.1f | %.1f (unzip, files synced) | %s |\n", sizes[y],
+                    median(im.job), median(im.floors[1]), im.ratio(1).constData());
+    }
+    // The growth with the year: each size's import against the first size's,
+    // round by round.
+    for (size_t y = 1; y < sizes.size(); ++y) {
+        Series growth;
+        growth.job = imports[y].job;
+        growth.floors = {imports[0].job};
+        std::printf("import into %d projects against %d, per round: %s\n", sizes[y], sizes[0],
+                    growth.ratio(0).constData());
+    }
+    std::vector<Installation *> all{&a};
+    for (auto &y : years)
+        all.push_back(y.get());
+    for (Installation *i : all) {
         delete i->page;
         i->work->disconnect();
     }

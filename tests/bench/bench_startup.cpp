@@ -4,13 +4,18 @@
 // with a bare Qt Widgets program that shows one window. Both under the
 // offscreen platform with a 1024 x 768 screen, on a temporary installation
 // folder with the seeded databases. The program and the bare ones start in
-// turn, round by round. Run by hand: build/tests/bench_startup [runs].
+// turn, round by round. Beside the times, the writes of the registry file per
+// start (each one sync), the installation unchanged since the run before.
+// Run by hand: build/tests/bench_startup [runs].
 // Not a test: it asserts nothing.
 
 #include "bench/quick.h"
+#include "support/filereplacements.h"
 #include "support/fixture.h"
 #include "support/programdriver.h"
 #include "support/seeded.h"
+
+#include "platform/registry/registry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -74,6 +79,7 @@ int main(int argc, char **argv)
     // TESSALY_BENCH_PROGRAM names another build of the program (an older one, to compare).
     const QString other = qEnvironmentVariable("TESSALY_BENCH_PROGRAM");
     std::vector<double> program, splash, plain, plainText, ratios; // ratios: per round, to the text window
+    std::vector<double> writes;                                    // of the registry, per start
     auto runBare = [&platform](const QString &mode) {
         QProcess b;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -88,6 +94,7 @@ int main(int argc, char **argv)
         return ms;
     };
     for (int i = 0; i < runs; ++i) {
+        FileReplacements registryWrites(registry::storePath());
         QElapsedTimer t;
         t.start();
         ProgramDriver p;
@@ -104,6 +111,7 @@ int main(int argc, char **argv)
         splash.push_back(atSplash);
         p.quit();
         p.waitExit();
+        writes.push_back(registryWrites.take());
 
         plain.push_back(runBare(QStringLiteral("--bare")));
         plainText.push_back(runBare(QStringLiteral("--bare-text")));
@@ -118,5 +126,9 @@ int main(int argc, char **argv)
                 median(program) / median(plainText));
     std::printf("ratio to the text window, round by round: median %.2f, range %.2f-%.2f\n", median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    // The first start finds no registry and writes it; the later ones find it as they leave it.
+    std::printf("registry writes per start to w_login and quit: first %.0f, later ones median %.0f, most %.0f\n",
+                writes.front(), median(std::vector<double>(writes.begin() + (writes.size() > 1), writes.end())),
+                *std::max_element(writes.begin() + (writes.size() > 1), writes.end()));
     return 0;
 }

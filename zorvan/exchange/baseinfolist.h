@@ -14,4 +14,10 @@ namespace exchange {
 // dw_work of the open w_baseinfo, or null.
 dw::DataWindow *baseInfoList();
 
+// After an import has read its projects' rows again, the list as a full read
+// gives it: read whole when asked or when it holds what a read drops (a row
+// not stored as shown: the empty year's placeholder, an edit not saved), and
+// the first row current, where a read leaves it. The number of rows.
+int settleBaseInfoList(dw::DataWindow *base, bool wholeRead);
+
 } // namespace exchange

@@ -158,7 +158,12 @@ void dropStagedDocument(const QString &prefix, const QString &id)
 void recoverPendingImports(Transaction *work)
 {
     const QDir dat(installPath(QStringLiteral("\\DAT\\")));
-    for (const QString &name : dat.entryList({QStringLiteral("*.WRD.pending")}, QDir::Files)) {
+    // One listing of the folder, which holds every project's document.
+    const QStringList names =
+        dat.entryList({QStringLiteral("*.WRD.pending"), QStringLiteral("*.WRD.staged")}, QDir::Files);
+    for (const QString &name : names) {
+        if (!name.endsWith(QLatin1String(".pending"), Qt::CaseInsensitive))
+            continue;
         QFile f(dat.filePath(name));
         QList<QByteArray> lines;
         if (f.size() < 4096 && f.open(QIODevice::ReadOnly))
@@ -188,8 +193,9 @@ void recoverPendingImports(Transaction *work)
             dropStagedDocument(prefix, id);
     }
     // A staged copy without its note was never promised to any rows.
-    for (const QString &name : dat.entryList({QStringLiteral("*.WRD.staged")}, QDir::Files)) {
-        if (!QFileInfo::exists(dat.filePath(name.left(name.size() - 6) + QStringLiteral("pending"))))
+    for (const QString &name : names) {
+        if (name.endsWith(QLatin1String(".staged"), Qt::CaseInsensitive)
+            && !QFileInfo::exists(dat.filePath(name.left(name.size() - 6) + QStringLiteral("pending"))))
             QFile::remove(dat.filePath(name));
     }
 }

@@ -26,6 +26,7 @@
 #include "zorvan/exchange/transferformat.h"
 #include "zorvan/exchange/waitmessage.h"
 #include "zorvan/exchange/zipmessages.h"
+#include "zorvan/navigation/projectrows.h"
 #include "zorvan/shell/lookup.h"
 #include "zorvan/startup/stringhelpers.h"
 
@@ -199,6 +200,9 @@ void w_import::wf_importchecked(bool)
     dw_work->acceptText();
     int imported = 0, failed = 0;
     dw::DataWindow *base = exchange::baseInfoList();
+    // Each imported project's row of the base page is read again as it is
+    // imported; the page is read whole only when that fails.
+    bool wholeRead = false;
     for (int i = 1; i <= dw_work->rowCount(); ++i) {
         QString checked = dw_work->getItemString(i, QStringLiteral("xm_checked"));
         uf_normalstring(checked);
@@ -213,9 +217,11 @@ void w_import::wf_importchecked(bool)
         is_xmname = name;
 
         int answer = 0;
+        int row = 0; // the project's row of the base page
         for (int r = base ? base->rowCount() : 0; r >= 1; --r) {
             if (uf_nulltostr(base->getItemString(r, QStringLiteral("xm_id"))) != uf_nulltostr(id))
                 continue;
+            row = r;
             answer = ui::messageBox(
                 exchange::kTitleDataImport,
                 QStringLiteral("数据库中已有项目:\n  ") + base->getItemString(r, QStringLiteral("xm_name"))
@@ -225,7 +231,7 @@ void w_import::wf_importchecked(bool)
         }
         if (answer == 0 || answer == 1) {
             if (answer == 0 && base) {
-                const int row = base->insertRow(0);
+                row = base->insertRow(0);
                 base->setItem(row, QStringLiteral("xm_id"), id);
                 base->setItem(row, QStringLiteral("xm_name"), name);
                 base->setItem(row, QStringLiteral("xm_askno"), askno);
@@ -234,8 +240,12 @@ void w_import::wf_importchecked(bool)
             if (wf_importproject(id, id)) {
                 dw_work->setItem(i, QStringLiteral("xm_recieved"), QStringLiteral("1"));
                 ++imported;
+                if (base && !navigation::refreshProjectRow(base, row))
+                    wholeRead = true;
             } else {
                 ++failed;
+                if (answer == 0 && base)
+                    base->deleteRow(row); // never stored
             }
             exchange::closeWaitMessage();
         }
@@ -253,7 +263,7 @@ void w_import::wf_importchecked(bool)
     setUpdatesEnabled(false);
     qint64 rows = 0;
     if (base)
-        rows = base->retrieve();
+        rows = exchange::settleBaseInfoList(base, wholeRead);
     else
         rows = uf_getxmnum(gs_year, gtr_work);
     if (QWidget *main = shell::findMainWindow()) {

@@ -22,6 +22,7 @@
 #include "pubqeld/services/projectdoc.h"
 #include "zorvan/kinds/awardkinds.h"
 #include "zorvan/navigation/leftovers.h"
+#include "zorvan/navigation/projectrows.h"
 #include "zorvan/navigation/sections.h"
 #include "zorvan/shell/lookup.h"
 
@@ -68,43 +69,6 @@ QString databaseText()
     return gtr_work ? databaseFailureText(gtr_work->SQLDBCode, gtr_work->SQLErrText) : QString();
 }
 
-// How the database orders two values of a text column: NULL first, then by
-// their bytes (the columns keep SQLite's binary collation).
-int storedOrder(const QString &a, const QString &b)
-{
-    if (a.isNull() || b.isNull())
-        return int(b.isNull()) - int(a.isNull());
-    const QByteArray x = a.toUtf8(), y = b.toUtf8();
-    return x < y ? -1 : y < x ? 1 : 0;
-}
-
-// Puts a project's row where a full read of the base page would put it (its
-// SELECT orders the projects by number, then id), the other rows being in
-// that order already.
-void placeProjectRow(dw::DataWindow *base, int row)
-{
-    const QString pno = QStringLiteral("xm_pno");
-    const QString ownPno = base->getItemString(row, pno), ownId = base->getItemString(row, XM_ID);
-    const auto after = [&](int other) {
-        const int c = storedOrder(base->getItemString(other, pno), ownPno);
-        return c > 0 || (c == 0 && storedOrder(base->getItemString(other, XM_ID), ownId) > 0);
-    };
-    // The first of the other rows (numbered as if the row were taken out)
-    // that comes after it.
-    int lo = 1, hi = base->rowCount();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (after(mid < row ? mid : mid + 1))
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    if (lo != row) {
-        dw::DataStore *store = base->dataStore();
-        store->rowsMove(row, row, dw::Buffer::Primary, store, lo, dw::Buffer::Primary);
-    }
-}
-
 // The base page's rows a save writes: as a rule the current project's only.
 QList<int> changedRows(dw::DataWindow *base)
 {
@@ -123,11 +87,8 @@ void refreshProjects(dw::DataWindow *base, const QList<int> &written)
 {
     if (written.isEmpty())
         return;
-    if (written.size() == 1 && base->dataStore()->reselectRow(written.first()) == 1) {
-        placeProjectRow(base, written.first());
-        return;
-    }
-    base->retrieve();
+    if (written.size() != 1 || !navigation::refreshProjectRow(base, written.first()))
+        base->retrieve();
 }
 } // namespace
 

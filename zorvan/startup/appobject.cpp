@@ -47,10 +47,13 @@ bool openEvent()
         return false;
     }
     {
-        // The clean-up and the installation folder found again, in one write.
+        // The clean-up and the installation folder found again reach the disk
+        // with the award kind's link, which registers the data sources again:
+        // one write, none when the installation is where it was.
         registry::Batch batch;
         uf_deletesubpath();
         uf_getsubpath(QStringLiteral("QELD"));
+        batch.keepForNextWrite();
     }
     gs_mac = GetMac(0);
     gs_ip = GetLastIP();

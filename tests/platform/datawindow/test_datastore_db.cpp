@@ -507,6 +507,19 @@ TEST_F(DataStoreDb, ReselectRowReadsTheRowAsAFullRetrieveWould)
     EXPECT_EQ(ds.getItemString(3, QStringLiteral("ry_name")), QStringLiteral("O'Brien"));
     EXPECT_EQ(ds.reselectRow(4), -1);
 
+    // A new row, stored by other means, is found by its key as set; one not
+    // stored is refused and stays new.
+    const int added = ds.insertRow(0);
+    ds.setItem(added, QStringLiteral("xm_id"), QStringLiteral("P1"));
+    ds.setItem(added, QStringLiteral("ry_no"), 9);
+    EXPECT_EQ(ds.reselectRow(added), -1);
+    EXPECT_EQ(ds.getRowStatus(added), RowStatus::NewModified);
+    ASSERT_EQ(trans.execute(QStringLiteral("INSERT INTO T_P (XM_ID, RY_NO, RY_NAME) VALUES ('P1', 9, '新人')")), 0);
+    EXPECT_EQ(ds.reselectRow(added), 1);
+    EXPECT_EQ(ds.getItemString(added, QStringLiteral("ry_name")), QStringLiteral("新人"));
+    EXPECT_EQ(ds.getRowStatus(added), RowStatus::NotModified);
+    ASSERT_EQ(trans.execute(QStringLiteral("DELETE FROM T_P WHERE RY_NO = 9")), 0);
+
     DataStore keyless;
     QByteArray json(kPersons);
     json.replace("\"key\": true", "\"key\": false");

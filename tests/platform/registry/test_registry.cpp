@@ -159,3 +159,98 @@ TEST_F(RegistryTest, AnUnreadableStoreFailsEveryChangeOfTheBatch)
     EXPECT_EQ(batch.pending(), 0);
     EXPECT_TRUE(batch.commit());
 }
+
+TEST_F(RegistryTest, OnlyAChangeOfWhatIsStoredWrites)
+{
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\QXSTA");
+    ASSERT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("2")), 1);
+    ASSERT_EQ(registry::set(key, QStringLiteral("NOTE"), QString(QLatin1String(""))), 1);
+    FileReplacements writes(registry::storePath());
+    struct Case
+    {
+        const char *name;
+        QString value; // null: the value is deleted
+        int writes;
+    };
+    const Case cases[] = {
+        {"AWARD", QStringLiteral("2"), 0},       // as stored
+        {"NOTE", QString(QLatin1String("")), 0}, // empty as stored
+        {"NOTE", QString(), 0},                  // a null text is stored empty
+        {"AWARD", QStringLiteral("3"), 1},       // another value
+        {"QELD", QString(QLatin1String("")), 1}, // missing, then empty: a change
+        {"QELD", QString(QLatin1String("")), 0}, // and empty again: none
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(registry::set(key, QString::fromLatin1(c.name), c.value), 1) << c.name;
+        EXPECT_EQ(writes.take(), c.writes) << c.name << " " << c.value.toStdString();
+    }
+    QString v = QStringLiteral("untouched");
+    EXPECT_EQ(registry::get(key, QStringLiteral("QELD"), v), 1);
+    EXPECT_TRUE(v.isEmpty());
+    EXPECT_EQ(registry::get(key, QStringLiteral("MISSING"), v), -1);
+    EXPECT_TRUE(TestEnvironment::readText(registry::storePath()).contains(QLatin1String("AWARD=3")));
+
+    // A key taken out and put back as it was, in one batch: no write.
+    {
+        registry::Batch batch;
+        EXPECT_EQ(registry::deleteKey(key), 1);
+        EXPECT_FALSE(registry::keyExists(key));
+        registry::set(key, QStringLiteral("AWARD"), QStringLiteral("3"));
+        registry::set(key, QStringLiteral("NOTE"), QString());
+        registry::set(key, QStringLiteral("QELD"), QString());
+    }
+    EXPECT_EQ(writes.take(), 0);
+}
+
+TEST_F(RegistryTest, ChangesKeptForTheNextWriteAreSeenAndWrittenWithIt)
+{
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\QXSTA");
+    const QString dsn = QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\QXWRK");
+    ASSERT_EQ(registry::set(key, QStringLiteral("QELD"), QStringLiteral("/inst")), 1);
+    ASSERT_EQ(registry::set(dsn, QStringLiteral("DatabaseFile"), QStringLiteral("/inst/a.db")), 1);
+    const QString before = TestEnvironment::readText(registry::storePath());
+    FileReplacements writes(registry::storePath());
+    auto keepCleanUp = [&] {
+        registry::Batch batch;
+        registry::deleteValue(key, QStringLiteral("QELD"));
+        registry::deleteKey(dsn);
+        batch.keepForNextWrite();
+    };
+
+    // Taken out and put back as it was by a later batch: nothing written.
+    keepCleanUp();
+    EXPECT_EQ(writes.take(), 0);
+    QString v;
+    EXPECT_EQ(registry::get(key, QStringLiteral("QELD"), v), -1);
+    EXPECT_FALSE(registry::keyExists(dsn));
+    {
+        registry::Batch link;
+        registry::set(key, QStringLiteral("QELD"), QStringLiteral("/inst"));
+        registry::set(dsn, QStringLiteral("DatabaseFile"), QStringLiteral("/inst/a.db"));
+    }
+    EXPECT_EQ(writes.take(), 0);
+    EXPECT_EQ(TestEnvironment::readText(registry::storePath()), before);
+
+    // Kept, then a single change: both in its one write.
+    keepCleanUp();
+    ASSERT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("1")), 1);
+    EXPECT_EQ(writes.take(), 1);
+    QString onDisk = TestEnvironment::readText(registry::storePath());
+    EXPECT_FALSE(onDisk.contains(QLatin1String("a.db"))) << onDisk.toStdString();
+    EXPECT_TRUE(onDisk.contains(QLatin1String("AWARD=1"))) << onDisk.toStdString();
+
+    // A later write that fails forgets its own change, not the kept ones.
+    ASSERT_EQ(registry::set(dsn, QStringLiteral("DatabaseFile"), QStringLiteral("/inst/a.db")), 1);
+    keepCleanUp();
+    {
+        FileWritesFail full;
+        EXPECT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("2")), -1);
+    }
+    EXPECT_EQ(registry::get(key, QStringLiteral("AWARD"), v), 1);
+    EXPECT_EQ(v, QStringLiteral("1"));
+    EXPECT_FALSE(registry::keyExists(dsn));
+    ASSERT_EQ(registry::set(key, QStringLiteral("AWARD"), QStringLiteral("4")), 1);
+    onDisk = TestEnvironment::readText(registry::storePath());
+    EXPECT_FALSE(onDisk.contains(QLatin1String("a.db"))) << onDisk.toStdString();
+    EXPECT_TRUE(onDisk.contains(QLatin1String("AWARD=4"))) << onDisk.toStdString();
+}

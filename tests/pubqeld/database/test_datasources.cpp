@@ -215,18 +215,20 @@ TEST_F(DataSources, FailedRegistrationIsAFailedLink)
 TEST_F(DataSources, EachLinkWritesTheRegistryOnce)
 {
     // Thirteen values per link (two data sources and the kind), one write:
-    // every write is synced to the disk, which start-up waits for.
+    // every write is synced to the disk, which start-up waits for. The same
+    // kind linked again changes nothing and writes nothing.
     struct Case
     {
         const char *kind;
         int linked;
         const char *award;
+        int writes;
     };
-    const Case cases[] = {{"3", 1, "3"}, {"2", 0, "#"}, {"5", 1, "5"}, {"5", 1, "5"}};
+    const Case cases[] = {{"3", 1, "3", 1}, {"2", 0, "#", 1}, {"5", 1, "5", 1}, {"5", 1, "5", 0}};
     FileReplacements writes(registry::storePath());
     for (const Case &c : cases) {
         EXPECT_EQ(uf_linkaward(QString::fromLatin1(c.kind)), c.linked) << c.kind;
-        EXPECT_EQ(writes.take(), 1) << c.kind;
+        EXPECT_EQ(writes.take(), c.writes) << c.kind;
         EXPECT_EQ(reg(kQxstaKey, QStringLiteral("AWARD")), QString::fromLatin1(c.award)) << c.kind;
         EXPECT_EQ(reg(kWrk, QStringLiteral("DatabaseFile")),
                   dat + QStringLiteral("VNWRK%1.DB").arg(QLatin1String(c.kind)));

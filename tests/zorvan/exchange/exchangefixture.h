@@ -73,7 +73,8 @@ inline QStringList shownTexts()
     return out;
 }
 
-// The base-information page's list: every project of the year.
+// The base-information page's list: every project of the year, keyed and
+// ordered as the real page is.
 class BaseInfoPage : public Window
 {
 public:
@@ -82,9 +83,10 @@ public:
         dw_work = new dw::DataWindow(this);
         dw_work->setObjectName(QStringLiteral("dw_work"));
         const QString json = QString::fromUtf8(R"json({"name": "d_baseinfo_test", "presentation": "grid",
-          "select": "SELECT XM_ID, XM_NAME, XM_DPTSNDIP, XM_GRPSNDIP, BM_DEPTCODE, XM_ASKNO, XM_CHECKCODE FROM T_XM_BASEINFO%1 ORDER BY XM_ID",
+          "select": "SELECT XM_ID, XM_PNO, XM_NAME, XM_DPTSNDIP, XM_GRPSNDIP, BM_DEPTCODE, XM_ASKNO, XM_CHECKCODE FROM T_XM_BASEINFO%1 ORDER BY XM_PNO, XM_ID",
           "columns": [
-            {"name": "xm_id", "dbname": "xm_id", "type": "char(40)"},
+            {"name": "xm_id", "dbname": "xm_id", "type": "char(40)", "key": true},
+            {"name": "xm_pno", "dbname": "xm_pno", "type": "char(20)"},
             {"name": "xm_name", "dbname": "xm_name", "type": "char(100)"},
             {"name": "xm_dptsndip", "dbname": "xm_dptsndip", "type": "char(20)"},
             {"name": "xm_grpsndip", "dbname": "xm_grpsndip", "type": "char(20)"},

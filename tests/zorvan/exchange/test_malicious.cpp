@@ -314,6 +314,63 @@ TEST_F(MaliciousTest, AnUnsavableTextKeepsItsProjectOut)
     }
 }
 
+// After an import the base page is what a full read gives: each imported
+// project's row read again and put in its place by number and id, a refused
+// new project's row gone, the page's other rows kept, the first row current.
+TEST_F(MaliciousTest, AfterAnImportTheBasePageIsAsReadWhole)
+{
+    for (const auto &[id, pno] : {std::pair{"2004003", "002"}, {"2004001", "009"}, {"2004020", nullptr}}) {
+        seedProject(b, QString::fromLatin1(id), QStringLiteral("本地项目"));
+        ASSERT_EQ(b.work->execute(QStringLiteral("UPDATE T_XM_BASEINFO%1 SET XM_PNO = ? WHERE XM_ID = ?").arg(b.year),
+                                  {pno ? QVariant(QString::fromLatin1(pno)) : QVariant(), QString::fromLatin1(id)}),
+                  0);
+    }
+    ASSERT_EQ(b.work->commit(), 0);
+    const QString work = env->root() + QStringLiteral("/make");
+    QDir().mkpath(work);
+    // 2004009 is new and refused (a control character), 2004010 new, 2004003
+    // present and replaced, numbered to move to the end.
+    ASSERT_FALSE(transferDatabase(work, "UPDATE T_XM_BASEINFO SET XM_NAME = '外来' || char(0) || '项目';",
+                                  documentArchive({{"NR.CPY", documentBytes(7)}}))
+                     .isEmpty());
+    ASSERT_TRUE(dbtest::makeDatabase(
+        work + QStringLiteral("/mov.db"),
+        "INSERT INTO T_XM_BASEINFO (XM_ID, XM_PNO, XM_NAME, JZ_AWARDSORTCODE, XM_GRPRCVIP) VALUES "
+        "('2004010', '005', '新项目', '4', ''), ('2004003', '010', '改过的项目', '4', '');"
+        "INSERT INTO T_NR_STUDYCONT (XM_ID, NR_CONT) SELECT '2004010', NR_CONT FROM T_NR_STUDYCONT;"
+        "INSERT INTO T_NR_STUDYCONT (XM_ID, NR_CONT) SELECT '2004003', NR_CONT FROM T_NR_STUDYCONT "
+        "WHERE XM_ID = '2004009';"));
+    const QString pkg = b.path(QStringLiteral("/EXP/JB.DAT"));
+    ASSERT_TRUE(writeFile(pkg, package(readFile(work + QStringLiteral("/mov.db")))));
+    activate(b);
+    dw::DataWindow *page = b.page->dw_work;
+    page->setRow(3);
+    ui::script::clear();
+    auto *w = windows::open<w_import>();
+    w->sle_expfile->setText(pkg);
+    w->wf_unpackfile();
+    ASSERT_EQ(w->dw_work->rowCount(), 3);
+    w->checkAllClicked();
+    ui::script::pushAnswer(1); // replace the present project
+    w->wf_importchecked(false);
+    delete w;
+    EXPECT_EQ(shownTexts().last(), QStringLiteral("数据导入情况:2个项目成功导入，1个项目导入失败"));
+
+    dw::DataStore whole;
+    whole.setDefinition(page->dataStore()->definition());
+    whole.setTransObject(gtr_work);
+    ASSERT_EQ(whole.retrieve(), 4);
+    ASSERT_EQ(page->rowCount(), 4);
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(page->dataStore()->getRowStatus(row), dw::RowStatus::NotModified) << row;
+        for (int c = 1; c <= whole.columnCount(); ++c)
+            EXPECT_EQ(page->getItemString(row, c), whole.getItemString(row, c)) << row << "/" << c;
+    }
+    const int replaced = whole.find(QStringLiteral("xm_id = '2004003'"), 1, 4);
+    EXPECT_EQ(page->getItemString(replaced, QStringLiteral("xm_name")), QStringLiteral("改过的项目"));
+    EXPECT_EQ(page->getRow(), 1);
+}
+
 TEST_F(MaliciousTest, ASoundTransferDatabasePassesTheChecks)
 {
     const QString work = env->root() + QStringLiteral("/make");
