@@ -247,7 +247,7 @@ public:
     // expression is true; 0 when none, -1 when the expression is invalid.
     int find(const QString &expression, int start, int end) const;
     int setFilter(const QString &expression); // 1, or -1 when invalid
-    int filter(); // applies the filter; 1 or -1
+    int filter();                             // applies the filter; 1 or -1
     // "col A, col2 D" (or expressions with A/D); 1, or -1 when invalid.
     int setSort(const QString &criteria);
     QString sortCriteria() const;
