@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-odbc libqt6svg6
   unixodbc unixodbc-dev libsqliteodbc libsqlite3-dev sqlite3
   libzip-dev libpugixml-dev

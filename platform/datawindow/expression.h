@@ -36,6 +36,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -88,6 +89,16 @@ public:
     QVariant evaluate(const ExpressionContext &ctx, bool *ok = nullptr, QString *errorText = nullptr) const;
     // The value as a condition: true only for a non-null true value.
     bool test(const ExpressionContext &ctx, bool *ok = nullptr) const;
+
+    // The stack that parse and evaluate use at most below their caller, in
+    // every build: a text or a tree deeper than fits in it is refused
+    // ("expression nested too deeply"), never a stack overflow. On a thread
+    // with less stack left they keep kStackRoom of it free (for what a
+    // built-in function or the error takes at the deepest level) and refuse
+    // sooner. What fits differs by build: about 500 levels of brackets in a
+    // release build, 130 under AddressSanitizer.
+    static constexpr std::size_t kStackBudget = 1024 * 1024;
+    static constexpr std::size_t kStackRoom = 128 * 1024;
 
     struct Node; // the parsed tree (private to the evaluator)
 

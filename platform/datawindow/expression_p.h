@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +26,8 @@ struct Expression::Node
     bool negate = false; // In, Between, Like
     int depth = 1;       // levels of the tree below and with this node
     std::vector<std::shared_ptr<const Node>> kids;
+    // Frees the tree below without recursion (expression.cpp).
+    ~Node();
     // Case: kids[0] subject, then per branch: a "when" node (Binary "when"
     // with its values as kids: a value or a Binary "to" range) and the result;
     // a trailing odd node is the else.
@@ -33,6 +36,39 @@ struct Expression::Node
 namespace detail {
 
 using NodeP = std::shared_ptr<const Expression::Node>;
+
+// Expression::kStackBudget held: the parser and the evaluator recurse once or
+// more per level of the text or the tree, and a level's frames differ by
+// build (a sanitizer's are several times a release build's). Each measures
+// at every level what it has used since its entry, rather than counting
+// levels, and ends with "expression nested too deeply" past the budget, or
+// sooner where the thread's stack has less left (expression.cpp).
+class StackBudget
+{
+public:
+    StackBudget();
+    bool spent() const
+    {
+        const std::uintptr_t now = here();
+        return (m_entry > now ? m_entry - now : now - m_entry) > m_room;
+    }
+
+    // The frame's address, not a local's: a sanitizer may keep locals
+    // elsewhere (AddressSanitizer's fake stack).
+    [[gnu::noinline]] static std::uintptr_t here()
+    {
+        return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    }
+
+private:
+    std::uintptr_t m_entry;
+    std::size_t m_room;
+};
+
+inline QString nestedTooDeeply()
+{
+    return QStringLiteral("expression nested too deeply");
+}
 
 // Parses text into a tree; null with *error (and *errorPos, 0-based) set when
 // the text is no valid expression.

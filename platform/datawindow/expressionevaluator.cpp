@@ -91,104 +91,47 @@ public:
     {
         if (failed)
             return QVariant();
+        // A tree the parser accepted can still be deeper than a level's
+        // frames here allow within the budget.
+        if (m_stack.spent())
+            return fail(nestedTooDeeply());
         using K = Expression::Node;
+        // Each kind in a routine of its own: the recursion's frames then
+        // hold only that kind's values, not every kind's (a sanitizer keeps a
+        // slot with guards for each).
         switch (n.kind) {
         case K::Literal:
             return n.value;
-        case K::Column: {
-            const int c = m_ctx.columnIndex(n.name);
-            if (c <= 0)
-                return fail(QStringLiteral("unknown column '%1'").arg(n.name));
-            return normalise(m_ctx.value(c));
-        }
+        case K::Column:
         case K::ColumnNumber:
-            if (n.number < 1 || n.number > m_ctx.columnCount())
-                return fail(QStringLiteral("column #%1 does not exist").arg(n.number));
-            return normalise(m_ctx.value(n.number));
-        case K::Not: {
-            const QVariant v = eval(*n.kids[0]);
-            return isNull(v) ? QVariant() : QVariant(!truthy(v));
-        }
-        case K::And: {
-            const QVariant l = eval(*n.kids[0]);
-            if (!isNull(l) && !truthy(l))
-                return false;
-            const QVariant r = eval(*n.kids[1]);
-            if (!isNull(r) && !truthy(r))
-                return false;
-            if (isNull(l) || isNull(r))
-                return QVariant();
-            return true;
-        }
-        case K::Or: {
-            const QVariant l = eval(*n.kids[0]);
-            if (truthy(l))
-                return true;
-            const QVariant r = eval(*n.kids[1]);
-            if (truthy(r))
-                return true;
-            if (isNull(l) || isNull(r))
-                return QVariant();
-            return false;
-        }
-        case K::Unary: {
-            const QVariant v = eval(*n.kids[0]);
-            if (isNull(v))
-                return QVariant();
-            if (!isNumeric(v))
-                return fail(QStringLiteral("number expected"));
-            return n.name == u"-" ? -v.toDouble() : v.toDouble();
-        }
+            return column(n);
+        case K::Not:
+            return notOf(n);
+        case K::And:
+            return andOf(n);
+        case K::Or:
+            return orOf(n);
+        case K::Unary:
+            return unary(n);
         case K::Binary:
             return binary(n);
         case K::Call:
             return call(n);
         case K::Case:
             return caseOf(n);
-        case K::In: {
-            const QVariant s = eval(*n.kids[0]);
-            if (isNull(s))
-                return QVariant();
-            for (size_t k = 1; k < n.kids.size(); ++k) {
-                const QVariant v = eval(*n.kids[k]);
-                if (!isNull(v) && compare(s, v) == 0)
-                    return !n.negate;
-            }
-            return n.negate;
-        }
-        case K::Between: {
-            const QVariant s = eval(*n.kids[0]);
-            const QVariant lo = eval(*n.kids[1]);
-            const QVariant hi = eval(*n.kids[2]);
-            if (isNull(s) || isNull(lo) || isNull(hi))
-                return QVariant();
-            const bool in = compare(s, lo) >= 0 && compare(s, hi) <= 0;
-            return in != n.negate;
-        }
-        case K::Like: {
-            const QVariant s = eval(*n.kids[0]);
-            const QVariant p = eval(*n.kids[1]);
-            if (isNull(s) || isNull(p))
-                return QVariant();
-            QString re;
-            for (const QChar c : toText(p)) {
-                if (c == u'%')
-                    re += QStringLiteral(".*");
-                else if (c == u'_')
-                    re += u'.';
-                else
-                    re += QRegularExpression::escape(QString(c));
-            }
-            const QRegularExpression rx(QRegularExpression::anchoredPattern(re),
-                                        QRegularExpression::DotMatchesEverythingOption);
-            return rx.match(toText(s)).hasMatch() != n.negate;
-        }
+        case K::In:
+            return in(n);
+        case K::Between:
+            return between(n);
+        case K::Like:
+            return like(n);
         }
         return QVariant();
     }
 
 private:
     const ExpressionContext &m_ctx;
+    const StackBudget m_stack;
 
     static QVariant normalise(const QVariant &v)
     {
@@ -243,13 +186,114 @@ private:
         return c != 0 ? c : QString::compare(x, y);
     }
 
-    QVariant binary(const Expression::Node &n)
+    [[gnu::noinline]] QVariant column(const Expression::Node &n)
     {
-        const QString &op = n.name;
+        if (n.kind == Expression::Node::ColumnNumber) {
+            if (n.number < 1 || n.number > m_ctx.columnCount())
+                return fail(QStringLiteral("column #%1 does not exist").arg(n.number));
+            return normalise(m_ctx.value(n.number));
+        }
+        const int c = m_ctx.columnIndex(n.name);
+        if (c <= 0)
+            return fail(QStringLiteral("unknown column '%1'").arg(n.name));
+        return normalise(m_ctx.value(c));
+    }
+    [[gnu::noinline]] QVariant notOf(const Expression::Node &n)
+    {
+        const QVariant v = eval(*n.kids[0]);
+        return isNull(v) ? QVariant() : QVariant(!truthy(v));
+    }
+    [[gnu::noinline]] QVariant andOf(const Expression::Node &n)
+    {
+        const QVariant l = eval(*n.kids[0]);
+        if (!isNull(l) && !truthy(l))
+            return false;
+        const QVariant r = eval(*n.kids[1]);
+        if (!isNull(r) && !truthy(r))
+            return false;
+        if (isNull(l) || isNull(r))
+            return QVariant();
+        return true;
+    }
+    [[gnu::noinline]] QVariant orOf(const Expression::Node &n)
+    {
+        const QVariant l = eval(*n.kids[0]);
+        if (truthy(l))
+            return true;
+        const QVariant r = eval(*n.kids[1]);
+        if (truthy(r))
+            return true;
+        if (isNull(l) || isNull(r))
+            return QVariant();
+        return false;
+    }
+    [[gnu::noinline]] QVariant unary(const Expression::Node &n)
+    {
+        const QVariant v = eval(*n.kids[0]);
+        if (isNull(v))
+            return QVariant();
+        if (!isNumeric(v))
+            return fail(QStringLiteral("number expected"));
+        return n.name == u"-" ? -v.toDouble() : v.toDouble();
+    }
+    [[gnu::noinline]] QVariant in(const Expression::Node &n)
+    {
+        const QVariant s = eval(*n.kids[0]);
+        if (isNull(s))
+            return QVariant();
+        for (size_t k = 1; k < n.kids.size(); ++k) {
+            const QVariant v = eval(*n.kids[k]);
+            if (!isNull(v) && compare(s, v) == 0)
+                return !n.negate;
+        }
+        return n.negate;
+    }
+    [[gnu::noinline]] QVariant between(const Expression::Node &n)
+    {
+        const QVariant s = eval(*n.kids[0]);
+        const QVariant lo = eval(*n.kids[1]);
+        const QVariant hi = eval(*n.kids[2]);
+        if (isNull(s) || isNull(lo) || isNull(hi))
+            return QVariant();
+        const bool in = compare(s, lo) >= 0 && compare(s, hi) <= 0;
+        return in != n.negate;
+    }
+    [[gnu::noinline]] QVariant like(const Expression::Node &n)
+    {
+        const QVariant s = eval(*n.kids[0]);
+        const QVariant p = eval(*n.kids[1]);
+        if (isNull(s) || isNull(p))
+            return QVariant();
+        return matchesLike(s, p) != n.negate;
+    }
+    // The text against a pattern of % and _, from the deepest level's frame.
+    [[gnu::noinline]] static bool matchesLike(const QVariant &s, const QVariant &p)
+    {
+        QString re;
+        for (const QChar c : toText(p)) {
+            if (c == u'%')
+                re += QStringLiteral(".*");
+            else if (c == u'_')
+                re += u'.';
+            else
+                re += QRegularExpression::escape(QString(c));
+        }
+        const QRegularExpression rx(QRegularExpression::anchoredPattern(re),
+                                    QRegularExpression::DotMatchesEverythingOption);
+        return rx.match(toText(s)).hasMatch();
+    }
+
+    [[gnu::noinline]] QVariant binary(const Expression::Node &n)
+    {
         const QVariant l = eval(*n.kids[0]);
         const QVariant r = eval(*n.kids[1]);
         if (failed)
             return QVariant();
+        return apply(n.name, l, r);
+    }
+    // An operator on its evaluated operands.
+    [[gnu::noinline]] QVariant apply(const QString &op, const QVariant &l, const QVariant &r)
+    {
         if (isNull(l) || isNull(r))
             return QVariant();
         if (op == u"=")
@@ -285,7 +329,7 @@ private:
         return fail(QStringLiteral("unknown operator '%1'").arg(op));
     }
 
-    QVariant caseOf(const Expression::Node &n)
+    [[gnu::noinline]] QVariant caseOf(const Expression::Node &n)
     {
         const QVariant s = eval(*n.kids[0]);
         size_t k = 1;
@@ -308,7 +352,7 @@ private:
         return QVariant();
     }
 
-    QVariant call(const Expression::Node &n)
+    [[gnu::noinline]] QVariant call(const Expression::Node &n)
     {
         const QString &f = n.name;
         const size_t argc = n.kids.size();
@@ -337,6 +381,12 @@ private:
             a.append(eval(*k));
         if (failed)
             return QVariant();
+        return callWith(f, a);
+    }
+    // A function on its evaluated arguments.
+    [[gnu::noinline]] QVariant callWith(const QString &f, const QVariantList &a)
+    {
+        const qsizetype argc = a.size();
         if (f == u"isnull") {
             if (argc != 1)
                 return fail(QStringLiteral("IsNull takes 1 argument"));

@@ -9,6 +9,7 @@ namespace {
 // The deepest expression tree, and the deepest nesting of brackets and prefix
 // operators, the parser accepts: the parser and the evaluator recurse once per
 // level, and a hostile text must give a parse error, not a stack overflow.
+// The stack budget (expression_p.h) holds besides, whatever the frames' size.
 constexpr int kMaxTreeDepth = 2000;
 constexpr int kMaxNesting = 500;
 
@@ -154,7 +155,7 @@ public:
     {
         NodeP n = orExpr();
         if (n && peek().type != Token::End)
-            fail(QStringLiteral("unexpected '%1'").arg(peek().text));
+            unexpected(peek().text);
         return m_error.isEmpty() ? n : nullptr;
     }
     QString error() const { return m_error; }
@@ -166,16 +167,18 @@ private:
     QString m_error;
     int m_errorPos = 0;
     int m_nesting = 0;
+    const StackBudget m_stack;
 
-    // One level of recursion while it lives; false past the limit.
+    // One level of recursion while it lives; false past the limit or the
+    // stack budget.
     struct Nest
     {
-        explicit Nest(Parser &p) : parser(p) { ok = ++parser.m_nesting <= kMaxNesting; }
+        explicit Nest(Parser &p) : parser(p) { ok = ++parser.m_nesting <= kMaxNesting && !parser.m_stack.spent(); }
         ~Nest() { --parser.m_nesting; }
         Parser &parser;
         bool ok;
     };
-    NodeP tooDeep() { return fail(QStringLiteral("expression nested too deeply")); }
+    NodeP tooDeep() { return fail(nestedTooDeeply()); }
 
     const Token &peek() const { return m_t[m_i]; }
     const Token &next() { return m_t[m_i < m_t.size() - 1 ? m_i++ : m_i]; }
@@ -265,16 +268,26 @@ private:
         if (!l)
             return nullptr;
         if (peek().type == Token::Op) {
-            const QString op = peek().text;
-            if (op == u"=" || op == u"<>" || op == u"!=" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
-                next();
-                NodeP r = sum();
-                if (!r)
-                    return nullptr;
-                return make(Expression::Node::Binary, op == u"!=" ? QStringLiteral("<>") : op, {l, r});
-            }
+            const QString &op = peek().text;
+            if (op == u"=" || op == u"<>" || op == u"!=" || op == u"<" || op == u">" || op == u"<=" || op == u">=")
+                return comparison(std::move(l));
             return l;
         }
+        return predicate(std::move(l));
+    }
+    // The rest of a comparison once its left side is read: each in a routine
+    // of its own, so that the frames of the recursion through brackets stay
+    // small.
+    [[gnu::noinline]] NodeP comparison(NodeP l)
+    {
+        const QString op = next().text;
+        NodeP r = sum();
+        if (!r)
+            return nullptr;
+        return make(Expression::Node::Binary, op == u"!=" ? QStringLiteral("<>") : op, {l, r});
+    }
+    [[gnu::noinline]] NodeP predicate(NodeP l)
+    {
         bool negate = false;
         if (isKeyword("not")
             && (isKeywordAt(m_i + 1, "in") || isKeywordAt(m_i + 1, "between") || isKeywordAt(m_i + 1, "like"))) {
@@ -397,7 +410,7 @@ private:
     }
     NodeP primary()
     {
-        const Token t = peek();
+        const Token &t = peek(); // the tokens stay where they are
         switch (t.type) {
         case Token::Number:
             next();
@@ -420,12 +433,21 @@ private:
                     return nullptr;
                 return n;
             }
-            return fail(QStringLiteral("unexpected '%1'").arg(t.text));
+            return unexpected(t.text);
         case Token::End:
             return fail(QStringLiteral("unexpected end of expression"));
         case Token::Ident:
             break;
         }
+        return identifier(t);
+    }
+    [[gnu::noinline]] NodeP unexpected(const QString &text)
+    {
+        return fail(QStringLiteral("unexpected '%1'").arg(text));
+    }
+    // A name: a literal, a case, a call or a column.
+    [[gnu::noinline]] NodeP identifier(const Token &t)
+    {
         next();
         const QString lower = t.text.toLower();
         if (lower == u"true" || lower == u"false")
@@ -456,7 +478,7 @@ private:
                                              QStringLiteral("when"), QStringLiteral("then"), QStringLiteral("else")};
         if (reserved.contains(lower)) {
             m_i--;
-            return fail(QStringLiteral("unexpected '%1'").arg(t.text));
+            return unexpected(t.text);
         }
         return make(Expression::Node::Column, t.text, {});
     }

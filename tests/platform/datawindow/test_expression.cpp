@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFile>
 #include <QTextStream>
+#include <QThread>
 
 #include <sys/resource.h>
 
@@ -150,10 +151,12 @@ INSTANTIATE_TEST_SUITE_P(DataFile, ExpressionCases, ::testing::ValuesIn(loadCase
                              return "line" + std::to_string(info.param.line);
                          });
 
-TEST(ExpressionLimits, DeepNestingIsAParseErrorNotACrash)
+// Each level of brackets or prefix operators is one level of recursion in the
+// parser and the evaluator: deep texts are parse errors, ordinary depths (that
+// many brackets, a chain of that many terms) parse and evaluate.
+static void expectDeepNestingRefused(int brackets, int terms)
 {
-    // Each level of brackets or prefix operators was one level of recursion
-    // in the parser and the evaluator; 5,000 overflowed the stack.
+    // 5,000 levels overflowed the stack.
     const int n = 5000;
     const QString texts[] = {
         QString(n, u'(') + QStringLiteral("1") + QString(n, u')'),
@@ -170,14 +173,34 @@ TEST(ExpressionLimits, DeepNestingIsAParseErrorNotACrash)
         EXPECT_TRUE(e.errorText().contains(QStringLiteral("nested too deeply"))) << e.errorText().toStdString();
     }
     // Ordinary depths stay valid.
-    const dw::Expression fine = dw::Expression::parse(QString(100, u'(') + QStringLiteral("1") + QString(100, u')'));
+    const dw::Expression fine =
+        dw::Expression::parse(QString(brackets, u'(') + QStringLiteral("1") + QString(brackets, u')'));
     ASSERT_TRUE(fine.isValid()) << fine.errorText().toStdString();
     bool ok = false;
     EXPECT_EQ(fine.evaluate(Row(), &ok).toDouble(), 1.0);
     EXPECT_TRUE(ok);
-    const dw::Expression chain = dw::Expression::parse(QStringLiteral("1+").repeated(1000) + QStringLiteral("1"));
+    const dw::Expression chain = dw::Expression::parse(QStringLiteral("1+").repeated(terms - 1) + QStringLiteral("1"));
     ASSERT_TRUE(chain.isValid()) << chain.errorText().toStdString();
-    EXPECT_EQ(chain.evaluate(Row(), &ok).toDouble(), 1001.0);
+    EXPECT_EQ(chain.evaluate(Row(), &ok).toDouble(), double(terms));
+    EXPECT_TRUE(ok);
+}
+
+TEST(ExpressionLimits, DeepNestingIsAParseErrorNotACrash)
+{
+    expectDeepNestingRefused(100, 1001);
+}
+
+// The limit holds by the stack the engine measures it has used and has left,
+// not by a count of levels that fitted a release build's frames on the main
+// thread: a sanitizer's larger frames overflowed the main thread's 8 MiB, a
+// release build's a thread of 256 KiB. There the same texts are refused, and
+// what fits evaluates.
+TEST(ExpressionLimits, DeepNestingHoldsOnASmallStack)
+{
+    std::unique_ptr<QThread> thread(QThread::create([] { expectDeepNestingRefused(10, 101); }));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(300000)));
 }
 
 TEST(ExpressionLimits, FillGrowsLinearly)
