@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -417,10 +418,35 @@ QJsonObject widgetAt(const QJsonObject &req)
     return o;
 }
 
+// Whether the screen shows a widget: at the centre of the part its ancestors
+// leave in sight, or near one of its corners, the widget on top is it or lies
+// in it. A covered page's widgets are visible to Qt, yet under the page on top.
+// `seen`: what lies there instead, when it is not shown.
+bool onScreen(QWidget *w, QString *seen)
+{
+    const QRect r = w->visibleRegion().boundingRect();
+    if (r.isEmpty())
+        return false;
+    const QRect inner = r.adjusted(2, 2, -2, -2).isValid() ? r.adjusted(2, 2, -2, -2) : r;
+    for (const QPoint &at : {r.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()}) {
+        QWidget *top = QApplication::widgetAt(w->mapToGlobal(at));
+        if (top && (top == w || w->isAncestorOf(top)))
+            return true;
+        if (seen->isEmpty() && top)
+            *seen = className(top) + QLatin1Char(' ') + top->objectName();
+    }
+    return false;
+}
+
 // Qt's own view of the keys: the active window and the widget with the focus.
 QJsonObject focusState()
 {
     QJsonObject o;
+    // The boxes on the screen: one at most is what the user can answer.
+    int boxes = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        boxes += w->isVisible() && qobject_cast<QMessageBox *>(w) != nullptr;
+    o.insert(QStringLiteral("boxes"), boxes);
     if (QWidget *a = QApplication::activeWindow()) {
         o.insert(QStringLiteral("active"), windowName(a));
         o.insert(QStringLiteral("activeWinid"), QString::number(quint64(a->internalWinId())));
@@ -443,6 +469,13 @@ QJsonObject focusState()
         o.insert(QStringLiteral("window"), windowName(windows::windowOf(f)));
         // The native window the keys must reach for the focus widget to hear them.
         o.insert(QStringLiteral("winid"), QString::number(quint64(f->window()->internalWinId())));
+        // Whether the user can see where the keys go.
+        QString seen;
+        o.insert(QStringLiteral("visible"), f->isVisible());
+        o.insert(QStringLiteral("enabled"), f->isEnabled());
+        o.insert(QStringLiteral("shown"), f->isVisible() && onScreen(f, &seen));
+        if (!seen.isEmpty())
+            o.insert(QStringLiteral("covered"), seen);
     }
     if (QWidget *popup = QApplication::activePopupWidget())
         o.insert(QStringLiteral("popup"), className(popup));
