@@ -95,11 +95,11 @@ QString DesktopWalk::pageOnTop(ProgramDriver &p)
                      QSize(units::xToPixels(w::kWidth), units::yToPixels(w::kHeight)));
     // The turner and the code popup stand over parts of the page.
     for (const QPoint &at : {area.center(), area.topLeft() + QPoint(20, 60), area.bottomRight() - QPoint(20, 20)}) {
-        for (const QString &w : DesktopSession::widgetsAt(p, at)) {
-            const QString name = w.section(QLatin1Char(' '), 1);
-            if (name.startsWith(QStringLiteral("w_")) && name != kMain && name != kTurner && name != kPopup)
-                return name;
-        }
+        // A page goes by its class or its object name.
+        for (const QString &w : DesktopSession::widgetsAt(p, at))
+            for (const QString &name : w.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                if (name.startsWith(QStringLiteral("w_")) && name != kMain && name != kTurner && name != kPopup)
+                    return name;
     }
     return {};
 }
@@ -334,8 +334,9 @@ void DesktopWalk::walk(const WalkPlan &plan)
         note(QStringLiteral("%1: %2").arg(i).arg(step.action));
         QString problem = done ? problemAfter(p, step) : QStringLiteral("the step could not be made");
         if (!problem.isEmpty()) {
-            if (!p.running())
-                problem += QStringLiteral(" (exit %1)").arg(p.waitExit(1000));
+            // A program that lost its driver is ending: how (-1: a crash).
+            if (!p.call(QStringLiteral("focus")).value(QStringLiteral("ok")).toBool())
+                problem += QStringLiteral(" (exit %1)").arg(p.waitExit(30000));
             note(QStringLiteral("%1: FAILED: %2").arg(i).arg(problem));
             keepShot(QStringLiteral("walk-%1-%2-%3.png").arg(plan.kind).arg(plan.seed).arg(i));
             ADD_FAILURE() << "walk kind " << plan.kind << " seed " << plan.seed << " failed at step " << i << " ("
