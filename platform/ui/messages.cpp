@@ -1,5 +1,6 @@
 #include "platform/ui/messages.h"
 
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
 #include <QApplication>
@@ -231,14 +232,12 @@ int messageBox(const QString &title, const QString &text, Icon icon, Buttons but
                 st.callback(box);
         });
     }
-    // The keys come back to the field that had them, in its own window: as
-    // the box closes the window manager may hand the activation to another
-    // window of the program (the main window beside a page).
-    const QPointer<QWidget> keys = QApplication::focusWidget();
+    // When the box closes the key owner places the keys: a field named
+    // meanwhile, else the one that had them if the user still sees it.
+    const QPointer<QWidget> holder = QApplication::focusWidget();
     placeClearOfWaitWindows(mb, QApplication::activeWindow());
     mb.exec();
-    if (keys && keys->isVisible())
-        giveKeys(keys);
+    keys::afterBox(holder);
     const int idx = pushed.indexOf(qobject_cast<QPushButton *>(mb.clickedButton()));
     return idx >= 0 ? idx + 1 : escapeAnswer(buttons);
 }

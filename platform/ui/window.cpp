@@ -1,5 +1,6 @@
 #include "platform/ui/window.h"
 #include "platform/core/runtime.h"
+#include "platform/ui/keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -82,12 +83,18 @@ void Window::setVisible(bool visible)
     QWidget::setVisible(visible);
     if (comingUp)
         raise();
+    // A page shown covers the one under it, which may hold the keys; one
+    // hidden may uncover the field named for it.
+    if (m_inside)
+        ui::keys::settle();
 }
 
 bool Window::event(QEvent *event)
 {
-    if (event->type() == QEvent::ZOrderChange && m_inside)
+    if (event->type() == QEvent::ZOrderChange && m_inside) {
         raiseHigherLayers();
+        ui::keys::settle();
+    }
     return QWidget::event(event);
 }
 
@@ -103,6 +110,18 @@ QList<Window *> windowsAbove(const QWidget *parent, int layer)
             found << w;
     std::stable_sort(found.begin(), found.end(), [](Window *a, Window *b) { return a->layer() < b->layer(); });
     return found;
+}
+
+} // namespace
+
+namespace {
+
+bool hasWindowsInside(const QWidget *w)
+{
+    for (const QObject *o : w->children())
+        if (const auto *inside = qobject_cast<const Window *>(o); inside && inside->isInsideOwner())
+            return true;
+    return false;
 }
 
 } // namespace
@@ -147,18 +166,26 @@ void Window::bringToTop()
 
 bool Window::focusNextPrevChild(bool next)
 {
-    if (!m_inside)
+    // Qt asks for the next field when the one holding the keys is hidden or
+    // disabled:
+    // where they go is the key owner's to say, not the Tab order's.
+    if (QWidget *held = QApplication::focusWidget(); held && (!held->isVisible() || !held->isEnabled())
+                                                     && (held == this || isAncestorOf(held))
+                                                     && ui::keys::fieldHidden(held))
+        return true;
+    if (!m_inside && !hasWindowsInside(this))
         return QWidget::focusNextPrevChild(next);
     // The next (or prior) field of this window in the focus chain, wrapping
-    // round as a window's own chain does; the owner's fields are not in it.
+    // round as a window's own chain does; the owner's fields and those of
+    // the windows inside this one are not in it.
     QWidget *from = focusWidget();
     if (!from || !isAncestorOf(from))
         from = this;
     QWidget *w = from;
     do {
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w != this && isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()
-            && w->isVisibleTo(this) && w->isEnabled()) {
+        if (w != this && windows::windowOf(w) == this && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
+            && !w->focusProxy() && w->isVisibleTo(this) && w->isEnabled()) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
@@ -205,41 +232,6 @@ int Window::timerIntervalMs() const
 {
     return timerActive() ? m_timer->interval() : 0;
 }
-
-namespace ui {
-
-void giveKeys(QWidget *w, Qt::FocusReason reason)
-{
-    if (!w)
-        return;
-    if (windows::isWindow(w)) {
-        // A window takes the keys into a field of its own, as SetFocus on a
-        // window does: the one that had them last, else the first in its
-        // tab order.
-        QWidget *field = w->focusWidget();
-        if (!field || field == w || !w->isAncestorOf(field) || !field->isVisibleTo(w)) {
-            field = nullptr;
-            for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
-                if (windows::windowOf(n) == w && (n->focusPolicy() & Qt::TabFocus) && n->isVisibleTo(w)
-                    && n->isEnabled()) {
-                    field = n;
-                    break;
-                }
-        }
-        if (field)
-            w = field;
-    }
-    // While a box (or another modal window) is open the field is only named:
-    // the window gives it the keys when it is active again.
-    QWidget *top = w->window();
-    if (top->isVisible() && !top->isActiveWindow() && !QApplication::activeModalWidget()) {
-        top->raise();
-        top->activateWindow();
-    }
-    w->setFocus(reason);
-}
-
-} // namespace ui
 
 namespace windows {
 

@@ -196,8 +196,9 @@ long uo_helpsle_base::getfocus()
         else
             h->hostSetPrompt(QStringLiteral(""));
     }
-    if (!hasFocus())
-        setFocus(Qt::OtherFocusReason);
+    // The popup shown above comes up inside the main window without taking
+    // the keys: they are still here, and are not taken back from a field
+    // that a refusal on the way has named.
     selectAll();
     return 0;
 }
@@ -422,7 +423,7 @@ void uo_helpsle_base::moveFocusTo(int column)
     dw::DataWindow *dw = hostDataWindow();
     const codehelp::HelpColumn rec = h->hostColumn(column);
     if (rec.helpsle)
-        rec.helpsle->setFocus(Qt::TabFocusReason);
+        ui::giveKeys(rec.helpsle, Qt::TabFocusReason);
     else
         dw->setFocusToControl();
     dw->setColumn(rec.colname);
@@ -489,14 +490,16 @@ void uo_helpsle_base::followedByHost()
     // The host's current column is the edit's, although the user cannot tab
     // into it there: the prompt strip and whatever asks the host for its
     // column name this field. A text the host refuses as it is left keeps the
-    // keys in its cell. A read-only edit is no field to enter, as a read-only
-    // cell is not: the host keeps its column.
+    // keys in its cell: the refusal names the cell itself. A read-only edit
+    // is no field to enter, as a read-only cell is not: the host keeps its
+    // column. The keys are never handed on from here: a host that cannot
+    // follow (no row while it is being retrieved) leaves them in the edit.
     if (DisplayOnly() || !idw_host || m_hostWindow.isNull() || ii_column < 1 || ii_column > idw_host->hostColumnCount())
         return;
     dw::DataWindow *dw = m_hostWindow.data();
     const QString column = idw_host->hostColumn(ii_column).colname;
-    if (dw->getColumnName() != column.trimmed() && dw->followColumn(column) < 0)
-        dw->setFocusToControl();
+    if (dw->getColumnName() != column.trimmed())
+        dw->followColumn(column);
 }
 
 void uo_helpsle_base::focusInEvent(QFocusEvent *e)

@@ -8,6 +8,7 @@
 #include "platform/datawindow/control/dwcelleditor.h"
 #include "platform/datawindow/control/dwkeys.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 #include "pubqeld/codehelp/codetranslate.h"
 #include "pubqeld/codehelp/pageorder.h"
@@ -272,6 +273,9 @@ void EntryDataWindow::openHelper(int col, const QString &columnName)
     if (r.nullvaild == u"Y")
         helper->setBackColor(kRequiredColor);
     helper->raise();
+    // Hidden with the keys (its cell scrolled away, the rows retrieved
+    // again), the edit leaves them to this DataWindow.
+    ui::keys::setHeir(helper, this);
     helper->setDisplayOnly(r.onlyread == u"Y");
     // A read-only code shows as a read-only cell does: plain text on the
     // cell's background.
@@ -529,7 +533,7 @@ long EntryDataWindow::of_keynavigate(int key, int keyflags)
         if (dataWindowFirst)
             setFocusToControl();
         if (base && helperAlive(t)) {
-            t.helpsle->setFocus(Qt::OtherFocusReason);
+            ui::giveKeys(t.helpsle);
             return;
         }
         if (!dataWindowFirst)

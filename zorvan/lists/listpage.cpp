@@ -5,6 +5,8 @@
 #include "platform/datawindow/transactionguard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
+#include "pubqeld/codehelp/pageorder.h"
+#include "pubqeld/codehelp/uo_helpsle_base.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "pubqeld/services/messageroute.h"
 #include "zorvan/mainwindow/w_loadon.h"
@@ -190,6 +192,32 @@ void ListPage::wf_refreshtree()
         windows::open<w_loadon>(tree->window());
 }
 
+namespace {
+
+// The first field of the current row in the page's tab order (read-only
+// ones passed over; a coded column's field is its code-entry edit), named
+// as the one to have the keys.
+void nameFirstField(uo_datawindow_base *dw)
+{
+    int first = 0;
+    for (int i = 1; i <= dw->ii_colcount; ++i) {
+        const stru_column &r = dw->istr_column[i];
+        const int order = codehelp::orderNumber(r.taborder);
+        if (order > 0 && r.onlyread != u"Y"
+            && (first == 0 || order < codehelp::orderNumber(dw->istr_column[first].taborder)))
+            first = i;
+    }
+    if (first > 0 && dw->istr_column[first].helpsle) {
+        ui::giveKeys(dw->istr_column[first].helpsle);
+        return;
+    }
+    if (first > 0)
+        dw->setColumn(first);
+    dw->setFocusToControl();
+}
+
+} // namespace
+
 void ListPage::cb_add_clicked()
 {
     const QString id = sections::treeXmid();
@@ -203,6 +231,8 @@ void ListPage::cb_add_clicked()
     dw_work->setItem(row, QStringLiteral("xm_id"), id.isNull() ? QVariant() : QVariant(id));
     dw_work->setItem(row, QString::fromLatin1(m_def.numberColumn), number);
     dw_work->scrollToRow(row);
+    // The new row is what the user fills next, as a new project's number is.
+    nameFirstField(dw_work);
 }
 
 void ListPage::cb_save_clicked()

@@ -6,6 +6,7 @@
 #include "platform/core/units.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/datastore.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/messages.h"
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/services/messageroute.h"
@@ -96,6 +97,9 @@ w_xm_main::w_xm_main(Trees trees)
     // builds itself and opens the pages.
     uo_container->constructor();
     uo_content->constructor();
+    // The keys of the main screen have one owner: the project list takes
+    // them when no page can.
+    ui::keys::own(this, uo_container->tv_allxm);
 }
 
 w_xm_main::~w_xm_main()
@@ -319,7 +323,7 @@ void w_xm_main::wf_seteditmode(bool editMode)
     wf_enablesections(editMode);
     uo_content->uo_helpcode->of_enable(editMode);
     if (!editMode)
-        uo_container->setFocus();
+        ui::giveKeys(uo_container);
     if (const kinds::AwardKind *kind = kinds::current())
         for (const kinds::EditButtons &row : kind->editButtons)
             shell::enableButtons(QLatin1String(row.page), row.buttons, editMode);

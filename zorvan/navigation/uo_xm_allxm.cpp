@@ -4,6 +4,7 @@
 #include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/datastore.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 #include "pubqeld/database/yearbinding.h"
 #include "zorvan/navigation/uo_xm_dirtree.h"
@@ -99,7 +100,9 @@ void uo_xm_allxm::of_selectcurxm()
     if (id.isNull())
         return;
     if (const long h = findItemByData(id); h != -1) {
-        setFocus();
+        // Offered, not named: a field that a refused check named during the
+        // same action (the refresh after a failed save or switch) keeps them.
+        ui::keys::offer(this);
         selectItem(h);
     }
 }

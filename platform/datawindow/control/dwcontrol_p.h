@@ -8,6 +8,7 @@
 
 #include "platform/datawindow/control/dwcelleditor.h"
 #include "platform/datawindow/control/dwcontrol.h"
+#include "platform/ui/keys.h"
 
 #include <QFont>
 #include <QHash>
@@ -123,9 +124,11 @@ QString rowValue(const DataStore *store, const QString &raw, int row);
 int leadingInt(const QString &s, int fallback);
 // Whether w is self or lies inside it.
 bool contains(const QWidget *self, const QWidget *w);
-// How many key and mouse presses the program has received so far (counted
-// from the first call on).
-quint64 userInputs();
+// How many key and mouse presses the program has received so far.
+inline quint64 userInputs()
+{
+    return ui::keys::userInputs();
+}
 
 } // namespace detail
 

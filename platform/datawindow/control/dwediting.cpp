@@ -388,7 +388,9 @@ int DataWindow::setFocusToControl()
     ensureConstructed();
     ensureEditor();
     d->parked = false;
-    ui::giveKeys(d->editor ? d->editor->widget() : static_cast<QWidget *>(this));
+    // Named as the control: its focus goes on to its cell's editor, also to
+    // one built for another cell before the keys arrive.
+    ui::giveKeys(this);
     return 1;
 }
 
@@ -482,20 +484,23 @@ int DataWindow::acceptText()
             // the focus and accepts again, as may a click that takes the
             // focus and then runs its own accept. The same text refused
             // again before the user acts is refused without a box.
-            if (!(d->refused && d->refusedText == text && d->refusedAt == userInputs())) {
+            if (!(d->refused && d->refusedText == text && d->refusedAt == userInputs()))
                 showValidationMessage(message);
-                // The cursor goes back into the refused cell, its window
-                // active, whatever took the focus on the way (a click on
-                // another window that started this accept).
-                if (d->editor && d->editorRow == row && d->editorColumn == column && isVisible())
-                    ui::giveKeys(d->editor->widget());
-            }
             d->refused = true;
             d->refusedText = text;
             d->refusedAt = userInputs();
             result = -1;
             break;
         }
+    }
+    // A refused text stays in its cell to be corrected: the cursor goes back
+    // there, whatever took the focus on the way (a click elsewhere that
+    // started this accept), with the text selected, so that what the user
+    // types replaces it.
+    if (result == -1 && d->editor && d->editorRow == row && d->editorColumn == column && isVisible()) {
+        d->editor->selectText(1, int(d->editor->text().size()));
+        d->parked = false;
+        ui::giveKeys(this);
     }
     d->inAccept = false;
     return result;

@@ -17,36 +17,6 @@ namespace dw {
 
 using namespace detail;
 
-namespace detail {
-
-namespace {
-class InputCounter : public QObject
-{
-public:
-    quint64 count = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        const QEvent::Type t = e->type();
-        if (t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick)
-            ++count;
-        return false;
-    }
-};
-} // namespace
-
-quint64 userInputs()
-{
-    static InputCounter *counter = [] {
-        auto *c = new InputCounter;
-        c->moveToThread(qApp->thread());
-        qApp->installEventFilter(c);
-        return c;
-    }();
-    return counter->count;
-}
-
-} // namespace detail
-
 // --- Input: keys, mouse, wheel, focus --------------------------------------------------------
 
 void DataWindow::handleKey(QKeyEvent *e, bool fromEditor, bool *consumed)
@@ -96,12 +66,14 @@ void DataWindow::handleKey(QKeyEvent *e, bool fromEditor, bool *consumed)
             moveTo(nextRow, next);
         } else if (acceptText() > 0) {
             // Past the last cell the focus goes on to the window's next control.
+            // Among the fields of its own window only: not into a covered page.
+            QWidget *own = windows::windowOf(this);
             QWidget *w = this;
             do {
                 w = back ? w->previousInFocusChain() : w->nextInFocusChain();
-            } while (
-                w && w != this
-                && (contains(this, w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()));
+            } while (w && w != this
+                     && (contains(this, w) || !(w->focusPolicy() & Qt::TabFocus) || windows::windowOf(w) != own
+                         || !ui::keys::canTake(w)));
             if (w && w != this)
                 w->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         }
@@ -186,6 +158,9 @@ void DataWindow::handleClick(const QPoint &pos, bool dbl, bool *consumed)
         // the keys itself, so that what is typed next goes into no cell; Tab
         // and Enter go on from the current column.
         d->parked = true;
+        // Out of the editor into the control itself.
+        if (d->editor && d->editor->widget()->hasFocus())
+            setFocus(Qt::MouseFocusReason);
         ui::giveKeys(this, Qt::MouseFocusReason);
         *consumed = true;
         return;
@@ -256,6 +231,12 @@ void DataWindow::onFocusChanged(QWidget *, QWidget *now)
             d->editor->selectText(1, int(d->editor->text().size()));
         fire([this] { return getfocus(); });
     } else if (d->hasFocus && !nowIn) {
+        // A box only borrows the keys (a question, another control's
+        // refusal): what is typed in the cell is taken when the keys leave
+        // for another field, not when a box comes up over it.
+        if (const QWidget *modal = QApplication::activeModalWidget();
+            modal && modal->inherits("QMessageBox") && contains(modal, now))
+            return;
         d->hasFocus = false;
         acceptText();
         fire([this] { return losefocus(); });
