@@ -184,7 +184,10 @@ void DataWindow::rebuildEditor()
     if (d->rebuilding)
         return;
     d->rebuilding = true;
-    QWidget *focus = QApplication::focusWidget();
+    // While another window is active (a box, the wait window) the keys this
+    // control is to have when its window is active again are its window's
+    // focus child: the new editor takes them over from the old one.
+    QWidget *focus = window()->isActiveWindow() ? QApplication::focusWidget() : window()->focusWidget();
     const bool hadFocus = !d->keepFocus && focus && contains(this, focus);
     d->parked = false;
     CellEditor *old = d->editor;

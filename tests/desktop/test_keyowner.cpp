@@ -1,0 +1,314 @@
+// Where the keys go after a box, a page change and a project step, on a real
+// desktop: the field the program names takes what the user types next; a
+// hidden code field hands its keys on without end-less back and forth; Tab
+// never reaches what the user cannot see.
+
+#include "support/desktop.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+using namespace journey;
+
+namespace {
+
+const QString kMain = QStringLiteral("w_xm_main");
+const QString kBase = QStringLiteral("w_baseinfo");
+const QString kWork = QStringLiteral("dw_work");
+const QString kSections = QStringLiteral("uo_content/tv_dir");
+const QString kFinishers = QStringLiteral("w_finishman");
+
+class DesktopKeyOwner : public DesktopTest
+{
+protected:
+    // A new project with its number and name, typed through the driver.
+    void startProject(ProgramDriver &p, const QString &number, const QString &name)
+    {
+        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+        ASSERT_TRUE(newProject(p));
+        ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_pno"), number));
+        if (!name.isEmpty()) {
+            ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), name));
+        }
+    }
+    // The finishers' page shown by a real click on its chapter.
+    void showFinishers(ProgramDriver &p)
+    {
+        QString chapter;
+        for (const QJsonValue &v : p.get(kMain, kSections).value(QStringLiteral("items")).toArray())
+            if (v.toString().contains(QStringLiteral("主要完成人")))
+                chapter = v.toString();
+        ASSERT_TRUE(clickItem(p, kMain, kSections, chapter)) << chapter.toStdString();
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::shows(p, kFinishers, kWork); }));
+    }
+    // 增加 clicked for real: a new row, current.
+    void addRow(ProgramDriver &p)
+    {
+        const int rows = p.get(kFinishers, kWork).value(QStringLiteral("rows")).toInt();
+        ASSERT_TRUE(clickOn(p, kFinishers, QStringLiteral("cb_add")));
+        ASSERT_TRUE(DesktopSession::waitFor([&] {
+            const QJsonObject dw = p.get(kFinishers, kWork);
+            return dw.value(QStringLiteral("rows")).toInt() == rows + 1
+                   && dw.value(QStringLiteral("row")).toInt() == rows + 1;
+        })) << boxTexts(p).join(u'|').toStdString();
+    }
+    // The name of the widget that holds the keys ("" when none of the program's).
+    static QString holder(ProgramDriver &p)
+    {
+        return p.call(QStringLiteral("focus")).value(QStringLiteral("widget")).toString();
+    }
+};
+
+// A save clicked while a code field of a list page holds the keys: the save
+// opens the project again, which hides that field for a moment. The program
+// runs on and the rows are stored (it died of a stack overflow: the hidden
+// field's keys went by the Tab order to a code field, which handed them to
+// its data window, which handed them back, without end).
+TEST_F(DesktopKeyOwner, SaveWithTheKeysInACodeFieldOfAList)
+{
+    for (const int kind : {6, 2}) {
+        SCOPED_TRACE(kind);
+        setKind(kind);
+        const auto run = [&] {
+            ProgramDriver p;
+            ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("S1"), QStringLiteral("Saved")));
+            if (kind == 2) {
+                // Its other required pages, so that the save gets as far as
+                // opening the project again.
+                for (const auto &[label, page, column] :
+                     {std::tuple{QStringLiteral("二、项目简介"), QStringLiteral("w_brief"), QStringLiteral("xx_brief")},
+                      std::tuple{QStringLiteral("三、主要发现点"), QStringLiteral("w_innovation"),
+                                 QStringLiteral("xx_invent")},
+                      std::tuple{QStringLiteral("四、项目详细内容"), QStringLiteral("w_estbkg"),
+                                 QStringLiteral("xx_estbkg")}}) {
+                    ASSERT_TRUE(section(p, label)) << label.toStdString();
+                    ASSERT_TRUE(typeCell(p, page, 0, column, QStringLiteral("Some text"))) << page.toStdString();
+                }
+            }
+            ASSERT_NO_FATAL_FAILURE(showFinishers(p));
+            // A project's first finisher is its blank first row; the road
+            // adds one more after it is named.
+            ASSERT_TRUE(typeCell(p, kFinishers, 0, QStringLiteral("ry_name"), QStringLiteral("First")));
+            ASSERT_NO_FATAL_FAILURE(addRow(p));
+            ASSERT_TRUE(clickCell(p, kFinishers, QStringLiteral("ry_name"))) << activeInfo(p);
+            ASSERT_TRUE(desk->type("Second"));
+            ASSERT_TRUE(desk->key("Tab"));
+            ASSERT_TRUE(DesktopSession::waitFor([&] { return holder(p).contains(QLatin1String("sel_")); }))
+                << activeInfo(p);
+            ASSERT_TRUE(clickTool(p, QStringLiteral("uo_save")));
+            const auto stored = [&] {
+                return db(QStringLiteral("select count(*) from %1 where ry_name in ('First', 'Second')")
+                              .arg(tableOf("T_RY_FINISHMAN")))
+                           .toInt()
+                       == 2;
+            };
+            EXPECT_TRUE(p.waitWhileWorking(stored)) << "running " << p.running();
+            // Still there, and the keys where the user sees them.
+            ASSERT_TRUE(p.running());
+            EXPECT_TRUE(DesktopSession::waitFor([&] { return !holder(p).isEmpty(); })) << activeInfo(p);
+        };
+        run();
+    }
+}
+
+// After a check's box the keys are in the field it named, whichever field
+// had them at the click and whatever the action that ran the check; what the
+// user types lands there (it went to the project list, or nowhere).
+TEST_F(DesktopKeyOwner, AfterACheckBoxTheKeysAreInTheNamedField)
+{
+    struct Road
+    {
+        const char *what;
+        int kind;
+        // Where the project stands before the click.
+        std::function<void(ProgramDriver &)> before;
+        // The click that runs the check.
+        std::function<void(ProgramDriver &)> click;
+        QString message, page, column;
+    };
+    const QString name = QStringLiteral("'项目名称''必须填写!");
+    const QList<Road> roads = {
+        {"保存项目 with the keys in the number", 1,
+         [&](ProgramDriver &p) {
+             ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+             ASSERT_TRUE(newProject(p));
+             ASSERT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_pno")); }));
+             ASSERT_TRUE(desk->type("K1"));
+         },
+         [&](ProgramDriver &p) { ASSERT_TRUE(clickTool(p, QStringLiteral("uo_save"))); },
+         QStringLiteral("'被推荐人姓名''必须填写!"), kBase, QStringLiteral("xm_name")},
+        {"新增项目 with the keys in the number", 6,
+         [&](ProgramDriver &p) {
+             ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+             ASSERT_TRUE(newProject(p));
+             ASSERT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_pno")); }));
+             ASSERT_TRUE(desk->type("K2"));
+         },
+         [&](ProgramDriver &p) { ASSERT_TRUE(clickTool(p, QStringLiteral("uo_add"))); }, name, kBase,
+         QStringLiteral("xm_name")},
+        {"下一页 from a blank finisher", 6,
+         [&](ProgramDriver &p) {
+             ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("K3"), QStringLiteral("Turned")));
+             ASSERT_NO_FATAL_FAILURE(showFinishers(p));
+             ASSERT_TRUE(typeCell(p, kFinishers, 0, QStringLiteral("ry_name"), QStringLiteral("First")));
+             ASSERT_NO_FATAL_FAILURE(addRow(p));
+             ASSERT_TRUE(clickCell(p, kFinishers, QStringLiteral("ry_position"))) << activeInfo(p);
+         },
+         [&](ProgramDriver &p) { ASSERT_TRUE(clickOn(p, QStringLiteral("w_loadon"), QStringLiteral("uo_nextpage"))); },
+         QStringLiteral("'姓名''必须填写!"), kFinishers, QStringLiteral("ry_name")},
+        {"a click on another project in the list", 6,
+         [&](ProgramDriver &p) {
+             ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("K4"), QStringLiteral("Kept")));
+             ASSERT_TRUE(tool(p, "uo_save"));
+             ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Kept")) == 1; }));
+             ASSERT_TRUE(newProject(p));
+             ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_pno"), QStringLiteral("K5")));
+             ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QStringLiteral("Other")));
+             ASSERT_TRUE(tool(p, "uo_save"));
+             ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Other")) == 1; }));
+             // The project in hand loses its name; the keys stay in its number.
+             ASSERT_TRUE(tool(p, "uo_edit"));
+             ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QString()));
+             ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_pno"))) << activeInfo(p);
+         },
+         [&](ProgramDriver &p) {
+             const QString list = QStringLiteral("uo_container/tv_allxm");
+             QString kept;
+             for (const QJsonValue &v : p.get(kMain, list).value(QStringLiteral("items")).toArray())
+                 if (v.toString().endsWith(QLatin1String("Kept")))
+                     kept = v.toString();
+             ASSERT_TRUE(clickItem(p, kMain, list, kept)) << kept.toStdString();
+         },
+         name, kBase, QStringLiteral("xm_name")},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.what);
+        setKind(road.kind);
+        const auto run = [&] {
+            ProgramDriver p;
+            ASSERT_NO_FATAL_FAILURE(road.before(p));
+            ASSERT_NO_FATAL_FAILURE(road.click(p));
+            ASSERT_TRUE(waitBoxActive(p, road.message)) << boxTexts(p).join(u'|').toStdString();
+            ASSERT_TRUE(desk->key("Return"));
+            EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, road.page, road.column); })) << activeInfo(p);
+            ASSERT_TRUE(desk->type("Typed"));
+            EXPECT_TRUE(DesktopSession::waitFor([&] { return editText(p, road.page) == u"Typed"; }))
+                << editText(p, road.page).toStdString() << "; " << activeInfo(p);
+            // Down stays in the page: the list does not move on to ask again.
+            ASSERT_TRUE(desk->key("Down"));
+            DesktopSession::waitFor([&] { return boxCount(p, road.message) > 1; }, 1000);
+            EXPECT_EQ(boxCount(p, road.message), 1) << boxTexts(p).join(u'|').toStdString();
+        };
+        run();
+    }
+}
+
+// A refused entry is selected when its box has gone: the correction typed
+// replaces it, and is taken (it was appended to the refused text and refused
+// again).
+TEST_F(DesktopKeyOwner, ARefusedEntryIsReplacedByTheCorrection)
+{
+    struct Case
+    {
+        const char *column;
+        const char *refused;
+        const char *corrected;
+        QString message;
+        QString shown;
+    };
+    const QList<Case> cases = {
+        {"zg_birthday", "1962-13-40", "1962.08", QStringLiteral("日期填写格式为:YYYY.MM.DD(如2001.10.18)"),
+         QStringLiteral("1962.08")},
+        {"zg_dwpostcode", "1001900", "100190",
+         QStringLiteral("\"单位邮政编码\"最多填写6个字节（3个汉字），请删减后再试。"), QStringLiteral("100190")},
+    };
+    setKind(1);
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString column = QLatin1String(c.column);
+        ASSERT_TRUE(clickCell(p, kBase, column));
+        ASSERT_TRUE(desk->type(QLatin1String(c.refused)));
+        ASSERT_TRUE(desk->key("Tab"));
+        ASSERT_TRUE(waitBoxActive(p, c.message)) << boxTexts(p).join(u'|').toStdString();
+        ASSERT_TRUE(desk->key("Return"));
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, column); })) << activeInfo(p);
+        ASSERT_TRUE(desk->type(QLatin1String(c.corrected)));
+        ASSERT_TRUE(desk->key("Tab"));
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return cellShown(p, kBase, column) == c.shown; }))
+            << cellShown(p, kBase, column).toStdString() << "; " << boxTexts(p).join(u'|').toStdString();
+        EXPECT_EQ(boxCount(p, c.message), 1) << boxTexts(p).join(u'|').toStdString();
+    }
+}
+
+// One click on 删除项目 with a refused date still in its cell: one box, the
+// delete's question (the date's box came too, at once).
+TEST_F(DesktopKeyOwner, DeleteAfterARefusedDateOneBox)
+{
+    setKind(1);
+    const QString column = QStringLiteral("zg_birthday");
+    const QString refusal = QStringLiteral("日期填写格式为:YYYY.MM.DD(如2001.10.18)");
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("D1"), QStringLiteral("Doomed")));
+    ASSERT_TRUE(clickCell(p, kBase, column));
+    ASSERT_TRUE(desk->type("1962-13-40"));
+    ASSERT_TRUE(desk->key("Tab"));
+    ASSERT_TRUE(waitBoxActive(p, refusal)) << boxTexts(p).join(u'|').toStdString();
+    ASSERT_TRUE(desk->key("Return"));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, column); })) << activeInfo(p);
+    const qsizetype before = p.boxes().size();
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_delete")));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return p.boxes().size() > before; }));
+    DesktopSession::waitFor([&] { return p.boxes().size() > before + 1; }, 1500);
+    EXPECT_EQ(p.boxes().size(), before + 1) << boxTexts(p).join(u'|').toStdString();
+    EXPECT_EQ(boxCount(p, refusal), 1) << boxTexts(p).join(u'|').toStdString();
+}
+
+// Tab after a click in the section tree goes round the two trees, in view
+// and in edit mode: never into the guide's text or a page under the one
+// shown.
+TEST_F(DesktopKeyOwner, TabAfterAClickInTheSectionTreeGoesRoundTheTrees)
+{
+    setKind(4);
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    const QString list = QStringLiteral("uo_container/tv_allxm");
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "edit mode" : "view mode");
+        if (edit) {
+            ASSERT_TRUE(clickTool(p, QStringLiteral("uo_add")));
+            ASSERT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_pno")); }))
+                << activeInfo(p);
+        }
+        ASSERT_TRUE(clickItem(p, kMain, kSections, QStringLiteral("二、项目简介")));
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kMain, kSections); })) << activeInfo(p);
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(desk->key("Tab"));
+            const QString to = i % 2 == 0 ? list : kSections;
+            EXPECT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kMain, to); }))
+                << "Tab " << i + 1 << ": " << activeInfo(p);
+        }
+        EXPECT_FALSE(p.get(QStringLiteral("w_guide")).value(QStringLiteral("focusWithin")).toBool());
+    }
+}
+
+// 增加 on a list page puts the cursor in the new row's first field, as
+// 新增项目 puts it in the project's number: the next keys fill it.
+TEST_F(DesktopKeyOwner, AddPutsTheKeysInTheNewRow)
+{
+    setKind(6);
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("A1"), QStringLiteral("Added")));
+    ASSERT_NO_FATAL_FAILURE(showFinishers(p));
+    ASSERT_TRUE(typeCell(p, kFinishers, 0, QStringLiteral("ry_name"), QStringLiteral("First")));
+    ASSERT_NO_FATAL_FAILURE(addRow(p));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kFinishers, kWork); })) << activeInfo(p);
+    const QString column = p.get(kFinishers, kWork).value(QStringLiteral("column")).toString();
+    ASSERT_TRUE(desk->type("Next"));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return editText(p, kFinishers) == u"Next"; }))
+        << column.toStdString() << ": " << editText(p, kFinishers).toStdString() << "; " << activeInfo(p);
+}
+
+} // namespace
