@@ -1,5 +1,6 @@
 #include "platform/ui/driver.h"
 
+#include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/ui/capture.h"
 #include "platform/ui/messages.h"
@@ -536,7 +537,18 @@ private:
             if (line.isEmpty())
                 continue;
             const QJsonObject req = QJsonDocument::fromJson(line).object();
-            handle(req);
+            // A question the program cannot answer (a cell of a column the
+            // data window lacks) is the test's mistake: it gets an error, not
+            // the program's error box, which would hold this handler and
+            // every later question under it. Actions run after their reply,
+            // in the program's own handling.
+            try {
+                handle(req);
+            } catch (const RuntimeError &e) {
+                reply(req.value(QStringLiteral("id")).toInt(), false, {}, e.text());
+            } catch (const std::exception &e) {
+                reply(req.value(QStringLiteral("id")).toInt(), false, {}, QString::fromLocal8Bit(e.what()));
+            }
         }
     }
 
@@ -593,6 +605,8 @@ private:
                     const int row = req.value(QStringLiteral("row")).toInt();
                     if (row < 1 || row > d->rowCount())
                         return reply(id, false, {}, QStringLiteral("no such row"));
+                    if (!c.isString() && (c.toInt() < 1 || c.toInt() > d->dataStore()->columnCount()))
+                        return reply(id, false, {}, QStringLiteral("no such column"));
                     o.insert(QStringLiteral("text"),
                              c.isString() ? d->getItemString(row, c.toString()) : d->getItemString(row, c.toInt()));
                     // And as the cell shows it (dates in their display format).

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <ostream>
+
 using namespace journey;
 
 namespace {
@@ -114,7 +116,7 @@ const QList<RoadRow> &roads()
          "the base page is the first: nothing before it to turn to"},
         {Road::TreeClick, "TreeClick", {{Refusal::Entry, kInField}}, "showing a section checks nothing"},
         {Road::Check, "Check", {{Refusal::Row, kOnTheList}}, "a list page's button"},
-        {Road::ListSave, "ListSave", {{Refusal::Row, kOnTheList}}, "a list page's button"},
+        {Road::ListSave, "ListSave", {}, "the finishers' 保存 picture button does nothing: rows are checked by 检查"},
         {Road::Delete, "Delete", {{Refusal::Entry, kInField}}, "deleting checks nothing"},
         {Road::Print, "Print", {}, "打印推荐书 is off while the pages take input (edit mode)"},
         {Road::Export, "Export", {}, "导出推荐书 is off while the pages take input (edit mode)"},
@@ -157,6 +159,12 @@ const char *refusalName(Refusal r)
     return "";
 }
 
+// A failure names its pair, not the bytes of the parameter.
+void PrintTo(const Pair &c, std::ostream *os)
+{
+    *os << c.roadName << ' ' << refusalName(c.refusal) << ' ' << placeName(c.place);
+}
+
 const QString kLong = QStringLiteral("K123456789012345");
 
 class DesktopRefusals : public DesktopTest, public ::testing::WithParamInterface<Pair>
@@ -194,22 +202,32 @@ protected:
     {
         return p.get(kMain, kSections).value(QStringLiteral("items")).toArray().first().toString();
     }
+    QStringList projectItems(ProgramDriver &p)
+    {
+        QStringList out;
+        for (const QJsonValue &v : p.get(kMain, kProjects).value(QStringLiteral("items")).toArray())
+            out << v.toString();
+        return out;
+    }
     // The project list's item of a project, by its name.
     QString itemOf(ProgramDriver &p, const QString &name)
     {
-        for (const QJsonValue &v : p.get(kMain, kProjects).value(QStringLiteral("items")).toArray())
-            if (v.toString().trimmed().endsWith(name))
-                return v.toString();
+        for (const QString &item : projectItems(p))
+            if (item.trimmed().endsWith(name))
+                return item;
         return {};
     }
 
     // The project open when the road is taken: Next and Down go on from the
-    // first one, the other roads from the last.
-    static QString openName(const Pair &c)
+    // first one, Prior from the last, a click in the list to the other one.
+    // The projects are in the order of their numbers, then of their ids:
+    // which of the two saved comes first is known only once both are.
+    QString m_first, m_last;
+    QString openName(const Pair &c) const
     {
-        return c.refusal == Refusal::Row || c.road == Road::Next || c.road == Road::ListDown ? QStringLiteral("Alpha")
-                                                                                             : QStringLiteral("Beta");
+        return c.road == Road::Next || c.road == Road::ListDown ? m_first : m_last;
     }
+    QString otherName(const Pair &c) const { return openName(c) == m_first ? m_last : m_first; }
 
     void saveNamed(ProgramDriver &p, const QString &name)
     {
@@ -228,10 +246,21 @@ protected:
     {
         ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
         ASSERT_NO_FATAL_FAILURE(saveNamed(p, QStringLiteral("Alpha")));
+        m_first = m_last = QStringLiteral("Alpha");
         if (c.refusal != Refusal::Row) {
             ASSERT_NO_FATAL_FAILURE(saveNamed(p, QStringLiteral("Beta")));
-            if (openName(c) == u"Alpha") {
-                ASSERT_TRUE(openProject(p, itemOf(p, QStringLiteral("Alpha")), QStringLiteral("Alpha")));
+            const bool betaLast = p.get(kBase, kWork).value(QStringLiteral("row")).toInt() == 2;
+            m_first = betaLast ? QStringLiteral("Alpha") : QStringLiteral("Beta");
+            m_last = betaLast ? QStringLiteral("Beta") : QStringLiteral("Alpha");
+            // Stepped to, not chosen in the list: only the steps set which
+            // of 上一项目 and 下一项目 can be clicked.
+            if (openName(c) != u"Beta") {
+                ASSERT_TRUE(tool(p, betaLast ? "uo_prior" : "uo_next"));
+                const int row = betaLast ? 1 : 2;
+                ASSERT_TRUE(p.waitGet(kBase, kWork,
+                                      [&](const QJsonObject &r) { return r.value(QStringLiteral("row")).toInt() == row; })
+                                .value(QStringLiteral("ok"))
+                                .toBool());
             }
         }
         ASSERT_TRUE(tool(p, "uo_edit"));
@@ -323,7 +352,7 @@ protected:
             ASSERT_TRUE(clickTool(p, QStringLiteral("uo_next")));
             break;
         case Road::ListClick:
-            ASSERT_TRUE(clickItem(p, kMain, kProjects, itemOf(p, QStringLiteral("Alpha"))));
+            ASSERT_TRUE(clickItem(p, kMain, kProjects, itemOf(p, otherName(c))));
             break;
         case Road::ListDown:
             ASSERT_TRUE(desk->key("Down"));
@@ -340,12 +369,10 @@ protected:
         case Road::Check:
             ASSERT_TRUE(clickOn(p, kFinishers, QStringLiteral("cb_save")));
             break;
-        case Road::ListSave:
-            ASSERT_TRUE(clickOn(p, kFinishers, QStringLiteral("uo_savepsun")));
-            break;
         case Road::Delete:
             ASSERT_TRUE(clickTool(p, QStringLiteral("uo_delete")));
             break;
+        case Road::ListSave:
         case Road::Print:
         case Road::Export:
             FAIL() << "no pair";
