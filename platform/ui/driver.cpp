@@ -1,5 +1,6 @@
 #include "platform/ui/driver.h"
 
+#include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/ui/capture.h"
 #include "platform/ui/messages.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -417,10 +419,35 @@ QJsonObject widgetAt(const QJsonObject &req)
     return o;
 }
 
+// Whether the screen shows a widget: at the centre of the part its ancestors
+// leave in sight, or near one of its corners, the widget on top is it or lies
+// in it. A covered page's widgets are visible to Qt, yet under the page on top.
+// `seen`: what lies there instead, when it is not shown.
+bool onScreen(QWidget *w, QString *seen)
+{
+    const QRect r = w->visibleRegion().boundingRect();
+    if (r.isEmpty())
+        return false;
+    const QRect inner = r.adjusted(2, 2, -2, -2).isValid() ? r.adjusted(2, 2, -2, -2) : r;
+    for (const QPoint &at : {r.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()}) {
+        QWidget *top = QApplication::widgetAt(w->mapToGlobal(at));
+        if (top && (top == w || w->isAncestorOf(top)))
+            return true;
+        if (seen->isEmpty() && top)
+            *seen = className(top) + QLatin1Char(' ') + top->objectName();
+    }
+    return false;
+}
+
 // Qt's own view of the keys: the active window and the widget with the focus.
 QJsonObject focusState()
 {
     QJsonObject o;
+    // The boxes on the screen: one at most is what the user can answer.
+    int boxes = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        boxes += w->isVisible() && qobject_cast<QMessageBox *>(w) != nullptr;
+    o.insert(QStringLiteral("boxes"), boxes);
     if (QWidget *a = QApplication::activeWindow()) {
         o.insert(QStringLiteral("active"), windowName(a));
         o.insert(QStringLiteral("activeWinid"), QString::number(quint64(a->internalWinId())));
@@ -443,6 +470,13 @@ QJsonObject focusState()
         o.insert(QStringLiteral("window"), windowName(windows::windowOf(f)));
         // The native window the keys must reach for the focus widget to hear them.
         o.insert(QStringLiteral("winid"), QString::number(quint64(f->window()->internalWinId())));
+        // Whether the user can see where the keys go.
+        QString seen;
+        o.insert(QStringLiteral("visible"), f->isVisible());
+        o.insert(QStringLiteral("enabled"), f->isEnabled());
+        o.insert(QStringLiteral("shown"), f->isVisible() && onScreen(f, &seen));
+        if (!seen.isEmpty())
+            o.insert(QStringLiteral("covered"), seen);
     }
     if (QWidget *popup = QApplication::activePopupWidget())
         o.insert(QStringLiteral("popup"), className(popup));
@@ -503,7 +537,18 @@ private:
             if (line.isEmpty())
                 continue;
             const QJsonObject req = QJsonDocument::fromJson(line).object();
-            handle(req);
+            // A question the program cannot answer (a cell of a column the
+            // data window lacks) is the test's mistake: it gets an error, not
+            // the program's error box, which would hold this handler and
+            // every later question under it. Actions run after their reply,
+            // in the program's own handling.
+            try {
+                handle(req);
+            } catch (const RuntimeError &e) {
+                reply(req.value(QStringLiteral("id")).toInt(), false, {}, e.text());
+            } catch (const std::exception &e) {
+                reply(req.value(QStringLiteral("id")).toInt(), false, {}, QString::fromLocal8Bit(e.what()));
+            }
         }
     }
 
@@ -560,6 +605,8 @@ private:
                     const int row = req.value(QStringLiteral("row")).toInt();
                     if (row < 1 || row > d->rowCount())
                         return reply(id, false, {}, QStringLiteral("no such row"));
+                    if (!c.isString() && (c.toInt() < 1 || c.toInt() > d->dataStore()->columnCount()))
+                        return reply(id, false, {}, QStringLiteral("no such column"));
                     o.insert(QStringLiteral("text"),
                              c.isString() ? d->getItemString(row, c.toString()) : d->getItemString(row, c.toInt()));
                     // And as the cell shows it (dates in their display format).

@@ -30,7 +30,10 @@
 //   focus                            -> {active (the active window), activeWinid, widget (class and name of
 //                                        the focus widget), path (names from its window down), window, winid
 //                                        (the native window the keys must reach), popup; of a multi-line
-//                                        editor cursor, anchor (the selection's other end) and scrolled}
+//                                        editor cursor, anchor (the selection's other end) and scrolled;
+//                                        visible, enabled and shown (the screen shows it: nothing covers it)
+//                                        of the focus widget, covered (what lies over it); boxes (the
+//                                        message boxes on the screen)}
 //   at {x, y, window?, path?}        -> {widget, widgets, window, blocked, capture, within, reached}: the
 //                                        widget the screen shows at that point (widgets: it and the widgets
 //                                        it lies in, up to its window), whether a modal window blocks it,

@@ -1,0 +1,50 @@
+#pragma once
+// A seeded random walk of the real program on a real desktop: actions drawn
+// from what a user does (toolbar, tree, list and cell clicks, good and refused
+// typing, Tab, Shift+Tab, Enter, arrows, the code popup, a list page's
+// buttons, the page turner, boxes answered by Enter or Escape), and after each
+// one what must hold whatever came before: the program runs, one box at most
+// is open, the keys are in a widget the user sees, and after a box that named
+// a field, in that field. Every action goes to the log, one line a step, so a
+// failure can be read and replayed (the same kind, seed and length).
+
+#include "support/desktop.h"
+
+#include <QFile>
+#include <QString>
+#include <QTextStream>
+#include <cstdint>
+#include <random>
+
+struct WalkPlan
+{
+    int kind = 1;
+    std::uint32_t seed = 1;
+    int length = 40;
+    QString log; // the file the steps are written to; empty: none
+};
+
+class DesktopWalk : public DesktopTest
+{
+protected:
+    // Logs in to plan.kind and walks plan.length steps; a broken rule is a
+    // failure that names the seed and the step, and ends the walk.
+    void walk(const WalkPlan &plan);
+
+private:
+    struct Step;
+    // One action drawn and done; false when it could not be done at all (the
+    // program gone, the driver silent).
+    bool act(ProgramDriver &p, Step &step);
+    // What is wrong after a step, waited for as long as the program may take
+    // to settle; empty when every rule holds.
+    QString problemAfter(ProgramDriver &p, const Step &step);
+    // The page on top of the page area (its object name), empty when none.
+    QString pageOnTop(ProgramDriver &p);
+    void note(const QString &line);
+
+    std::mt19937 m_random;
+    int pick(int n) { return n <= 0 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(m_random)); }
+    QFile m_log;
+    QStringList m_recent; // the last steps, for a failure's message
+};
