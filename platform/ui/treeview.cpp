@@ -74,9 +74,16 @@ private:
         key.reserve(o.text.size() + 160);
         key += o.text;
         key += QLatin1Char('\x1f');
+        // A view without the focus draws its items inactive: an item not
+        // selected looks the same either way when its colours do, and keeps
+        // one picture (the project list gains and loses the focus at every
+        // change of project, and showed each row in turn both ways).
+        QStyle::State state = o.state;
+        if (!(state & QStyle::State_Selected) && sameWhenInactive(o.palette))
+            state &= ~QStyle::State_Active;
         for (const qint64 v : {qint64(o.rect.width()),
                                qint64(o.rect.height()),
-                               qint64(o.state.toInt()),
+                               qint64(state.toInt()),
                                qint64(o.features.toInt()),
                                qint64(o.displayAlignment.toInt()),
                                qint64(o.textElideMode),
@@ -103,6 +110,15 @@ private:
         }
         key += m_fontKey;
         return key;
+    }
+
+    // The colours an item not selected is drawn in are the same active and inactive.
+    static bool sameWhenInactive(const QPalette &p)
+    {
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::Window, QPalette::WindowText})
+            if (p.brush(QPalette::Active, role) != p.brush(QPalette::Inactive, role))
+                return false;
+        return true;
     }
 
     mutable QFont m_font; // the items' font and its key, as last asked

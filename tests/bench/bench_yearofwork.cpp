@@ -508,6 +508,15 @@ public:
 
 // Clicks the project's item in the project list; the time from the click to
 // the events it caused handled.
+// The click on a project and the events it causes, the timed part of an
+// opening; kept out of line so that a profile can count it alone
+// (valgrind --tool=callgrind --toggle-collect='*clickAndSettle*').
+[[gnu::noinline]] void clickAndSettle(QWidget *viewport, const QPoint &at)
+{
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    settle();
+}
+
 double switchTo(Year &y, long handle)
 {
     uo_xm_allxm *list = y.main->uo_container->tv_allxm;
@@ -522,8 +531,7 @@ double switchTo(Year &y, long handle)
     }
     QElapsedTimer t;
     t.start();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    settle();
+    clickAndSettle(list->viewport(), at);
     const double ms = t.nsecsElapsed() / 1e6;
     if (trace) {
         qApp->removeEventFilter(trace);

@@ -14,7 +14,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <initializer_list>
+#include <strings.h>
 #include <unistd.h>
 
 namespace exchange {
@@ -37,6 +41,38 @@ QString notePath(const QString &prefix, const QString &id)
 {
     const QString doc = uf_projectdocpath(prefix, id);
     return doc.isNull() ? QString() : doc + QStringLiteral(".pending");
+}
+
+// The files of a folder, hidden ones left out, whose names end with one of
+// the endings in any case, as QDir lists them with the pattern "*<ending>"
+// (in no order). One pass of readdir comparing bytes: DAT holds every
+// project's document, and QDir's listing matched each name against each
+// pattern and sorted them, a good part of an import in a year of thousands
+// of projects.
+QStringList filesEndingWith(const QString &folder, std::initializer_list<const char *> endings)
+{
+    QStringList out;
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return out;
+    while (const dirent *e = readdir(dir)) {
+        const size_t length = strlen(e->d_name);
+        if (e->d_name[0] == '.')
+            continue;
+        for (const char *ending : endings) {
+            const size_t n = strlen(ending);
+            if (length <= n || strcasecmp(e->d_name + length - n, ending) != 0)
+                continue;
+            const QString name = QFile::decodeName(e->d_name);
+            if (e->d_type == DT_REG
+                || ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN)
+                    && QFileInfo(folder + QLatin1Char('/') + name).isFile()))
+                out << name;
+            break;
+        }
+    }
+    closedir(dir);
+    return out;
 }
 
 void syncFolderOf(const QString &file)
@@ -159,8 +195,7 @@ void recoverPendingImports(Transaction *work)
 {
     const QDir dat(installPath(QStringLiteral("\\DAT\\")));
     // One listing of the folder, which holds every project's document.
-    const QStringList names =
-        dat.entryList({QStringLiteral("*.WRD.pending"), QStringLiteral("*.WRD.staged")}, QDir::Files);
+    const QStringList names = filesEndingWith(dat.path(), {".WRD.pending", ".WRD.staged"});
     for (const QString &name : names) {
         if (!name.endsWith(QLatin1String(".pending"), Qt::CaseInsensitive))
             continue;

@@ -218,8 +218,9 @@ void w_import::wf_importchecked(bool)
 
         int answer = 0;
         int row = 0; // the project's row of the base page
+        const int idColumn = base ? base->dataStore()->columnIndex(QStringLiteral("xm_id")) : 0;
         for (int r = base ? base->rowCount() : 0; r >= 1; --r) {
-            if (uf_nulltostr(base->getItemString(r, QStringLiteral("xm_id"))) != uf_nulltostr(id))
+            if (uf_nulltostr(base->getItemString(r, idColumn)) != uf_nulltostr(id))
                 continue;
             row = r;
             answer = ui::messageBox(

@@ -335,4 +335,18 @@ TEST_F(TreeViewTest, KeptItemPicturesDrawWhatTheStyleDraws)
     const QImage changed = styleDrawn();
     EXPECT_NE(changed, expected);
     EXPECT_EQ(t.viewport()->grab().toImage(), changed);
+
+    // The focus gained, lost and gained again: an item not selected keeps one
+    // picture, which is what the style draws either way.
+    t.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    for (const bool focus : {true, false, true}) {
+        if (focus)
+            t.setFocus();
+        else
+            t.clearFocus();
+        ASSERT_EQ(t.hasFocus(), focus);
+        const QImage drawn = t.viewport()->grab().toImage();
+        EXPECT_EQ(drawn, styleDrawn()) << "focus " << focus;
+    }
 }
