@@ -257,10 +257,11 @@ protected:
             if (openName(c) != u"Beta") {
                 ASSERT_TRUE(tool(p, betaLast ? "uo_prior" : "uo_next"));
                 const int row = betaLast ? 1 : 2;
-                ASSERT_TRUE(p.waitGet(kBase, kWork,
-                                      [&](const QJsonObject &r) { return r.value(QStringLiteral("row")).toInt() == row; })
-                                .value(QStringLiteral("ok"))
-                                .toBool());
+                ASSERT_TRUE(
+                    p.waitGet(kBase, kWork,
+                              [&](const QJsonObject &r) { return r.value(QStringLiteral("row")).toInt() == row; })
+                        .value(QStringLiteral("ok"))
+                        .toBool());
             }
         }
         ASSERT_TRUE(tool(p, "uo_edit"));

@@ -301,8 +301,7 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
             if (!label.isEmpty() && prompt.value(QStringLiteral("ok")).toBool()
                 && !named.startsWith(QStringLiteral("【") + label + QStringLiteral("】")))
                 return QStringLiteral("after the box naming %1 the keys are in %2, column %3, whose prompt is \"%4\"")
-                    .arg(label, where, p.get(window, kWork).value(QStringLiteral("column")).toString(),
-                         named.left(30));
+                    .arg(label, where, p.get(window, kWork).value(QStringLiteral("column")).toString(), named.left(30));
         }
         return {};
     };
