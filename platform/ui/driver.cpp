@@ -419,18 +419,29 @@ QJsonObject widgetAt(const QJsonObject &req)
     return o;
 }
 
+// The part of a widget its ancestors leave in sight, on the screen. Not
+// visibleRegion(): it takes away opaque children, and the viewport of a
+// multi-line editor fills it whole.
+QRect partInSight(const QWidget *w)
+{
+    QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p && !r.isEmpty(); p = p->isWindow() ? nullptr : p->parentWidget())
+        r &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+    return r;
+}
+
 // Whether the screen shows a widget: at the centre of the part its ancestors
 // leave in sight, or near one of its corners, the widget on top is it or lies
 // in it. A covered page's widgets are visible to Qt, yet under the page on top.
 // `seen`: what lies there instead, when it is not shown.
 bool onScreen(QWidget *w, QString *seen)
 {
-    const QRect r = w->visibleRegion().boundingRect();
+    const QRect r = partInSight(w);
     if (r.isEmpty())
         return false;
     const QRect inner = r.adjusted(2, 2, -2, -2).isValid() ? r.adjusted(2, 2, -2, -2) : r;
     for (const QPoint &at : {r.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()}) {
-        QWidget *top = QApplication::widgetAt(w->mapToGlobal(at));
+        QWidget *top = QApplication::widgetAt(at);
         if (top && (top == w || w->isAncestorOf(top)))
             return true;
         if (seen->isEmpty() && top)
@@ -475,6 +486,7 @@ QJsonObject focusState()
         o.insert(QStringLiteral("visible"), f->isVisible());
         o.insert(QStringLiteral("enabled"), f->isEnabled());
         o.insert(QStringLiteral("shown"), f->isVisible() && onScreen(f, &seen));
+        o.insert(QStringLiteral("geometry"), rectJson(partInSight(f)));
         if (!seen.isEmpty())
             o.insert(QStringLiteral("covered"), seen);
     }

@@ -285,8 +285,16 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
         if (!f.value(QStringLiteral("enabled")).toBool())
             return QStringLiteral("the keys are in a disabled widget ") + where;
         if (!f.value(QStringLiteral("shown")).toBool())
-            return QStringLiteral("the keys are in a covered widget %1, under \"%2\"")
-                .arg(where, f.value(QStringLiteral("covered")).toString());
+        {
+            const QRect r = rectOf(f.value(QStringLiteral("geometry")).toObject());
+            return QStringLiteral("the keys are in a covered widget %1 at %2,%3 %4x%5, under \"%6\"")
+                .arg(where)
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height())
+                .arg(f.value(QStringLiteral("covered")).toString());
+        }
         if (!step.answered.isEmpty() && namesAField(step.answered)) {
             // A page's field: a cell's editor of a data window or a code-entry edit.
             const QString path = f.value(QStringLiteral("path")).toString();
