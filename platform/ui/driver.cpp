@@ -7,6 +7,7 @@
 #include "platform/ui/window.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -29,6 +30,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
 #include <functional>
+
+#include <xcb/xcb.h>
 
 namespace ui::driver {
 
@@ -450,6 +453,33 @@ bool onScreen(QWidget *w, QString *seen)
     return false;
 }
 
+// A desktop test's mark behind its input: a client message it sends the
+// program's window once the X server has taken its keys and clicks. X keeps
+// the order of what it sends one client, so when the mark is here, the input
+// before it is too; it is noted once the work that input queued at once (a
+// zero timer) is done, and the focus reply tells it ("synced").
+constexpr quint32 kSyncMagic = 0x7e55a1;
+
+class SyncMarks : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *e = static_cast<const xcb_generic_event_t *>(message);
+        if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *m = static_cast<const xcb_client_message_event_t *>(message);
+        if (m->format != 32 || m->data.data32[0] != kSyncMagic)
+            return false;
+        const qint64 mark = m->data.data32[1];
+        QTimer::singleShot(0, qApp, [mark] { s_synced = qMax(s_synced, mark); });
+        return true;
+    }
+    static inline qint64 s_synced = 0;
+};
+
 // Qt's own view of the keys: the active window and the widget with the focus.
 QJsonObject focusState()
 {
@@ -492,6 +522,7 @@ QJsonObject focusState()
     }
     if (QWidget *popup = QApplication::activePopupWidget())
         o.insert(QStringLiteral("popup"), className(popup));
+    o.insert(QStringLiteral("synced"), SyncMarks::s_synced);
     return o;
 }
 
@@ -503,6 +534,7 @@ public:
         m_socket->setParent(this);
         connect(m_socket, &QLocalSocket::readyRead, this, &Driver::readLines);
         qApp->installEventFilter(this);
+        qApp->installNativeEventFilter(&m_marks);
         ui::script::onBox([this](const ShownBox &b) {
             QJsonObject e = boxJson(b);
             e.insert(QStringLiteral("event"), QStringLiteral("box"));
@@ -847,6 +879,7 @@ private:
         QDeadlineTimer deadline;
     };
     QList<Wait> m_waits;
+    SyncMarks m_marks;
     QTimer *m_poll = nullptr;
     QLocalSocket *m_socket;
     bool m_sending = false; // a send waits for its bytes to be written
