@@ -5,7 +5,6 @@
 #include "zorvan/mainwindow/w_loadon.h"
 #include "zorvan/mainwindow/w_xm_main.h"
 #include "zorvan/shell/lookup.h"
-#include "zorvan/startup/w_about.h"
 
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/ui/messages.h"
@@ -78,9 +77,6 @@ void w_xm_main::onClose()
     }
     closeExchange(kImport);
     closeExchange(kExport);
-    // The about window would hold the run until its own timer closed it.
-    if (w_about *about = windows::var<w_about>(); about && !about->isClosed())
-        about->close();
 }
 
 void w_xm_main::wf_releasetoggle(PictureButton *toggle)
