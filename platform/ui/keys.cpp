@@ -2,6 +2,7 @@
 #include "platform/ui/window.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHash>
 
 namespace ui {
@@ -20,6 +21,10 @@ quint64 userInputs()
         {
             const QEvent::Type t = e->type();
             if (t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick)
+                ++count;
+            // A click gives the focus before its press reaches any filter:
+            // the focus-in handlers it runs belong to the new action.
+            else if (t == QEvent::FocusIn && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason)
                 ++count;
             return false;
         }
