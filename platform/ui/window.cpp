@@ -218,7 +218,7 @@ void giveKeys(QWidget *w, Qt::FocusReason reason)
 {
     if (!w)
         return;
-    if (windows::isWindow(w)) {
+    if (windows::isProgramWindow(w)) {
         // A window takes the keys into a field of its own, as SetFocus on a
         // window does: the one that had them last, else the first in its
         // tab order.
@@ -333,7 +333,7 @@ bool hasFactory(const QString &className)
     return static_cast<bool>(factories().value(className));
 }
 
-bool isWindow(const QWidget *w)
+bool isProgramWindow(const QWidget *w)
 {
     if (!w)
         return false;
@@ -346,7 +346,7 @@ bool isWindow(const QWidget *w)
 QWidget *windowOf(QWidget *w)
 {
     for (QWidget *p = w; p; p = p->parentWidget())
-        if (isWindow(p))
+        if (isProgramWindow(p))
             return p;
     return nullptr;
 }
