@@ -149,7 +149,7 @@ QWidget *keyTarget(const QJsonObject &req, QString *error)
 {
     if (req.contains(QStringLiteral("path")) || req.contains(QStringLiteral("window"))) {
         QWidget *w = findControl(req, error);
-        if (w && windows::isWindow(w) && w->focusWidget())
+        if (w && windows::isProgramWindow(w) && w->focusWidget())
             return w->focusWidget();
         return w;
     }
@@ -372,9 +372,9 @@ QJsonObject describe(QWidget *w)
         // page with two data windows tells them apart by it.
         o.insert(QStringLiteral("editing"), f && (f == d || d->isAncestorOf(f)));
         text = d->getText();
-    } else if (windows::isWindow(w))
+    } else if (windows::isProgramWindow(w))
         text = w->windowTitle();
-    if (windows::isWindow(w) && w->focusWidget())
+    if (windows::isProgramWindow(w) && w->focusWidget())
         o.insert(QStringLiteral("focused"),
                  className(w->focusWidget()) + QLatin1Char(' ') + w->focusWidget()->objectName());
     o.insert(QStringLiteral("text"), text);
@@ -498,7 +498,7 @@ QJsonObject focusState()
         // The names of the widgets above it, up to its window: a cell's
         // editor is told by its data window.
         QStringList path;
-        for (QWidget *p = f; p && !windows::isWindow(p); p = p->parentWidget())
+        for (QWidget *p = f; p && !windows::isProgramWindow(p); p = p->parentWidget())
             path.prepend(p->objectName());
         o.insert(QStringLiteral("path"), path.join(QLatin1Char('/')));
         // Where typed text goes in a multi-line editor: the cursor, the other
@@ -848,7 +848,7 @@ private:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const bool window = watched->isWidgetType() && windows::isWindow(static_cast<QWidget *>(watched));
+        const bool window = watched->isWidgetType() && windows::isProgramWindow(static_cast<QWidget *>(watched));
         if (!m_waits.isEmpty() && (event->type() == QEvent::Show || event->type() == QEvent::Hide) && window)
             QTimer::singleShot(0, this, &Driver::checkWaits);
         // Told at once: a window shown while the program is busy (a wait

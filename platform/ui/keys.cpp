@@ -127,7 +127,7 @@ QWidget *fieldOf(QWidget *w)
 {
     while (w->focusProxy())
         w = w->focusProxy();
-    if (!windows::isWindow(w))
+    if (!windows::isProgramWindow(w))
         return w;
     QWidget *field = w->focusWidget();
     if (field && field != w && w->isAncestorOf(field) && field->isVisibleTo(w))

@@ -325,7 +325,7 @@ bool hasFactory(const QString &className)
     return static_cast<bool>(factories().value(className));
 }
 
-bool isWindow(const QWidget *w)
+bool isProgramWindow(const QWidget *w)
 {
     if (!w)
         return false;
@@ -338,7 +338,7 @@ bool isWindow(const QWidget *w)
 QWidget *windowOf(QWidget *w)
 {
     for (QWidget *p = w; p; p = p->parentWidget())
-        if (isWindow(p))
+        if (isProgramWindow(p))
             return p;
     return nullptr;
 }

@@ -212,7 +212,7 @@ bool hasFactory(const QString &className);
 
 // Whether w is a window as the program sees it: a top-level window, or a
 // window of the window base inside its owner.
-bool isWindow(const QWidget *w);
+bool isProgramWindow(const QWidget *w);
 // The window w belongs to as the program sees it: the nearest window above
 // it (itself included), top-level or inside its owner.
 QWidget *windowOf(QWidget *w);

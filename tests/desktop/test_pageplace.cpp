@@ -117,9 +117,10 @@ TEST_F(DesktopPagePlace, TheProjectsRowStandsAtThePagesTop)
 
     // Behind the delete warning.
     ASSERT_TRUE(clickTool(p, QStringLiteral("uo_delete")));
-    ASSERT_TRUE(DesktopSession::waitFor([&] { return !p.boxes().isEmpty(); }));
-    ASSERT_TRUE(
-        DesktopSession::waitFor([&] { return DesktopSession::windowId(p, QStringLiteral("QMessageBox")) != 0; }));
+    const QString warning = QStringLiteral("执行本操作将彻底删除项目的所有信息(不是删除完成人、完成单位或推荐专家)，"
+                                           "不可恢复!!\r\n\r\n项目名称:Ann\r\n\r\n您确定要删除本项目吗?");
+    // The keys reach the box only once it is the active window.
+    ASSERT_TRUE(waitBoxActive(p, warning)) << boxTexts(p).join(u'|').toStdString();
     check("behind the delete warning", "pageplace-4-delete-warning.png");
     ASSERT_TRUE(desk->key("alt+n")); // 否
     ASSERT_TRUE(p.waitGone(QStringLiteral("QMessageBox")));
