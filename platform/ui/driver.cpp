@@ -7,6 +7,7 @@
 #include "platform/ui/window.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -29,6 +30,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
 #include <functional>
+
+#include <xcb/xcb.h>
 
 namespace ui::driver {
 
@@ -146,7 +149,7 @@ QWidget *keyTarget(const QJsonObject &req, QString *error)
 {
     if (req.contains(QStringLiteral("path")) || req.contains(QStringLiteral("window"))) {
         QWidget *w = findControl(req, error);
-        if (w && windows::isWindow(w) && w->focusWidget())
+        if (w && windows::isProgramWindow(w) && w->focusWidget())
             return w->focusWidget();
         return w;
     }
@@ -369,9 +372,9 @@ QJsonObject describe(QWidget *w)
         // page with two data windows tells them apart by it.
         o.insert(QStringLiteral("editing"), f && (f == d || d->isAncestorOf(f)));
         text = d->getText();
-    } else if (windows::isWindow(w))
+    } else if (windows::isProgramWindow(w))
         text = w->windowTitle();
-    if (windows::isWindow(w) && w->focusWidget())
+    if (windows::isProgramWindow(w) && w->focusWidget())
         o.insert(QStringLiteral("focused"),
                  className(w->focusWidget()) + QLatin1Char(' ') + w->focusWidget()->objectName());
     o.insert(QStringLiteral("text"), text);
@@ -419,18 +422,29 @@ QJsonObject widgetAt(const QJsonObject &req)
     return o;
 }
 
+// The part of a widget its ancestors leave in sight, on the screen. Not
+// visibleRegion(): it takes away opaque children, and the viewport of a
+// multi-line editor fills it whole.
+QRect partInSight(const QWidget *w)
+{
+    QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p && !r.isEmpty(); p = p->isWindow() ? nullptr : p->parentWidget())
+        r &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+    return r;
+}
+
 // Whether the screen shows a widget: at the centre of the part its ancestors
 // leave in sight, or near one of its corners, the widget on top is it or lies
 // in it. A covered page's widgets are visible to Qt, yet under the page on top.
 // `seen`: what lies there instead, when it is not shown.
 bool onScreen(QWidget *w, QString *seen)
 {
-    const QRect r = w->visibleRegion().boundingRect();
+    const QRect r = partInSight(w);
     if (r.isEmpty())
         return false;
     const QRect inner = r.adjusted(2, 2, -2, -2).isValid() ? r.adjusted(2, 2, -2, -2) : r;
     for (const QPoint &at : {r.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()}) {
-        QWidget *top = QApplication::widgetAt(w->mapToGlobal(at));
+        QWidget *top = QApplication::widgetAt(at);
         if (top && (top == w || w->isAncestorOf(top)))
             return true;
         if (seen->isEmpty() && top)
@@ -438,6 +452,33 @@ bool onScreen(QWidget *w, QString *seen)
     }
     return false;
 }
+
+// A desktop test's mark behind its input: a client message it sends the
+// program's window once the X server has taken its keys and clicks. X keeps
+// the order of what it sends one client, so when the mark is here, the input
+// before it is too; it is noted once the work that input queued at once (a
+// zero timer) is done, and the focus reply tells it ("synced").
+constexpr quint32 kSyncMagic = 0x7e55a1;
+
+class SyncMarks : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *e = static_cast<const xcb_generic_event_t *>(message);
+        if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *m = static_cast<const xcb_client_message_event_t *>(message);
+        if (m->format != 32 || m->data.data32[0] != kSyncMagic)
+            return false;
+        const qint64 mark = m->data.data32[1];
+        QTimer::singleShot(0, qApp, [mark] { s_synced = qMax(s_synced, mark); });
+        return true;
+    }
+    static inline qint64 s_synced = 0;
+};
 
 // Qt's own view of the keys: the active window and the widget with the focus.
 QJsonObject focusState()
@@ -457,7 +498,7 @@ QJsonObject focusState()
         // The names of the widgets above it, up to its window: a cell's
         // editor is told by its data window.
         QStringList path;
-        for (QWidget *p = f; p && !windows::isWindow(p); p = p->parentWidget())
+        for (QWidget *p = f; p && !windows::isProgramWindow(p); p = p->parentWidget())
             path.prepend(p->objectName());
         o.insert(QStringLiteral("path"), path.join(QLatin1Char('/')));
         // Where typed text goes in a multi-line editor: the cursor, the other
@@ -475,11 +516,13 @@ QJsonObject focusState()
         o.insert(QStringLiteral("visible"), f->isVisible());
         o.insert(QStringLiteral("enabled"), f->isEnabled());
         o.insert(QStringLiteral("shown"), f->isVisible() && onScreen(f, &seen));
+        o.insert(QStringLiteral("geometry"), rectJson(partInSight(f)));
         if (!seen.isEmpty())
             o.insert(QStringLiteral("covered"), seen);
     }
     if (QWidget *popup = QApplication::activePopupWidget())
         o.insert(QStringLiteral("popup"), className(popup));
+    o.insert(QStringLiteral("synced"), SyncMarks::s_synced);
     return o;
 }
 
@@ -491,6 +534,7 @@ public:
         m_socket->setParent(this);
         connect(m_socket, &QLocalSocket::readyRead, this, &Driver::readLines);
         qApp->installEventFilter(this);
+        qApp->installNativeEventFilter(&m_marks);
         ui::script::onBox([this](const ShownBox &b) {
             QJsonObject e = boxJson(b);
             e.insert(QStringLiteral("event"), QStringLiteral("box"));
@@ -804,7 +848,7 @@ private:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const bool window = watched->isWidgetType() && windows::isWindow(static_cast<QWidget *>(watched));
+        const bool window = watched->isWidgetType() && windows::isProgramWindow(static_cast<QWidget *>(watched));
         if (!m_waits.isEmpty() && (event->type() == QEvent::Show || event->type() == QEvent::Hide) && window)
             QTimer::singleShot(0, this, &Driver::checkWaits);
         // Told at once: a window shown while the program is busy (a wait
@@ -835,6 +879,7 @@ private:
         QDeadlineTimer deadline;
     };
     QList<Wait> m_waits;
+    SyncMarks m_marks;
     QTimer *m_poll = nullptr;
     QLocalSocket *m_socket;
     bool m_sending = false; // a send waits for its bytes to be written

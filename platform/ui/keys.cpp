@@ -2,6 +2,7 @@
 #include "platform/ui/window.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHash>
 
 namespace ui {
@@ -20,6 +21,10 @@ quint64 userInputs()
         {
             const QEvent::Type t = e->type();
             if (t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick)
+                ++count;
+            // A click gives the focus before its press reaches any filter:
+            // the focus-in handlers it runs belong to the new action.
+            else if (t == QEvent::FocusIn && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason)
                 ++count;
             return false;
         }
@@ -122,7 +127,7 @@ QWidget *fieldOf(QWidget *w)
 {
     while (w->focusProxy())
         w = w->focusProxy();
-    if (!windows::isWindow(w))
+    if (!windows::isProgramWindow(w))
         return w;
     QWidget *field = w->focusWidget();
     if (field && field != w && w->isAncestorOf(field) && field->isVisibleTo(w))

@@ -75,14 +75,20 @@ void Window::placeInside(QWidget *owner, int layer)
     setGeometry(place);
     if (shown)
         show();
+    // Put last among the owner's children, it lies over the windows of the
+    // higher layers: they go back above it.
+    raiseHigherLayers();
 }
 
 void Window::setVisible(bool visible)
 {
     const bool comingUp = visible && m_inside && isHidden();
     QWidget::setVisible(visible);
-    if (comingUp)
+    if (comingUp) {
         raise();
+        // Already last among the owner's children, raise() tells nobody.
+        raiseHigherLayers();
+    }
     // A page shown covers the one under it, which may hold the keys; one
     // hidden may uncover the field named for it.
     if (m_inside)
@@ -319,7 +325,7 @@ bool hasFactory(const QString &className)
     return static_cast<bool>(factories().value(className));
 }
 
-bool isWindow(const QWidget *w)
+bool isProgramWindow(const QWidget *w)
 {
     if (!w)
         return false;
@@ -332,7 +338,7 @@ bool isWindow(const QWidget *w)
 QWidget *windowOf(QWidget *w)
 {
     for (QWidget *p = w; p; p = p->parentWidget())
-        if (isWindow(p))
+        if (isProgramWindow(p))
             return p;
     return nullptr;
 }

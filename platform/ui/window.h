@@ -16,6 +16,12 @@
 #include <QWidget>
 #include <functional>
 
+namespace windows {
+// The layers of the windows inside the main window, lowest first: the pages
+// (and the guide), the page turner over them, the code popup over both.
+enum Layer : int { PageLayer = 0, TurnerLayer = 1, PopupLayer = 2 };
+} // namespace windows
+
 class Window : public QWidget
 {
     Q_OBJECT
@@ -68,7 +74,7 @@ public:
     // those of a lower one (the page turner over the pages, the code popup
     // over both); a window shown comes up on top of its layer, as a window
     // of its own does.
-    void placeInside(QWidget *owner, int layer = 0);
+    void placeInside(QWidget *owner, int layer = windows::PageLayer);
     // True once placeInside() made it a window inside its owner.
     bool isInsideOwner() const { return m_inside; }
     int layer() const { return m_layer; }
@@ -206,7 +212,7 @@ bool hasFactory(const QString &className);
 
 // Whether w is a window as the program sees it: a top-level window, or a
 // window of the window base inside its owner.
-bool isWindow(const QWidget *w);
+bool isProgramWindow(const QWidget *w);
 // The window w belongs to as the program sees it: the nearest window above
 // it (itself included), top-level or inside its owner.
 QWidget *windowOf(QWidget *w);

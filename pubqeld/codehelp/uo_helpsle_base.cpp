@@ -467,10 +467,12 @@ void uo_helpsle_base::ue_dropdown()
         ib_treefilled = true;
     }
     uo_helptree *tree = requireObject(iuo_tree.data(), "uo_helpsle_base.iuo_tree");
-    if (gb_codehelp) {
+    // Sent away by Escape from this field: hidden until the field is left.
+    // Never beside a field the user cannot see (one of a page being hidden).
+    if (gb_codehelp && !popup->dismissedFor(this) && isVisible()) {
         // Placed against this edit every time: an open popup may still lie
         // where the previous helper was, over this one.
-        popup->placeBeside(this);
+        popup->placeBeside(this, tree);
         popup->setVisible(true);
         tree->setVisible(true);
         tree->raise();
@@ -521,9 +523,11 @@ void uo_helpsle_base::focusOutEvent(QFocusEvent *e)
     // Nor is a click into the code-help popup: a pick there writes the code
     // itself and gives the keys back, and the edit's text is taken over when
     // the field is left.
-    if (w_helptree_base *popup = w_helptree_base::of_instance();
-        popup && popup->isAncestorOf(QApplication::focusWidget()))
+    w_helptree_base *popup = w_helptree_base::of_instance();
+    if (popup && popup->isAncestorOf(QApplication::focusWidget()))
         return;
+    if (popup)
+        popup->fieldLeft(this);
     runtime::guarded([this] { losefocus(); });
 }
 
@@ -544,6 +548,15 @@ bool uo_helpsle_base::event(QEvent *e)
 
 void uo_helpsle_base::keyPressEvent(QKeyEvent *e)
 {
+    // Escape sends the popup standing beside this field away.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (w_helptree_base *popup = w_helptree_base::of_instance();
+            popup && popup->isVisible() && iuo_tree && popup->iuo_curtree == iuo_tree) {
+            popup->of_dismiss();
+            e->accept();
+            return;
+        }
+    }
     const int key = dwkeys::keyCode(e);
     const int flags = dwkeys::keyFlags(e->modifiers());
     long result = 0;

@@ -10,6 +10,7 @@
 #include "platform/ui/window.h"
 #include "pubqeld/codehelp/codehelphost.h"
 #include "pubqeld/codehelp/uo_helpsle_base.h"
+#include "pubqeld/codehelp/w_helptree_base.h"
 #include "pubqeld/database/schema.h"
 #include "pubqeld/database/yearbinding.h"
 
@@ -224,6 +225,14 @@ void uo_helptree::mouseDoubleClickEvent(QMouseEvent *e)
 
 void uo_helptree::keyPressEvent(QKeyEvent *e)
 {
+    // Escape: the popup goes, the keys back in the field.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (auto *popup = qobject_cast<w_helptree_base *>(parentWidget()); popup && popup->iuo_curtree == this) {
+            popup->of_dismiss();
+            e->accept();
+            return;
+        }
+    }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentItem()) {
         pick(handleOf(currentItem()));
         e->accept();

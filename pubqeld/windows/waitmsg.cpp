@@ -19,14 +19,6 @@ void keepOnTop(QWidget *w)
     SetWindowPos(w, winapi::HWND_TOPMOST, 0, 0, 0, 0, winapi::SWP_NOSIZE | winapi::SWP_NOMOVE);
 }
 
-// The load windows start the page turner's timer over, as the main window
-// started it; before the main window has opened it there is none.
-void restartPageTurnerTimer()
-{
-    if (Window *turner = windows::find(QStringLiteral("w_loadon")))
-        turner->Timer(kTopmostInterval);
-}
-
 } // namespace
 
 w_msg_base::w_msg_base(const QString &message, Qt::WindowFlags flags)
@@ -132,7 +124,6 @@ void w_load_msg::onOpen()
 {
     hide();
     uf_movewndtocenter(this);
-    restartPageTurnerTimer();
     show();
     paintNow();
 }
@@ -148,7 +139,6 @@ void w_loadsys::onOpen()
 {
     hide();
     uf_movewndtocenter(this);
-    restartPageTurnerTimer();
     show();
     paintNow();
 }

@@ -7,8 +7,7 @@
 //   uf_closemsg show and take it away with the hourglass pointer. Closed, it
 //   is kept hidden for its next opening (a kept window, platform/ui/window.h).
 // - w_load_msg (a project being opened) and w_loadsys (a year being prepared):
-//   centred, not kept in front, each with its own message; opening one starts
-//   the page turner's (w_loadon) half-second timer over when it is open.
+//   centred, not kept in front, each with its own message.
 // Only the opener closes them.
 
 #include "platform/ui/window.h"

@@ -111,6 +111,35 @@ TEST_F(DesktopKeyOwner, SaveWithTheKeysInACodeFieldOfAList)
     }
 }
 
+// The same on the base page of kind 1: after the save's box for the name,
+// the name typed and Tab on through the code fields, one click on 上一项目
+// saves and opens the project before; the program runs on.
+TEST_F(DesktopKeyOwner, PriorProjectAfterTabsThroughTheCodeFields)
+{
+    setKind(1);
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("P1"), QStringLiteral("Ann")));
+    ASSERT_TRUE(tool(p, "uo_save"));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Ann")) == 1; }));
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_add")));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_pno")); })) << activeInfo(p);
+    ASSERT_TRUE(desk->type("P2"));
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_save")));
+    ASSERT_TRUE(waitBoxActive(p, QStringLiteral("'被推荐人姓名''必须填写!"))) << boxTexts(p).join(u'|').toStdString();
+    ASSERT_TRUE(desk->key("Return"));
+    ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_name"))) << activeInfo(p);
+    ASSERT_TRUE(desk->type("Bob"));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(desk->key("Tab"));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return cellText(p, kBase, 0, QStringLiteral("xm_name")) == u"Bob"; }));
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_prior")));
+    EXPECT_TRUE(p.waitWhileWorking([&] { return projects(QStringLiteral("Bob")) == 1; })) << "running " << p.running();
+    ASSERT_TRUE(p.running());
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return cellText(p, kBase, 0, QStringLiteral("xm_name")) == u"Ann"; }))
+        << cellText(p, kBase, 0, QStringLiteral("xm_name")).toStdString();
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return !holder(p).isEmpty(); })) << activeInfo(p);
+}
+
 // After a check's box the keys are in the field it named, whichever field
 // had them at the click and whatever the action that ran the check; what the
 // user types lands there (it went to the project list, or nowhere).

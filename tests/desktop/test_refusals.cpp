@@ -218,16 +218,20 @@ protected:
         return {};
     }
 
-    // The project open when the road is taken: Next and Down go on from the
-    // first one, Prior from the last, a click in the list to the other one.
-    // The projects are in the order of their numbers, then of their ids:
+    // The project open when the road is taken: Next goes on from the first
+    // one, Down from the first in the list, Prior from the last, a click in
+    // the list to the other one. The projects are in the order of their
+    // numbers, then of their ids, the list in the order they were added:
     // which of the two saved comes first is known only once both are.
-    QString m_first, m_last;
+    QString m_first, m_last, m_listFirst;
     QString openName(const Pair &c) const
     {
-        return c.road == Road::Next || c.road == Road::ListDown ? m_first : m_last;
+        return c.road == Road::ListDown ? m_listFirst : c.road == Road::Next ? m_first : m_last;
     }
-    QString otherName(const Pair &c) const { return openName(c) == m_first ? m_last : m_first; }
+    QString otherName(const Pair &c) const
+    {
+        return openName(c) == QStringLiteral("Alpha") ? QStringLiteral("Beta") : QStringLiteral("Alpha");
+    }
 
     void saveNamed(ProgramDriver &p, const QString &name)
     {
@@ -246,12 +250,14 @@ protected:
     {
         ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
         ASSERT_NO_FATAL_FAILURE(saveNamed(p, QStringLiteral("Alpha")));
-        m_first = m_last = QStringLiteral("Alpha");
+        m_first = m_last = m_listFirst = QStringLiteral("Alpha");
         if (c.refusal != Refusal::Row) {
             ASSERT_NO_FATAL_FAILURE(saveNamed(p, QStringLiteral("Beta")));
             const bool betaLast = p.get(kBase, kWork).value(QStringLiteral("row")).toInt() == 2;
             m_first = betaLast ? QStringLiteral("Alpha") : QStringLiteral("Beta");
             m_last = betaLast ? QStringLiteral("Beta") : QStringLiteral("Alpha");
+            m_listFirst = projectItems(p).value(0).trimmed().endsWith(QStringLiteral("Beta")) ? QStringLiteral("Beta")
+                                                                                             : QStringLiteral("Alpha");
             // Stepped to, not chosen in the list: only the steps set which
             // of 上一项目 and 下一项目 can be clicked.
             if (openName(c) != u"Beta") {
@@ -403,7 +409,10 @@ TEST_P(DesktopRefusals, OneBoxThenTheKeysInTheNamedField)
     ASSERT_NO_FATAL_FAILURE(putKeys(p, c));
     ASSERT_NO_FATAL_FAILURE(takeRoad(p, c));
 
-    ASSERT_TRUE(waitBoxActive(p, t.message)) << boxTexts(p).join(u'|').toStdString() << "; " << activeInfo(p);
+    ASSERT_TRUE(waitBoxActive(p, t.message))
+        << boxTexts(p).join(u'|').toStdString() << "; " << activeInfo(p) << "; project list at \""
+        << p.get(kMain, kProjects).value(QStringLiteral("text")).toString().toStdString() << "\", base row "
+        << p.get(kBase, kWork).value(QStringLiteral("row")).toInt();
     // A second box comes within a few event rounds, if at all.
     const qsizetype questions =
         c.road == Road::Close ? boxCount(p, QStringLiteral("您没有保存最新数据，需要存盘吗?")) : 0;

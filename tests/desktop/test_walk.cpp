@@ -21,7 +21,7 @@ TEST_P(DesktopWalkKinds, KeysStayWhereTheUserSeesThem)
     WalkPlan plan;
     plan.kind = kind();
     plan.seed = 20240 + std::uint32_t(kind());
-    plan.length = 40;
+    plan.length = 60;
     plan.log = env->root() + QStringLiteral("/walk.log");
     walk(plan);
 }

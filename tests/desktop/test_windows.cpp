@@ -250,6 +250,32 @@ TEST_F(DesktopWindows, ClosingTheMainWindowWithAboutOpenEndsTheRun)
     EXPECT_EQ(p.waitExit(3000), 0);
 }
 
+// The main window's × with the about window open: the about window goes
+// before the quit question, so that the user meets no window hidden behind
+// the main window; answered No, the program goes on without it.
+TEST_F(DesktopWindows, AboutWindowGoesWhenTheMainWindowIsClosed)
+{
+    const QString about = QStringLiteral("w_about");
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(press(DesktopSession::centre(p, kMain, QStringLiteral("uo_about"))));
+    ASSERT_TRUE(p.waitWindow(about));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::shows(p, about); }));
+    ASSERT_TRUE(press(DesktopSession::centre(p, kMain, QStringLiteral("p_close"))));
+    const QString question = QStringLiteral("您确信要退出本系统吗?");
+    ASSERT_TRUE(waitBoxActive(p, question)) << boxTexts(p).join(u'|').toStdString();
+    const unsigned long aboutId = titled(QStringLiteral("关于 Tessaly"));
+    EXPECT_EQ(aboutId, 0u) << "the about window is still on the desktop, at level " << levelOf(aboutId) << " of "
+                           << desk->stacking().size() << ", the main window at "
+                           << levelOf(DesktopSession::windowId(p, kMain));
+    keepShot(QStringLiteral("quit-question-after-about.png"));
+    // No: the run goes on, the main window active, no about window.
+    ASSERT_TRUE(desk->key("alt+n"));
+    ASSERT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+    EXPECT_EQ(titled(QStringLiteral("关于 Tessaly")), 0u);
+    EXPECT_TRUE(p.running());
+}
+
 // A tooltip goes when its button is clicked, and when the pointer leaves.
 TEST_F(DesktopWindows, TooltipGoesOnClickAndOnLeaving)
 {

@@ -87,6 +87,17 @@ void DesktopWalk::note(const QString &line)
     }
 }
 
+bool DesktopWalk::settle(ProgramDriver &p)
+{
+    // Without it the next step was drawn from what the program showed
+    // before it had taken the last one: the same seed took another road.
+    if (!desk->mark(m_main, ++m_mark))
+        return false;
+    return DesktopSession::waitFor(
+        [&] { return p.call(QStringLiteral("focus")).value(QStringLiteral("synced")).toInteger() >= m_mark; },
+        10000);
+}
+
 QString DesktopWalk::pageOnTop(ProgramDriver &p)
 {
     const QPoint origin = rectOf(p.get(kMain).value(QStringLiteral("geometry")).toObject()).topLeft();
@@ -285,8 +296,16 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
         if (!f.value(QStringLiteral("enabled")).toBool())
             return QStringLiteral("the keys are in a disabled widget ") + where;
         if (!f.value(QStringLiteral("shown")).toBool())
-            return QStringLiteral("the keys are in a covered widget %1, under \"%2\"")
-                .arg(where, f.value(QStringLiteral("covered")).toString());
+        {
+            const QRect r = rectOf(f.value(QStringLiteral("geometry")).toObject());
+            return QStringLiteral("the keys are in a covered widget %1 at %2,%3 %4x%5, under \"%6\"")
+                .arg(where)
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height())
+                .arg(f.value(QStringLiteral("covered")).toString());
+        }
         if (!step.answered.isEmpty() && namesAField(step.answered)) {
             // A page's field: a cell's editor of a data window or a code-entry edit.
             const QString path = f.value(QStringLiteral("path")).toString();
@@ -327,12 +346,17 @@ void DesktopWalk::walk(const WalkPlan &plan)
     ProgramDriver p;
     ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
     ASSERT_TRUE(waitSettled(p)) << activeInfo(p);
+    m_main = DesktopSession::windowId(p, kMain);
+    m_mark = 0;
+    ASSERT_NE(m_main, 0UL);
     for (int i = 1; i <= plan.length; ++i) {
         Step step;
         step.index = i;
         const bool done = act(p, step);
         note(QStringLiteral("%1: %2").arg(i).arg(step.action));
-        QString problem = done ? problemAfter(p, step) : QStringLiteral("the step could not be made");
+        QString problem = !done           ? QStringLiteral("the step could not be made")
+                          : !settle(p)    ? QStringLiteral("the program never had the step's input")
+                                          : problemAfter(p, step);
         if (!problem.isEmpty()) {
             // A program that lost its driver is ending: how (-1: a crash).
             if (!p.call(QStringLiteral("focus")).value(QStringLiteral("ok")).toBool())

@@ -39,6 +39,9 @@ private:
     // What is wrong after a step, waited for as long as the program may take
     // to settle; empty when every rule holds.
     QString problemAfter(ProgramDriver &p, const Step &step);
+    // Waits until the program has had the input of the step (a mark behind
+    // it); false when it never came.
+    bool settle(ProgramDriver &p);
     // The page on top of the page area (its object name), empty when none.
     QString pageOnTop(ProgramDriver &p);
     void note(const QString &line);
@@ -47,4 +50,6 @@ private:
     int pick(int n) { return n <= 0 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(m_random)); }
     QFile m_log;
     QStringList m_recent; // the last steps, for a failure's message
+    unsigned long m_main = 0; // the main window, where the marks go
+    long m_mark = 0;
 };

@@ -290,6 +290,24 @@ bool DesktopSession::activate(unsigned long window)
     return true;
 }
 
+bool DesktopSession::mark(unsigned long window, long number)
+{
+    if (!m_x || !window)
+        return false;
+    Display *d = dpy(m_x);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "_TESSALY_MARK", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 0x7e55a1; // the driver's sign of a mark
+    e.xclient.data.l[1] = number;
+    // No event mask: to the client that made the window, the program.
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XSync(d, False);
+    return true;
+}
+
 bool DesktopSession::move(const QPoint &at)
 {
     if (!m_x || at.isNull())

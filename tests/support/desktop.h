@@ -63,6 +63,10 @@ public:
     bool move(const QPoint &at);
     // Asks the window manager to activate a window (_NET_ACTIVE_WINDOW).
     bool activate(unsigned long window);
+    // Puts a mark behind the input sent so far: the program's driver tells
+    // the last mark it has had ("synced" in its focus reply) once the input
+    // before it has reached the program and the work it queued at once is done.
+    bool mark(unsigned long window, long number);
 
     // --- The X server's view ---
     unsigned long activeWindow();              // _NET_ACTIVE_WINDOW, 0 when none

@@ -6,7 +6,6 @@
 #include "zorvan/mainwindow/w_xm_main.h"
 #include "zorvan/navigation/uo_xm_dirtree.h"
 #include "zorvan/shell/lookup.h"
-#include "zorvan/startup/w_about.h"
 
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/ui/messages.h"
@@ -81,9 +80,6 @@ void w_xm_main::onClose()
     closeExchange(kExport);
     // The close was agreed to: a new project not saved by now is abandoned.
     uo_content->tv_dir->dropUnsavedDocuments();
-    // The about window would hold the run until its own timer closed it.
-    if (w_about *about = windows::var<w_about>(); about && !about->isClosed())
-        about->close();
 }
 
 void w_xm_main::wf_releasetoggle(PictureButton *toggle)

@@ -126,7 +126,7 @@ QList<QWidget *> w_ancestor::Control() const
 {
     QList<QWidget *> list;
     for (QObject *o : children())
-        if (auto *w = qobject_cast<QWidget *>(o); w && !windows::isWindow(w))
+        if (auto *w = qobject_cast<QWidget *>(o); w && !windows::isProgramWindow(w))
             list << w;
     return list;
 }

@@ -34,16 +34,13 @@ uo_xm_dirtree *sectionTree()
 } // namespace
 
 w_loadon::w_loadon(QWidget *owner)
-    : Window(owner, owner ? Qt::Widget : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+    : Window(owner),
       uo_nextpage(new uo_bluepicbtn(this)),
       uo_priorpage(new uo_bluepicbtn(this))
 {
     // Inside the main window, above the pages it turns: a click on it leaves
     // the keys where they are, as its buttons take no focus.
-    if (owner)
-        placeInside(owner, kLayer);
-    else
-        setAttribute(Qt::WA_ShowWithoutActivating);
+    placeInside(owner, windows::TurnerLayer);
     setWindowTitle(QStringLiteral("翻页"));
     setUpButton(uo_nextpage, "uo_nextpage", QStringLiteral("..\\pic\\nnextpage_l.bmp"), QStringLiteral("下一页"),
                 QStringLiteral("当前项目下一页"));
@@ -66,27 +63,13 @@ QPoint w_loadon::offset()
 void w_loadon::onOpen()
 {
     move(offset());
-    keepOnTop();
-}
-
-void w_loadon::keepOnTop()
-{
-    // Above the pages among the main window's children (the code popup, a
-    // layer higher, stays above it).
-    if (!isHidden())
-        bringToTop();
-}
-
-void w_loadon::timer()
-{
-    ue_show();
 }
 
 void w_loadon::ue_show()
 {
+    // Shown, it comes up on top of its layer, above every page.
     if (isHidden())
         show();
-    keepOnTop();
 }
 
 void w_loadon::setTurnerVisible(bool visible)
@@ -172,5 +155,4 @@ void w_loadon::turn(bool forward)
     // The user sees the page turned to: the one left goes.
     if (current != page)
         current->hide();
-    keepOnTop();
 }

@@ -13,14 +13,12 @@ class w_loadon : public Window
 {
     Q_OBJECT
 public:
-    // owner: the main window, which the page turner stays above.
-    explicit w_loadon(QWidget *owner = nullptr);
+    // owner: the main window; the turner lies inside it, in the layer above
+    // the pages, which keeps it above whichever page is shown.
+    explicit w_loadon(QWidget *owner);
 
     uo_bluepicbtn *const uo_nextpage;
     uo_bluepicbtn *const uo_priorpage;
-
-    // The "timer" event (Window::Timer starts it): visible again and on top.
-    void timer();
 
     // Visible := true as other windows set it (edit mode, the save).
     void ue_show();
@@ -41,11 +39,7 @@ public:
 
 protected:
     void onOpen() override;
-    void onTimer() override { timer(); }
 
 private:
-    // Its layer among the windows inside the main window: above the pages.
-    static constexpr int kLayer = 1;
     void turn(bool forward);
-    void keepOnTop();
 };

@@ -97,6 +97,7 @@ w_xm_main::w_xm_main(Trees trees)
     // them through exists: the project list fills itself, the section tree
     // builds itself and opens the pages.
     uo_container->constructor();
+    uo_content->tv_dir->setPageOwner(this);
     uo_content->constructor();
     // The keys of the main screen have one owner: the project list takes
     // them when no page can.
@@ -240,13 +241,17 @@ void w_xm_main::onOpen()
     uo_save->of_enable(false);
     wf_seteditmode(false);
     wf_setnavbuttons();
-    w_loadon *turner = windows::open<w_loadon>(this);
-    turner->Timer(0.5);
+    windows::open<w_loadon>(this);
     uo_content->of_showcodehelp();
 }
 
 bool w_xm_main::closeQuery()
 {
+    // The about window goes before the questions: left open, it stood
+    // behind the main window through them, and held the run after them
+    // until its own timer closed it.
+    if (w_about *about = windows::var<w_about>(); about && !about->isClosed())
+        about->close();
     const QString title = uf_getdwmessagetitle();
     QString question = QStringLiteral("您确信要退出本系统吗?");
     // The save button is on through the whole of edit mode: a project opened

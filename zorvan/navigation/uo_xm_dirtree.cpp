@@ -74,12 +74,10 @@ void uo_xm_dirtree::keepInPageArea(Window *page)
     // In the program the pages fill the main window's page area: windows
     // inside the main window, at their place in its client area, so that the
     // keys move between a page, the toolbar and the panes with the focus
-    // alone. A tree outside the main window (tests) leaves its pages as they
-    // are.
-    QWidget *owner = window();
-    if (!page || !owner || owner == page || qstrcmp(owner->metaObject()->className(), "w_xm_main") != 0)
+    // alone.
+    if (!page || !m_pageOwner || m_pageOwner == page)
         return;
-    page->placeInside(owner);
+    page->placeInside(m_pageOwner, windows::PageLayer);
 }
 
 void uo_xm_dirtree::buildTree(const QString &kindCode)
@@ -139,8 +137,6 @@ void uo_xm_dirtree::showPage(Window *page)
             iw_current->setVisible(false);
         iw_current = page;
     }
-    // The page turner stays above the page shown.
-    shell::raisePageTurner();
 }
 
 void uo_xm_dirtree::selectionchanged(long, long newhandle)

@@ -66,6 +66,11 @@ public:
     // then carry gs_guid (a null id would stay null).
     QString is_xmid = QStringLiteral("");
 
+    // The window whose page area the pages fill (the main window): they are
+    // windows inside it. Without one (a tree of a test) the pages stay as
+    // they are made. Set before the constructor event opens them.
+    void setPageOwner(QWidget *owner) { m_pageOwner = owner; }
+
     // --- Routines ----------------------------------------------------------------
     // The project check: true when the caller may go on.
     Q_INVOKABLE virtual bool of_checkxm();
@@ -107,6 +112,7 @@ protected:
 private:
     void buildTree(const QString &kind);
     void keepInPageArea(Window *page);
+    QPointer<QWidget> m_pageOwner;
     // Brings the project list's item of the current project up to date.
     void updateListItem();
     // The save's limit test; false when a list breaks its limit (told).

@@ -218,9 +218,15 @@ void SectionPage::fitRowToBody()
         bottom = qMax(bottom, dw->describe(name + QStringLiteral(".y")).toInt()
                                   + dw->describe(name + QStringLiteral(".height")).toInt());
     }
-    const QString height = QString::number(qMax(bottom + 8, units::pixelsToY(dw->contentsRect().height())));
+    const int body = units::pixelsToY(dw->contentsRect().height());
+    const QString height = QString::number(qMax(bottom + 8, body));
     if (dw->describe(QStringLiteral("datawindow.detail.height")) != height)
         dw->modify(QStringLiteral("DataWindow.Detail.Height=") + height);
+    // The page shows one row; the others lie below it only because the data
+    // window holds them all (the base page holds every project of the year).
+    // A row that fits the body needs no vertical scroll bar: one there let
+    // the user scroll the next project's row half into the page.
+    dw->setVerticalScrollBarPolicy(bottom + 8 <= body ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 } // namespace sections

@@ -56,12 +56,6 @@ QWidget *findMainWindow()
     return named;
 }
 
-void raisePageTurner()
-{
-    if (Window *w = windows::find(kTurner))
-        w->bringToTop();
-}
-
 void showPageTurner()
 {
     if (Window *w = windows::find(kTurner))

@@ -98,9 +98,8 @@ T *mainControl(const QString &objectName)
     return control<T>(mainWindow(), objectName);
 }
 
-// The page turner w_loadon: raised above the pages (BringWindowToTop), or
-// shown (its Visible := true); nothing while it is not open.
-void raisePageTurner();
+// The page turner w_loadon shown (its Visible := true); nothing while it is
+// not open. Its layer keeps it above the pages.
 void showPageTurner();
 
 } // namespace shell

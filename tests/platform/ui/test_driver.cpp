@@ -3,6 +3,8 @@
 
 #include "support/fixture.h"
 
+#include "platform/datawindow/control/dwcontrol.h"
+#include "platform/datawindow/definition.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
@@ -12,6 +14,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QUuid>
 #include <QWidget>
@@ -147,4 +150,72 @@ TEST_F(DriverTest, WindowInsideItsOwnerFoundAndShownAtItsPlace)
     const QJsonObject blocked = shownAt(at, QStringLiteral("dw_work"));
     EXPECT_TRUE(blocked.value(QStringLiteral("within")).toBool());
     EXPECT_FALSE(blocked.value(QStringLiteral("reached")).toBool());
+}
+
+// A question about a cell of a column the data window lacks is the test's
+// mistake: it is answered with an error, and the driver answers the next
+// question. The data window's runtime error went out of the driver's handler
+// to the program's error box, which held it: no question was answered again.
+TEST_F(DriverTest, AQuestionTheDataWindowCannotAnswerIsAnErrorNotABox)
+{
+    QLocalServer server;
+    QLocalSocket *test = connectDriver(server);
+    ASSERT_NE(test, nullptr);
+    QWidget host;
+    host.setObjectName(QStringLiteral("w_host"));
+    auto *dw = new dw::DataWindow(&host);
+    dw->setObjectName(QStringLiteral("dw_work"));
+    dw->setGeometry(0, 0, 300, 100);
+    QString err;
+    const dw::Definition def = dw::Definition::fromJson(R"json({ "name": "d_one", "presentation": "freeform",
+      "columns": [ { "name": "one", "dbname": "T.ONE", "type": "char(10)", "tabsequence": 10,
+                     "x": 8, "y": 4, "width": 200, "height": 64 } ] })json",
+                                                        &err);
+    ASSERT_TRUE(def.isValid()) << err.toStdString();
+    dw->dataStore()->setDefinition(def);
+    ASSERT_EQ(dw->insertRow(0), 1);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    const auto cell = [&](int column) {
+        return command(*test, {{QStringLiteral("cmd"), QStringLiteral("get")},
+                               {QStringLiteral("window"), QStringLiteral("w_host")},
+                               {QStringLiteral("path"), QStringLiteral("dw_work")},
+                               {QStringLiteral("row"), 1},
+                               {QStringLiteral("column"), column}});
+    };
+    EXPECT_TRUE(cell(1).value(QStringLiteral("ok")).toBool());
+    for (const int column : {2, 30, 0, -1}) {
+        const QJsonObject got = cell(column);
+        ASSERT_FALSE(got.isEmpty()) << "column " << column << ": no answer";
+        EXPECT_FALSE(got.value(QStringLiteral("ok")).toBool()) << "column " << column;
+    }
+    EXPECT_TRUE(command(*test, {{QStringLiteral("cmd"), QStringLiteral("focus")}}).value(QStringLiteral("ok")).toBool());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A multi-line editor with the keys is on the screen: its viewport fills it,
+// and Qt's visible region takes away opaque children, so it was never seen.
+TEST_F(DriverTest, AMultiLineEditorWithTheKeysIsShown)
+{
+    QLocalServer server;
+    QLocalSocket *test = connectDriver(server);
+    ASSERT_NE(test, nullptr);
+    QWidget host;
+    host.setObjectName(QStringLiteral("w_host"));
+    host.setGeometry(0, 0, 300, 200);
+    auto *edit = new QPlainTextEdit(&host);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setGeometry(10, 10, 200, 80);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+
+    const QJsonObject got = command(*test, {{QStringLiteral("cmd"), QStringLiteral("focus")}});
+    EXPECT_TRUE(got.value(QStringLiteral("shown")).toBool()) << QJsonDocument(got).toJson().toStdString();
+    const QJsonObject g = got.value(QStringLiteral("geometry")).toObject();
+    EXPECT_EQ(QSize(g.value(QStringLiteral("width")).toInt(), g.value(QStringLiteral("height")).toInt()),
+              QSize(200, 80));
 }

@@ -166,6 +166,37 @@ TEST_F(KeyOwnerTest, ANamedFieldWaitsForItsPageAndOutranksAnOffer)
     EXPECT_EQ(holder(), u"list");
 }
 
+// A click gives the focus before its press reaches the program's filters:
+// what the clicked field's focus-in does (a code field shows its popup, and
+// the owner settles) must not pull the keys back to the field named before.
+TEST_F(KeyOwnerTest, AClickedFieldKeepsTheKeysFromItsFocusIn)
+{
+    show(a);
+    QLineEdit *a1 = in(a, "a1"), *a2 = in(a, "a2");
+    ui::giveKeys(a1);
+    EXPECT_EQ(holder(), u"a1");
+    QString inFocusIn;
+    class Settles : public QObject
+    {
+    public:
+        QString *seen;
+        explicit Settles(QString *s) : seen(s) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::FocusIn) {
+                ui::keys::settle();
+                *seen = holder();
+            }
+            return false;
+        }
+    } settles(&inFocusIn);
+    a2->installEventFilter(&settles);
+    a2->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(inFocusIn, u"a2");
+    EXPECT_EQ(holder(), u"a2");
+    EXPECT_EQ(ui::keys::named(), nullptr);
+}
+
 // A page shown over the one holding the keys takes them to its own current
 // field: typing never goes into a page the user cannot see.
 TEST_F(KeyOwnerTest, APageShownOverTheKeysTakesThem)

@@ -5,6 +5,10 @@
 
 #include "codehelppage.h"
 
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollBar>
+
 using namespace codehelptest;
 
 namespace {
@@ -222,4 +226,90 @@ TEST_F(HelpTree, LowerCaseDisciplineNameGivesAFlatListThatStaysEmpty)
     uo_helptree::TreeViewItem it;
     tree.getItem(tree.childHandles().first(), it);
     EXPECT_EQ(it.data.toString(), QStringLiteral(" b "));
+}
+
+// The popup is as tall as its entries need (all in sight, no scroll bar),
+// and Escape, in the field or in the tree, sends it away with the keys in the
+// field: it stays away while the field keeps them, and comes back once the
+// field was left and entered again (or with 代码).
+TEST_F(HelpTree, FitsItsEntriesAndEscapeSendsItAway)
+{
+    addPerson(1, QStringLiteral("张三"));
+    open("d_help_finishman", "T_RY_FINISHMAN");
+    uo_helpsle_base *sex = edit("xb_sexcode");
+    uo_helpsle_base *nation = edit("mz_nationcode");
+    ASSERT_TRUE(focusOn(sex));
+    ASSERT_TRUE(popup()->isVisible());
+    uo_helptree *tree = sex->iuo_tree;
+    ASSERT_NE(tree, nullptr);
+    const int rows = tree->topLevelItemCount();
+    ASSERT_GE(rows, 3);
+    EXPECT_LT(popup()->height(), 420);
+    EXPECT_EQ(popup()->height(), w_helptree_base::neededHeight(tree));
+    EXPECT_EQ(tree->verticalScrollBar()->maximum(), 0) << "a row out of sight";
+    EXPECT_LE(popup()->height() - tree->visualItemRect(tree->topLevelItem(rows - 1)).bottom(),
+              tree->visualItemRect(tree->topLevelItem(0)).height());
+    // A long list keeps the popup's full height.
+    ASSERT_TRUE(focusOn(nation));
+    EXPECT_EQ(popup()->height(), 420);
+
+    ASSERT_TRUE(focusOn(sex));
+    QTest::keyClick(sex, Qt::Key_Escape);
+    EXPECT_FALSE(popup()->isVisible());
+    EXPECT_EQ(focus(), sex);
+    ASSERT_TRUE(focusOn(nation));
+    EXPECT_TRUE(popup()->isVisible());
+    ASSERT_TRUE(focusOn(sex));
+    EXPECT_TRUE(popup()->isVisible());
+
+    // Escape in the tree after a click into it.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualItemRect(tree->topLevelItem(1)).center());
+    settle();
+    ASSERT_EQ(focus(), tree);
+    QTest::keyClick(tree, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(popup()->isVisible());
+    EXPECT_EQ(focus(), sex);
+    w_helptree_base::of_showcodehelp(true);
+    EXPECT_TRUE(popup()->isVisible());
+}
+
+// Inside a main window the popup belongs to its field's page: it goes when
+// the page is hidden for another, and when the keys go into another page.
+TEST_F(HelpTree, GoesWithItsPage)
+{
+    addPerson(1, QStringLiteral("张三"));
+    open("d_help_finishman", "T_RY_FINISHMAN");
+    QWidget owner;
+    owner.setGeometry(0, 0, 1000, 700);
+    // The page goes back out before the owner goes (the fixture deletes it).
+    const auto out = qScopeGuard([this] { page->setParent(nullptr); });
+    page->placeInside(&owner);
+    page->move(0, 0);
+    auto *other = new Window;
+    other->setGeometry(0, 0, 600, 400);
+    other->placeInside(&owner);
+    auto *otherField = new QLineEdit(other);
+    other->hide();
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    uo_helpsle_base *sex = edit("xb_sexcode");
+
+    ASSERT_TRUE(focusOn(sex));
+    ASSERT_TRUE(popup()->isVisible());
+    EXPECT_EQ(popup()->parentWidget(), &owner);
+    other->show();
+    page->hide();
+    EXPECT_FALSE(popup()->isVisible()) << "the popup outlived its page";
+
+    page->show();
+    other->hide();
+    ASSERT_TRUE(focusOn(sex));
+    ASSERT_TRUE(popup()->isVisible());
+    other->show();
+    page->raise();
+    ASSERT_TRUE(focusOn(otherField));
+    EXPECT_FALSE(popup()->isVisible()) << "the keys went into another page";
 }

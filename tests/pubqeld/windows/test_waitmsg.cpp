@@ -32,14 +32,6 @@ bool hourglass()
     return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
 }
 
-// The page turner as the load windows see it: a window of that class name
-// whose timer they start over.
-class w_loadon : public Window
-{
-    Q_OBJECT
-public:
-};
-
 } // namespace
 
 TEST_F(WaitMsgTest, ShowTwiceKeepsOneWindowWithTheSecondTextNotCentredAgain)
@@ -148,7 +140,7 @@ TEST_F(WaitMsgTest, WaitWindowStaysOnTopWithoutTakingTheFocusAndReassertsEveryHa
     flushDeletes();
 }
 
-TEST_F(WaitMsgTest, LoadWindowsAreCentredNotOnTopAndRestartThePageTurnerTimer)
+TEST_F(WaitMsgTest, LoadWindowsAreCentredAndNotOnTop)
 {
     // Without a page turner: shown, nothing else.
     w_loadsys *sys = windows::open<w_loadsys>();
@@ -156,17 +148,9 @@ TEST_F(WaitMsgTest, LoadWindowsAreCentredNotOnTopAndRestartThePageTurnerTimer)
     EXPECT_FALSE(sys->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(sys->st_msg->text().isEmpty());
     sys->close();
-
-    // With the page turner open (its timer stopped here), the load window
-    // starts it.
-    w_loadon *turner = windows::open<w_loadon>();
-    EXPECT_FALSE(turner->timerActive());
     w_load_msg *load = windows::open<w_load_msg>();
     EXPECT_TRUE(load->isVisible());
-    EXPECT_TRUE(turner->timerActive());
+    EXPECT_FALSE(load->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     load->close();
-    turner->close();
     flushDeletes();
 }
-
-#include "test_waitmsg.moc"

@@ -141,8 +141,8 @@ protected:
     }
 
     // A wrong entry typed into a cell is refused with the page's message and
-    // stays in the cell; the user takes back its last `excess` characters
-    // and leaves the cell: the rest is kept.
+    // stays in the cell; the user goes to its end, takes back its last
+    // `excess` characters and leaves the cell: the rest is kept.
     void refuseThenCorrect(ProgramDriver &p, const QString &item, const QString &window, const QString &path, int row,
                            const QString &column, const QString &wrong, const QString &message, int excess)
     {
@@ -152,6 +152,8 @@ protected:
             << column.toStdString() << ": " << boxTexts(p).join(QLatin1Char('|')).toStdString() << " | cell "
             << cellText(p, window, row, column, path).toStdString();
         EXPECT_NE(cellText(p, window, row, column, path), wrong) << "refused, yet kept: " << column.toStdString();
+        // The refused text comes back selected, to be replaced: End keeps it.
+        ASSERT_TRUE(p.key(QStringLiteral("End")));
         for (int i = 0; i < excess; ++i)
             ASSERT_TRUE(p.key(QStringLiteral("Backspace")));
         ASSERT_TRUE(p.key(QStringLiteral("Tab")));

@@ -252,7 +252,7 @@ TEST_F(PageChain, KindTwoBackFromAttachmentsThroughTheExperts)
 }
 
 // The turner is a window inside the main window, at its place there, and
-// each tick puts it back above a page raised over it; its buttons take no
+// its layer keeps it above a page raised or shown; its buttons take no
 // focus, so a turn leaves the keys in the page.
 TEST_F(PageChain, TurnerLiesInsideTheMainWindowAboveThePages)
 {
@@ -275,16 +275,19 @@ TEST_F(PageChain, TurnerLiesInsideTheMainWindowAboveThePages)
                 return w;
         return static_cast<QWidget *>(nullptr);
     };
-    // A page raised stays under the turner; one put over it some other way is
-    // under it again at the next tick.
+    // A page raised, or shown, stays under the turner; the turner hidden and
+    // shown again comes up above the page.
     page->raise();
     EXPECT_EQ(topChild(), turner);
-    turner->stackUnder(page);
-    ASSERT_EQ(topChild(), page);
+    page->hide();
+    page->show();
+    EXPECT_EQ(topChild(), turner);
     turner->hide();
-    turner->timer();
+    page->raise();
+    turner->ue_show();
     EXPECT_TRUE(turner->isVisible());
     EXPECT_EQ(topChild(), turner);
+    EXPECT_FALSE(turner->timerActive());
 }
 
 #include "test_pagechain.moc"
