@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <functional>
 
 using namespace journey;
 
@@ -341,3 +342,53 @@ TEST_F(DesktopKeyOwner, AddPutsTheKeysInTheNewRow)
 }
 
 } // namespace
+
+// An entry refused on the way out of 项目序号 stops what the user did with
+// it (a section picked in the tree, 下一页, Up): one box, the base page still
+// shown, the keys back in the field with the text selected for the
+// correction, and the prompt strip naming it. The tree's page came up over
+// the refused text, and the strip named the field Up went to.
+TEST_F(DesktopKeyOwner, ARefusedEntryStopsTheMove)
+{
+    setKind(6);
+    const QString column = QStringLiteral("xm_pno");
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    QString chapter;
+    for (const QJsonValue &v : p.get(kMain, kSections).value(QStringLiteral("items")).toArray())
+        if (v.toString().contains(QStringLiteral("主要完成人")))
+            chapter = v.toString();
+    ASSERT_FALSE(chapter.isEmpty());
+    const auto strip = [&] {
+        return p.cell(kBase, QStringLiteral("dw_prompt"), 1, QStringLiteral("prompt"))
+            .value(QStringLiteral("text"))
+            .toString();
+    };
+    const QList<std::pair<const char *, std::function<bool()>>> roads = {
+        {"tree", [&] { return clickItem(p, kMain, kSections, chapter); }},
+        {"next page", [&] { return clickOn(p, QStringLiteral("w_loadon"), QStringLiteral("uo_nextpage")); }},
+        {"Up", [&] { return desk->key("Up"); }},
+    };
+    ASSERT_TRUE(clickCell(p, kBase, column));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, column); })) << activeInfo(p);
+    const QString prompt = strip();
+    for (const auto &[name, road] : roads) {
+        SCOPED_TRACE(name);
+        const qsizetype before = p.boxes().size();
+        // The first time into an empty field, then over the refused text,
+        // which comes back selected.
+        ASSERT_TRUE(desk->type(QStringLiteral("K123456789012345")));
+        ASSERT_TRUE(road());
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return p.boxes().size() > before; })) << activeInfo(p);
+        const QString refusal = p.boxes().last().value(QStringLiteral("text")).toString();
+        ASSERT_TRUE(waitBoxActive(p, refusal)) << refusal.toStdString();
+        ASSERT_TRUE(desk->key("Return"));
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, column); })) << activeInfo(p);
+        DesktopSession::waitFor([&] { return p.boxes().size() > before + 1; }, 1500);
+        EXPECT_EQ(p.boxes().size(), before + 1) << boxTexts(p).join(u'|').toStdString();
+        EXPECT_TRUE(DesktopSession::shows(p, kBase, kWork));
+        EXPECT_FALSE(DesktopSession::shows(p, kFinishers, kWork));
+        EXPECT_EQ(strip(), prompt) << strip().toStdString();
+    }
+}
