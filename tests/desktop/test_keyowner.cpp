@@ -392,3 +392,29 @@ TEST_F(DesktopKeyOwner, ARefusedEntryStopsTheMove)
         EXPECT_EQ(strip(), prompt) << strip().toStdString();
     }
 }
+
+// 删除项目 with a code typed (not picked) in a code field: the delete's
+// question alone; the code is not looked up under it (its box came over the
+// question), nor, once the project has gone, for the project that replaced it.
+TEST_F(DesktopKeyOwner, DeleteWithACodeTypedInItsFieldOneBox)
+{
+    setKind(3);
+    const QString field = helperOf(QStringLiteral("xk_majorcode2"));
+    const QString code = QStringLiteral("学科代码需选择输入，按下左上角项目内容栏“代码”按钮，可用鼠标双击输入!");
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("D3"), QStringLiteral("Doomed")));
+    ASSERT_TRUE(clickOn(p, kBase, field));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kBase, field); })) << activeInfo(p);
+    ASSERT_TRUE(desk->type("Qz x"));
+    const qsizetype before = p.boxes().size();
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_delete")));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return p.boxes().size() > before; }));
+    const QString question = p.boxes().last().value(QStringLiteral("text")).toString();
+    ASSERT_TRUE(question.startsWith(QStringLiteral("执行本操作将彻底删除项目"))) << question.toStdString();
+    ASSERT_TRUE(waitBoxActive(p, question));
+    DesktopSession::waitFor([&] { return p.boxes().size() > before + 1; }, 1500);
+    EXPECT_EQ(p.boxes().size(), before + 1) << boxTexts(p).join(u'|').toStdString();
+    ASSERT_TRUE(desk->key("Return"));
+    DesktopSession::waitFor([&] { return boxCount(p, code) > 0; }, 2000);
+    EXPECT_EQ(boxCount(p, code), 0) << boxTexts(p).join(u'|').toStdString();
+}
