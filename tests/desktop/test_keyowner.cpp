@@ -341,20 +341,33 @@ TEST_F(DesktopKeyOwner, AddPutsTheKeysInTheNewRow)
         << column.toStdString() << ": " << editText(p, kFinishers).toStdString() << "; " << activeInfo(p);
 }
 
-} // namespace
-
 // An entry refused on the way out of 项目序号 stops what the user did with
-// it (a section picked in the tree, 下一页, Up): one box, the base page still
-// shown, the keys back in the field with the text selected for the
-// correction, and the prompt strip naming it. The tree's page came up over
-// the refused text, and the strip named the field Up went to.
+// it (another project picked in the list, a section in the tree, 下一页,
+// Up): one box, the project and the base page kept, the keys back in the
+// field with the text selected for the correction, and the prompt strip
+// naming it. The list's click refused the entry twice, the tree's page came
+// up over the refused text, and the strip named the field Up went to.
 TEST_F(DesktopKeyOwner, ARefusedEntryStopsTheMove)
 {
     setKind(6);
     const QString column = QStringLiteral("xm_pno");
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    // Two projects, the second in hand.
+    ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("K4"), QStringLiteral("Kept")));
+    ASSERT_TRUE(tool(p, "uo_save"));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Kept")) == 1; }));
     ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(typeCell(p, kBase, 0, column, QStringLiteral("K5")));
+    ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QStringLiteral("Other")));
+    ASSERT_TRUE(tool(p, "uo_save"));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Other")) == 1; }));
+    ASSERT_TRUE(tool(p, "uo_edit"));
+    const QString list = QStringLiteral("uo_container/tv_allxm");
+    QString kept;
+    for (const QJsonValue &v : p.get(kMain, list).value(QStringLiteral("items")).toArray())
+        if (v.toString().endsWith(QLatin1String("Kept")))
+            kept = v.toString();
+    ASSERT_FALSE(kept.isEmpty());
     QString chapter;
     for (const QJsonValue &v : p.get(kMain, kSections).value(QStringLiteral("items")).toArray())
         if (v.toString().contains(QStringLiteral("主要完成人")))
@@ -366,6 +379,7 @@ TEST_F(DesktopKeyOwner, ARefusedEntryStopsTheMove)
             .toString();
     };
     const QList<std::pair<const char *, std::function<bool()>>> roads = {
+        {"project list", [&] { return clickItem(p, kMain, list, kept); }},
         {"tree", [&] { return clickItem(p, kMain, kSections, chapter); }},
         {"next page", [&] { return clickOn(p, QStringLiteral("w_loadon"), QStringLiteral("uo_nextpage")); }},
         {"Up", [&] { return desk->key("Up"); }},
@@ -390,6 +404,7 @@ TEST_F(DesktopKeyOwner, ARefusedEntryStopsTheMove)
         EXPECT_TRUE(DesktopSession::shows(p, kBase, kWork));
         EXPECT_FALSE(DesktopSession::shows(p, kFinishers, kWork));
         EXPECT_EQ(strip(), prompt) << strip().toStdString();
+        EXPECT_EQ(cellText(p, kBase, 0, QStringLiteral("xm_name")), QStringLiteral("Other"));
     }
 }
 
@@ -418,3 +433,5 @@ TEST_F(DesktopKeyOwner, DeleteWithACodeTypedInItsFieldOneBox)
     DesktopSession::waitFor([&] { return boxCount(p, code) > 0; }, 2000);
     EXPECT_EQ(boxCount(p, code), 0) << boxTexts(p).join(u'|').toStdString();
 }
+
+} // namespace
