@@ -1,10 +1,12 @@
 #include "platform/ui/treeview.h"
 
 #include "platform/core/runtime.h"
+#include "platform/ui/keys.h"
 
 #include <QCache>
 #include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScopedValueRollback>
@@ -454,8 +456,25 @@ void TreeView::onCurrentChanged(QTreeWidgetItem *current)
     changeSelection(handle);
 }
 
+// A click gives the tree the keys before its press arrives. When the field
+// that had them refused its text on the way (the box came and the keys went
+// back to the field), the click is spent: the press chooses nothing, as a
+// click elsewhere chooses nothing while the refused text waits.
+bool TreeView::focusRefused() const
+{
+    if (!(focusPolicy() & Qt::ClickFocus) || hasFocus())
+        return false;
+    const QWidget *named = ui::keys::named();
+    return named && named != this && !isAncestorOf(named);
+}
+
 void TreeView::mousePressEvent(QMouseEvent *event)
 {
+    m_pressRefused = event->button() == Qt::LeftButton && focusRefused();
+    if (m_pressRefused) {
+        event->accept();
+        return;
+    }
     QTreeWidget::mousePressEvent(event);
     // The event may have selected another item (a refused change selects the
     // current one again); the press then selected the clicked row after it.
@@ -465,6 +484,36 @@ void TreeView::mousePressEvent(QMouseEvent *event)
         const QScopedValueRollback quiet(m_quiet, true);
         setCurrentItem(w); // selects it too
     }
+}
+
+void TreeView::mouseMoveEvent(QMouseEvent *event)
+{
+    // A refused press drags no selection.
+    if (m_pressRefused && (event->buttons() & Qt::LeftButton)) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+void TreeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_pressRefused) {
+        m_pressRefused = false;
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+void TreeView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_pressRefused = event->button() == Qt::LeftButton && focusRefused();
+    if (m_pressRefused) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseDoubleClickEvent(event);
 }
 
 void TreeView::changeSelection(long handle)

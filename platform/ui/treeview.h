@@ -85,6 +85,9 @@ protected:
     virtual void selectionchanged(long oldhandle, long newhandle) {}
     bool viewportEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QTreeWidgetItem *makeItem(long handle, const TreeViewItem &item) const;
@@ -94,12 +97,14 @@ private:
     void forget(QTreeWidgetItem *item);
     void onCurrentChanged(QTreeWidgetItem *current);
     void changeSelection(long handle);
+    bool focusRefused() const;
 
     QHash<long, QTreeWidgetItem *> m_items;
     QMultiHash<QString, long> m_byData; // handles by their data as text
     long m_nextHandle = 0;
     long m_selected = 0;
-    bool m_quiet = false; // item changes in progress: Qt's own current-item moves are not the user's
+    bool m_pressRefused = false; // the last press's focus was refused: its click does nothing
+    bool m_quiet = false;        // item changes in progress: Qt's own current-item moves are not the user's
     bool m_redrawOff = false;
     bool m_paintHeld = false; // a paint came while the redraw was off
 };

@@ -510,7 +510,10 @@ void uo_helpsle_base::focusInEvent(QFocusEvent *e)
     m_selectOnRelease = e->reason() == Qt::MouseFocusReason;
     runtime::guarded([this] {
         followedByHost();
-        getfocus();
+        // The host refused the text left in its cell and took the keys back:
+        // this field was never entered (no popup, no prompt of its own).
+        if (hasFocus())
+            getfocus();
     });
 }
 
@@ -525,6 +528,11 @@ void uo_helpsle_base::focusOutEvent(QFocusEvent *e)
     // the field is left.
     w_helptree_base *popup = w_helptree_base::of_instance();
     if (popup && popup->isAncestorOf(QApplication::focusWidget()))
+        return;
+    // Nor is a box: it only borrows the keys (the delete's question), and the
+    // code typed is looked up when the keys leave for another field.
+    if (const QWidget *modal = QApplication::activeModalWidget();
+        modal && modal->inherits("QMessageBox") && e->reason() == Qt::ActiveWindowFocusReason)
         return;
     if (popup)
         popup->fieldLeft(this);

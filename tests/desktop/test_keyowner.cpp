@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <functional>
 
 using namespace journey;
 
@@ -338,6 +339,99 @@ TEST_F(DesktopKeyOwner, AddPutsTheKeysInTheNewRow)
     ASSERT_TRUE(desk->type("Next"));
     EXPECT_TRUE(DesktopSession::waitFor([&] { return editText(p, kFinishers) == u"Next"; }))
         << column.toStdString() << ": " << editText(p, kFinishers).toStdString() << "; " << activeInfo(p);
+}
+
+// An entry refused on the way out of 项目序号 stops what the user did with
+// it (another project picked in the list, a section in the tree, 下一页,
+// Up): one box, the project and the base page kept, the keys back in the
+// field with the text selected for the correction, and the prompt strip
+// naming it. The list's click refused the entry twice, the tree's page came
+// up over the refused text, and the strip named the field Up went to.
+TEST_F(DesktopKeyOwner, ARefusedEntryStopsTheMove)
+{
+    setKind(6);
+    const QString column = QStringLiteral("xm_pno");
+    ProgramDriver p;
+    // Two projects, the second in hand.
+    ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("K4"), QStringLiteral("Kept")));
+    ASSERT_TRUE(tool(p, "uo_save"));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Kept")) == 1; }));
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(typeCell(p, kBase, 0, column, QStringLiteral("K5")));
+    ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QStringLiteral("Other")));
+    ASSERT_TRUE(tool(p, "uo_save"));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Other")) == 1; }));
+    ASSERT_TRUE(tool(p, "uo_edit"));
+    const QString list = QStringLiteral("uo_container/tv_allxm");
+    QString kept;
+    for (const QJsonValue &v : p.get(kMain, list).value(QStringLiteral("items")).toArray())
+        if (v.toString().endsWith(QLatin1String("Kept")))
+            kept = v.toString();
+    ASSERT_FALSE(kept.isEmpty());
+    QString chapter;
+    for (const QJsonValue &v : p.get(kMain, kSections).value(QStringLiteral("items")).toArray())
+        if (v.toString().contains(QStringLiteral("主要完成人")))
+            chapter = v.toString();
+    ASSERT_FALSE(chapter.isEmpty());
+    const auto strip = [&] {
+        return p.cell(kBase, QStringLiteral("dw_prompt"), 1, QStringLiteral("prompt"))
+            .value(QStringLiteral("text"))
+            .toString();
+    };
+    const QList<std::pair<const char *, std::function<bool()>>> roads = {
+        {"project list", [&] { return clickItem(p, kMain, list, kept); }},
+        {"tree", [&] { return clickItem(p, kMain, kSections, chapter); }},
+        {"next page", [&] { return clickOn(p, QStringLiteral("w_loadon"), QStringLiteral("uo_nextpage")); }},
+        {"Up", [&] { return desk->key("Up"); }},
+    };
+    ASSERT_TRUE(clickCell(p, kBase, column));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, column); })) << activeInfo(p);
+    const QString prompt = strip();
+    for (const auto &[name, road] : roads) {
+        SCOPED_TRACE(name);
+        const qsizetype before = p.boxes().size();
+        // The first time into an empty field, then over the refused text,
+        // which comes back selected.
+        ASSERT_TRUE(desk->type(QStringLiteral("K123456789012345")));
+        ASSERT_TRUE(road());
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return p.boxes().size() > before; })) << activeInfo(p);
+        const QString refusal = p.boxes().last().value(QStringLiteral("text")).toString();
+        ASSERT_TRUE(waitBoxActive(p, refusal)) << refusal.toStdString();
+        ASSERT_TRUE(desk->key("Return"));
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, column); })) << activeInfo(p);
+        DesktopSession::waitFor([&] { return p.boxes().size() > before + 1; }, 1500);
+        EXPECT_EQ(p.boxes().size(), before + 1) << boxTexts(p).join(u'|').toStdString();
+        EXPECT_TRUE(DesktopSession::shows(p, kBase, kWork));
+        EXPECT_FALSE(DesktopSession::shows(p, kFinishers, kWork));
+        EXPECT_EQ(strip(), prompt) << strip().toStdString();
+        EXPECT_EQ(cellText(p, kBase, 0, QStringLiteral("xm_name")), QStringLiteral("Other"));
+    }
+}
+
+// 删除项目 with a code typed (not picked) in a code field: the delete's
+// question alone; the code is not looked up under it (its box came over the
+// question), nor, once the project has gone, for the project that replaced it.
+TEST_F(DesktopKeyOwner, DeleteWithACodeTypedInItsFieldOneBox)
+{
+    setKind(3);
+    const QString field = helperOf(QStringLiteral("xk_majorcode2"));
+    const QString code = QStringLiteral("学科代码需选择输入，按下左上角项目内容栏“代码”按钮，可用鼠标双击输入!");
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("D3"), QStringLiteral("Doomed")));
+    ASSERT_TRUE(clickOn(p, kBase, field));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kBase, field); })) << activeInfo(p);
+    ASSERT_TRUE(desk->type("Qz x"));
+    const qsizetype before = p.boxes().size();
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_delete")));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return p.boxes().size() > before; }));
+    const QString question = p.boxes().last().value(QStringLiteral("text")).toString();
+    ASSERT_TRUE(question.startsWith(QStringLiteral("执行本操作将彻底删除项目"))) << question.toStdString();
+    ASSERT_TRUE(waitBoxActive(p, question));
+    DesktopSession::waitFor([&] { return p.boxes().size() > before + 1; }, 1500);
+    EXPECT_EQ(p.boxes().size(), before + 1) << boxTexts(p).join(u'|').toStdString();
+    ASSERT_TRUE(desk->key("Return"));
+    DesktopSession::waitFor([&] { return boxCount(p, code) > 0; }, 2000);
+    EXPECT_EQ(boxCount(p, code), 0) << boxTexts(p).join(u'|').toStdString();
 }
 
 } // namespace

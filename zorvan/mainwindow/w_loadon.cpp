@@ -13,6 +13,7 @@
 #include "zorvan/shell/lookup.h"
 #include "zorvan/shell/places.h"
 
+#include <QApplication>
 #include <QMetaObject>
 
 namespace {
@@ -29,6 +30,15 @@ uo_xm_dirtree *sectionTree()
 {
     w_xm_main *main = shell::mainWindow<w_xm_main>();
     return main->uo_content->tv_dir;
+}
+
+// The data window of page that holds the keys, if one does.
+dw::DataWindow *dataWindowWithKeys(const QWidget *page)
+{
+    for (QWidget *w = QApplication::focusWidget(); w && w != page; w = w->parentWidget())
+        if (auto *dw = qobject_cast<dw::DataWindow *>(w))
+            return page->isAncestorOf(dw) ? dw : nullptr;
+    return nullptr;
 }
 
 } // namespace
@@ -117,6 +127,11 @@ void w_loadon::turn(bool forward)
     if (to < 0 || to >= chain.size())
         return;
     const QString target = chain.at(to);
+    // The turner takes no focus, so a text typed in the page's cell is still
+    // there: taken first, and a refused one keeps the page (as a save keeps
+    // the project), the cursor back in its cell.
+    if (dw::DataWindow *held = dataWindowWithKeys(current); held && held->acceptText() < 0)
+        return;
 
     const QString nameColumn = listNameColumn(current->className());
     if (!nameColumn.isEmpty()) {

@@ -238,8 +238,15 @@ void DataWindow::onFocusChanged(QWidget *, QWidget *now)
             modal && modal->inherits("QMessageBox") && contains(modal, now))
             return;
         d->hasFocus = false;
-        acceptText();
+        const bool refused = acceptText() < 0;
         fire([this] { return losefocus(); });
+        // A refused text took the keys back from the field they went to,
+        // whose focus-in has run meanwhile (its prompt in the strip): the
+        // control has them again, as its getfocus tells the page.
+        if (refused && !d->hasFocus && contains(this, QApplication::focusWidget())) {
+            d->hasFocus = true;
+            fire([this] { return getfocus(); });
+        }
     }
 }
 
