@@ -222,7 +222,12 @@ int messageBox(const QString &title, const QString &text, Icon icon, Buttons but
     for (int i = 0; i < texts.size(); ++i)
         pushed << mb.addButton(texts[i], QMessageBox::AcceptRole);
     mb.setDefaultButton(pushed.value(defaultButton - 1));
-    mb.setEscapeButton(pushed.value(escapeAnswer(buttons) - 1));
+    // Escape (and the frame's close) answers only a box with a button that
+    // changes nothing: a Yes/No question waits for 是 or 否, as the boxes of
+    // the system it stands in for do. Escape answering 是 deleted the project
+    // at the delete warning and ended the run at the quit question.
+    if (buttons != Buttons::YesNo && buttons != Buttons::AbortRetryIgnore)
+        mb.setEscapeButton(pushed.value(escapeAnswer(buttons) - 1));
     if (s.on) {
         // Reported once it is on the screen, so that a test's keys reach it.
         QTimer::singleShot(0, &mb, [box] {

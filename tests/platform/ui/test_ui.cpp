@@ -12,9 +12,11 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 
@@ -35,6 +37,42 @@ TEST_F(UiTest, ScriptedBoxesAnswerInOrderElseDefault)
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_EQ(boxes[0].text, QStringLiteral("保存吗?"));
     EXPECT_EQ(boxes[0].defaultButton, 3);
+}
+
+// Escape answers a box only where one of its buttons leaves everything as
+// it was; a Yes/No question (the delete warning, the quit question) stays
+// open for 是 or 否, whose default Enter still takes.
+TEST_F(UiTest, EscapeAnswersOnlyABoxWithAButtonThatChangesNothing)
+{
+    ui::script::setShowBoxes(true);
+    struct Case
+    {
+        ui::Buttons buttons;
+        int escape; // the answer Escape gives; 0: the box stays open
+    };
+    const Case cases[] = {{ui::Buttons::OK, 1},          {ui::Buttons::OKCancel, 2},
+                          {ui::Buttons::YesNoCancel, 3}, {ui::Buttons::RetryCancel, 2},
+                          {ui::Buttons::YesNo, 0},       {ui::Buttons::AbortRetryIgnore, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.buttons));
+        bool openAfterEscape = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            QTest::keyClick(box, Qt::Key_Escape);
+            QTimer::singleShot(0, [&, box] {
+                openAfterEscape = box && box->isVisible();
+                if (openAfterEscape)
+                    QTest::keyClick(box, Qt::Key_Return);
+            });
+        });
+        const int defaultButton = c.buttons == ui::Buttons::OK ? 1 : 2;
+        const int answer =
+            ui::messageBox(QStringLiteral("t"), QStringLiteral("x"), ui::Icon::Question, c.buttons, defaultButton);
+        EXPECT_EQ(openAfterEscape, c.escape == 0);
+        EXPECT_EQ(answer, c.escape ? c.escape : defaultButton);
+    }
 }
 
 TEST_F(UiTest, ScriptedFileDialogs)
