@@ -257,7 +257,7 @@ protected:
             m_first = betaLast ? QStringLiteral("Alpha") : QStringLiteral("Beta");
             m_last = betaLast ? QStringLiteral("Beta") : QStringLiteral("Alpha");
             m_listFirst = projectItems(p).value(0).trimmed().endsWith(QStringLiteral("Beta")) ? QStringLiteral("Beta")
-                                                                                             : QStringLiteral("Alpha");
+                                                                                              : QStringLiteral("Alpha");
             // Stepped to, not chosen in the list: only the steps set which
             // of 上一项目 and 下一项目 can be clicked.
             if (openName(c) != u"Beta") {

@@ -94,8 +94,7 @@ bool DesktopWalk::settle(ProgramDriver &p)
     if (!desk->mark(m_main, ++m_mark))
         return false;
     return DesktopSession::waitFor(
-        [&] { return p.call(QStringLiteral("focus")).value(QStringLiteral("synced")).toInteger() >= m_mark; },
-        10000);
+        [&] { return p.call(QStringLiteral("focus")).value(QStringLiteral("synced")).toInteger() >= m_mark; }, 10000);
 }
 
 QString DesktopWalk::pageOnTop(ProgramDriver &p)
@@ -295,8 +294,7 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
             return QStringLiteral("the keys are in a hidden widget ") + where;
         if (!f.value(QStringLiteral("enabled")).toBool())
             return QStringLiteral("the keys are in a disabled widget ") + where;
-        if (!f.value(QStringLiteral("shown")).toBool())
-        {
+        if (!f.value(QStringLiteral("shown")).toBool()) {
             const QRect r = rectOf(f.value(QStringLiteral("geometry")).toObject());
             return QStringLiteral("the keys are in a covered widget %1 at %2,%3 %4x%5, under \"%6\"")
                 .arg(where)
@@ -354,9 +352,9 @@ void DesktopWalk::walk(const WalkPlan &plan)
         step.index = i;
         const bool done = act(p, step);
         note(QStringLiteral("%1: %2").arg(i).arg(step.action));
-        QString problem = !done           ? QStringLiteral("the step could not be made")
-                          : !settle(p)    ? QStringLiteral("the program never had the step's input")
-                                          : problemAfter(p, step);
+        QString problem = !done        ? QStringLiteral("the step could not be made")
+                          : !settle(p) ? QStringLiteral("the program never had the step's input")
+                                       : problemAfter(p, step);
         if (!problem.isEmpty()) {
             // A program that lost its driver is ending: how (-1: a crash).
             if (!p.call(QStringLiteral("focus")).value(QStringLiteral("ok")).toBool())

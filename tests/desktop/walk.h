@@ -49,7 +49,7 @@ private:
     std::mt19937 m_random;
     int pick(int n) { return n <= 0 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(m_random)); }
     QFile m_log;
-    QStringList m_recent; // the last steps, for a failure's message
+    QStringList m_recent;     // the last steps, for a failure's message
     unsigned long m_main = 0; // the main window, where the marks go
     long m_mark = 0;
 };

@@ -190,7 +190,8 @@ TEST_F(DriverTest, AQuestionTheDataWindowCannotAnswerIsAnErrorNotABox)
         ASSERT_FALSE(got.isEmpty()) << "column " << column << ": no answer";
         EXPECT_FALSE(got.value(QStringLiteral("ok")).toBool()) << "column " << column;
     }
-    EXPECT_TRUE(command(*test, {{QStringLiteral("cmd"), QStringLiteral("focus")}}).value(QStringLiteral("ok")).toBool());
+    EXPECT_TRUE(
+        command(*test, {{QStringLiteral("cmd"), QStringLiteral("focus")}}).value(QStringLiteral("ok")).toBool());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
