@@ -117,7 +117,11 @@ const QList<RoadRow> &roads()
         {Road::TreeClick, "TreeClick", {{Refusal::Entry, kInField}}, "showing a section checks nothing"},
         {Road::Check, "Check", {{Refusal::Row, kOnTheList}}, "a list page's button"},
         {Road::ListSave, "ListSave", {}, "the finishers' 保存 picture button does nothing: rows are checked by 检查"},
-        {Road::Delete, "Delete", {{Refusal::Entry, kInField}}, "deleting checks nothing"},
+        {Road::Delete,
+         "Delete",
+         {},
+         "deleting checks nothing: its warning alone comes, and a text left in a field goes with the project "
+         "(DesktopKeyOwner.DeleteAfterARefusedDateOneBox)"},
         {Road::Print, "Print", {}, "打印推荐书 is off while the pages take input (edit mode)"},
         {Road::Export, "Export", {}, "导出推荐书 is off while the pages take input (edit mode)"},
         {Road::Close,
