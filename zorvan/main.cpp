@@ -9,6 +9,6 @@ int main(int argc, char **argv)
     Application::setApplicationName(QStringLiteral("zorvan"));
     ui::installQtTranslations();
     // Only when TESSALY_DRIVER is set: tests drive the program through it.
-    ui::driver::installFromEnvironment();
+    const auto driver = ui::driver::installFromEnvironment();
     return zorvan::run();
 }

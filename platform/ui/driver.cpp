@@ -541,6 +541,7 @@ public:
             send(e);
         });
     }
+    ~Driver() override { ui::script::onBox({}); }
 
 private:
     void send(const QJsonObject &o)
@@ -887,24 +888,22 @@ private:
 
 } // namespace
 
-bool installFromEnvironment()
+std::unique_ptr<QObject> installFromEnvironment()
 {
     const QString name = qEnvironmentVariable("TESSALY_DRIVER");
     if (name.isEmpty())
-        return false;
-    auto *socket = new QLocalSocket;
+        return nullptr;
+    auto socket = std::make_unique<QLocalSocket>();
     socket->connectToServer(name);
     if (!socket->waitForConnected(5000)) {
         qWarning("TESSALY_DRIVER is set but its socket did not answer; running undriven");
-        delete socket;
-        return false;
+        return nullptr;
     }
     ui::script::setEnabled(true);
     // A test on a real desktop answers the boxes with the keyboard.
     if (qEnvironmentVariable("TESSALY_DRIVER_BOXES") == QLatin1String("shown"))
         ui::script::setShowBoxes(true);
-    new Driver(socket); // lives for the rest of the run
-    return true;
+    return std::make_unique<Driver>(socket.release()); // the socket is the driver's child
 }
 
 } // namespace ui::driver

@@ -66,10 +66,15 @@
 // run right after, so a control that opens a modal window does not hold up
 // the reply; follow them with wait_window or get.
 
+#include <QObject>
+#include <memory>
+
 namespace ui::driver {
 
-// Connects when TESSALY_DRIVER is set. False when it is not set or the
-// connection failed (the program then runs undriven and says so on stderr).
-bool installFromEnvironment();
+// Connects when TESSALY_DRIVER is set: the driver, which drives the program
+// while the caller keeps it (the program for its whole run, a test for the
+// test). Null when it is not set or the connection failed (the program then
+// runs undriven and says so on stderr).
+std::unique_ptr<QObject> installFromEnvironment();
 
 } // namespace ui::driver

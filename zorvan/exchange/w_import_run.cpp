@@ -27,11 +27,13 @@
 #include "zorvan/exchange/waitmessage.h"
 #include "zorvan/exchange/zipmessages.h"
 #include "zorvan/navigation/projectrows.h"
+#include "zorvan/shell/calls.h"
 #include "zorvan/shell/lookup.h"
 #include "zorvan/startup/stringhelpers.h"
 
 #include "platform/os/files.h"
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -268,22 +270,19 @@ void w_import::wf_importchecked(bool)
     else
         rows = uf_getxmnum(gs_year, gtr_work);
     if (QWidget *main = shell::findMainWindow()) {
-        QObject *list = main->findChild<QObject *>(QStringLiteral("tv_allxm"));
-        if (list)
-            QMetaObject::invokeMethod(list, "of_filllist", Q_ARG(bool, true));
-        if (QObject *tree = main->findChild<QObject *>(QStringLiteral("tv_dir"))) {
-            QString current;
-            if (QMetaObject::invokeMethod(tree, "of_getcurxmid", Q_RETURN_ARG(QString, current)))
-                QMetaObject::invokeMethod(tree, "of_openxm", Q_ARG(QString, current));
-        }
+        if (auto *list = shell::offered<shell::ProjectListCalls>(main, QStringLiteral("tv_allxm")))
+            list->of_filllist(true);
+        if (auto *tree = shell::offered<shell::SectionTreeCalls>(main, QStringLiteral("tv_dir")))
+            tree->of_openxm(tree->of_getcurxmid());
         if (rows > 0) {
             for (const char *name : {"uo_report", "uo_scatter", "uo_edit", "uo_delete"})
                 if (auto *b = main->findChild<PictureButton *>(QLatin1String(name)))
                     b->of_enable(true);
         }
-        if (QObject *count = main->findChild<QObject *>(QStringLiteral("st_xmnum")))
-            count->setProperty("text", QStringLiteral("项目数: ") + QString::number(rows));
-        QMetaObject::invokeMethod(main, "wf_setnavbuttons");
+        if (auto *count = main->findChild<QLabel *>(QStringLiteral("st_xmnum")))
+            count->setText(QStringLiteral("项目数: ") + QString::number(rows));
+        if (auto *calls = shell::offered<shell::MainWindowCalls>(main))
+            calls->wf_setnavbuttons();
     }
     setVisible(true);
     setUpdatesEnabled(true);

@@ -17,6 +17,7 @@
 #include "zorvan/kinds/awardkinds.h"
 #include "zorvan/lists/numbering.h"
 #include "zorvan/sections/sectionframe.h"
+#include "zorvan/shell/calls.h"
 
 class QAbstractButton;
 class QLabel;
@@ -25,7 +26,7 @@ class uo_xm_dirtree;
 
 namespace lists {
 
-class ListPage : public sections::SectionPage
+class ListPage : public sections::SectionPage, public shell::ListPageCalls
 {
     Q_OBJECT
 public:
@@ -41,7 +42,7 @@ public:
     // The numbers of the rows now in dw_work, in row order.
     QList<Number> numbers() const;
     // Rebuilds the page's chapter in the section tree from dw_work.
-    Q_INVOKABLE void wf_refreshtree();
+    void wf_refreshtree() override;
 
     // The click handlers.
     void cb_add_clicked();

@@ -10,11 +10,11 @@
 #include "pubqeld/services/nvo_tooltip.h"
 #include "zorvan/kinds/awardkinds.h"
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/shell/calls.h"
 #include "zorvan/shell/lookup.h"
 #include "zorvan/shell/places.h"
 
 #include <QApplication>
-#include <QMetaObject>
 
 namespace {
 
@@ -148,9 +148,11 @@ void w_loadon::turn(bool forward)
             if (list->of_checkrows() == 1)
                 return;
             // The list rebuilds its chapter in the section tree.
-            if (!QMetaObject::invokeMethod(current, "wf_refreshtree", Qt::DirectConnection))
+            auto *page = shell::offered<shell::ListPageCalls>(current);
+            if (!page)
                 throw RuntimeError(RuntimeErrorCode::BadRuntimeFunction, QString(), current->className(),
                                    QStringLiteral("wf_refreshtree"));
+            page->wf_refreshtree();
         }
         const int row = list->getRow();
         if (forward && row < list->rowCount()) {

@@ -8,6 +8,7 @@
 #include "zorvan/mainwindow/w_ancestor.h"
 #include "zorvan/navigation/uo_dir_container.h"
 #include "zorvan/navigation/uo_index_container.h"
+#include "zorvan/shell/calls.h"
 
 #include <QPointer>
 
@@ -16,7 +17,7 @@ namespace dw {
 class DataStore;
 }
 
-class w_xm_main : public w_ancestor
+class w_xm_main : public w_ancestor, public shell::MainWindowCalls
 {
     Q_OBJECT
 public:
@@ -67,7 +68,7 @@ public:
     void wf_newxm();
     void wf_getcurxmid();
     void wf_enablesections(bool enabled);
-    Q_INVOKABLE void wf_setnavbuttons();
+    void wf_setnavbuttons() override;
     bool wf_savexm();
     int wf_deletexm();
     QString wf_nextxmno(const dw::DataStore *projects) const;

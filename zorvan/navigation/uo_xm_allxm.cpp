@@ -9,6 +9,7 @@
 #include "pubqeld/database/yearbinding.h"
 #include "zorvan/navigation/uo_xm_dirtree.h"
 #include "zorvan/navigation/waitscope.h"
+#include "zorvan/shell/calls.h"
 #include "zorvan/shell/lookup.h"
 
 static void initNavigationResources()
@@ -22,10 +23,9 @@ namespace {
 // offers none.
 void setNavButtons()
 {
-    // Called by name: the main window sits above navigation.
-    QWidget *main = shell::findMainWindow();
-    if (main && main->inherits("w_xm_main"))
-        QMetaObject::invokeMethod(main, "wf_setnavbuttons", Qt::DirectConnection);
+    // Through the shell: the main window sits above navigation.
+    if (auto *main = shell::offered<shell::MainWindowCalls>(shell::findMainWindow()))
+        main->wf_setnavbuttons();
     else
         shell::mainControl<uo_xm_allxm>(QStringLiteral("tv_allxm"))->of_selectcurxm();
 }

@@ -6,20 +6,21 @@
 // window's navigation refresh ends every switch.
 
 #include "platform/ui/treeview.h"
+#include "zorvan/shell/calls.h"
 
-class uo_xm_allxm : public TreeView
+class uo_xm_allxm : public TreeView, public shell::ProjectListCalls
 {
     Q_OBJECT
 public:
     explicit uo_xm_allxm(QWidget *parent = nullptr);
 
     // True: shows the list (no rebuild); false: hides it.
-    Q_INVOKABLE void of_show(bool show);
+    void of_show(bool show);
     // Selects the current project's item (exact id) and takes the focus.
-    Q_INVOKABLE virtual void of_selectcurxm();
+    virtual void of_selectcurxm();
     // True: rebuilds from the database, shows, selects the current project;
     // false: only shows the list.
-    Q_INVOKABLE void of_filllist(bool rebuild);
+    void of_filllist(bool rebuild) override;
 
     // The constructor event: the first fill (raised by the pane).
     virtual void constructor();

@@ -26,14 +26,15 @@
 //     reads back to locate the row.
 //   - Handles die with their items: keep none across a refresh; read the
 //     chapter handle from the tree each time.
-//   - The project routines are Q_INVOKABLE: windows that must not include this
-//     header (the import) call them by name.
+//   - Windows that must not include this header (the import) call
+//     of_getcurxmid and of_openxm through shell::SectionTreeCalls.
 //   - selectionchanged runs inside selectItem and deleteItem (deleting the
 //     selected item selects nothing and shows no page); selecting the item
 //     already selected runs nothing.
 
 #include "platform/ui/treeview.h"
 #include "zorvan/kinds/awardkinds.h"
+#include "zorvan/shell/calls.h"
 
 #include <QPointer>
 #include <QString>
@@ -46,7 +47,7 @@ namespace kinds {
 struct AwardKind;
 }
 
-class uo_xm_dirtree : public TreeView
+class uo_xm_dirtree : public TreeView, public shell::SectionTreeCalls
 {
     Q_OBJECT
 public:
@@ -73,21 +74,21 @@ public:
 
     // --- Routines ----------------------------------------------------------------
     // The project check: true when the caller may go on.
-    Q_INVOKABLE virtual bool of_checkxm();
+    virtual bool of_checkxm();
     // The current project's id, read afresh from w_baseinfo (trimmed).
-    Q_INVOKABLE virtual QString of_getcurxmid();
+    QString of_getcurxmid() override;
     // Saves the current project and adds a new one (stored by the next save).
-    Q_INVOKABLE virtual void of_newxm();
+    virtual void of_newxm();
     // Makes the project current and retrieves the kind's pages with the id.
-    Q_INVOKABLE virtual void of_openxm(const QString &xmId);
+    void of_openxm(const QString &xmId) override;
     // Writes the current project in one transaction; false when it refused or
     // failed (every edit then stays pending).
-    Q_INVOKABLE virtual bool of_savexm();
+    virtual bool of_savexm();
     // Deletes the current project in one transaction: the number of projects
     // left, or -1 when it failed and was rolled back.
-    Q_INVOKABLE virtual int of_deletexm();
+    virtual int of_deletexm();
     // Enabled of the kind's data pages; the focus back to the page shown.
-    Q_INVOKABLE virtual void of_enablesections(bool enabled);
+    virtual void of_enablesections(bool enabled);
     // Whether the pages the save writes hold something other than when the
     // project was opened or last saved (a new project not stored yet, a text
     // typed and not taken yet): the close asks to save only then.

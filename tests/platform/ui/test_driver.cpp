@@ -30,16 +30,17 @@ QList<QJsonObject> linesOf(QLocalSocket &s)
     return out;
 }
 
-// The driver installed in this process, connected to a socket of the test.
-QLocalSocket *connectDriver(QLocalServer &server)
+// The driver installed in this process, connected to a socket of the test;
+// the test keeps the driver and frees it (before the server).
+QLocalSocket *connectDriver(QLocalServer &server, std::unique_ptr<QObject> &driver)
 {
     const QString name = QStringLiteral("tessaly-driver-") + QUuid::createUuid().toString(QUuid::Id128);
     if (!server.listen(name))
         return nullptr;
     qputenv("TESSALY_DRIVER", name.toUtf8());
-    const bool installed = ui::driver::installFromEnvironment();
+    driver = ui::driver::installFromEnvironment();
     qunsetenv("TESSALY_DRIVER");
-    return installed && server.waitForNewConnection(5000) ? server.nextPendingConnection() : nullptr;
+    return driver && server.waitForNewConnection(5000) ? server.nextPendingConnection() : nullptr;
 }
 
 // One command and its reply, the event loop running meanwhile.
@@ -68,7 +69,8 @@ QJsonObject command(QLocalSocket &test, QJsonObject request)
 TEST_F(DriverTest, CommandsArrivingDuringABoxReportWaitForTheEventLoop)
 {
     QLocalServer server;
-    QLocalSocket *test = connectDriver(server);
+    std::unique_ptr<QObject> driver;
+    QLocalSocket *test = connectDriver(server, driver);
     ASSERT_NE(test, nullptr);
 
     // Two commands already on their way when the program shows a box.
@@ -106,7 +108,8 @@ TEST_F(DriverTest, CommandsArrivingDuringABoxReportWaitForTheEventLoop)
 TEST_F(DriverTest, WindowInsideItsOwnerFoundAndShownAtItsPlace)
 {
     QLocalServer server;
-    QLocalSocket *test = connectDriver(server);
+    std::unique_ptr<QObject> driver;
+    QLocalSocket *test = connectDriver(server, driver);
     ASSERT_NE(test, nullptr);
     QWidget owner;
     owner.setObjectName(QStringLiteral("w_owner"));

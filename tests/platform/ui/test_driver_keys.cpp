@@ -14,41 +14,46 @@
 
 namespace {
 
-// The program side connects once per process; the test answers from the
-// same thread, so every wait runs the event loop.
+// The program side connects at each test's start and goes at its end; the
+// test answers from the same thread, so every wait runs the event loop.
 class DriverKeysTest : public TessalyTest
 {
 protected:
     void SetUp() override
     {
         TessalyTest::SetUp();
-        static QLocalServer *server = nullptr;
-        if (!server) {
-            server = new QLocalServer;
-            const QString name = QStringLiteral("tessaly-driver-keys-%1").arg(QCoreApplication::applicationPid());
-            QLocalServer::removeServer(name);
-            ASSERT_TRUE(server->listen(name));
-            qputenv("TESSALY_DRIVER", name.toUtf8());
-            ASSERT_TRUE(ui::driver::installFromEnvironment());
-            qunsetenv("TESSALY_DRIVER");
-            ASSERT_TRUE(QTest::qWaitFor([] { return server->hasPendingConnections(); }, 5000));
-            s_link = server->nextPendingConnection();
-        }
-        ASSERT_NE(s_link, nullptr);
+        const QString name = QStringLiteral("tessaly-driver-keys-%1").arg(QCoreApplication::applicationPid());
+        QLocalServer::removeServer(name);
+        ASSERT_TRUE(m_server.listen(name));
+        qputenv("TESSALY_DRIVER", name.toUtf8());
+        m_driver = ui::driver::installFromEnvironment();
+        qunsetenv("TESSALY_DRIVER");
+        ASSERT_TRUE(m_driver);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_server.hasPendingConnections(); }, 5000));
+        m_link = m_server.nextPendingConnection();
+        ASSERT_NE(m_link, nullptr);
+    }
+    // The test frees what it installed: the driver, then the server with
+    // its end of the link.
+    void TearDown() override
+    {
+        m_driver.reset();
+        m_server.close();
+        TessalyTest::TearDown();
     }
 
     // A command; its reply (the actions it queues have run when it returns).
     QJsonObject call(QJsonObject request)
     {
-        request.insert(QStringLiteral("id"), ++s_id);
-        s_link->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-        s_link->flush();
+        request.insert(QStringLiteral("id"), ++m_id);
+        m_link->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+        m_link->flush();
         QJsonObject reply;
         (void)QTest::qWaitFor(
             [&] {
-                while (s_link->canReadLine()) {
-                    const QJsonObject o = QJsonDocument::fromJson(s_link->readLine()).object();
-                    if (o.value(QStringLiteral("id")).toInt() == s_id)
+                while (m_link->canReadLine()) {
+                    const QJsonObject o = QJsonDocument::fromJson(m_link->readLine()).object();
+                    if (o.value(QStringLiteral("id")).toInt() == m_id)
                         reply = o;
                 }
                 return !reply.isEmpty();
@@ -58,8 +63,10 @@ protected:
         return reply;
     }
 
-    static inline QLocalSocket *s_link = nullptr;
-    static inline int s_id = 0;
+    QLocalServer m_server;
+    std::unique_ptr<QObject> m_driver;
+    QLocalSocket *m_link = nullptr; // the server's
+    int m_id = 0;
 };
 
 } // namespace

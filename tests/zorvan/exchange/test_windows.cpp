@@ -12,6 +12,7 @@
 #include "zorvan/exchange/w_import.h"
 #include "zorvan/exchange/waitmessage.h"
 #include "zorvan/mainwindow/w_loadon.h"
+#include "zorvan/shell/calls.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -348,25 +349,26 @@ TEST_F(WindowsTest, CloseReleasesTheMainWindowsToggle)
     EXPECT_EQ(main.clicks, 3);
 }
 
-// The parts of the main window that the import run refreshes, reached by name.
-class RefreshedList : public QObject
+// The parts of the main window that the import run refreshes, reached by
+// object name and through the routines they offer the shell.
+class RefreshedList : public QObject, public shell::ProjectListCalls
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE void of_filllist(bool rebuild) { fills << rebuild; }
+    void of_filllist(bool rebuild) override { fills << rebuild; }
     QList<bool> fills;
 };
 
-class RefreshedTree : public QObject
+class RefreshedTree : public QObject, public shell::SectionTreeCalls
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE QString of_getcurxmid() { return QStringLiteral("2004001"); }
-    Q_INVOKABLE void of_openxm(const QString &id) { opened << id; }
+    QString of_getcurxmid() override { return QStringLiteral("2004001"); }
+    void of_openxm(const QString &id) override { opened << id; }
     QStringList opened;
 };
 
-class RefreshedMain : public Window
+class RefreshedMain : public Window, public shell::MainWindowCalls
 {
     Q_OBJECT
 public:
@@ -384,7 +386,7 @@ public:
         }
         windows::rememberAs(QStringLiteral("w_xm_main"), this);
     }
-    Q_INVOKABLE void wf_setnavbuttons() { ++navs; }
+    void wf_setnavbuttons() override { ++navs; }
     RefreshedList *list = new RefreshedList;
     RefreshedTree *tree = new RefreshedTree;
     QLabel *count = new QLabel(this);

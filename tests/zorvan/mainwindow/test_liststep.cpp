@@ -6,17 +6,18 @@
 #include "platform/core/globals.h"
 #include "zorvan/mainwindow/w_loadon.h"
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/shell/calls.h"
 
 using namespace entrytest;
 
 namespace {
 
-class w_finishman : public Page<uo_datawindow_base>
+class w_finishman : public Page<uo_datawindow_base>, public shell::ListPageCalls
 {
     Q_OBJECT
 public:
     w_finishman() : Page({"d_entry_finishman", {QStringLiteral("T_RY_FINISHMAN")}, {QStringLiteral("P1")}}) {}
-    Q_INVOKABLE void wf_refreshtree() { ++refreshes; }
+    void wf_refreshtree() override { ++refreshes; }
     int refreshes = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "mainwindowtest.h"
 
 #include "pubqeld/dataentry/uo_datawindow_base.h"
+#include "zorvan/shell/calls.h"
 
 using namespace mwtest;
 
@@ -82,26 +83,26 @@ class w_provfile : public ChainPage
 {
     Q_OBJECT
 };
-class w_finishman : public ChainPage
+class w_finishman : public ChainPage, public shell::ListPageCalls
 {
     Q_OBJECT
 public:
     w_finishman() : ChainPage(true) {}
-    Q_INVOKABLE void wf_refreshtree() { ++refreshes; }
+    void wf_refreshtree() override { ++refreshes; }
 };
-class w_finishunit : public ChainPage
+class w_finishunit : public ChainPage, public shell::ListPageCalls
 {
     Q_OBJECT
 public:
     w_finishunit() : ChainPage(true) {}
-    Q_INVOKABLE void wf_refreshtree() { ++refreshes; }
+    void wf_refreshtree() override { ++refreshes; }
 };
-class w_specadv : public ChainPage
+class w_specadv : public ChainPage, public shell::ListPageCalls
 {
     Q_OBJECT
 public:
     w_specadv() : ChainPage(true) {}
-    Q_INVOKABLE void wf_refreshtree() { ++refreshes; }
+    void wf_refreshtree() override { ++refreshes; }
 };
 
 class PageChain : public MainWindowTest
