@@ -162,7 +162,8 @@ TEST_F(DriverTest, WindowInsideItsOwnerFoundAndShownAtItsPlace)
 TEST_F(DriverTest, AQuestionTheDataWindowCannotAnswerIsAnErrorNotABox)
 {
     QLocalServer server;
-    QLocalSocket *test = connectDriver(server);
+    std::unique_ptr<QObject> driver;
+    QLocalSocket *test = connectDriver(server, driver);
     ASSERT_NE(test, nullptr);
     QWidget host;
     host.setObjectName(QStringLiteral("w_host"));
@@ -203,7 +204,8 @@ TEST_F(DriverTest, AQuestionTheDataWindowCannotAnswerIsAnErrorNotABox)
 TEST_F(DriverTest, AMultiLineEditorWithTheKeysIsShown)
 {
     QLocalServer server;
-    QLocalSocket *test = connectDriver(server);
+    std::unique_ptr<QObject> driver;
+    QLocalSocket *test = connectDriver(server, driver);
     ASSERT_NE(test, nullptr);
     QWidget host;
     host.setObjectName(QStringLiteral("w_host"));
