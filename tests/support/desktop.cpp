@@ -273,20 +273,33 @@ bool DesktopSession::press(const QPoint &at, int times)
     return true;
 }
 
+namespace {
+
+// A client message of two longs about `window`, sent to `to` with `mask`.
+void sendClientMessage(Display *d, unsigned long to, unsigned long window, const char *type, long first, long second,
+                       long mask)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = first;
+    e.xclient.data.l[1] = second;
+    XSendEvent(d, to, False, mask, &e);
+    XSync(d, False);
+}
+
+} // namespace
+
 bool DesktopSession::activate(unsigned long window)
 {
     if (!m_x || !window)
         return false;
     Display *d = dpy(m_x);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2; // from a pager: no focus-stealing check
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(d, False);
+    // 2: from a pager, no focus-stealing check.
+    sendClientMessage(d, DefaultRootWindow(d), window, "_NET_ACTIVE_WINDOW", 2, CurrentTime,
+                      SubstructureRedirectMask | SubstructureNotifyMask);
     return true;
 }
 
@@ -294,17 +307,9 @@ bool DesktopSession::mark(unsigned long window, long number)
 {
     if (!m_x || !window)
         return false;
-    Display *d = dpy(m_x);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(d, "_TESSALY_MARK", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 0x7e55a1; // the driver's sign of a mark
-    e.xclient.data.l[1] = number;
-    // No event mask: to the client that made the window, the program.
-    XSendEvent(d, window, False, NoEventMask, &e);
-    XSync(d, False);
+    // No event mask: to the client that made the window, the program; the
+    // first long is the driver's sign of a mark.
+    sendClientMessage(dpy(m_x), window, window, "_TESSALY_MARK", 0x7e55a1, number, NoEventMask);
     return true;
 }
 
