@@ -215,11 +215,6 @@ void own(QWidget *window, QWidget *lastResort)
         o.focusWatch = QObject::connect(qApp, &QApplication::focusChanged, qApp, &focusChanged);
 }
 
-QWidget *ownedWindow()
-{
-    return owner().window;
-}
-
 bool canTake(const QWidget *w)
 {
     while (w && w->focusProxy())
@@ -245,19 +240,6 @@ void setHeir(QWidget *field, QWidget *heir)
 QWidget *named()
 {
     return liveNamed();
-}
-
-QWidget *target()
-{
-    const Owner &o = owner();
-    if (!o.window)
-        return nullptr;
-    if (QWidget *n = liveNamed(); n && canTake(n))
-        return n;
-    QWidget *holder = o.window->focusWidget();
-    if (holder && canTake(holder))
-        return holder;
-    return fallback();
 }
 
 void offer(QWidget *w, Qt::FocusReason reason)

@@ -31,7 +31,6 @@ quint64 userInputs();
 // Makes `window` the window whose keys are owned, `lastResort` the control
 // that takes them when no page can (the project list).
 void own(QWidget *window, QWidget *lastResort);
-QWidget *ownedWindow();
 
 // A request of lower rank: w takes the keys unless the program named a field
 // since the user's last key or click (a refused check names its field, then
@@ -48,9 +47,6 @@ void setHeir(QWidget *field, QWidget *heir);
 // The field named last and not yet spent (null when the user has moved the
 // keys since, or it is gone).
 QWidget *named();
-
-// Where the keys belong now by the rule; null outside the owned window.
-QWidget *target();
 
 // Puts the keys where they belong when what holds them can no longer hold
 // them (hidden, covered), or a named field has become able to take them. A
