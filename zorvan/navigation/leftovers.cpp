@@ -2,7 +2,7 @@
 
 #include "platform/core/logging.h"
 #include "platform/core/paths.h"
-#include "platform/db/hardening.h"
+#include "platform/db/readonlyfile.h"
 #include "pubqeld/database/installfolder.h"
 #include "pubqeld/services/projectdoc.h"
 #include "zorvan/kinds/awardkinds.h"
@@ -11,7 +11,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <sqlite3.h>
+#include <limits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,80 +32,47 @@ QString quoted(const QString &name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-// A read-only connection of its own to a work database: the databases of the
-// kinds not linked have no connection of the program.
-class Reader
+// Each row's first column as text (null values left out); false on any
+// failure.
+bool firstColumn(db::ReadOnlyFile &file, const QString &sql, QStringList &out)
 {
-public:
-    explicit Reader(const QString &file)
-    {
-        struct stat st;
-        if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            return;
-        db::installHardening();
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            return;
-        }
-        sqlite3_busy_timeout(m_db, 10000);
-    }
-    ~Reader() { sqlite3_close(m_db); }
-    Reader(const Reader &) = delete;
-    Reader &operator=(const Reader &) = delete;
-
-    // Each row's first column as text (null values left out); false on any
-    // failure.
-    bool column(const QString &sql, QStringList &out)
-    {
-        out.clear();
-        if (!m_db)
-            return false;
-        sqlite3_stmt *st = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            return false;
-        }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (sqlite3_column_type(st, 0) == SQLITE_NULL)
-                continue;
-            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-            out << QString::fromUtf8(t, sqlite3_column_bytes(st, 0));
-        }
-        sqlite3_finalize(st);
-        return rc == SQLITE_DONE;
-    }
-    bool run(const char *sql) { return m_db && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
+    out.clear();
+    QList<QStringList> rows;
+    // Every row: an id cut off would leave its document unnamed.
+    if (!file.query(sql, rows, {}, std::numeric_limits<int>::max()))
+        return false;
+    for (const QStringList &r : std::as_const(rows))
+        if (!r.isEmpty() && !r.first().isNull())
+            out << r.first();
+    return true;
+}
 
 // Every XM_ID of every table of one database, in one read transaction.
 bool readIds(const QString &file, QSet<QString> &ids)
 {
-    Reader r(file);
+    db::ReadOnlyFile r(file);
     if (!r.run("BEGIN"))
         return false;
     QStringList tables;
-    bool ok =
-        r.column(QStringLiteral(
-                     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"),
-                 tables);
+    bool ok = firstColumn(
+        r,
+        QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"),
+        tables);
     for (int i = 0; ok && i < tables.size(); ++i) {
         QStringList columns;
-        ok =
-            r.column(QStringLiteral("SELECT name FROM pragma_table_info(%1)")
-                         .arg(QLatin1Char('\'') + QString(tables.at(i)).replace(QLatin1Char('\''), QStringLiteral("''"))
-                              + QLatin1Char('\'')),
-                     columns);
+        ok = firstColumn(r,
+                         QStringLiteral("SELECT name FROM pragma_table_info(%1)")
+                             .arg(QLatin1Char('\'')
+                                  + QString(tables.at(i)).replace(QLatin1Char('\''), QStringLiteral("''"))
+                                  + QLatin1Char('\'')),
+                         columns);
         for (const QString &c : std::as_const(columns)) {
             if (!ok || c.compare(QLatin1String("XM_ID"), Qt::CaseInsensitive) != 0)
                 continue;
             QStringList values;
-            ok = r.column(QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(quoted(c), quoted(tables.at(i))), values);
+            ok = firstColumn(r, QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(quoted(c), quoted(tables.at(i))),
+                             values);
             for (const QString &v : std::as_const(values))
                 ids.insert(v.trimmed());
         }
