@@ -315,10 +315,26 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
             const QString window = f.value(QStringLiteral("window")).toString();
             const QJsonObject prompt = p.cell(window, QStringLiteral("dw_prompt"), 1, QStringLiteral("prompt"));
             const QString named = prompt.value(QStringLiteral("text")).toString();
-            if (!label.isEmpty() && prompt.value(QStringLiteral("ok")).toBool()
-                && !named.startsWith(QStringLiteral("【") + label + QStringLiteral("】")))
+            const QString column = p.get(window, kWork).value(QStringLiteral("column")).toString();
+            // The strip stays empty for a column the dictionary gives no
+            // prompt (a column name may stand in several tables: one without
+            // a prompt is enough).
+            const bool unprompted =
+                named.isEmpty()
+                && db(QStringLiteral("SELECT COUNT(*) FROM TB_LL_COLLIST WHERE UPPER(TRIM(LL_CNAME)) = UPPER('%1')"
+                                     " AND TRIM(COALESCE(LL_PROMPT, '')) = ''")
+                          .arg(QString(column).remove(QLatin1Char('\''))))
+                           .toInt()
+                       > 0;
+            // The box takes the page's own label ("授奖部门（单位）"), the
+            // strip the dictionary's short name ("【授奖部门】").
+            const qsizetype close = named.indexOf(QStringLiteral("】"));
+            const QString strip =
+                named.startsWith(QStringLiteral("【")) && close > 1 ? named.mid(1, close - 1) : QString();
+            const bool same = !strip.isEmpty() && (label.startsWith(strip) || strip.startsWith(label));
+            if (!label.isEmpty() && prompt.value(QStringLiteral("ok")).toBool() && !unprompted && !same)
                 return QStringLiteral("after the box naming %1 the keys are in %2, column %3, whose prompt is \"%4\"")
-                    .arg(label, where, p.get(window, kWork).value(QStringLiteral("column")).toString(), named.left(30));
+                    .arg(label, where, column, named.left(30));
         }
         return {};
     };
@@ -341,6 +357,11 @@ void DesktopWalk::walk(const WalkPlan &plan)
     std::printf("%s\n", qPrintable(head));
     std::fflush(stdout);
 
+    // A Space on a text page's 编辑 button hands the document to the word
+    // processor, a print to the printer: recorders stand in for both, so
+    // that no other program takes the activation from the one walked.
+    ASSERT_FALSE(recordShows(*env).isEmpty());
+    ASSERT_FALSE(recordPrintsIn(*env).isEmpty());
     ProgramDriver p;
     ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
     ASSERT_TRUE(waitSettled(p)) << activeInfo(p);

@@ -475,6 +475,9 @@ TEST_P(JourneyForms, EveryFormPageTypedKeptOverASwitchAndARestartAndADelete)
     ASSERT_TRUE(openProject(again, QStringLiteral("项目甲乙"), QStringLiteral("项目甲乙")));
     ASSERT_NO_FATAL_FAILURE(checkTyped(again));
     ASSERT_NO_FATAL_FAILURE(quit(again));
+    // Nothing wrote the deleted project's document again, later in the run or
+    // at the quit.
+    EXPECT_FALSE(QFileInfo::exists(dat.filePath(QStringLiteral("NR") + secondId + QStringLiteral(".WRD"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, JourneyForms, ::testing::Values(2, 3, 4), testsupport::KindName());
