@@ -32,16 +32,17 @@ protected:
             ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), name));
         }
     }
-    // The finishers' page shown by a real click on its chapter.
-    void showFinishers(ProgramDriver &p)
+    // A page shown by a real click on its chapter (the label that holds `part`).
+    void showChapter(ProgramDriver &p, const QString &part, const QString &page)
     {
         QString chapter;
         for (const QJsonValue &v : p.get(kMain, kSections).value(QStringLiteral("items")).toArray())
-            if (v.toString().contains(QStringLiteral("主要完成人")))
+            if (v.toString().contains(part))
                 chapter = v.toString();
         ASSERT_TRUE(clickItem(p, kMain, kSections, chapter)) << chapter.toStdString();
-        ASSERT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::shows(p, kFinishers, kWork); }));
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::shows(p, page, kWork); }));
     }
+    void showFinishers(ProgramDriver &p) { showChapter(p, QStringLiteral("主要完成人"), kFinishers); }
     // 增加 clicked for real: a new row, current.
     void addRow(ProgramDriver &p)
     {
@@ -405,6 +406,35 @@ TEST_F(DesktopKeyOwner, ARefusedEntryStopsTheMove)
         EXPECT_FALSE(DesktopSession::shows(p, kFinishers, kWork));
         EXPECT_EQ(strip(), prompt) << strip().toStdString();
         EXPECT_EQ(cellText(p, kBase, 0, QStringLiteral("xm_name")), QStringLiteral("Other"));
+    }
+}
+
+// An entry refused in a list page's cell, while the project's check would
+// refuse too (its name is empty): 保存项目 and 新增项目 take the cell's text
+// first. One box, the entry's; the keys back in the cell, the list page
+// kept. The check's box came first and took the keys to 项目名称, and the
+// cell's refusal followed as a second box.
+TEST_F(DesktopKeyOwner, AnEntryRefusedInAListCellComesBeforeTheCheck)
+{
+    setKind(4);
+    const QString awards = QStringLiteral("w_award");
+    const QString column = QStringLiteral("sj_grade");
+    const QString refusal = QStringLiteral("\"奖励等级\"最多填写10个字节（5个汉字），请删减后再试。");
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("E1"), QString()));
+    ASSERT_NO_FATAL_FAILURE(showChapter(p, QStringLiteral("曾获"), awards));
+    ASSERT_TRUE(clickCell(p, awards, column));
+    for (const char *road : {"uo_save", "uo_add"}) {
+        SCOPED_TRACE(road);
+        const qsizetype before = p.boxes().size();
+        ASSERT_TRUE(desk->type("wwwwwwwwwwww"));
+        ASSERT_TRUE(clickTool(p, QLatin1String(road)));
+        ASSERT_TRUE(waitBoxActive(p, refusal)) << boxTexts(p).join(u'|').toStdString();
+        ASSERT_TRUE(desk->key("Return"));
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, awards, column); })) << activeInfo(p);
+        DesktopSession::waitFor([&] { return p.boxes().size() > before + 1; }, 1500);
+        EXPECT_EQ(p.boxes().size(), before + 1) << boxTexts(p).join(u'|').toStdString();
+        EXPECT_TRUE(DesktopSession::shows(p, awards, kWork));
     }
 }
 

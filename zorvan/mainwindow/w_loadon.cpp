@@ -32,15 +32,6 @@ uo_xm_dirtree *sectionTree()
     return main->uo_content->tv_dir;
 }
 
-// The data window of page that holds the keys, if one does.
-dw::DataWindow *dataWindowWithKeys(const QWidget *page)
-{
-    for (QWidget *w = QApplication::focusWidget(); w && w != page; w = w->parentWidget())
-        if (auto *dw = qobject_cast<dw::DataWindow *>(w))
-            return page->isAncestorOf(dw) ? dw : nullptr;
-    return nullptr;
-}
-
 } // namespace
 
 w_loadon::w_loadon(QWidget *owner)
@@ -130,7 +121,7 @@ void w_loadon::turn(bool forward)
     // The turner takes no focus, so a text typed in the page's cell is still
     // there: taken first, and a refused one keeps the page (as a save keeps
     // the project), the cursor back in its cell.
-    if (dw::DataWindow *held = dataWindowWithKeys(current); held && held->acceptText() < 0)
+    if (dw::DataWindow *held = dw::DataWindow::holdingKeys(current); held && held->acceptText() < 0)
         return;
 
     const QString nameColumn = listNameColumn(current->className());

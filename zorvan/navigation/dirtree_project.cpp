@@ -102,10 +102,18 @@ void uo_xm_dirtree::of_enablesections(bool enabled)
     ui::giveKeys(requireObject(iw_current.data(), "iw_current"));
 }
 
+bool uo_xm_dirtree::heldTextRefused()
+{
+    dw::DataWindow *held = dw::DataWindow::holdingKeys(shell::findMainWindow());
+    return held && held->acceptText() < 0;
+}
+
 bool uo_xm_dirtree::of_checkxm()
 {
     if (!gb_editmode)
         return true;
+    if (heldTextRefused())
+        return false;
     navigation::WaitScope wait(QStringLiteral("正在整理和校验数据，请稍侯. . ."));
 
     dw::DataWindow *base = baseInfo();

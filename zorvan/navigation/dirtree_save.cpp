@@ -175,6 +175,8 @@ bool uo_xm_dirtree::of_savexm()
     if (base->rowCount() == 1 && base->getItemString(1, XM_ID).isEmpty())
         return true; // the year has no project yet
 
+    if (heldTextRefused())
+        return false;
     const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype);
     if (kind && !passLimits(*kind))
         return false;

@@ -116,6 +116,11 @@ private:
     QPointer<QWidget> m_pageOwner;
     // Brings the project list's item of the current project up to date.
     void updateListItem();
+    // A toolbar click takes no keys: a text still typed in a page's cell is
+    // taken before any check, and a refused one (its box told) stops the
+    // road there, the keys back in the cell. Else the check's box took the
+    // keys away and the cell's refusal came as a second box.
+    static bool heldTextRefused();
     // The save's limit test; false when a list breaks its limit (told).
     bool passLimits(const kinds::AwardKind &kind);
     // The experts' joined names within xm_recomspec; false after a box.

@@ -109,6 +109,9 @@ public:
     // Takes the edit text into the current item: conversion, validation rule,
     // itemchanged, itemerror. 1, or -1 when the text is refused.
     int acceptText();
+    // The data window inside `within` whose cell holds the keys, or null: a click on a button that takes no keys leaves
+    // a typed text there, to be taken before what the button does.
+    static DataWindow *holdingKeys(const QWidget *within);
     // Whether the current cell's editor holds a text typed and not taken yet
     // that differs from the cell's.
     bool textPending() const;

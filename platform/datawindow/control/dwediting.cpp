@@ -417,6 +417,14 @@ void DataWindow::showValidationMessage(const QString &message)
     ui::messageBox(title, message, ui::Icon::Exclamation, ui::Buttons::OK, 1);
 }
 
+DataWindow *DataWindow::holdingKeys(const QWidget *within)
+{
+    for (QWidget *w = QApplication::focusWidget(); w && w != within; w = w->parentWidget())
+        if (auto *dw = qobject_cast<DataWindow *>(w))
+            return within && within->isAncestorOf(dw) ? dw : nullptr;
+    return nullptr;
+}
+
 int DataWindow::acceptText()
 {
     // An accept still in progress with a box open (its refusal, an event's
