@@ -63,6 +63,9 @@ struct DataWindow::Private
     bool layoutValid = false;
     quint64 layoutRevision = 0; // the store's definition the layout was read from
     int column = 0;             // current column, 0 when none
+    // A row brought into sight while the control was hidden: its size and
+    // its band's height were not those it shows with yet.
+    int rowToShow = 0;
     QPointer<CellEditor> editor;
     int editorRow = 0;
     int editorColumn = 0;

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QtMath>
+#include <utility>
 
 namespace dw {
 
@@ -209,6 +210,12 @@ void DataWindow::ensureRowVisible(int row)
 {
     if (row < 1)
         return;
+    // A hidden control has not had its size yet (a page never shown has
+    // none, and its band fits the body only once it has), nor the right
+    // scroll range: the row is brought into sight again when it shows. The
+    // place reckoned now put a year's second project 100 px and more down
+    // its page, a blank band above it.
+    d->rowToShow = isVisible() ? 0 : row;
     const Layout &l = layout();
     QScrollBar *v = verticalScrollBar();
     const int top = l.headerHeight + (row - 1) * l.detailHeight; // content position
@@ -277,6 +284,8 @@ void DataWindow::showEvent(QShowEvent *e)
     ensureConstructed();
     QAbstractScrollArea::showEvent(e);
     updateScrollBars();
+    if (const int row = std::exchange(d->rowToShow, 0); row > 0 && row <= rowCount())
+        ensureRowVisible(row);
     ensureEditor();
     // A page shown again shows a long text from its start, wherever the
     // typing left it.

@@ -5,6 +5,7 @@
 #include "support/fixture.h"
 
 #include "platform/core/runtime.h"
+#include "platform/core/units.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/control/dwcontrol_p.h"
 #include "platform/datawindow/definition.h"
@@ -645,6 +646,25 @@ TEST_F(DwControlTest, HiddenControlBuildsItsEditorWhenShownOrNeeded)
     EXPECT_EQ(editors(), 1);
     EXPECT_EQ(dw->acceptText(), 1);
     EXPECT_EQ(dw->getItemString(1, QStringLiteral("xm_name")), QStringLiteral("丙"));
+}
+
+// A row brought into sight while the control is hidden stands at the top
+// when it shows with its own size and a band fitted to its body (a page
+// never shown has neither yet): a year's second project came up 100 px and
+// more down its page, below a blank band.
+TEST_F(DwControlTest, ARowBroughtIntoSightWhileHiddenStandsAtTheTopWhenShown)
+{
+    load(kFreeForm, 2);
+    const int place = dw->cellRect(1, 2).top();
+    const int body = dw->contentsRect().height();
+    dw->hide();
+    dw->resize(200, 40);
+    dw->scrollToRow(2);
+    dw->modify(QStringLiteral("DataWindow.Detail.Height=%1").arg(units::pixelsToY(body) + 4));
+    dw->show();
+    QApplication::processEvents();
+    EXPECT_EQ(dw->getRow(), 2);
+    EXPECT_EQ(dw->cellRect(2, 2).top(), place);
 }
 
 TEST_F(DwControlTest, ColumnColoursAreTheRuntimesBgrValues)
