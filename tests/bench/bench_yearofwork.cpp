@@ -484,8 +484,14 @@ bool cloneYear(Year &y, int projects)
 }
 
 // The sweep of what an interrupted run left, as the main window's opening
-// runs it; kept out of line for a profile (--toggle-collect='*sweepOnce*').
-[[gnu::noinline]] int sweepOnce()
+// runs it, with nothing left over and with a document no row names; kept
+// out of line for a profile (--toggle-collect='*sweep*Once*').
+[[gnu::noinline, gnu::noipa]] int sweepCleanOnce()
+{
+    return leftovers::sweep();
+}
+
+[[gnu::noinline, gnu::noipa]] int sweepOrphanOnce()
 {
     return leftovers::sweep();
 }
@@ -501,7 +507,7 @@ QPair<QList<double>, QList<double>> timeSweeps(Year &y, int rounds)
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         t.start();
-        if (sweepOnce() != 0 || !QFile::exists(named))
+        if (sweepCleanOnce() != 0 || !QFile::exists(named))
             return {};
         clean << t.nsecsElapsed() / 1e6;
         QFile orphan(uf_projectdocpath(prefix, QStringLiteral("ORPHAN-%1").arg(r)));
@@ -509,7 +515,7 @@ QPair<QList<double>, QList<double>> timeSweeps(Year &y, int rounds)
             return {};
         orphan.close();
         t.start();
-        const int removed = sweepOnce();
+        const int removed = sweepOrphanOnce();
         orphaned << t.nsecsElapsed() / 1e6;
         if (removed != 1 || orphan.exists() || !QFile::exists(named))
             return {};

@@ -32,39 +32,54 @@ QString quoted(const QString &name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+// Takes out of unnamed the ids (trimmed) that the rows of one table name;
+// false when the table could not be read. A few ids left are looked for by
+// SQLite itself: only rows holding one of them come back, and are compared
+// here as trimmed (SQLite's TRIM strips fewer characters).
+bool dropNamedIn(db::ReadOnlyFile &r, const QString &table, QSet<QString> &unnamed)
+{
+    QStringList values;
+    bool ok;
+    if (unnamed.size() <= 32) {
+        const QStringList wanted(unnamed.cbegin(), unnamed.cend());
+        QStringList holds;
+        for (qsizetype k = 0; k < wanted.size(); ++k)
+            holds << QStringLiteral("instr(XM_ID, ?) > 0");
+        ok = r.firstColumn(
+            QStringLiteral("SELECT XM_ID FROM %1 WHERE %2").arg(quoted(table), holds.join(QStringLiteral(" OR "))),
+            values, wanted);
+    } else {
+        ok = r.firstColumn(QStringLiteral("SELECT DISTINCT XM_ID FROM %1").arg(quoted(table)), values);
+    }
+    for (const QString &v : std::as_const(values))
+        unnamed.remove(v.trimmed());
+    return ok;
+}
+
 // Takes out of unnamed the ids (trimmed) that a row of one database names,
-// in one read transaction. The projects' base tables are read first: every
-// project has its row there, so the reads usually end with them, once no
-// id is left. A few ids left are looked for by SQLite itself: only rows
-// holding one of them come back, and are compared here as trimmed.
+// in one read transaction. The projects' base tables are read first, found
+// by their name alone: every project has its row there, so the reads
+// usually end with them. Only while ids are left is every table with an
+// XM_ID column read (the base tables again, a failure in the first pass
+// being no failure).
 bool dropNamed(const QString &file, QSet<QString> &unnamed)
 {
     db::ReadOnlyFile r(file);
     if (!r.run("BEGIN"))
         return false;
     QStringList tables;
-    bool ok = r.firstColumn(QStringLiteral("SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c "
-                                           "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                                           "AND c.name = 'XM_ID' COLLATE NOCASE "
-                                           "ORDER BY m.name NOT LIKE 'T\\_XM\\_BASEINFO%' ESCAPE '\\', m.name"),
+    bool ok = r.firstColumn(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                           "AND name LIKE 'T\\_XM\\_BASEINFO%' ESCAPE '\\' ORDER BY name"),
                             tables);
-    for (int i = 0; ok && i < tables.size() && !unnamed.isEmpty(); ++i) {
-        QStringList values;
-        const QString table = quoted(tables.at(i));
-        if (unnamed.size() <= 32) {
-            const QStringList wanted(unnamed.cbegin(), unnamed.cend());
-            QStringList holds;
-            for (qsizetype k = 0; k < wanted.size(); ++k)
-                holds << QStringLiteral("instr(XM_ID, ?) > 0");
-            ok = r.firstColumn(
-                QStringLiteral("SELECT XM_ID FROM %1 WHERE %2").arg(table, holds.join(QStringLiteral(" OR "))), values,
-                wanted);
-        } else {
-            ok = r.firstColumn(QStringLiteral("SELECT DISTINCT XM_ID FROM %1").arg(table), values);
-        }
-        for (const QString &v : std::as_const(values))
-            unnamed.remove(v.trimmed());
-    }
+    for (int i = 0; ok && i < tables.size() && !unnamed.isEmpty(); ++i)
+        dropNamedIn(r, tables.at(i), unnamed);
+    if (ok && !unnamed.isEmpty())
+        ok = r.firstColumn(QStringLiteral("SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c "
+                                          "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                          "AND c.name = 'XM_ID' COLLATE NOCASE ORDER BY m.name"),
+                           tables);
+    for (int i = 0; ok && i < tables.size() && !unnamed.isEmpty(); ++i)
+        ok = dropNamedIn(r, tables.at(i), unnamed);
     r.run("COMMIT");
     return ok;
 }
@@ -105,7 +120,9 @@ QString documentId(const QString &name, const QString &prefix)
     if (!name.startsWith(prefix) || !name.endsWith(suffix))
         return {};
     const QString id = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
-    return id.isEmpty() || id != id.trimmed() || uf_projectdocname(prefix, id) != name ? QString() : id;
+    // The name is prefix + id + suffix: the program gives it when the id is
+    // one it gives a document.
+    return id.isEmpty() || id != id.trimmed() || !uf_isvalidprojectid(id) ? QString() : id;
 }
 
 // The files the program replaces through a temporary beside them, by folder:
