@@ -86,6 +86,18 @@ public:
         });
     }
 
+    // The first column of every row of a query with bound texts, as texts,
+    // null values left out.
+    bool firstColumn(const QString &sql, QStringList &out, const QStringList &values = {})
+    {
+        out.clear();
+        return each(sql, values, [&out](sqlite3_stmt *st) {
+            if (const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+                out << QString::fromUtf8(t, sqlite3_column_bytes(st, 0));
+            return true;
+        });
+    }
+
     // Whether a statement can be made of sql at all.
     bool prepares(const QString &sql)
     {

@@ -151,6 +151,15 @@ bool growYear(Installation &inst, int projects)
     return ok;
 }
 
+// The timed import, kept out of line so that a profile can count it alone
+// (valgrind --tool=callgrind --toggle-collect='*importOnce*').
+[[gnu::noinline]] void importOnce(w_import *w, const QString &pkg)
+{
+    w->sle_expfile->setText(pkg);
+    w->wf_unpackfile();
+    w->wf_importchecked(false); // from the second run on, "Yes" replaces the project
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -209,13 +218,8 @@ int main(int argc, char **argv)
             // the clock runs from the unpacking to the end of the import.
             auto *w = windows::open<w_import>();
             QCoreApplication::processEvents();
-            imports[y].add(
-                [&] {
-                    w->sle_expfile->setText(pkg);
-                    w->wf_unpackfile();
-                    w->wf_importchecked(false); // from the second run on, "Yes" replaces the project
-                },
-                {[&] { plainUnzip(plain, unz); }, [&] { plainUnzip(plain, unz, true); }});
+            imports[y].add([&] { importOnce(w, pkg); },
+                           {[&] { plainUnzip(plain, unz); }, [&] { plainUnzip(plain, unz, true); }});
             delete w;
         }
     }

@@ -12,7 +12,9 @@
 // project document 200 paragraphs long) is printed: the click with the form
 // shown instead of printed (everything but the LibreOffice conversion), the
 // click printing, split into the conversion (timed by a wrapper put first in
-// the PATH) and the rest, and the same conversion alone.
+// the PATH) and the rest, and the same conversion alone. In each year the
+// sweep of leftovers that the main window's opening runs is timed too, with
+// nothing left over and with a document that no row names.
 //
 //   build/tests/bench_yearofwork [runs] [projects ...]    (default 21 runs; 10 and 1000 projects)
 //   build/tests/bench_yearofwork --year <projects> <runs> [--print]   (one year, in this process)
@@ -60,6 +62,7 @@
 #include "zorvan/lists/listpage.h"
 #include "zorvan/mainwindow/uo_printer.h"
 #include "zorvan/mainwindow/w_xm_main.h"
+#include "zorvan/navigation/leftovers.h"
 #include "zorvan/navigation/sections.h"
 #include "zorvan/navigation/uo_xm_allxm.h"
 #include "zorvan/shell/lookup.h"
@@ -425,8 +428,9 @@ bool generate(Year &y, int projects)
 }
 
 // For profiling only (TESSALY_BENCH_CLONE=1): the first project made through
-// the windows, the others copies of its rows made by SQL, then the base page
-// and the list read again as a save does. Not the measured year.
+// the windows, the others copies of its rows made by SQL (one statement per
+// table, in the work transaction), then the base page and the list read again
+// as a save does. Not the measured year.
 bool cloneYear(Year &y, int projects)
 {
     if (!generate(y, 1))
@@ -434,6 +438,8 @@ bool cloneYear(Year &y, int projects)
     const QString first = y.main->uo_content->tv_dir->is_xmid.trimmed();
     QSqlDatabase db = y.work.database();
     for (const QString &base : navigation::projectTables()) {
+        if (projects < 2)
+            break;
         const QString table = base + gs_year;
         QSqlQuery info(db);
         if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
@@ -443,37 +449,78 @@ bool cloneYear(Year &y, int projects)
             const QString c = info.value(1).toString();
             columns << c;
             const QString u = c.toUpper();
-            values << (u == u"XM_ID" || u == u"XM_GUID" ? QStringLiteral(":id")
-                       : u == u"XM_NAME"                ? QStringLiteral(":name")
-                       : u == u"XM_PNO"                 ? QStringLiteral(":pno")
-                                                        : c);
+            values << (u == u"XM_ID" || u == u"XM_GUID" ? QStringLiteral("printf('CLONE-%05d', n.i)")
+                       : u == u"XM_NAME"                ? QStringLiteral("'复制项目' || n.i")
+                       : u == u"XM_PNO"                 ? QStringLiteral("CAST(n.i AS TEXT)")
+                                                        : QStringLiteral("t.") + c);
         }
         QSqlQuery q(db);
-        if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE XM_ID = :first")
-                           .arg(table, columns.join(u','), values.join(u','))))
+        if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < %3) SELECT %4 FROM %1 t, n WHERE t.XM_ID = :first")
+                           .arg(table, columns.join(u','), QString::number(projects), values.join(u',')))) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(table), qPrintable(q.lastError().text()));
             return false;
-        for (int i = 2; i <= projects; ++i) {
-            const QString id = QStringLiteral("CLONE-%1").arg(i, 5, 10, QLatin1Char('0'));
-            if (values.contains(QStringLiteral(":id")))
-                q.bindValue(QStringLiteral(":id"), id);
-            if (values.contains(QStringLiteral(":name")))
-                q.bindValue(QStringLiteral(":name"), QStringLiteral("复制项目%1").arg(i));
-            if (values.contains(QStringLiteral(":pno")))
-                q.bindValue(QStringLiteral(":pno"), QString::number(i));
-            q.bindValue(QStringLiteral(":first"), first);
-            if (!q.exec()) {
-                std::fprintf(stderr, "%s: %s\n", qPrintable(table), qPrintable(q.lastError().text()));
-                return false;
-            }
+        }
+        q.bindValue(QStringLiteral(":first"), first);
+        if (!q.exec()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(table), qPrintable(q.lastError().text()));
+            return false;
         }
     }
     if (y.work.commit() != 0)
         return false;
+    // Each copy has its document in DAT, as a year has.
+    const QString prefix = kinds::awardKind(gs_awardtype)->docPrefix;
+    for (int i = 2; i <= projects; ++i) {
+        QFile doc(uf_projectdocpath(prefix, QStringLiteral("CLONE-%1").arg(i, 5, 10, QLatin1Char('0'))));
+        if (!doc.open(QIODevice::WriteOnly) || doc.write("PK") != 2)
+            return false;
+    }
     y.control("w_baseinfo")->retrieve();
     y.main->uo_container->tv_allxm->of_filllist(true);
     y.main->uo_content->tv_dir->of_openxm(first);
     settle();
     return true;
+}
+
+// The sweep of what an interrupted run left, as the main window's opening
+// runs it, with nothing left over and with a document no row names; kept
+// out of line for a profile (--toggle-collect='*sweep*Once*').
+[[gnu::noinline, gnu::noipa]] int sweepCleanOnce()
+{
+    return leftovers::sweep();
+}
+
+[[gnu::noinline, gnu::noipa]] int sweepOrphanOnce()
+{
+    return leftovers::sweep();
+}
+
+// The sweep's times over rounds: {with nothing left over, with one document
+// that no row names planted first}; empty when the sweep took a named
+// document or kept the unnamed one.
+QPair<QList<double>, QList<double>> timeSweeps(Year &y, int rounds)
+{
+    const QString prefix = kinds::awardKind(gs_awardtype)->docPrefix;
+    const QString named = uf_projectdocpath(prefix, y.main->uo_content->tv_dir->is_xmid.trimmed());
+    QList<double> clean, orphaned;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        if (sweepCleanOnce() != 0 || !QFile::exists(named))
+            return {};
+        clean << t.nsecsElapsed() / 1e6;
+        QFile orphan(uf_projectdocpath(prefix, QStringLiteral("ORPHAN-%1").arg(r)));
+        if (!orphan.open(QIODevice::WriteOnly) || orphan.write("PK") != 2)
+            return {};
+        orphan.close();
+        t.start();
+        const int removed = sweepOrphanOnce();
+        orphaned << t.nsecsElapsed() / 1e6;
+        if (removed != 1 || orphan.exists() || !QFile::exists(named))
+            return {};
+    }
+    return {clean, orphaned};
 }
 
 // TESSALY_BENCH_PAINTS=1: after each opening, the widgets it painted, with
@@ -1011,6 +1058,15 @@ int runYear(int projects, int runs, bool print)
     std::printf("RESULT %d open median %.2f min %.2f p10 %.2f p90 %.2f max %.2f ms (%d runs)\n", projects,
                 percentile(open, 0.5), percentile(open, 0), percentile(open, 0.1), percentile(open, 0.9),
                 percentile(open, 1), int(open.size()));
+    const auto [clean, orphaned] = timeSweeps(y, qMax(3, runs));
+    if (clean.isEmpty()) {
+        std::fprintf(stderr, "the leftover sweep kept a document no row names, or took a named one\n");
+        return 1;
+    }
+    std::printf("SWEEP %d leftover sweep median %.2f min %.2f max %.2f ms; with a document no row names: median "
+                "%.2f min %.2f max %.2f ms (%lld runs)\n",
+                projects, percentile(clean, 0.5), percentile(clean, 0), percentile(clean, 1), percentile(orphaned, 0.5),
+                percentile(orphaned, 0), percentile(orphaned, 1), qlonglong(clean.size()));
     std::printf("save click of a full project (check, every page written, commit, list and pages again): median %.1f ms"
                 " over the last %lld projects made\n",
                 percentile(g_lastSaves, 0.5), qlonglong(g_lastSaves.size()));
@@ -1059,7 +1115,7 @@ int main(int argc, char **argv)
         years << std::max(1, atoi(argv[i]));
     if (years.isEmpty())
         years = benchquick::on() ? QList<int>{3} : QList<int>{10, 1000};
-    QHash<int, double> medians;
+    QHash<int, double> medians, sweeps;
     for (int projects : years) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -1077,9 +1133,14 @@ int main(int argc, char **argv)
             return 1;
         }
         medians.insert(projects, m.captured(2).toDouble());
+        const auto sw = QRegularExpression(QStringLiteral("SWEEP \\d+ leftover sweep median ([0-9.]+)")).match(out);
+        sweeps.insert(projects, sw.captured(1).toDouble());
     }
     if (years.size() >= 2 && medians.value(years.first()) > 0)
         std::printf("growth of the opening from %d to %d projects: %.2f\n", years.first(), years.last(),
                     medians.value(years.last()) / medians.value(years.first()));
+    if (years.size() >= 2 && sweeps.value(years.first()) > 0)
+        std::printf("growth of the leftover sweep from %d to %d projects: %.2f\n", years.first(), years.last(),
+                    sweeps.value(years.last()) / sweeps.value(years.first()));
     return 0;
 }

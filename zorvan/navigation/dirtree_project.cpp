@@ -36,24 +36,30 @@ bool blank(const QString &s)
     return text::trimBlanks(s).isEmpty();
 }
 
-// The row of a project in w_baseinfo (ids compared trimmed), or 0.
-int rowOfProject(dw::DataWindow *base, const QString &id)
-{
-    const QString wanted = id.trimmed();
-    const int column = base->dataStore()->columnIndex(XM_ID);
-    for (int row = 1; row <= base->rowCount(); ++row) {
-        const QString v = base->getItemString(row, column);
-        if (!v.isNull() && v.trimmed() == wanted)
-            return row;
-    }
-    return 0;
-}
-
 const kinds::AwardKind *currentKind()
 {
     return kinds::awardKind(gs_awardtype);
 }
 } // namespace
+
+int uo_xm_dirtree::rowOfProject(const QString &id)
+{
+    dw::DataWindow *base = baseInfo();
+    const QString wanted = id.trimmed();
+    const int column = base->dataStore()->columnIndex(XM_ID);
+    const auto idAt = [&](int row) {
+        const QString v = base->getItemString(row, column);
+        return v.isNull() ? v : v.trimmed();
+    };
+    if (const int row = m_projectRows.value(wanted); row > 0 && row <= base->rowCount() && idAt(row) == wanted)
+        return row;
+    // Read again whole: the first row of each id, as a walk finds it.
+    m_projectRows.clear();
+    for (int row = base->rowCount(); row >= 1; --row)
+        if (const QString v = idAt(row); !v.isNull())
+            m_projectRows.insert(v, row);
+    return m_projectRows.value(wanted);
+}
 
 void uo_xm_dirtree::of_openxm(const QString &xmId)
 {
@@ -67,7 +73,7 @@ void uo_xm_dirtree::of_openxm(const QString &xmId)
     } redraw{this};
 
     dw::DataWindow *base = baseInfo();
-    const int row = rowOfProject(base, xmId);
+    const int row = rowOfProject(xmId);
     if (row > 0) {
         base->scrollToRow(row);
         is_xmid = xmId;

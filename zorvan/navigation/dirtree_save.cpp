@@ -337,8 +337,8 @@ void uo_xm_dirtree::deleteDocument(const kinds::AwardKind *kind, const QString &
     }
     // Kinds 2 to 4 share the prefix: a project of another kind with this id
     // names the same document in its own database.
-    const auto named = leftovers::namedIds(kind->docPrefix);
-    if (!named || named->contains(id.trimmed()))
+    const auto unnamed = leftovers::unnamedIds(kind->docPrefix, {id});
+    if (!unnamed || !unnamed->contains(id.trimmed()))
         return;
     if (kind->projectForm)
         gnv_pubfunc.of_delete(file); // a read-only document stays

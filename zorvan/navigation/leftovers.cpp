@@ -1,5 +1,6 @@
 #include "zorvan/navigation/leftovers.h"
 
+#include "platform/core/globals.h"
 #include "platform/core/logging.h"
 #include "platform/core/paths.h"
 #include "platform/db/readonlyfile.h"
@@ -11,8 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <limits>
-
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,51 +32,54 @@ QString quoted(const QString &name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-// Each row's first column as text (null values left out); false on any
-// failure.
-bool firstColumn(db::ReadOnlyFile &file, const QString &sql, QStringList &out)
+// Takes out of unnamed the ids (trimmed) that the rows of one table name;
+// false when the table could not be read. A few ids left are looked for by
+// SQLite itself: only rows holding one of them come back, and are compared
+// here as trimmed (SQLite's TRIM strips fewer characters).
+bool dropNamedIn(db::ReadOnlyFile &r, const QString &table, QSet<QString> &unnamed)
 {
-    out.clear();
-    QList<QStringList> rows;
-    // Every row: an id cut off would leave its document unnamed.
-    if (!file.query(sql, rows, {}, std::numeric_limits<int>::max()))
-        return false;
-    for (const QStringList &r : std::as_const(rows))
-        if (!r.isEmpty() && !r.first().isNull())
-            out << r.first();
-    return true;
+    QStringList values;
+    bool ok;
+    if (unnamed.size() <= 32) {
+        const QStringList wanted(unnamed.cbegin(), unnamed.cend());
+        QStringList holds;
+        for (qsizetype k = 0; k < wanted.size(); ++k)
+            holds << QStringLiteral("instr(XM_ID, ?) > 0");
+        ok = r.firstColumn(
+            QStringLiteral("SELECT XM_ID FROM %1 WHERE %2").arg(quoted(table), holds.join(QStringLiteral(" OR "))),
+            values, wanted);
+    } else {
+        ok = r.firstColumn(QStringLiteral("SELECT DISTINCT XM_ID FROM %1").arg(quoted(table)), values);
+    }
+    for (const QString &v : std::as_const(values))
+        unnamed.remove(v.trimmed());
+    return ok;
 }
 
-// Every XM_ID of every table of one database, in one read transaction.
-bool readIds(const QString &file, QSet<QString> &ids)
+// Takes out of unnamed the ids (trimmed) that a row of one database names,
+// in one read transaction. The projects' base tables are read first, found
+// by their name alone: every project has its row there, so the reads
+// usually end with them. Only while ids are left is every table with an
+// XM_ID column read (the base tables again, a failure in the first pass
+// being no failure).
+bool dropNamed(const QString &file, QSet<QString> &unnamed)
 {
     db::ReadOnlyFile r(file);
     if (!r.run("BEGIN"))
         return false;
     QStringList tables;
-    bool ok = firstColumn(
-        r,
-        QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"),
-        tables);
-    for (int i = 0; ok && i < tables.size(); ++i) {
-        QStringList columns;
-        ok = firstColumn(r,
-                         QStringLiteral("SELECT name FROM pragma_table_info(%1)")
-                             .arg(QLatin1Char('\'')
-                                  + QString(tables.at(i)).replace(QLatin1Char('\''), QStringLiteral("''"))
-                                  + QLatin1Char('\'')),
-                         columns);
-        for (const QString &c : std::as_const(columns)) {
-            if (!ok || c.compare(QLatin1String("XM_ID"), Qt::CaseInsensitive) != 0)
-                continue;
-            QStringList values;
-            ok = firstColumn(r, QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(quoted(c), quoted(tables.at(i))),
-                             values);
-            for (const QString &v : std::as_const(values))
-                ids.insert(v.trimmed());
-        }
-    }
+    bool ok = r.firstColumn(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                           "AND name LIKE 'T\\_XM\\_BASEINFO%' ESCAPE '\\' ORDER BY name"),
+                            tables);
+    for (int i = 0; ok && i < tables.size() && !unnamed.isEmpty(); ++i)
+        dropNamedIn(r, tables.at(i), unnamed);
+    if (ok && !unnamed.isEmpty())
+        ok = r.firstColumn(QStringLiteral("SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c "
+                                          "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                          "AND c.name = 'XM_ID' COLLATE NOCASE ORDER BY m.name"),
+                           tables);
+    for (int i = 0; ok && i < tables.size() && !unnamed.isEmpty(); ++i)
+        ok = dropNamedIn(r, tables.at(i), unnamed);
     r.run("COMMIT");
     return ok;
 }
@@ -117,7 +120,9 @@ QString documentId(const QString &name, const QString &prefix)
     if (!name.startsWith(prefix) || !name.endsWith(suffix))
         return {};
     const QString id = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
-    return id.isEmpty() || id != id.trimmed() || uf_projectdocname(prefix, id) != name ? QString() : id;
+    // The name is prefix + id + suffix: the program gives it when the id is
+    // one it gives a document.
+    return id.isEmpty() || id != id.trimmed() || !uf_isvalidprojectid(id) ? QString() : id;
 }
 
 // The files the program replaces through a temporary beside them, by folder:
@@ -155,26 +160,71 @@ const QRegularExpression &temporaryPattern()
     return re;
 }
 
+// The names of a folder's entries, hidden ones included, in one pass of
+// readdir (DAT holds every project's document; QDir would match and sort
+// them all); whether each is a file the sweep may remove is asked later.
+QStringList fileNames(const QString &folder)
+{
+    QStringList out;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return out;
+    while (const dirent *e = ::readdir(dir))
+        if (e->d_type == DT_REG || e->d_type == DT_UNKNOWN)
+            out << QFile::decodeName(e->d_name);
+    ::closedir(dir);
+    return out;
+}
+
+// Removes this user's temporaries among names, files of folder (only those
+// of target, a file name, when given).
+int removeTemporariesAmong(const QString &folder, const QStringList &names, const QString &target = QString())
+{
+    int removed = 0;
+    const QString own = QDir(folder).dirName();
+    for (const QString &name : names) {
+        if (!name.startsWith(QLatin1Char('.')))
+            continue;
+        const QRegularExpressionMatch m = temporaryPattern().match(name);
+        if (!m.hasMatch())
+            continue;
+        const QString stem = m.captured(1);
+        if (target.isNull() ? !ownsStem(own, stem) : stem != target)
+            continue;
+        removed += removeFile(folder + QLatin1Char('/') + name) ? 1 : 0;
+    }
+    return removed;
+}
+
 } // namespace
 
-std::optional<QSet<QString>> namedIds(const QString &prefix)
+std::optional<QSet<QString>> unnamedIds(const QString &prefix, const QSet<QString> &ids)
 {
-    QSet<QString> ids;
+    QSet<QString> unnamed;
+    for (const QString &id : ids)
+        unnamed.insert(id.trimmed());
     bool any = false;
-    for (const QChar k : kKinds) {
+    // The current kind's database first: it names the documents of its
+    // projects, and the others then need not be opened.
+    QString order = kKinds;
+    if (const qsizetype current = order.indexOf(gs_awardtype); gs_awardtype.size() == 1 && current > 0)
+        order.remove(current, 1).prepend(gs_awardtype);
+    for (const QChar k : std::as_const(order)) {
         const kinds::AwardKind *kind = kinds::awardKind(QString(k));
         if (!kind || kind->docPrefix != prefix)
             continue;
         any = true;
+        if (unnamed.isEmpty())
+            continue; // nothing left that a row could name
         const QString file = installed(QStringLiteral("\\DAT\\VNWRK") + k + QStringLiteral(".DB"));
-        if (!readIds(file, ids)) {
+        if (!dropNamed(file, unnamed)) {
             qCWarning(lcDb) << "project documents" << prefix << "kept:" << file << "could not be read";
             return std::nullopt;
         }
     }
     if (!any)
         return std::nullopt;
-    return ids;
+    return unnamed;
 }
 
 bool removeUnnamedDocument(const QString &prefix, const QString &id)
@@ -182,8 +232,8 @@ bool removeUnnamedDocument(const QString &prefix, const QString &id)
     const QString path = uf_projectdocpath(prefix, id);
     if (path.isNull() || !removable(path))
         return false;
-    const auto named = namedIds(prefix);
-    return named && !named->contains(id.trimmed()) && removeFile(path);
+    const auto unnamed = unnamedIds(prefix, {id});
+    return unnamed && unnamed->contains(id.trimmed()) && removeFile(path);
 }
 
 bool isTemporaryName(const QString &name)
@@ -193,42 +243,29 @@ bool isTemporaryName(const QString &name)
 
 int removeTemporaries(const QString &folder, const QString &target)
 {
-    int removed = 0;
-    const QDir dir(folder);
-    const QString own = QDir(folder).dirName();
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = temporaryPattern().match(name);
-        if (!m.hasMatch())
-            continue;
-        const QString stem = m.captured(1);
-        if (target.isNull() ? !ownsStem(own, stem) : stem != target)
-            continue;
-        removed += removeFile(dir.filePath(name)) ? 1 : 0;
-    }
-    return removed;
+    return removeTemporariesAmong(folder, fileNames(folder), target);
 }
 
 int sweep()
 {
     int removed = 0;
     const QString dat = installed(QStringLiteral("\\DAT"));
-    removed += removeTemporaries(dat);
+    const QStringList names = fileNames(dat);
+    removed += removeTemporariesAmong(dat, names);
     removed += removeTemporaries(installed(QStringLiteral("\\EXP")));
 
-    const QStringList names = QDir(dat).entryList({QStringLiteral("*.WRD")}, QDir::Files | QDir::Hidden);
     for (const QString &prefix : prefixes()) {
-        QStringList ids;
+        QSet<QString> ids;
         for (const QString &name : names)
             if (const QString id = documentId(name, prefix); !id.isNull())
-                ids << id;
+                ids.insert(id);
         if (ids.isEmpty())
             continue;
-        const auto named = namedIds(prefix);
-        if (!named)
+        const auto unnamed = unnamedIds(prefix, ids);
+        if (!unnamed)
             continue;
-        for (const QString &id : std::as_const(ids))
-            if (!named->contains(id))
-                removed += removeFile(uf_projectdocpath(prefix, id)) ? 1 : 0;
+        for (const QString &id : *unnamed)
+            removed += removeFile(uf_projectdocpath(prefix, id)) ? 1 : 0;
     }
     return removed;
 }

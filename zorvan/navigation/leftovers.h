@@ -18,10 +18,11 @@
 
 namespace leftovers {
 
-// The ids (trimmed) in the XM_ID column of every table of the work databases
-// of the award kinds whose documents carry prefix; none when one of them
-// cannot be read (a missing file included).
-std::optional<QSet<QString>> namedIds(const QString &prefix);
+// Of ids, those (trimmed) that no row of any table of the work databases of
+// the award kinds whose documents carry prefix names in its XM_ID column;
+// none when a database that had to be read could not be (a missing file
+// included).
+std::optional<QSet<QString>> unnamedIds(const QString &prefix, const QSet<QString> &ids);
 
 // Removes the project document of id when the work databases were read and no
 // row names it; true when it went.

@@ -36,6 +36,7 @@
 #include "zorvan/kinds/awardkinds.h"
 #include "zorvan/shell/calls.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -142,6 +143,11 @@ private:
     // the others.
     QList<QStringList> projectContents() const;
     QList<QStringList> m_openedContents; // as the project was opened or saved
+    // The base page's row of a project by its id (trimmed), or 0; the rows
+    // found last are kept and trusted only while their row still holds the
+    // id (saves, imports and deletes move rows).
+    int rowOfProject(const QString &id);
+    QHash<QString, int> m_projectRows;
 
     QList<QPointer<Window>> m_opened; // by the constructor event
 };

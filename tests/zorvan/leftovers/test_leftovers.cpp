@@ -97,6 +97,35 @@ TEST_F(Leftovers, TheNextStartRemovesOnlyTheProgramsOwnLeftovers)
     EXPECT_EQ(user.touched(), QStringList()) << "of " << user.size();
 }
 
+// Whether a row names a document is judged alike for a few documents and for
+// many: by a base row (its id between spaces and tabs), by a row of another
+// table only, or by none.
+TEST_F(Leftovers, FewAndManyDocumentsAreJudgedAlike)
+{
+    for (const int count : {5, 60}) {
+        SCOPED_TRACE(count);
+        const QString year = QString::number(2000 + count);
+        QString base = QStringLiteral("CREATE TABLE T_XM_BASEINFO%1 (XM_ID VARCHAR(40));").arg(year);
+        QString men = QStringLiteral("CREATE TABLE T_RY_FINISHMAN%1 (XM_ID VARCHAR(40), RY_NO INT);").arg(year);
+        QStringList named, unnamed;
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("M%1-%2").arg(count).arg(i);
+            const QString doc = QStringLiteral("DAT/NR%1.WRD").arg(id);
+            if (i % 3 == 0)
+                base += QStringLiteral("INSERT INTO T_XM_BASEINFO%1 VALUES (' \t%2\t ');").arg(year, id);
+            else if (i % 3 == 1)
+                men += QStringLiteral("INSERT INTO T_RY_FINISHMAN%1 VALUES ('%2', 1);").arg(year, id);
+            (i % 3 == 2 ? unnamed : named) << doc;
+        }
+        ASSERT_TRUE(sqlExec(workDb(*env, 2), base));
+        ASSERT_TRUE(sqlExec(workDb(*env, 4), men));
+        ASSERT_NO_FATAL_FAILURE(plant(named + unnamed));
+        ASSERT_NO_FATAL_FAILURE(logInAndOut());
+        expectThere(named);
+        expectGone(unnamed);
+    }
+}
+
 // A database that cannot be read names nothing for sure: no document of the
 // prefixes it serves goes; the others and the temporaries still do.
 TEST_F(Leftovers, NoDocumentOfAPrefixGoesWhileOneOfItsDatabasesCannotBeRead)
