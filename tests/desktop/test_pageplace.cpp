@@ -70,6 +70,9 @@ protected:
                   std::tuple{QStringLiteral("三、"), QStringLiteral("w_innovation"), QStringLiteral("xx_invent")},
                   std::tuple{QStringLiteral("四、"), QStringLiteral("w_estbkg"), QStringLiteral("xx_estbkg")}}) {
                 ASSERT_TRUE(clickItem(p, kMain, kSections, item(p, kSections, section))) << page.toStdString();
+                // The click's page comes up after the click is taken, later on a busy machine.
+                ASSERT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::shows(p, page, kWork); }))
+                    << page.toStdString();
                 ASSERT_TRUE(typeCell(p, page, 0, column, QStringLiteral("Some text"))) << page.toStdString();
             }
         ASSERT_TRUE(tool(p, "uo_save"));
