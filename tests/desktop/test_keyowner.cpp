@@ -295,6 +295,14 @@ TEST_F(DesktopKeyOwner, DeleteAfterARefusedDateOneBox)
     DesktopSession::waitFor([&] { return p.boxes().size() > before + 1; }, 1500);
     EXPECT_EQ(p.boxes().size(), before + 1) << boxTexts(p).join(u'|').toStdString();
     EXPECT_EQ(boxCount(p, refusal), 1) << boxTexts(p).join(u'|').toStdString();
+    // 是: the project goes with its text; the refused date is not taken
+    // afterwards into whatever row the page shows next.
+    ASSERT_TRUE(waitBoxActive(p, p.boxes().last().value(QStringLiteral("text")).toString()));
+    ASSERT_TRUE(desk->key("Return"));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Doomed")) == 0; }))
+        << boxTexts(p).join(u'|').toStdString();
+    DesktopSession::waitFor([&] { return boxCount(p, refusal) > 1; }, 2000);
+    EXPECT_EQ(boxCount(p, refusal), 1) << boxTexts(p).join(u'|').toStdString();
 }
 
 // Tab after a click in the section tree goes round the two trees, in view

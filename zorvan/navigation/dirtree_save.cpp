@@ -348,6 +348,11 @@ void uo_xm_dirtree::deleteDocument(const kinds::AwardKind *kind, const QString &
 
 int uo_xm_dirtree::of_deletexm()
 {
+    // The project goes with what was typed into it and not taken: a refused
+    // text left in a cell was otherwise taken, and refused again, into the
+    // row the page showed next.
+    for (dw::DataWindow *dw : savedControls())
+        dw->dropPendingText();
     dw::DataWindow *base = baseInfo();
     const kinds::AwardKind *kind = kinds::awardKind(gs_awardtype);
     const int row = base->getRow();

@@ -115,6 +115,9 @@ public:
     // Whether the current cell's editor holds a text typed and not taken yet
     // that differs from the cell's.
     bool textPending() const;
+    // Drops a text typed and not taken yet: the editor shows its cell's text
+    // again (its row is going, and the text with it).
+    void dropPendingText();
 
     // --- Scrolling ---------------------------------------------------------------------
     // Each makes the row current and shows it; the row shown first, or -1.

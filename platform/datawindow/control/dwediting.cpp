@@ -305,6 +305,16 @@ QString DataWindow::editorTextOf(int row, int column) const
     return d->store->editText(row, column);
 }
 
+void DataWindow::dropPendingText()
+{
+    if (!d->editor || !d->editor->isModified())
+        return;
+    if (d->editorRow >= 1 && d->editorRow <= rowCount())
+        loadEditorText();
+    else
+        d->editor->setModified(false);
+}
+
 bool DataWindow::textPending() const
 {
     if (!d->editor || !d->editor->isModified())
