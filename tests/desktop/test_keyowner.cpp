@@ -299,8 +299,10 @@ TEST_F(DesktopKeyOwner, DeleteAfterARefusedDateOneBox)
     // afterwards into whatever row the page shows next.
     ASSERT_TRUE(waitBoxActive(p, p.boxes().last().value(QStringLiteral("text")).toString()));
     ASSERT_TRUE(desk->key("Return"));
-    ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Doomed")) == 0; }))
-        << boxTexts(p).join(u'|').toStdString();
+    // The project was never saved: its going shows on the page, not in the database.
+    ASSERT_TRUE(DesktopSession::waitFor([&] {
+        return cellText(p, kBase, 0, QStringLiteral("xm_name")) != QStringLiteral("Doomed");
+    })) << boxTexts(p).join(u'|').toStdString();
     DesktopSession::waitFor([&] { return boxCount(p, refusal) > 1; }, 2000);
     EXPECT_EQ(boxCount(p, refusal), 1) << boxTexts(p).join(u'|').toStdString();
 }

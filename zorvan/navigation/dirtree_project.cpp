@@ -118,8 +118,6 @@ bool uo_xm_dirtree::of_checkxm()
 {
     if (!gb_editmode)
         return true;
-    if (heldTextRefused())
-        return false;
     navigation::WaitScope wait(QStringLiteral("正在整理和校验数据，请稍侯. . ."));
 
     dw::DataWindow *base = baseInfo();
