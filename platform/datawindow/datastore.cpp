@@ -5,6 +5,7 @@
 #include "platform/datawindow/format.h"
 #include "platform/datawindow/rowset.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 #include <algorithm>
 #include <numeric>
@@ -312,6 +313,18 @@ DataStore::~DataStore()
     m_rows->users.removeAll(this);
 }
 
+namespace {
+
+QHash<QString, int> columnIndexOf(const Definition &def)
+{
+    QHash<QString, int> index;
+    for (int i = 0; i < def.columns.size(); ++i)
+        index.insert(def.columns[i].name.toLower(), i + 1);
+    return index;
+}
+
+} // namespace
+
 int DataStore::setDataObject(const QString &name)
 {
     const Definition def = Definition::load(name);
@@ -319,18 +332,45 @@ int DataStore::setDataObject(const QString &name)
         setDefinition(Definition());
         return -1;
     }
-    return setDefinition(def);
+    // A loaded object never changes while the program runs, so what is made
+    // from it (a property per attribute of every column and control) is made
+    // once and shared, each store copying it only when it modifies it. An
+    // import sets fourteen objects on two stores each, project after project.
+    struct Made
+    {
+        PropertyStore props;
+        QHash<QString, int> columnIndex;
+    };
+    static QMutex guard;
+    static QHash<QString, Made> made;
+    const QString key = name.trimmed().toLower();
+    std::optional<Made> m;
+    {
+        QMutexLocker lock(&guard);
+        const auto it = made.constFind(key);
+        if (it != made.constEnd())
+            m = *it;
+    }
+    if (!m) {
+        m = Made{PropertyStore(def), columnIndexOf(def)};
+        QMutexLocker lock(&guard);
+        made.insert(key, *m);
+    }
+    return adopt(def, m->props, m->columnIndex);
 }
 
 int DataStore::setDefinition(const Definition &def)
 {
+    return adopt(def, def.isValid() ? PropertyStore(def) : PropertyStore(), columnIndexOf(def));
+}
+
+int DataStore::adopt(const Definition &def, const PropertyStore &props, const QHash<QString, int> &columnIndex)
+{
     shareDataOff();
     m_def = def;
     ++m_definitionRevision;
-    m_props = def.isValid() ? PropertyStore(def) : PropertyStore();
-    m_columnIndex.clear();
-    for (int i = 0; i < m_def.columns.size(); ++i)
-        m_columnIndex.insert(m_def.columns[i].name.toLower(), i + 1);
+    m_props = props;
+    m_columnIndex = columnIndex;
     qDeleteAll(m_children);
     m_children.clear();
     m_filter.clear();

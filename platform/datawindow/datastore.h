@@ -299,6 +299,9 @@ private:
     QHash<QString, int> m_columnIndex;
     QVariantList m_retrieveArguments; // the last retrieve's, for reselectRow
 
+    // Takes def with the properties and the column look-up made from it.
+    int adopt(const Definition &def, const PropertyStore &props, const QHash<QString, int> &columnIndex);
+
     // Runs a SELECT of the object (a kept statement of the transaction) and
     // reads its rows; nullopt after the dberror event when it fails.
     std::optional<QList<Row>> fetch(const SqlStatement &st, DbErrorEvent &err);

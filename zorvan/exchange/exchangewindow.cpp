@@ -300,9 +300,15 @@ void ExchangeWindow::showProgress(const QString &caption)
     hpb_zipprocess->setValue(0);
     hpb_zipprocess->setVisible(true);
     st_process->setVisible(true);
-    st_tip->repaint();
-    hpb_zipprocess->repaint();
+    paintProgressNow();
     m_lastPaint.start();
+}
+
+void ExchangeWindow::paintProgressNow()
+{
+    // The caption, the bar and the counter in one pass: each repaint of its
+    // own drew and flushed the window's backing store again.
+    repaint(QRegion(st_tip->geometry()).united(hpb_zipprocess->geometry()).united(st_process->geometry()));
 }
 
 void ExchangeWindow::hideProgress()
@@ -332,8 +338,7 @@ void ExchangeWindow::setProgress(int position, const QString &counter)
     }
     hpb_zipprocess->setValue(position);
     st_process->setText(counter);
-    hpb_zipprocess->repaint();
-    st_process->repaint();
+    paintProgressNow();
     m_lastPaint.start();
 }
 

@@ -86,6 +86,8 @@ protected:
     void showProgress(const QString &caption);
     void hideProgress();
     void setProgress(int position, const QString &counter);
+    // Paints the progress row at once (the work holds the event loop).
+    void paintProgressNow();
     // Fills the prompt strip's one row.
     void setHelpText(const QString &text);
     // Points the list's bm_deptcode drop-down at the year's unit table.

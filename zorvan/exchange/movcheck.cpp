@@ -95,16 +95,24 @@ QString checkTransferDatabase(const QString &file)
             return QStringLiteral("unexpected %1 %2").arg(type, r.value(1));
         }
     }
+    // The columns of every table in one read, hidden ones too: a generated
+    // column named rowid would shadow the rowid the documents are read by.
+    if (!db.query(QStringLiteral("SELECT m.name, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk, p.hidden "
+                                 "FROM sqlite_master m, pragma_table_xinfo(m.name) p WHERE m.type = 'table'"),
+                  rows))
+        return QStringLiteral("cannot read the columns");
+    QHash<QString, QList<QStringList>> columnsOf;
+    for (QStringList &r : rows) {
+        const QString table = r.takeFirst().toUpper();
+        columnsOf[table].append(r);
+    }
     for (const schema::Table &t : expected) {
         if (!present.contains(t.name.toUpper()))
             return QStringLiteral("table %1 missing").arg(t.name);
-        // Hidden columns too: a generated column named rowid would shadow the
-        // rowid the documents are read by.
-        if (!db.query(QStringLiteral("PRAGMA table_xinfo(%1)").arg(t.name), rows))
-            return QStringLiteral("cannot read the columns of %1").arg(t.name);
-        if (rows.size() != t.columns.size())
+        const QList<QStringList> columns = columnsOf.value(t.name.toUpper());
+        if (columns.size() != t.columns.size())
             return QStringLiteral("columns of %1 differ").arg(t.name);
-        for (const QStringList &r : rows) {
+        for (const QStringList &r : columns) {
             const schema::Column *c = t.column(r.value(1));
             if (!c || r.value(2).compare(c->declaredType(), Qt::CaseInsensitive) != 0)
                 return QStringLiteral("column %1.%2 differs").arg(t.name, r.value(1));

@@ -1,5 +1,6 @@
 #include "zorvan/exchange/projectstage.h"
 
+#include "platform/db/realvalues.h"
 #include "platform/db/transaction.h"
 #include "pubqeld/database/schema.h"
 #include "pubqeld/services/projectdoc.h"
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cerrno>
 #include <cstdio>
@@ -107,16 +111,21 @@ QByteArray projectFingerprint(Transaction *trans, const QString &year, const QSt
         const schema::Table *def = schema::Schema::builtin().table(t.table);
         if (!def)
             return {};
-        QList<QVariantList> rows;
-        if (trans->selectRows(QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY %3")
-                                  .arg(t.table, year, def->keyColumns().join(QStringLiteral(", "))),
-                              {id}, rows)
-            == -1)
+        // Read through the statements the connection keeps: an import
+        // fingerprints the same fourteen texts project after project.
+        Transaction::Read read;
+        QSqlError error;
+        if (!trans->runRead(QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY %3")
+                                .arg(t.table, year, def->keyColumns().join(QStringLiteral(", "))),
+                            {id}, read, &error))
             return {};
+        QSqlQuery &q = *read.query;
+        const int columns = q.record().count();
         h.addData(t.table.toUtf8());
-        for (const QVariantList &row : rows) {
+        while (q.next()) {
             h.addData(QByteArrayView("\x1eR"));
-            for (const QVariant &v : row) {
+            for (int i = 0; i < columns; ++i) {
+                const QVariant v = db::readValue(q, i, read.realColumns);
                 h.addData(QByteArrayView("\x1f"));
                 if (v.isNull())
                     h.addData(QByteArrayView("N"));
@@ -125,6 +134,14 @@ QByteArray projectFingerprint(Transaction *trans, const QString &year, const QSt
                 else
                     h.addData(QByteArray("V") + v.toString().toUtf8());
             }
+        }
+        const bool failed = q.lastError().isValid();
+        q.finish();
+        if (failed) {
+            if (!read.keptText.isEmpty())
+                trans->forgetStatement(read.keptText);
+            trans->statementFailed();
+            return {};
         }
     }
     return h.result().toHex();

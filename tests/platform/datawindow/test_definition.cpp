@@ -147,6 +147,30 @@ TEST_F(DefinitionTest, ModifyTakesValuesRaw)
     EXPECT_FALSE(p.modify(QStringLiteral("ry_name.type=text")).isEmpty());
 }
 
+// Stores of one object share what is made from it: a Modify, or the SELECT
+// re-pointed at a year, stays with the store that made it.
+TEST_F(DefinitionTest, AModifyStaysWithItsStore)
+{
+    const QString object = QStringLiteral("d_countpno");
+    dw::DataStore first;
+    ASSERT_EQ(first.setDataObject(object), 1);
+    const QString select = first.describe(QStringLiteral("DataWindow.Table.Select"));
+    const QString color = first.describe(QStringLiteral("xm_id.Color"));
+    EXPECT_EQ(first.modify(QStringLiteral("xm_id.Color='255'")), QString());
+    EXPECT_EQ(first.modify(QStringLiteral("DataWindow.Table.Select='SELECT XM_ID FROM T_XM_BASEINFO2005'")), QString());
+    EXPECT_EQ(first.describe(QStringLiteral("xm_id.Color")), QStringLiteral("255"));
+
+    dw::DataStore second;
+    ASSERT_EQ(second.setDataObject(object), 1);
+    EXPECT_EQ(second.describe(QStringLiteral("xm_id.Color")), color);
+    EXPECT_EQ(second.describe(QStringLiteral("DataWindow.Table.Select")), select);
+    EXPECT_EQ(second.columnIndex(QStringLiteral("XM_ID")), 1);
+    // Set again, the first store is the object as loaded too.
+    ASSERT_EQ(first.setDataObject(object), 1);
+    EXPECT_EQ(first.describe(QStringLiteral("xm_id.Color")), color);
+    EXPECT_EQ(first.describe(QStringLiteral("DataWindow.Table.Select")), select);
+}
+
 TEST_F(DefinitionTest, DataStoreDescribeEvaluatesAndReportsModify)
 {
     dw::DataStore ds;
