@@ -300,15 +300,18 @@ void ExchangeWindow::showProgress(const QString &caption)
     hpb_zipprocess->setValue(0);
     hpb_zipprocess->setVisible(true);
     st_process->setVisible(true);
-    paintProgressNow();
+    paintProgressNow(true);
     m_lastPaint.start();
 }
 
-void ExchangeWindow::paintProgressNow()
+void ExchangeWindow::paintProgressNow(bool caption)
 {
-    // The caption, the bar and the counter in one pass: each repaint of its
-    // own drew and flushed the window's backing store again.
-    repaint(QRegion(st_tip->geometry()).united(hpb_zipprocess->geometry()).united(st_process->geometry()));
+    // The bar and the counter (and the caption) in one pass: each repaint of
+    // its own drew and flushed the window's backing store again.
+    QRegion region = QRegion(hpb_zipprocess->geometry()).united(st_process->geometry());
+    if (caption)
+        region = region.united(st_tip->geometry());
+    repaint(region);
 }
 
 void ExchangeWindow::hideProgress()
@@ -338,7 +341,7 @@ void ExchangeWindow::setProgress(int position, const QString &counter)
     }
     hpb_zipprocess->setValue(position);
     st_process->setText(counter);
-    paintProgressNow();
+    paintProgressNow(false);
     m_lastPaint.start();
 }
 

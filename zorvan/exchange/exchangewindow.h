@@ -86,8 +86,9 @@ protected:
     void showProgress(const QString &caption);
     void hideProgress();
     void setProgress(int position, const QString &counter);
-    // Paints the progress row at once (the work holds the event loop).
-    void paintProgressNow();
+    // Paints the bar and the counter, and the caption when asked, at once
+    // (the work holds the event loop).
+    void paintProgressNow(bool caption);
     // Fills the prompt strip's one row.
     void setHelpText(const QString &text);
     // Points the list's bm_deptcode drop-down at the year's unit table.

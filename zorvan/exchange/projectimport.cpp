@@ -22,6 +22,23 @@
 
 namespace exchange {
 
+bool connectTransferDatabase()
+{
+    // The unpacking and the export release gtr_mov before they put another
+    // file in the transfer database's place.
+    if (gtr_mov && gtr_mov->isConnected()
+        && gtr_mov->databaseFile() == installPath(QStringLiteral("\\DAT\\") + gs_movdb))
+        return true;
+    if (gtr_mov)
+        uf_releasetrans(gtr_mov);
+    gtr_mov = new Transaction;
+    if (uf_connecttrans(gtr_mov, QStringLiteral("ODBC"), uf_dbparm(QStringLiteral("QXMOV"))) != 0) {
+        uf_releasetrans(gtr_mov);
+        return false;
+    }
+    return true;
+}
+
 bool importProject(const QString &sourceId, const QString &targetId, const QString &name, ZipControl *nr,
                    ZipControl *bj)
 {
@@ -30,13 +47,8 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
         uf_messagebox(failText);
         return false;
     }
-    if (gtr_mov)
-        uf_releasetrans(gtr_mov);
-    gtr_mov = new Transaction;
-    if (uf_connecttrans(gtr_mov, QStringLiteral("ODBC"), uf_dbparm(QStringLiteral("QXMOV"))) != 0) {
-        uf_releasetrans(gtr_mov);
+    if (!connectTransferDatabase())
         return false;
-    }
 
     // Why the import failed, when the user can be told more than that it did.
     QString why;
@@ -107,7 +119,6 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
         if (!restored.isEmpty())
             dropStagedDocument(prefix, targetId);
     }
-    uf_releasetrans(gtr_mov);
     if (noRoom)
         why = kDiskFullText;
     if (!ok)

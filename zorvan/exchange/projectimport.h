@@ -14,6 +14,12 @@ class ZipControl;
 
 namespace exchange {
 
+// Connects gtr_mov to the transfer database, or keeps it when it is
+// connected to it already: the listing's connection serves the import run
+// that follows it (each connection reads the file's schema again). False
+// after the connection error.
+bool connectTransferDatabase();
+
 // True when the project is stored under targetId; false after the failure
 // message "项目:<name>\n 数据导入错误！" (or the connection error).
 bool importProject(const QString &sourceId, const QString &targetId, const QString &name, ZipControl *nr,

@@ -138,12 +138,9 @@ void w_import::wf_unpackfile()
 
 void w_import::wf_listmovprojects()
 {
-    if (gtr_mov)
-        uf_releasetrans(gtr_mov);
-    gtr_mov = new Transaction;
     int count = 0;
     bool damaged = false;
-    if (uf_connecttrans(gtr_mov, QStringLiteral("ODBC"), uf_dbparm(QStringLiteral("QXMOV"))) == 0) {
+    if (exchange::connectTransferDatabase()) {
         exchange::initResources();
         dw::DataStore ds;
         ds.setDataObject(QStringLiteral("ds_import"));
@@ -168,7 +165,9 @@ void w_import::wf_listmovprojects()
             dw_work->setItem(row, QStringLiteral("xm_grprcvip"), rcvip);
         }
     }
-    uf_releasetrans(gtr_mov);
+    // Kept for the import of what was listed.
+    if (count <= 0 && gtr_mov)
+        uf_releasetrans(gtr_mov);
     if (count > 0)
         ui::messageBox(exchange::kTitleDataImport,
                        QStringLiteral("成功提取") + QString::number(count)
@@ -255,6 +254,8 @@ void w_import::wf_importchecked(bool)
         if (answer == 3)
             break;
     }
+    if (gtr_mov)
+        uf_releasetrans(gtr_mov);
     ui::messageBox(uf_getdwmessagetitle(),
                    QStringLiteral("数据导入情况:") + QString::number(imported) + QStringLiteral("个项目成功导入，")
                        + QString::number(failed) + QStringLiteral("个项目导入失败"),
