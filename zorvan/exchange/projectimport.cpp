@@ -119,6 +119,10 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
         if (!restored.isEmpty())
             dropStagedDocument(prefix, targetId);
     }
+    // After a failure the next project reads through a connection of its
+    // own, as every project did before the connection was kept for the run.
+    if (!ok && gtr_mov)
+        uf_releasetrans(gtr_mov);
     if (noRoom)
         why = kDiskFullText;
     if (!ok)
