@@ -133,7 +133,6 @@ public:
         return ok;
     }
 
-private:
     // Steps through the rows of sql while row (given the statement) answers true.
     template <class Row>
     bool each(const QString &sql, const QStringList &values, Row row)
@@ -149,6 +148,7 @@ private:
         return rc == SQLITE_DONE || rc == SQLITE_ROW;
     }
 
+private:
     sqlite3_stmt *prepare(const QString &sql, const QStringList &values)
     {
         sqlite3_stmt *st = nullptr;

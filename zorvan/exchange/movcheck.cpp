@@ -26,37 +26,58 @@ std::optional<QString> strictUtf8(const QByteArray &bytes)
     return bytes.isNull() ? QString() : text;
 }
 
-// The SQL condition a value of this column must meet.
-QString valueRule(const schema::Column &c)
+// The characters of a text as SQLite's length() counts them: up to the first
+// NUL, a lead byte with the bytes that continue it, any other byte alone.
+qsizetype sqliteLength(const unsigned char *z)
 {
-    const QString n = c.name;
+    qsizetype n = 0;
+    while (*z) {
+        const unsigned char c = *z++;
+        if (c >= 0xc0)
+            while ((*z & 0xc0) == 0x80)
+                ++z;
+        ++n;
+    }
+    return n;
+}
+
+// Whether a text starts with a date of the form YYYY-MM-DD.
+bool startsWithDate(const unsigned char *z)
+{
+    static const char shape[] = "9999-99-99";
+    for (int i = 0; shape[i]; ++i)
+        if (shape[i] == '9' ? z[i] < '0' || z[i] > '9' : z[i] != shape[i])
+            return false;
+    return true;
+}
+
+// Whether the value in column i of the statement's row may stand in column c:
+// of the column's type, a text within its width, a date as the program
+// writes it; a null only outside the key.
+bool valueFits(const schema::Column &c, sqlite3_stmt *st, int i)
+{
+    const int stored = sqlite3_column_type(st, i);
+    if (stored == SQLITE_NULL)
+        return !c.isKey();
+    const auto text = [&] { return sqlite3_column_text(st, i); };
     using T = schema::Type;
-    QString rule;
     switch (c.type) {
     case T::Varchar:
     case T::Char:
-        rule = QStringLiteral("typeof(%1) = 'text' AND length(%1) <= %2").arg(n).arg(std::max(1, c.textWidth()));
-        break;
+        return stored == SQLITE_TEXT && sqliteLength(text()) <= std::max(1, c.textWidth());
     case T::Float:
     case T::Numeric:
-        rule = QStringLiteral("typeof(%1) IN ('real', 'integer')").arg(n);
-        break;
+        return stored == SQLITE_FLOAT || stored == SQLITE_INTEGER;
     case T::Integer:
-        rule = QStringLiteral("typeof(%1) = 'integer'").arg(n);
-        break;
+        return stored == SQLITE_INTEGER;
     case T::Date:
-        rule = QStringLiteral("typeof(%1) = 'text' AND %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'").arg(n);
-        break;
+        return stored == SQLITE_TEXT && startsWithDate(text()) && text()[10] == 0;
     case T::DateTime:
-        rule = QStringLiteral(
-                   "typeof(%1) = 'text' AND %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND length(%1) <= 26")
-                   .arg(n);
-        break;
+        return stored == SQLITE_TEXT && startsWithDate(text()) && sqliteLength(text()) <= 26;
     case T::Blob:
-        rule = QStringLiteral("typeof(%1) = 'blob'").arg(n);
-        break;
+        return stored == SQLITE_BLOB;
     }
-    return c.isKey() ? rule : QStringLiteral("(%1 IS NULL OR (%2))").arg(n, rule);
+    return false;
 }
 
 } // namespace
@@ -66,6 +87,10 @@ QString checkTransferDatabase(const QString &file)
     db::ReadOnlyFile db(file);
     if (!db.ok())
         return QStringLiteral("cannot open the database");
+    // One read transaction for the whole check: each statement took and let
+    // go the file's lock and looked at its header anew. The connection's
+    // close ends it.
+    db.run("BEGIN");
     QList<QStringList> rows;
     if (!db.query(QStringLiteral("PRAGMA quick_check"), rows) || rows.size() != 1
         || rows[0].value(0) != QLatin1String("ok"))
@@ -121,22 +146,42 @@ QString checkTransferDatabase(const QString &file)
             if (r.value(6) != QLatin1String("0"))
                 return QStringLiteral("column %1.%2 is generated (hidden %3)").arg(t.name, r.value(1), r.value(6));
         }
-        QStringList rules;
-        for (const schema::Column &c : t.columns)
-            rules << valueRule(c);
-        if (!db.query(QStringLiteral("SELECT count(*) FROM %1 WHERE NOT ((%2))")
-                          .arg(t.name, rules.join(QStringLiteral(") AND ("))),
-                      rows)
-            || rows.value(0).value(0) != QLatin1String("0"))
-            return QStringLiteral("values of %1 of the wrong type or width").arg(t.name);
-        QList<QByteArrayList> ids;
-        if (!db.queryBytes(QStringLiteral("SELECT DISTINCT XM_ID FROM %1").arg(t.name), ids))
-            return QStringLiteral("cannot read the ids of %1").arg(t.name);
-        for (const QByteArrayList &r : ids) {
-            const std::optional<QString> id = strictUtf8(r.value(0));
-            if (!id || !isPackageProjectId(*id))
-                return QStringLiteral("project id not allowed in %1").arg(t.name);
+        // Every row's values, and its project id as one that may arrive.
+        QStringList names;
+        int idColumn = -1;
+        for (const schema::Column &c : t.columns) {
+            if (c.name.compare(QLatin1String("XM_ID"), Qt::CaseInsensitive) == 0)
+                idColumn = int(names.size());
+            names << c.name;
         }
+        QString fault;
+        QSet<QByteArray> ids;
+        const bool read =
+            db.each(QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), t.name), {}, [&](sqlite3_stmt *st) {
+                for (int i = 0; i < names.size(); ++i) {
+                    if (!valueFits(t.columns[i], st, i)) {
+                        fault = QStringLiteral("values of %1 of the wrong type or width").arg(t.name);
+                        return false;
+                    }
+                }
+                if (idColumn < 0)
+                    return true;
+                const auto *idText = reinterpret_cast<const char *>(sqlite3_column_text(st, idColumn));
+                const QByteArray id(idText, sqlite3_column_bytes(st, idColumn));
+                if (!ids.contains(id)) {
+                    const std::optional<QString> text = strictUtf8(id);
+                    if (!text || !isPackageProjectId(*text)) {
+                        fault = QStringLiteral("project id not allowed in %1").arg(t.name);
+                        return false;
+                    }
+                    ids.insert(id);
+                }
+                return true;
+            });
+        if (!read)
+            return QStringLiteral("cannot read %1").arg(t.name);
+        if (!fault.isEmpty())
+            return fault;
     }
     // The documents are read as blobs by rowid; the rows of every other
     // table are read by SELECT, which needs none.

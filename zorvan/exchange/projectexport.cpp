@@ -116,7 +116,7 @@ bool extractProject(const QString &id, const QString &name, ZipControl *nr, ZipC
 bool freshTransferDatabase()
 {
     const QString templ = installPath(QStringLiteral("\\FRM\\DB.ORG"));
-    const QString mov = installPath(QStringLiteral("\\DAT\\VNMOV.DB"));
+    const QString mov = transferDatabasePath();
     // Nothing may hold the file open while it is replaced: a closed
     // descriptor of an open SQLite file would drop that connection's locks.
     if (gtr_mov)

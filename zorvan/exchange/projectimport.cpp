@@ -26,8 +26,7 @@ bool connectTransferDatabase()
 {
     // The unpacking and the export release gtr_mov before they put another
     // file in the transfer database's place.
-    if (gtr_mov && gtr_mov->isConnected()
-        && gtr_mov->databaseFile() == installPath(QStringLiteral("\\DAT\\") + gs_movdb))
+    if (gtr_mov && gtr_mov->isConnected() && gtr_mov->databaseFile() == transferDatabasePath())
         return true;
     if (gtr_mov)
         uf_releasetrans(gtr_mov);

@@ -104,4 +104,9 @@ QString installPath(const QString &tail)
     return paths::join(uf_getsubpath(QStringLiteral("QELD")), tail);
 }
 
+QString transferDatabasePath()
+{
+    return installPath(QStringLiteral("\\DAT\\VNMOV.DB"));
+}
+
 } // namespace exchange

@@ -41,6 +41,10 @@ bool isPackageProjectId(const QString &id);
 // The installation folder joined with a tail such as "\DAT\VNMOV.DB".
 QString installPath(const QString &tail);
 
+// The transfer database: DAT\VNMOV.DB of the installation, the file behind
+// QXMOV that a package brings and an export writes.
+QString transferDatabasePath();
+
 // Removes private working folders (".export-*" in DAT, ".package-*" and
 // ".project-*" in IMP) that an interrupted run left behind.
 void removeStaleWorkFolders();

@@ -141,7 +141,7 @@ void w_export::wf_exportfile()
         }
         ole_zip->zipfilename = target;
     }
-    ole_zip->filestoprocess = exchange::installPath(QStringLiteral("\\DAT\\VNMOV.DB"));
+    ole_zip->filestoprocess = exchange::transferDatabasePath();
     if (!wf_preparemov())
         return;
 

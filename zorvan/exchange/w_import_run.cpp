@@ -125,7 +125,7 @@ void w_import::wf_unpackfile()
     }
     if (gtr_mov)
         uf_releasetrans(gtr_mov);
-    if (!placeTransferDatabase(unpacked, exchange::installPath(QStringLiteral("\\DAT\\VNMOV.DB")))) {
+    if (!placeTransferDatabase(unpacked, exchange::transferDatabasePath())) {
         ui::messageBox(exchange::kTitleDataImport,
                        osfiles::isNoRoom(errno) ? kDiskFullText
                                                 : QStringLiteral("数据导入错误,请重新启动计算机后再导入数据！"),

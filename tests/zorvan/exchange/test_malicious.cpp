@@ -386,6 +386,45 @@ TEST_F(MaliciousTest, ASoundTransferDatabasePassesTheChecks)
     EXPECT_FALSE(exchange::checkTransferDatabase(work + QStringLiteral("/none.db")).isEmpty());
 }
 
+// Every value is of its column's type and within its width; a length counts
+// characters as SQLite does (a byte that continues no character counts as one).
+TEST_F(MaliciousTest, TheValuesOfEveryColumnType)
+{
+    const QString work = env->root() + QStringLiteral("/make");
+    QDir().mkpath(work);
+    const struct
+    {
+        const char *script;
+        bool passes;
+    } cases[] = {
+        {"UPDATE T_XM_BASEINFO SET XM_NAME = replace(hex(zeroblob(100)), '00', '项');", true},
+        {"UPDATE T_XM_BASEINFO SET XM_NAME = replace(hex(zeroblob(101)), '00', '项');", false},
+        {"UPDATE T_XM_BASEINFO SET XM_PNO = CAST(x'808080808080808080808080' AS TEXT);", true},
+        {"UPDATE T_XM_BASEINFO SET XM_PNO = CAST(x'80808080808080808080808080' AS TEXT);", false},
+        {"UPDATE T_XM_BASEINFO SET XM_NAME = x'41';", false},
+        {"UPDATE T_RY_FINISHMAN SET RY_PRNFLAG = 'a';", true},
+        {"UPDATE T_RY_FINISHMAN SET RY_PRNFLAG = 'ab';", false},
+        {"UPDATE T_XM_BASEINFO SET XM_STARTDATE = '2004-01-31';", true},
+        {"UPDATE T_XM_BASEINFO SET XM_STARTDATE = '2004-1-31';", false},
+        {"UPDATE T_XM_BASEINFO SET XM_STARTDATE = '2004-01-31 ';", false},
+        {"UPDATE T_XM_BASEINFO SET XM_STARTDATE = 20040131;", false},
+        {"UPDATE T_XM_BASEINFO SET XM_GRPSNDTM = '2004-01-31';", true},
+        {"UPDATE T_XM_BASEINFO SET XM_GRPSNDTM = '2004-01-31 12:00:00.123456';", true},
+        {"UPDATE T_XM_BASEINFO SET XM_GRPSNDTM = '2004-01-31 12:00:00.1234567';", false},
+        {"UPDATE T_XM_BASEINFO SET XM_GRPSNDTM = 'x2004-01-31';", false},
+        {"UPDATE T_RY_FINISHMAN SET RY_ARDBKPRNNUM = 2.5;", true},
+        {"UPDATE T_RY_FINISHMAN SET RY_ARDBKPRNNUM = 'two';", false},
+        {"UPDATE T_RY_FINISHMAN SET RY_NO = 'one';", false},
+        {"INSERT INTO T_NR_STUDYCONT (XM_ID, NR_CONT) VALUES ('2004009', x'504b');", true},
+        {"INSERT INTO T_NR_STUDYCONT (XM_ID, NR_CONT) VALUES ('2004009', 'PK');", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_FALSE(transferDatabase(work, c.script).isEmpty());
+        EXPECT_EQ(exchange::checkTransferDatabase(work + QStringLiteral("/mov.db")).isEmpty(), c.passes);
+    }
+}
+
 TEST_F(MaliciousTest, ProjectIdsThatMayArrive)
 {
     for (const char *ok : {"2004001", "{9A1C2F00-77B3}", "项目001", "a b"})

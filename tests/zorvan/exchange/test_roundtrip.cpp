@@ -11,6 +11,7 @@
 #include "platform/registry/settings.h"
 #include "platform/zip/zipcontrol.h"
 #include "pubqeld/services/projectdoc.h"
+#include "zorvan/exchange/projectimport.h"
 #include "zorvan/exchange/projectstage.h"
 #include "zorvan/exchange/w_export.h"
 #include "zorvan/exchange/w_import.h"
@@ -171,6 +172,27 @@ TEST_F(RoundTripTest, TwoProjectsArriveUnchangedAndReimportAnswersTheQuestion)
     EXPECT_TRUE(QDir(b.path(QStringLiteral("/IMP")))
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                     .isEmpty());
+}
+
+// The import reads through the connection the listing made (connecting
+// again read the file's schema and prepared every SELECT anew).
+TEST_F(RoundTripTest, TheImportReadsThroughTheListingsConnection)
+{
+    const QString id = QStringLiteral("2004001");
+    seedProject(a, id, QStringLiteral("项目甲"));
+    const QString pkg = a.path(QStringLiteral("/EXP/JB.DAT"));
+    exportFrom(a, id, pkg);
+    Transaction *listedBy = nullptr;
+    const QList<ui::ShownBox> boxes = importInto(b, pkg, {}, [&] {
+        listedBy = gtr_mov;
+        EXPECT_TRUE(exchange::connectTransferDatabase());
+        EXPECT_EQ(gtr_mov, listedBy);
+    });
+    ASSERT_NE(listedBy, nullptr);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1].text, QStringLiteral("数据导入情况:1个项目成功导入，0个项目导入失败"));
+    // Released when the run ends.
+    EXPECT_EQ(gtr_mov, nullptr);
 }
 
 TEST_F(RoundTripTest, AFailedImportLeavesThePresentProjectWhole)
