@@ -56,11 +56,16 @@ bool startsWithDate(const unsigned char *z)
 // writes it; a null only outside the key.
 bool valueFits(const schema::Column &c, sqlite3_stmt *st, int i)
 {
+    using T = schema::Type;
+    // A blob column is read as its type alone (see checkTransferDatabase).
+    if (c.type == T::Blob) {
+        const QByteArrayView type(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+        return type == "blob" || (type == "null" && !c.isKey());
+    }
     const int stored = sqlite3_column_type(st, i);
     if (stored == SQLITE_NULL)
         return !c.isKey();
     const auto text = [&] { return sqlite3_column_text(st, i); };
-    using T = schema::Type;
     switch (c.type) {
     case T::Varchar:
     case T::Char:
@@ -75,7 +80,7 @@ bool valueFits(const schema::Column &c, sqlite3_stmt *st, int i)
     case T::DateTime:
         return stored == SQLITE_TEXT && startsWithDate(text()) && sqliteLength(text()) <= 26;
     case T::Blob:
-        return stored == SQLITE_BLOB;
+        break;
     }
     return false;
 }
@@ -152,7 +157,9 @@ QString checkTransferDatabase(const QString &file)
         for (const schema::Column &c : t.columns) {
             if (c.name.compare(QLatin1String("XM_ID"), Qt::CaseInsensitive) == 0)
                 idColumn = int(names.size());
-            names << c.name;
+            // typeof() reads no more of a blob than its header: the value,
+            // a whole document, would be read for nothing.
+            names << (c.type == schema::Type::Blob ? QStringLiteral("typeof(%1)").arg(c.name) : c.name);
         }
         QString fault;
         QSet<QByteArray> ids;
@@ -193,9 +200,8 @@ QString checkTransferDatabase(const QString &file)
     return {};
 }
 
-std::optional<PackageColumn> unsavableTextColumn(const QString &file, const QString &id)
+std::optional<PackageColumn> unsavableTextColumn(db::ReadOnlyFile &db, const QString &id)
 {
-    db::ReadOnlyFile db(file);
     if (!db.ok())
         return std::nullopt;
     using T = schema::Type;
@@ -238,10 +244,9 @@ QString unsavableTextReason(const PackageColumn &where)
     return text.arg(where.table->chineseName, where.column->chineseName);
 }
 
-QByteArray packedDocument(const QString &file, const QString &table, const QString &id)
+QByteArray packedDocument(db::ReadOnlyFile &db, const QString &table, const QString &id)
 {
     QByteArray out;
-    db::ReadOnlyFile db(file);
     if (db.ok() && schema::isPlainName(table))
         db.bytes(table, kDocumentColumn, id, out);
     return out;

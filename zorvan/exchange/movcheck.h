@@ -11,6 +11,10 @@
 
 #include <optional>
 
+namespace db {
+class ReadOnlyFile;
+} // namespace db
+
 namespace schema {
 struct Column;
 struct Table;
@@ -23,10 +27,11 @@ namespace exchange {
 QString checkTransferDatabase(const QString &file);
 
 // The packed project document of project id in a checked transfer database
-// (table is one of the document tables), read from the file itself: through
+// (table is one of the document tables), read from the file itself (opened
+// read-only, as the next routine reads it too): through
 // the ODBC driver a blob travels as hex text, which costs many times the
 // unpacking. Empty when there is none or it cannot be read.
-QByteArray packedDocument(const QString &file, const QString &table, const QString &id);
+QByteArray packedDocument(db::ReadOnlyFile &file, const QString &table, const QString &id);
 
 // Why a text of a package cannot be kept.
 enum class TextFault {
@@ -49,7 +54,7 @@ struct PackageColumn
 // are no UTF-8 (the driver would drop them), and nothing would tell. Read
 // from the checked file itself, since the driver shows only what it made of
 // the text.
-std::optional<PackageColumn> unsavableTextColumn(const QString &file, const QString &id);
+std::optional<PackageColumn> unsavableTextColumn(db::ReadOnlyFile &file, const QString &id);
 
 // The line of the import's failure message that names the table and the
 // column by their Chinese names and says what is wrong.

@@ -2,6 +2,7 @@
 
 #include "platform/core/globals.h"
 #include "platform/db/dialect.h"
+#include "platform/db/readonlyfile.h"
 #include "platform/db/transaction.h"
 #include "platform/os/files.h"
 #include "platform/zip/zipcontrol.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <optional>
 
 namespace exchange {
 
@@ -52,9 +54,11 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     // Why the import failed, when the user can be told more than that it did.
     QString why;
     bool noRoom = false;
+    // The package's own file, read straight for the texts and the document.
+    std::optional<db::ReadOnlyFile> package(std::in_place, gtr_mov->databaseFile());
     // 0. A text the driver would cut (at a NUL) or change (bytes that are no
     // UTF-8), or that no typed text may hold: the project is not imported.
-    if (const auto bad = unsavableTextColumn(gtr_mov->databaseFile(), sourceId))
+    if (const auto bad = unsavableTextColumn(*package, sourceId))
         why = unsavableTextReason(*bad);
     bool ok = why.isEmpty();
 
@@ -64,7 +68,7 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     const int workError = work.isValid() ? 0 : errno;
     QString restored;
     if (ok && !prefix.isNull()) {
-        const QByteArray blob = packedDocument(gtr_mov->databaseFile(), documentTable(prefix), sourceId);
+        const QByteArray blob = packedDocument(*package, documentTable(prefix), sourceId);
         ZipControl *zip = prefix == QLatin1String("NR") ? nr : bj;
         // Unpacked from memory into a private folder: the packed bytes need
         // no file of their own.
@@ -82,6 +86,8 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
             noRoom = unpacked == zipctl::DiskFull;
         }
     }
+
+    package.reset();
 
     // 2. The rows: the present project out and the package's in, one transaction.
     if (ok) {

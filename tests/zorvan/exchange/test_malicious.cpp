@@ -417,6 +417,7 @@ TEST_F(MaliciousTest, TheValuesOfEveryColumnType)
         {"UPDATE T_RY_FINISHMAN SET RY_NO = 'one';", false},
         {"INSERT INTO T_NR_STUDYCONT (XM_ID, NR_CONT) VALUES ('2004009', x'504b');", true},
         {"INSERT INTO T_NR_STUDYCONT (XM_ID, NR_CONT) VALUES ('2004009', 'PK');", false},
+        {"INSERT INTO T_NR_STUDYCONT (XM_ID) VALUES ('2004009');", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.script);
