@@ -514,6 +514,32 @@ qint64 Transaction::execute(const QString &sql, const QVariantList &params)
     return SQLCode;
 }
 
+qint64 Transaction::executeKept(const QString &sql, const QVariantList &params)
+{
+    if (d->handle <= 0)
+        return notConnected();
+    if (changesSchema(sql))
+        return execute(sql, params);
+    if (!syncAutoCommit())
+        return setFailure(database().lastError());
+    QSqlError error;
+    const std::shared_ptr<QSqlQuery> q = preparedStatement(sql, &error);
+    if (!q)
+        return failStatement(error);
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, db::bindable(params.at(i)));
+    if (!q->exec()) {
+        error = q->lastError();
+        q->finish();
+        forgetStatement(sql);
+        return failStatement(error);
+    }
+    const int n = q->numRowsAffected();
+    q->finish();
+    setSuccess(n > 0 ? n : 0);
+    return SQLCode;
+}
+
 qint64 Transaction::selectInto(const QString &sql, const QVariantList &params, QVariantList &into)
 {
     tellRead(sql, params);

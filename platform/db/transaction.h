@@ -72,6 +72,11 @@ public:
     qint64 executeImmediate(const QString &sql);
     // A static statement (INSERT, UPDATE, DELETE, DDL) with bound values ('?').
     qint64 execute(const QString &sql, const QVariantList &params = {});
+    // The same for a statement the program runs again and again with other
+    // values (an import's DELETEs): prepared once per connection and kept, as
+    // the engine's reads are. A statement that may change the schema runs as
+    // execute() does.
+    qint64 executeKept(const QString &sql, const QVariantList &params);
     // A static singleton SELECT with bound values into host variables: the
     // first row's columns in `into`; SQLCode 100 when no row.
     qint64 selectInto(const QString &sql, const QVariantList &params, QVariantList &into);

@@ -92,7 +92,7 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     // 2. The rows: the present project out and the package's in, one transaction.
     if (ok) {
         for (const QString &sql : deleteStatements(gs_year)) {
-            if (gtr_work->execute(sql, {targetId}) != 0) {
+            if (gtr_work->executeKept(sql, {targetId}) != 0) {
                 ok = false;
                 noRoom = db::dialect::isNoRoom(gtr_work->SQLDBCode);
                 break;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -45,6 +46,53 @@ QString notePath(const QString &prefix, const QString &id)
 {
     const QString doc = uf_projectdocpath(prefix, id);
     return doc.isNull() ? QString() : doc + QStringLiteral(".pending");
+}
+
+// The notes this process wrote and has not removed: a project whose document
+// could not be put in place after its commit leaves one for the next run.
+QSet<QString> &notesLeft()
+{
+    static QSet<QString> notes;
+    return notes;
+}
+
+void removeNote(const QString &note)
+{
+    if (QFile::remove(note) || !QFileInfo::exists(note))
+        notesLeft().remove(note);
+}
+
+// Settles the note called name in the DAT folder: the move is finished when
+// the work database holds the rows it was written for, dropped when not; a
+// note of another work database, or whose rows cannot be read now, stays.
+void settleNote(const QDir &dat, const QString &name, Transaction *work)
+{
+    QFile f(dat.filePath(name));
+    QList<QByteArray> lines;
+    if (f.size() < 4096 && f.open(QIODevice::ReadOnly))
+        lines = f.readAll().split('\n');
+    f.close();
+    const QString prefix = QString::fromUtf8(lines.value(0));
+    const QString id = QString::fromUtf8(lines.value(1));
+    const QString year = QString::fromUtf8(lines.value(2));
+    const QByteArray print = lines.value(3);
+    const QString database = QString::fromUtf8(lines.value(4));
+    if (!documentPrefixes().contains(prefix) || !isPackageProjectId(id) || dat.filePath(name) != notePath(prefix, id)) {
+        removeNote(dat.filePath(name));
+        return;
+    }
+    // The DAT folder is shared by the award kinds: a note is settled only
+    // against the work database it was written for, and only when its
+    // rows can be read.
+    if (!work || !work->isConnected() || work->databaseFile() != database)
+        return;
+    const QByteArray now = projectFingerprint(work, year, id);
+    if (now.isEmpty())
+        return;
+    if (now == print)
+        finishDocument(prefix, id);
+    else
+        dropStagedDocument(prefix, id);
 }
 
 // The files of a folder, hidden ones left out, whose names end with one of
@@ -180,6 +228,7 @@ bool stageDocument(const QString &document, const QString &prefix, const QString
                             + database.toUtf8() + '\n';
     if (!osfiles::writeWholeFile(note, text))
         return dropStaged();
+    notesLeft().insert(note);
     return true;
 }
 
@@ -195,7 +244,7 @@ bool finishDocument(const QString &prefix, const QString &id)
         && ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(doc).constData()) != 0)
         return false;
     syncFolderOf(doc);
-    QFile::remove(notePath(prefix, id));
+    removeNote(notePath(prefix, id));
     return true;
 }
 
@@ -204,7 +253,7 @@ void dropStagedDocument(const QString &prefix, const QString &id)
     const QString staged = stagedPath(prefix, id);
     if (staged.isNull())
         return;
-    QFile::remove(notePath(prefix, id));
+    removeNote(notePath(prefix, id));
     QFile::remove(staged);
 }
 
@@ -213,42 +262,27 @@ void recoverPendingImports(Transaction *work)
     const QDir dat(installPath(QStringLiteral("\\DAT\\")));
     // One listing of the folder, which holds every project's document.
     const QStringList names = filesEndingWith(dat.path(), {".WRD.pending", ".WRD.staged"});
-    for (const QString &name : names) {
-        if (!name.endsWith(QLatin1String(".pending"), Qt::CaseInsensitive))
-            continue;
-        QFile f(dat.filePath(name));
-        QList<QByteArray> lines;
-        if (f.size() < 4096 && f.open(QIODevice::ReadOnly))
-            lines = f.readAll().split('\n');
-        f.close();
-        const QString prefix = QString::fromUtf8(lines.value(0));
-        const QString id = QString::fromUtf8(lines.value(1));
-        const QString year = QString::fromUtf8(lines.value(2));
-        const QByteArray print = lines.value(3);
-        const QString database = QString::fromUtf8(lines.value(4));
-        if (!documentPrefixes().contains(prefix) || !isPackageProjectId(id)
-            || dat.filePath(name) != notePath(prefix, id)) {
-            QFile::remove(dat.filePath(name));
-            continue;
-        }
-        // The DAT folder is shared by the award kinds: a note is settled only
-        // against the work database it was written for, and only when its
-        // rows can be read.
-        if (!work || !work->isConnected() || work->databaseFile() != database)
-            continue;
-        const QByteArray now = projectFingerprint(work, year, id);
-        if (now.isEmpty())
-            continue;
-        if (now == print)
-            finishDocument(prefix, id);
-        else
-            dropStagedDocument(prefix, id);
-    }
+    for (const QString &name : names)
+        if (name.endsWith(QLatin1String(".pending"), Qt::CaseInsensitive))
+            settleNote(dat, name, work);
     // A staged copy without its note was never promised to any rows.
     for (const QString &name : names) {
         if (name.endsWith(QLatin1String(".staged"), Qt::CaseInsensitive)
             && !QFileInfo::exists(dat.filePath(name.left(name.size() - 6) + QStringLiteral("pending"))))
             QFile::remove(dat.filePath(name));
+    }
+}
+
+void settleOwnPendingImports(Transaction *work)
+{
+    const QDir dat(installPath(QStringLiteral("\\DAT\\")));
+    const QList<QString> notes = notesLeft().values();
+    for (const QString &note : notes) {
+        const QFileInfo file(note);
+        if (!file.exists())
+            notesLeft().remove(note);
+        else if (file.dir() == dat)
+            settleNote(dat, file.fileName(), work);
     }
 }
 

@@ -37,5 +37,10 @@ void dropStagedDocument(const QString &prefix, const QString &id);
 // Settles the notes left in the DAT folder for this work database (the
 // award kinds share the folder); a note whose rows cannot be read now stays.
 void recoverPendingImports(Transaction *work);
+// The same for the notes this process wrote and could not remove, without
+// reading the folder (it holds every project's document): an import run
+// settles them before it starts; the notes of an earlier run of the program
+// are settled when the main window and the import window open.
+void settleOwnPendingImports(Transaction *work);
 
 } // namespace exchange

@@ -194,7 +194,7 @@ void w_import::wf_importchecked(bool)
         ui::messageBox(exchange::kTitleImport, QStringLiteral("请选择要导入的项目!"), ui::Icon::StopSign);
         return;
     }
-    exchange::recoverPendingImports(gtr_work);
+    exchange::settleOwnPendingImports(gtr_work);
     showProgress(QStringLiteral("项目数据导入进度:"));
     wf_enablecheck(false);
     int handled = 0;
@@ -220,8 +220,9 @@ void w_import::wf_importchecked(bool)
         int answer = 0;
         int row = 0; // the project's row of the base page
         const int idColumn = base ? base->dataStore()->columnIndex(QStringLiteral("xm_id")) : 0;
+        const QString wanted = uf_nulltostr(id);
         for (int r = base ? base->rowCount() : 0; r >= 1; --r) {
-            if (uf_nulltostr(base->getItemString(r, idColumn)) != uf_nulltostr(id))
+            if (uf_nulltostr(base->getItemString(r, idColumn)) != wanted)
                 continue;
             row = r;
             answer = ui::messageBox(

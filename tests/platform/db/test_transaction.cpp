@@ -555,6 +555,34 @@ TEST_F(TransactionTest, TheStagingAreaReadsAgainThroughItsKeptStatement)
     EXPECT_EQ(read(sa, 1), (QStringList{QStringLiteral("5=0.5")}));
 }
 
+// A kept statement runs again with other values; one that failed is
+// prepared anew, and a rollback leaves nothing of it behind.
+TEST_F(TransactionTest, AKeptStatementRunsAgainWithOtherValues)
+{
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
+    const QString insert = QStringLiteral("INSERT INTO A (K, N) VALUES (?, ?)");
+    const QString remove = QStringLiteral("DELETE FROM A WHERE K = ?");
+    EXPECT_EQ(t.executeKept(insert, {QStringLiteral("c"), 3}), 0) << t.SQLErrText.toStdString();
+    EXPECT_EQ(t.executeKept(insert, {QStringLiteral("d"), QVariant()}), 0) << t.SQLErrText.toStdString();
+    // A key already there: the database's error, then the next value goes in.
+    EXPECT_EQ(t.executeKept(insert, {QStringLiteral("a"), 9}), -1);
+    EXPECT_FALSE(t.SQLErrText.isEmpty());
+    EXPECT_EQ(t.executeKept(insert, {QStringLiteral("e"), 5}), 0) << t.SQLErrText.toStdString();
+    EXPECT_EQ(t.executeKept(remove, {QStringLiteral("b")}), 0);
+    EXPECT_EQ(t.SQLNRows, 1);
+    EXPECT_EQ(t.executeKept(remove, {QStringLiteral("none")}), 0);
+    EXPECT_EQ(t.SQLNRows, 0);
+    EXPECT_EQ(one(t, QStringLiteral("SELECT group_concat(K || '=' || ifnull(N, '-'), ',') FROM A")).toString(),
+              QStringLiteral("a=1,c=3,d=-,e=5"));
+    EXPECT_EQ(t.rollback(), 0);
+    EXPECT_EQ(t.executeKept(remove, {QStringLiteral("a")}), 0);
+    EXPECT_EQ(t.SQLNRows, 1);
+    EXPECT_EQ(t.commit(), 0);
+    EXPECT_EQ(one(t, QStringLiteral("SELECT group_concat(K, ',') FROM A")).toString(), QStringLiteral("b"));
+    EXPECT_EQ(t.executeKept(QStringLiteral("DELETE FROM NOSUCH WHERE K = ?"), {1}), -1);
+}
+
 // A watcher hears every read with its values (the static SELECTs, the dynamic
 // cursor's), and nothing that writes; cleared, it hears nothing more.
 TEST_F(TransactionTest, AReadWatcherHearsEveryReadAndNoWrite)

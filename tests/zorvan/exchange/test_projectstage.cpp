@@ -69,6 +69,30 @@ TEST_F(StageTest, RecoveryFinishesOrDropsTheMove)
     EXPECT_EQ(readFile(doc()), QByteArray("for kind 4 only"));
 }
 
+// An import run settles the notes this process left without reading the
+// folder; what an earlier run of the program left waits for the recovery
+// that reads it (at the opening of the main and the import window).
+TEST_F(StageTest, ARunSettlesTheNotesThisProcessLeft)
+{
+    seedProject(a, QStringLiteral("2004001"), QStringLiteral("项目"));
+    stage("left by this run", true);
+    const QString note = doc() + QStringLiteral(".pending"), staged = doc() + QStringLiteral(".staged");
+    const QByteArray noteText = readFile(note);
+    exchange::settleOwnPendingImports(a.work.get());
+    EXPECT_EQ(readFile(doc()), QByteArray("left by this run"));
+    EXPECT_FALSE(QFile::exists(note));
+
+    // The same files, as an earlier run of the program left them.
+    ASSERT_TRUE(writeFile(staged, "left by an earlier run"));
+    ASSERT_TRUE(writeFile(note, noteText));
+    exchange::settleOwnPendingImports(a.work.get());
+    EXPECT_EQ(readFile(doc()), QByteArray("left by this run"));
+    EXPECT_TRUE(QFile::exists(note));
+    exchange::recoverPendingImports(a.work.get());
+    EXPECT_EQ(readFile(doc()), QByteArray("left by an earlier run"));
+    EXPECT_FALSE(QFile::exists(note));
+}
+
 TEST_F(StageTest, FingerprintFollowsTheRows)
 {
     seedProject(a, QStringLiteral("2004001"), QStringLiteral("项目"));
