@@ -33,6 +33,7 @@
 
 #include "platform/os/files.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,15 +43,26 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
-// A copy of a checked file replaces the transfer database in one rename. On
-// a failure errno tells why.
+// A checked file takes the transfer database's place. On a failure errno
+// tells why.
 bool placeTransferDatabase(const QString &source, const QString &target)
 {
     // A journal beside the old file would be rolled into the new one.
     QFile::remove(target + QStringLiteral("-journal"));
+    // On one file system the old file goes first: renamed over it, the new
+    // one would be written out at once (ext4 does so for a file that replaces
+    // another), and the document's sync that follows waited behind it. The
+    // transfer database is scratch that needs no sync: it is read only right
+    // after it is put here, and the export writes it anew. (Across file
+    // systems the copy below replaces it, the old one kept until it is done.)
+    struct stat from, into;
+    if (::stat(QFile::encodeName(source).constData(), &from) == 0
+        && ::stat(QFile::encodeName(QFileInfo(target).path()).constData(), &into) == 0 && from.st_dev == into.st_dev)
+        QFile::remove(target);
     if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0) {
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadUser);
         return true;
