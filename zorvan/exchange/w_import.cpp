@@ -7,6 +7,7 @@
 #include "platform/datawindow/datastore.h"
 #include "platform/db/transaction.h"
 #include "platform/zip/zipcontrol.h"
+#include "pubqeld/database/datasources.h"
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/services/sorting.h"
 #include "pubqeld/services/textfunctions.h"
@@ -99,6 +100,13 @@ void w_import::onOpen()
     // A document left waiting by an interrupted import is settled first.
     exchange::recoverPendingImports(gtr_work);
     exchange::removeStaleWorkFolders();
+}
+
+void w_import::onClose()
+{
+    // Listed and closed without an import: nothing else releases it.
+    if (gtr_mov)
+        uf_releasetrans(gtr_mov);
 }
 
 void w_import::deptTypeAhead()

@@ -42,4 +42,6 @@ public:
 
 protected:
     void onOpen() override;
+    // Lets go of the connection a listing kept for the import run.
+    void onClose() override;
 };

@@ -195,6 +195,25 @@ TEST_F(RoundTripTest, TheImportReadsThroughTheListingsConnection)
     EXPECT_EQ(gtr_mov, nullptr);
 }
 
+// Listed and closed without an import, the window lets go of the connection.
+TEST_F(RoundTripTest, TheListingsConnectionGoesWithTheWindow)
+{
+    const QString id = QStringLiteral("2004001");
+    seedProject(a, id, QStringLiteral("项目甲"));
+    const QString pkg = a.path(QStringLiteral("/EXP/JB.DAT"));
+    exportFrom(a, id, pkg);
+    activate(b);
+    ui::script::clear();
+    auto *w = windows::open<w_import>();
+    w->sle_expfile->setText(pkg);
+    w->wf_unpackfile();
+    ASSERT_EQ(w->dw_work->rowCount(), 1);
+    ASSERT_NE(gtr_mov, nullptr);
+    w->close();
+    EXPECT_EQ(gtr_mov, nullptr);
+    delete w;
+}
+
 TEST_F(RoundTripTest, AFailedImportLeavesThePresentProjectWhole)
 {
     const QString id = QStringLiteral("2004001");
