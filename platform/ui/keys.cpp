@@ -170,15 +170,17 @@ QWidget *fallback(const QWidget *leaving = nullptr)
 }
 
 // Moves the keys into w, its top-level window activated when it is not the
-// active one and no box is open. Keys already inside w stay where they are.
-void hand(QWidget *w, Qt::FocusReason reason)
+// active one, no box is open and `activate` holds (else w takes the keys
+// when its window is next activated). Keys already inside w stay where they
+// are.
+void hand(QWidget *w, Qt::FocusReason reason, bool activate = true)
 {
     if (!w)
         return;
     Owner &o = owner();
     const bool wasHanding = std::exchange(o.handing, true);
     QWidget *top = w->window();
-    if (top->isVisible() && !top->isActiveWindow() && !QApplication::activeModalWidget()) {
+    if (activate && top->isVisible() && !top->isActiveWindow() && !QApplication::activeModalWidget()) {
         top->raise();
         top->activateWindow();
     }
@@ -247,7 +249,9 @@ void offer(QWidget *w, Qt::FocusReason reason)
     const Owner &o = owner();
     if (inOwnedWindow(w) && o.named && o.namedAt == userInputs() && canTake(o.named))
         return;
-    hand(w, reason);
+    // The program's refresh takes no window from the user: the import window
+    // refreshes the main window's list and stays the one the user works in.
+    hand(w, reason, false);
 }
 
 void settle()

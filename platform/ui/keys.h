@@ -34,7 +34,9 @@ void own(QWidget *window, QWidget *lastResort);
 
 // A request of lower rank: w takes the keys unless the program named a field
 // since the user's last key or click (a refused check names its field, then
-// the navigation refresh offers the project list).
+// the navigation refresh offers the project list). It never activates w's
+// window: when another window is active, w takes the keys once its own
+// window is activated again.
 void offer(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason);
 
 // Whether the user sees w and it can hold the keys: shown, enabled, taking

@@ -237,6 +237,100 @@ TEST_F(DesktopWindows, ExchangeWindowsAboveThePageTurner)
     }
 }
 
+// A project exported and imported again through the windows with real
+// clicks and keys: each step's box comes once and takes the keys, the
+// outcome is told, and the import window stays in front after the main
+// window's list was filled again behind it (it went behind the main window).
+// Listed and closed without an import, the import window lists and imports
+// as well the next time.
+TEST_F(DesktopWindows, ExportAndImportThroughTheWindows)
+{
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(typeCell(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name"), QStringLiteral("Ex")));
+    ASSERT_TRUE(tool(p, "uo_save"));
+
+    // Waits until the n-th box whose text starts so is on the screen, active
+    // (and no more of them came), and answers it with the key.
+    const auto answerBox = [&](const QString &start, int n, const char *key) {
+        const auto shown = [&](QString *last) {
+            int count = 0;
+            for (const QJsonObject &b : p.boxes()) {
+                const QString text = b.value(QStringLiteral("text")).toString();
+                if (text.startsWith(start)) {
+                    ++count;
+                    if (last)
+                        *last = text;
+                }
+            }
+            return count;
+        };
+        QString text;
+        if (!p.waitWhileWorking([&] { return shown(&text) >= n; }) || shown(nullptr) != n || !waitBoxActive(p, text))
+            return false;
+        // Answered, it goes; the next box may come at once.
+        const qsizetype boxes = p.boxes().size();
+        return desk->key(QLatin1String(key)) && DesktopSession::waitFor([&] {
+                   return DesktopSession::windowId(p, QStringLiteral("QMessageBox")) == 0 || p.boxes().size() > boxes;
+               });
+    };
+    const auto open = [&](const char *button, const QString &window) {
+        return clickTool(p, QLatin1String(button)) && p.waitWindow(window)
+               && DesktopSession::waitFor([&] { return DesktopSession::shows(p, window); });
+    };
+
+    const QString exportWindow = QStringLiteral("w_export"), importWindow = QStringLiteral("w_import");
+    ASSERT_TRUE(open("uo_scatter", exportWindow));
+    ASSERT_TRUE(press(DesktopSession::centre(p, exportWindow, QStringLiteral("uo_checkall"))));
+    ASSERT_TRUE(clickOn(p, exportWindow, QStringLiteral("cb_export")));
+    ASSERT_TRUE(answerBox(QStringLiteral("数据导出完成！"), 1, "Return")) << activeInfo(p);
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_scatter")));
+    ASSERT_TRUE(p.waitGone(exportWindow));
+
+    const QString listed = QStringLiteral("成功提取1个项目数据");
+    int lists = 0;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        // Listed, then closed without an import.
+        ASSERT_TRUE(open("uo_gather", importWindow));
+        ASSERT_TRUE(clickOn(p, importWindow, QStringLiteral("cb_retrieve")));
+        ASSERT_TRUE(answerBox(listed, ++lists, "Return")) << activeInfo(p);
+        ASSERT_TRUE(clickTool(p, QStringLiteral("uo_gather")));
+        ASSERT_TRUE(p.waitGone(importWindow));
+        // Listed again and imported over the project (是).
+        ASSERT_TRUE(open("uo_gather", importWindow));
+        ASSERT_TRUE(clickOn(p, importWindow, QStringLiteral("cb_retrieve")));
+        ASSERT_TRUE(answerBox(listed, ++lists, "Return")) << activeInfo(p);
+        ASSERT_TRUE(press(DesktopSession::centre(p, importWindow, QStringLiteral("uo_checkall"))));
+        ASSERT_TRUE(clickOn(p, importWindow, QStringLiteral("cb_import")));
+        ASSERT_TRUE(answerBox(QStringLiteral("数据库中已有项目:"), round, "Return")) << activeInfo(p);
+        ASSERT_TRUE(answerBox(QStringLiteral("数据导入情况:1个项目成功导入，0个项目导入失败"), round, "Return"))
+            << activeInfo(p);
+        EXPECT_EQ(p.cell(importWindow, QStringLiteral("dw_work"), 1, QStringLiteral("xm_recieved"))
+                      .value(QStringLiteral("text"))
+                      .toString(),
+                  QStringLiteral("1"));
+        // The main window's list refreshed behind it, the import window
+        // stays where the user works, whole and active.
+        EXPECT_TRUE(waitActive(p, importWindow)) << activeInfo(p);
+        EXPECT_TRUE(DesktopSession::showsWhole(p, importWindow)) << activeInfo(p);
+        keepShot(QStringLiteral("w_import-imported-%1.png").arg(round));
+        // Closed by the toolbar, then by its own button.
+        if (round == 1)
+            ASSERT_TRUE(clickTool(p, QStringLiteral("uo_gather")));
+        else
+            ASSERT_TRUE(clickOn(p, importWindow, QStringLiteral("cb_close")));
+        ASSERT_TRUE(p.waitGone(importWindow));
+        // Back in the main window, the keys are where the user sees them.
+        EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+        EXPECT_TRUE(DesktopSession::waitFor([&] {
+            return p.call(QStringLiteral("focus")).value(QStringLiteral("shown")).toBool();
+        })) << activeInfo(p);
+        keepShot(QStringLiteral("w_xm_main-after-import-%1.png").arg(round));
+    }
+}
+
 // The run ends at once when the main window closes with the about window open.
 TEST_F(DesktopWindows, ClosingTheMainWindowWithAboutOpenEndsTheRun)
 {

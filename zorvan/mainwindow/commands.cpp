@@ -8,6 +8,7 @@
 #include "zorvan/shell/lookup.h"
 
 #include "platform/datawindow/control/dwcontrol.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/messages.h"
 #include "pubqeld/services/messageroute.h"
 
@@ -115,6 +116,9 @@ void w_xm_main::gatherClicked()
     }
     uo_content->setEnabled(enabled);
     uo_container->setEnabled(enabled);
+    // Disabled, the panes let go of the keys: back, they take them again.
+    if (enabled)
+        ui::keys::settle();
 }
 
 void w_xm_main::scatterClicked()
@@ -141,6 +145,8 @@ void w_xm_main::scatterClicked()
     uo_delete->of_enable(enabled);
     uo_content->setEnabled(enabled);
     uo_container->setEnabled(enabled);
+    if (enabled)
+        ui::keys::settle();
 }
 
 void w_xm_main::editClicked()
