@@ -44,8 +44,8 @@ protected:
     }
     // Lists a package in B's import window and imports every listed project;
     // listedThen runs between the two.
-    QList<ui::ShownBox> importInto(Installation &inst, const QString &package, QList<int> answers = {},
-                                   const std::function<void()> &listedThen = {})
+    // The import window of inst, the package listed in it.
+    w_import *listInto(Installation &inst, const QString &package)
     {
         activate(inst);
         ui::script::clear();
@@ -53,6 +53,12 @@ protected:
         w->sle_expfile->setText(package);
         w->wf_unpackfile();
         listed = w->dw_work->rowCount();
+        return w;
+    }
+    QList<ui::ShownBox> importInto(Installation &inst, const QString &package, QList<int> answers = {},
+                                   const std::function<void()> &listedThen = {})
+    {
+        w_import *w = listInto(inst, package);
         if (listedThen)
             listedThen();
         w->checkAllClicked();
@@ -202,12 +208,8 @@ TEST_F(RoundTripTest, TheListingsConnectionGoesWithTheWindow)
     seedProject(a, id, QStringLiteral("项目甲"));
     const QString pkg = a.path(QStringLiteral("/EXP/JB.DAT"));
     exportFrom(a, id, pkg);
-    activate(b);
-    ui::script::clear();
-    auto *w = windows::open<w_import>();
-    w->sle_expfile->setText(pkg);
-    w->wf_unpackfile();
-    ASSERT_EQ(w->dw_work->rowCount(), 1);
+    w_import *w = listInto(b, pkg);
+    ASSERT_EQ(listed, 1);
     ASSERT_NE(gtr_mov, nullptr);
     w->close();
     EXPECT_EQ(gtr_mov, nullptr);
