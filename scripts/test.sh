@@ -9,6 +9,6 @@ cd build
 rc=0
 ctest --output-on-failure --parallel "$(nproc)" --label-exclude desktop "$@" || rc=$?
 # The desktop suite (the real program under Xvfb and a window manager, real
-# input) runs on its own afterwards.
-ctest --output-on-failure --label-regex desktop "$@" || rc=$?
+# input) afterwards, its tests side by side: each has its own display.
+ctest --output-on-failure --parallel "$(nproc)" --label-regex desktop "$@" || rc=$?
 exit "$rc"
