@@ -206,6 +206,11 @@ void focusChanged(QWidget *, QWidget *now)
 
 } // namespace
 
+QWidget *ownedWindow()
+{
+    return owner().window.data();
+}
+
 void own(QWidget *window, QWidget *lastResort)
 {
     Owner &o = owner();

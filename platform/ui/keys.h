@@ -32,6 +32,9 @@ quint64 userInputs();
 // that takes them when no page can (the project list).
 void own(QWidget *window, QWidget *lastResort);
 
+// The window whose keys are owned (null before own()).
+QWidget *ownedWindow();
+
 // A request of lower rank: w takes the keys unless the program named a field
 // since the user's last key or click (a refused check names its field, then
 // the navigation refresh offers the project list). It never activates w's

@@ -1,6 +1,7 @@
 #include "platform/ui/messages.h"
 
 #include "platform/ui/keys.h"
+#include "platform/ui/modality.h"
 #include "platform/ui/window.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+
+#include <memory>
 
 namespace ui {
 
@@ -193,6 +196,59 @@ void placeClearOfWaitWindows(QMessageBox &mb, QWidget *owner)
     mb.move(boxPlace(outer, over, waits, available));
 }
 
+// The window the last box belonged to: a box that follows at once finds no
+// active window (the window manager gives the activation back a moment
+// after the box has gone).
+QPointer<QWidget> &lastBoxOwner()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
+// The window a box belongs to: the one the user works in. Not a wait window
+// (it never takes the activation) nor a popup, and not a window that another
+// one works for while it is open (the main window behind an exchange window
+// takes no focus): the window manager gives the focus back to the owner when
+// the box goes.
+QWidget *boxOwner()
+{
+    const auto works = [](const QWidget *w) {
+        if (!w || !w->isVisible())
+            return false;
+        const Qt::WindowType type = w->windowType();
+        return type == Qt::Window || type == Qt::Dialog;
+    };
+    QWidget *owner = nullptr;
+    for (QWidget *w :
+         {QApplication::activeWindow(), lastBoxOwner().data(), QApplication::activeModalWidget(), keys::ownedWindow()})
+        if (!owner && works(w))
+            owner = w;
+    if (!owner)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!owner && works(w) && !w->parentWidget())
+                owner = w;
+    return windows::frontOf(owner);
+}
+
+// A box that fences the program's other windows off the focus while it is
+// open, and lifts the fence before it goes.
+class Box : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    void setVisible(bool visible) override
+    {
+        if (visible && !m_fence)
+            m_fence = std::make_unique<FocusFence>(this);
+        else if (!visible && m_fence)
+            m_fence.reset();
+        QMessageBox::setVisible(visible);
+    }
+
+private:
+    std::unique_ptr<FocusFence> m_fence;
+};
+
 } // namespace
 
 int messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons, int defaultButton)
@@ -213,7 +269,8 @@ int messageBox(const QString &title, const QString &text, Icon icon, Buttons but
         return a;
     }
 
-    QMessageBox mb(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QWidget *owner = boxOwner();
+    Box mb(qtIcon(icon), title, text, QMessageBox::NoButton, owner);
     // Above every window of the program, those kept on top (the code popup,
     // the wait window) included: a box is read whole.
     mb.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -240,8 +297,9 @@ int messageBox(const QString &title, const QString &text, Icon icon, Buttons but
     // When the box closes the key owner places the keys: a field named
     // meanwhile, else the one that had them if the user still sees it.
     const QPointer<QWidget> holder = QApplication::focusWidget();
-    placeClearOfWaitWindows(mb, QApplication::activeWindow());
+    placeClearOfWaitWindows(mb, owner);
     mb.exec();
+    lastBoxOwner() = owner;
     keys::afterBox(holder);
     const int idx = pushed.indexOf(qobject_cast<QPushButton *>(mb.clickedButton()));
     return idx >= 0 ? idx + 1 : escapeAnswer(buttons);

@@ -1,6 +1,7 @@
 #include "platform/ui/window.h"
 #include "platform/core/runtime.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/modality.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +13,8 @@ Window::Window(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 }
+
+Window::~Window() = default;
 
 void Window::openWindow()
 {
@@ -83,7 +86,13 @@ void Window::placeInside(QWidget *owner, int layer)
 void Window::setVisible(bool visible)
 {
     const bool comingUp = visible && m_inside && isHidden();
+    // Lifted before the window goes: the window manager gives the focus back
+    // to the owner as it takes this window away.
+    if (!visible)
+        m_ownerFence.reset();
     QWidget::setVisible(visible);
+    if (visible && m_fencesOwner && isWindow() && parentWidget() && !m_ownerFence)
+        m_ownerFence = std::make_unique<ui::FocusFence>(QList<QWidget *>{parentWidget()->window()});
     if (comingUp) {
         raise();
         // Already last among the owner's children, raise() tells nobody.
@@ -317,6 +326,19 @@ Window *openByName(const QString &className, const std::function<void(Window *)>
     if (prepare)
         prepare(w);
     w->openWindow();
+    return w;
+}
+
+QWidget *frontOf(QWidget *w)
+{
+    if (!w)
+        return w;
+    for (QWidget *t : QApplication::topLevelWidgets()) {
+        auto *win = qobject_cast<Window *>(t);
+        if (win && win != w && win->fencesOwner() && win->isVisible() && win->parentWidget()
+            && win->parentWidget()->window() == w)
+            return frontOf(win);
+    }
     return w;
 }
 

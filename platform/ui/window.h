@@ -15,6 +15,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+namespace ui {
+class FocusFence;
+}
 
 namespace windows {
 // The layers of the windows inside the main window, lowest first: the pages
@@ -27,6 +32,7 @@ class Window : public QWidget
     Q_OBJECT
 public:
     explicit Window(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+    ~Window() override;
 
     // The class name, as the system names the window ("w_login"). A window
     // made by a factory registered under a name carries that name, so one C++
@@ -87,6 +93,13 @@ public:
 
     void setVisible(bool visible) override;
 
+    // A top-level window that works for its owner (its parent widget's
+    // window) without blocking it: while it is shown the owner takes no
+    // focus (platform/ui/modality.h), so a click on the owner leaves the keys
+    // here and the window in front; when it goes, the owner takes them back.
+    void setFencesOwner(bool on) { m_fencesOwner = on; }
+    bool fencesOwner() const { return m_fencesOwner; }
+
 Q_SIGNALS:
     void opened();
     void closed();
@@ -112,6 +125,8 @@ private:
     void raiseHigherLayers();
 
     bool m_inside = false;
+    bool m_fencesOwner = false;
+    std::unique_ptr<ui::FocusFence> m_ownerFence;
     int m_layer = 0;
     bool m_opened = false;
     bool m_closed = false;
@@ -209,6 +224,10 @@ void registerClass(const char *className)
 }
 // True when a factory is registered under that name.
 bool hasFactory(const QString &className);
+
+// The window in front of w that works for it while it is open (an exchange
+// window in front of the main window), else w itself.
+QWidget *frontOf(QWidget *w);
 
 // Whether w is a window as the program sees it: a top-level window, or a
 // window of the window base inside its owner.

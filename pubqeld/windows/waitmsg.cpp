@@ -22,9 +22,12 @@ void keepOnTop(QWidget *w)
 } // namespace
 
 w_msg_base::w_msg_base(const QString &message, Qt::WindowFlags flags)
-    : Window(nullptr, flags | Qt::FramelessWindowHint),
+    : Window(nullptr, flags | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       m_message(message)
 {
+    // Never the active window: shown without taking the activation, and a
+    // click on it leaves the focus where it was (a box open beside it keeps
+    // it; the window manager gave it to the wait window, which takes no keys).
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(380, 90);
     setAutoFillBackground(true);

@@ -250,6 +250,16 @@ bool DesktopSession::press(const QPoint &at, int times)
 {
     if (!move(at))
         return false;
+    return pressHere(times);
+}
+
+bool DesktopSession::clickHere()
+{
+    return m_x && pressHere(1);
+}
+
+bool DesktopSession::pressHere(int times)
+{
     Display *d = dpy(m_x);
     for (int i = 0; i < times; ++i) {
         XTestFakeButtonEvent(d, 1, True, CurrentTime);

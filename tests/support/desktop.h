@@ -57,6 +57,8 @@ public:
     bool type(const QString &text);
     // A left click at a point of the screen.
     bool click(const QPoint &at);
+    // A left click where the pointer is, with no motion before it.
+    bool clickHere();
     // A left double click at a point of the screen.
     bool doubleClick(const QPoint &at);
     // The pointer moved to a point of the screen.
@@ -112,6 +114,7 @@ public:
 
 private:
     bool press(const QPoint &at, int times);
+    bool pressHere(int times);
     bool startServer();
     bool startWindowManager();
     void stop();

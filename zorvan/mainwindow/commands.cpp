@@ -46,7 +46,15 @@ void w_xm_main::openExchange(const QString &className)
 {
     Window *w = nullptr;
     try {
-        w = windows::openByName(className);
+        // Owned by the main window, as the window manager understands it (a
+        // dialog transient for it): kept in front of the main window whatever
+        // is clicked there, and after its own boxes; the main window takes no
+        // focus meanwhile, its toolbar still takes clicks.
+        w = windows::openByName(className, [this](Window *opened) {
+            if (opened->parentWidget() != this)
+                opened->setParent(this, (opened->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+            opened->setFencesOwner(true);
+        });
     } catch (const RuntimeError &e) {
         // Until the exchange windows are registered the open does nothing.
         if (e.number() != int(RuntimeErrorCode::UnknownObjectType))

@@ -1,0 +1,422 @@
+// Windows the user can always reach, as the X server shows them: a box stays
+// on top and takes back the activation from any click on a window of the
+// program, the wait window never takes it; an exchange window stays in front
+// of the main window, through its own boxes and clicks on the main window
+// behind it; a toolbar button takes a press that follows a pointer jump from
+// the button next to it.
+
+#include "support/desktop.h"
+
+#include "platform/registry/settings.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QThread>
+
+using namespace journey;
+
+namespace {
+
+const QString kMain = QStringLiteral("w_xm_main");
+const QString kBase = QStringLiteral("w_baseinfo");
+const QString kWork = QStringLiteral("dw_work");
+const QString kBox = QStringLiteral("QMessageBox");
+const QString kSections = QStringLiteral("uo_content/tv_dir");
+const QString kProjects = QStringLiteral("uo_container/tv_allxm");
+
+class DesktopReach : public DesktopTest
+{
+protected:
+    // The top-level window of the X server with this title, 0 when none.
+    unsigned long titled(const QString &title)
+    {
+        for (unsigned long w : desk->stacking())
+            if (desk->title(w) == title)
+                return w;
+        return 0;
+    }
+    // Where a window stands in the X server's stacking (0 at the bottom), -1
+    // when it is not on the screen.
+    int levelOf(unsigned long id) { return id ? int(desk->stacking().indexOf(id)) : -1; }
+
+    // Whether the box is within reach: the active window for the X server
+    // and for Qt, and no window of the program that the X server stacks
+    // above it covers any part of it.
+    std::string boxInReach(ProgramDriver &p)
+    {
+        const unsigned long box = DesktopSession::windowId(p, kBox);
+        if (box == 0)
+            return "no box";
+        std::string why;
+        const QList<unsigned long> stack = desk->stacking();
+        const QRect boxFrame = desk->frameGeometry(box);
+        for (const QString &w :
+             {kMain, QStringLiteral("w_wait_msg"), QStringLiteral("w_export"), QStringLiteral("w_import")}) {
+            const unsigned long id = DesktopSession::windowId(p, w);
+            if (id != 0 && stack.contains(id) && stack.indexOf(id) > stack.indexOf(box)
+                && desk->frameGeometry(id).intersects(boxFrame))
+                why += w.toStdString() + " covers the box; ";
+        }
+        if (desk->activeWindow() != box)
+            why += "the X server's active window is not the box; ";
+        if (p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() != kBox)
+            why += "Qt's active window is not the box; ";
+        return why.empty() ? why : why + activeInfo(p);
+    }
+    // Whether the box stays within reach for `ms`, read every few
+    // milliseconds: what is read in between is what a key typed then meets.
+    std::string staysInReach(ProgramDriver &p, int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            if (const unsigned long box = DesktopSession::windowId(p, kBox); box == 0)
+                return "no box";
+            else if (const unsigned long active = desk->activeWindow(); active != box)
+                return "after " + std::to_string(clock.elapsed()) + " ms the X server's active window is "
+                       + desk->title(active).toStdString() + " (" + desk->windowClass(active).toStdString()
+                       + "), not the box";
+            QThread::msleep(5);
+        }
+        return boxInReach(p);
+    }
+};
+
+} // namespace
+
+// Kind 6: a second 新增项目 with the project's name missing asks for it while
+// the wait window shows. Clicks behind the box (the toolbar, the page, both
+// trees, the page turner, the wait window) leave the box on top and active
+// for the X server and for Qt, and Return answers it; the main window is
+// then active again and the keys are in the field the box named.
+TEST_F(DesktopReach, ABoxStaysWithinReachWhateverIsClickedBehindIt)
+{
+    setKind(6);
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_pno"))) << activeInfo(p);
+    ASSERT_TRUE(desk->type(QStringLiteral("001")));
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_add")));
+    const QString required = QStringLiteral("'项目名称''必须填写!");
+    ASSERT_TRUE(waitBoxActive(p, required)) << boxTexts(p).join(u'|').toStdString() << activeInfo(p);
+    const unsigned long wait = titled(QStringLiteral("请稍候"));
+    ASSERT_NE(wait, 0UL) << "the wait window is not shown beside the box";
+
+    const QRect page = DesktopSession::rect(p, kBase, kWork);
+    const QRect waitFrame = desk->frameGeometry(wait);
+    const QList<std::pair<const char *, QPoint>> behind = {
+        {"新增项目", DesktopSession::centre(p, kMain, QStringLiteral("uo_add"))},
+        {"the page", page.topLeft() + QPoint(page.width() / 3, 40)},
+        {"the wait window", waitFrame.center()},
+        {"the section tree", DesktopSession::centre(p, kMain, kSections)},
+        {"the project list", DesktopSession::centre(p, kMain, kProjects)},
+        {"下一页", DesktopSession::centre(p, QStringLiteral("w_loadon"), QStringLiteral("uo_nextpage"))},
+        {"保存项目", DesktopSession::centre(p, kMain, QStringLiteral("uo_save"))},
+        {"the page near its top", page.topLeft() + QPoint(page.width() / 2, 6)},
+    };
+    for (const auto &[what, at] : behind) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(at.isNull());
+        ASSERT_TRUE(desk->click(at));
+        const std::string why = staysInReach(p, 800);
+        EXPECT_TRUE(why.empty()) << why;
+        EXPECT_EQ(boxCount(p, required), 1) << boxTexts(p).join(u'|').toStdString();
+    }
+    keepShot(QStringLiteral("box-after-clicks-behind.png"));
+
+    ASSERT_TRUE(desk->key("Return"));
+    ASSERT_TRUE(p.waitGone(kBox)) << "Return did not reach the box: " << activeInfo(p);
+    EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_name")); })) << activeInfo(p);
+    EXPECT_EQ(boxCount(p, required), 1);
+}
+
+// The same box, asked again and again: a Return typed right after a click
+// behind it answers it, whatever was clicked (it went to the window clicked,
+// which the window manager had made active, and was lost).
+TEST_F(DesktopReach, AReturnRightAfterAClickBehindTheBoxAnswersIt)
+{
+    setKind(6);
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_pno"))) << activeInfo(p);
+    ASSERT_TRUE(desk->type(QStringLiteral("001")));
+    const QString required = QStringLiteral("'项目名称''必须填写!");
+    const QRect page = DesktopSession::rect(p, kBase, kWork);
+    const QList<std::pair<const char *, QPoint>> behind = {
+        {"新增项目", DesktopSession::centre(p, kMain, QStringLiteral("uo_add"))},
+        {"the page", page.topLeft() + QPoint(page.width() / 3, 40)},
+        {"the project list", DesktopSession::centre(p, kMain, kProjects)},
+        {"the toolbar's background",
+         DesktopSession::rect(p, kMain, QStringLiteral("uo_next")).center()
+             + QPoint(DesktopSession::rect(p, kMain, QStringLiteral("uo_next")).width(), 0)},
+        {"the section tree", DesktopSession::centre(p, kMain, kSections)},
+    };
+    int asked = 0;
+    for (int round = 0; round < 2; ++round)
+        for (const auto &[what, at] : behind) {
+            SCOPED_TRACE(what);
+            ASSERT_TRUE(clickTool(p, QStringLiteral("uo_add")));
+            ++asked;
+            ASSERT_TRUE(DesktopSession::waitFor([&] { return boxCount(p, required) == asked; }, 10000))
+                << "新增项目 did not ask: " << boxTexts(p).join(u'|').toStdString() << activeInfo(p);
+            ASSERT_TRUE(waitBoxActive(p, required)) << activeInfo(p);
+            ASSERT_TRUE(desk->click(at));
+            ASSERT_TRUE(desk->key("Return"));
+            EXPECT_TRUE(p.waitGone(kBox, 3000)) << "the Return did not reach the box: " << activeInfo(p);
+            if (DesktopSession::windowId(p, kBox) != 0) {
+                // Answered by its button, so that the next round starts alike.
+                ASSERT_TRUE(clickOn(p, kBox, QStringLiteral("qt_msgbox_buttonbox")));
+                ASSERT_TRUE(p.waitGone(kBox));
+            }
+            EXPECT_EQ(boxCount(p, required), asked);
+            EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+        }
+}
+
+namespace {
+
+class DesktopExchangeInFront : public DesktopReach
+{
+protected:
+    // Whether the exchange window is the active one for the X server and for
+    // Qt, above the main window and shown whole.
+    std::string inFront(ProgramDriver &p, const QString &window)
+    {
+        const unsigned long id = DesktopSession::windowId(p, window);
+        const unsigned long main = DesktopSession::windowId(p, kMain);
+        if (id == 0)
+            return window.toStdString() + " is not shown";
+        if (levelOf(id) < levelOf(main))
+            return window.toStdString() + " is behind the main window";
+        if (!DesktopSession::showsWhole(p, window))
+            return window.toStdString() + " is covered";
+        if (desk->activeWindow() != id
+            || p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() != window)
+            return window.toStdString() + " is not active: " + activeInfo(p);
+        return {};
+    }
+    bool waitInFront(ProgramDriver &p, const QString &window, std::string *why)
+    {
+        return DesktopSession::waitFor([&] { return (*why = inFront(p, window)).empty(); }, 3000);
+    }
+
+    // A saved project of kind 1 named "Ex", for the exchange windows to list.
+    void savedProject(ProgramDriver &p)
+    {
+        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+        ASSERT_TRUE(newProject(p));
+        ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QStringLiteral("Ex")));
+        ASSERT_TRUE(tool(p, "uo_save"));
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Ex")) == 1; }));
+    }
+
+    bool open(ProgramDriver &p, const char *button, const QString &window)
+    {
+        return clickTool(p, QLatin1String(button)) && p.waitWindow(window)
+               && DesktopSession::waitFor([&] { return DesktopSession::shows(p, window); });
+    }
+    // A user's click on a picture button: the pointer comes to rest first.
+    bool press(const QPoint &at)
+    {
+        if (!desk->move(at))
+            return false;
+        QThread::msleep(300);
+        return desk->click(at);
+    }
+};
+
+} // namespace
+
+// With an exchange window open, clicks on the main window behind it (the
+// toolbar's background, the greyed project list and section tree) leave the
+// exchange window in front and active: the main window came up over it and
+// hid it whole, its toolbar button still down.
+TEST_F(DesktopExchangeInFront, ClicksOnTheMainWindowBehindLeaveItInFront)
+{
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(savedProject(p));
+    const QRect next = DesktopSession::rect(p, kMain, QStringLiteral("uo_next"));
+    const QList<std::pair<const char *, QPoint>> behind = {
+        {"the toolbar's background", QPoint(next.right() + 40, next.center().y())},
+        {"the project list", DesktopSession::centre(p, kMain, kProjects)},
+        {"the section tree", DesktopSession::centre(p, kMain, kSections)},
+    };
+    for (const auto &[button, window] : {std::pair{"uo_scatter", "w_export"}, std::pair{"uo_gather", "w_import"}}) {
+        SCOPED_TRACE(window);
+        const QString exchange = QLatin1String(window);
+        ASSERT_TRUE(open(p, button, exchange));
+        std::string why;
+        EXPECT_TRUE(waitInFront(p, exchange, &why)) << why;
+        for (const auto &[what, at] : behind) {
+            SCOPED_TRACE(what);
+            // Only where the exchange window leaves the main window in sight.
+            if (DesktopSession::rect(p, exchange).contains(at))
+                continue;
+            ASSERT_TRUE(desk->click(at));
+            QThread::msleep(300);
+            EXPECT_TRUE(waitInFront(p, exchange, &why)) << why;
+        }
+        keepShot(exchange + QStringLiteral("-after-clicks-behind.png"));
+        ASSERT_TRUE(clickOn(p, exchange, QStringLiteral("cb_close")));
+        ASSERT_TRUE(p.waitGone(exchange));
+        EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+    }
+}
+
+// A package spread over several media: the export and the import ask for
+// each next medium, and after every box the exchange window is in front of
+// the main window and active (it dropped behind the main window after the
+// first "请插入第 N 号软盘!").
+TEST_F(DesktopExchangeInFront, InFrontAfterTheMediaPrompts)
+{
+    // Drive A: a folder, its media of 100 KB (read by the program at its start).
+    const QString drive = env->root() + QStringLiteral("/floppy");
+    ASSERT_TRUE(QDir().mkpath(drive));
+    ASSERT_TRUE(settings::setValue("drives/A", drive));
+    ASSERT_TRUE(settings::setValue("drives/A_capacity", QStringLiteral("102400")));
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(savedProject(p));
+    // A document larger than a medium.
+    const QString id = idOf(QStringLiteral("Ex"));
+    ASSERT_FALSE(id.isEmpty());
+    {
+        QFile doc(env->installFolder() + QStringLiteral("/DAT/ZG") + id + QStringLiteral(".WRD"));
+        ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+        QByteArray bytes = QByteArray::fromHex("504b0304");
+        quint32 x = 7;
+        while (bytes.size() < 260000) {
+            x = x * 1103515245u + 12345u;
+            bytes.append(char(x >> 24));
+        }
+        ASSERT_EQ(doc.write(bytes), bytes.size());
+    }
+    // The media: the drive's files go to the folder of the medium taken out,
+    // those of the medium put in come to the drive.
+    int current = 1;
+    const auto swapTo = [&](int n) {
+        const auto disk = [&](int k) { return env->root() + QStringLiteral("/disk%1").arg(k); };
+        QDir().mkpath(disk(current));
+        for (const QString &f : QDir(drive).entryList(QDir::Files))
+            QFile::rename(drive + QLatin1Char('/') + f, disk(current) + QLatin1Char('/') + f);
+        QDir().mkpath(disk(n));
+        for (const QString &f : QDir(disk(n)).entryList(QDir::Files))
+            QFile::rename(disk(n) + QLatin1Char('/') + f, drive + QLatin1Char('/') + f);
+        current = n;
+    };
+    // Answers the boxes that come with Return, the media prompts after the
+    // medium asked for is in; after each, the window is in front. Stops
+    // after the box whose text starts with `last`.
+    int prompts = 0;
+    const auto answerUntil = [&](const QString &window, const QString &last) {
+        qsizetype seen = p.boxes().size();
+        for (int guard = 0; guard < 20; ++guard) {
+            if (!p.waitWhileWorking([&] { return p.boxes().size() > seen; }))
+                return ::testing::AssertionFailure() << "no box came after " << seen;
+            const QString text = p.boxes().at(seen).value(QStringLiteral("text")).toString();
+            seen = p.boxes().size();
+            const bool prompt = text.startsWith(QStringLiteral("请插入第 "));
+            if (prompt) {
+                ++prompts;
+                swapTo(text.mid(5).section(QLatin1Char(' '), 0, 0).toInt());
+            }
+            if (!waitBoxActive(p, text))
+                return ::testing::AssertionFailure() << "the box \"" << text.toStdString() << "\" never had the keys";
+            if (!desk->key("Return"))
+                return ::testing::AssertionFailure() << "no key";
+            if (!DesktopSession::waitFor(
+                    [&] { return DesktopSession::windowId(p, kBox) == 0 || p.boxes().size() > seen; }))
+                return ::testing::AssertionFailure() << "the box \"" << text.toStdString() << "\" stayed";
+            if (DesktopSession::windowId(p, kBox) == 0) {
+                std::string why;
+                if (!waitInFront(p, window, &why))
+                    return ::testing::AssertionFailure() << "after \"" << text.toStdString() << "\": " << why;
+            }
+            if (text.startsWith(last)) {
+                // And stays there: what the program does after the box (the
+                // list filled again behind it) does not bring the main
+                // window up.
+                QThread::msleep(1500);
+                const std::string why = inFront(p, window);
+                if (!why.empty())
+                    return ::testing::AssertionFailure() << "1.5 s after \"" << text.toStdString() << "\": " << why;
+                return ::testing::AssertionSuccess();
+            }
+        }
+        return ::testing::AssertionFailure() << "too many boxes";
+    };
+
+    const QString exportWindow = QStringLiteral("w_export"), importWindow = QStringLiteral("w_import");
+    ASSERT_TRUE(open(p, "uo_scatter", exportWindow));
+    ASSERT_TRUE(clickOn(p, exportWindow, QStringLiteral("rb_adriver")));
+    ASSERT_TRUE(press(DesktopSession::centre(p, exportWindow, QStringLiteral("uo_checkall"))));
+    ASSERT_TRUE(clickOn(p, exportWindow, QStringLiteral("cb_export")));
+    EXPECT_TRUE(answerUntil(exportWindow, QStringLiteral("数据导出完成")));
+    EXPECT_GE(prompts, 2);
+    keepShot(QStringLiteral("w_export-after-media.png"));
+    ASSERT_TRUE(clickOn(p, exportWindow, QStringLiteral("cb_close")));
+    ASSERT_TRUE(p.waitGone(exportWindow));
+
+    swapTo(1);
+    prompts = 0;
+    ASSERT_TRUE(open(p, "uo_gather", importWindow));
+    ASSERT_TRUE(clickOn(p, importWindow, QStringLiteral("rb_adriver")));
+    ASSERT_TRUE(clickOn(p, importWindow, QStringLiteral("cb_retrieve")));
+    EXPECT_TRUE(answerUntil(importWindow, QStringLiteral("成功提取1个项目数据")));
+    ASSERT_TRUE(press(DesktopSession::centre(p, importWindow, QStringLiteral("uo_checkall"))));
+    ASSERT_TRUE(clickOn(p, importWindow, QStringLiteral("cb_import")));
+    EXPECT_TRUE(answerUntil(importWindow, QStringLiteral("数据导入情况:1个项目成功导入")));
+    EXPECT_GE(prompts, 1);
+    keepShot(QStringLiteral("w_import-after-media.png"));
+}
+
+namespace {
+
+class DesktopPointerJump : public DesktopReach,
+                           public ::testing::WithParamInterface<std::pair<const char *, const char *>>
+{};
+
+} // namespace
+
+// The pointer comes onto a toolbar button from the page, rests, jumps in one
+// motion onto the button beside it and presses there with no motion after
+// the jump: the press acts (it went unheard, and the hover frame stayed on
+// the button left).
+TEST_P(DesktopPointerJump, APressAfterAJumpFromTheNextButtonActs)
+{
+    const auto [from, to] = GetParam();
+    const QString target = QLatin1String(to);
+    const QString window = target == u"uo_about" ? QStringLiteral("w_about") : QStringLiteral("w_help");
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    const QRect page = DesktopSession::rect(p, QStringLiteral("w_guide"));
+    ASSERT_FALSE(page.isEmpty());
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(desk->move(page.center()));
+        QThread::msleep(200);
+        ASSERT_TRUE(desk->move(DesktopSession::centre(p, kMain, QLatin1String(from))));
+        QThread::msleep(400);
+        const QPoint at = DesktopSession::centre(p, kMain, target);
+        ASSERT_TRUE(desk->move(at));
+        ASSERT_TRUE(desk->clickHere());
+        EXPECT_TRUE(p.waitWindow(window, 3000)) << "the press on " << to << " did nothing";
+        if (p.get(window).value(QStringLiteral("visible")).toBool()) {
+            ASSERT_TRUE(p.call(QStringLiteral("close"), {{QStringLiteral("window"), window}})
+                            .value(QStringLiteral("ok"))
+                            .toBool());
+            ASSERT_TRUE(p.waitGone(window));
+        }
+        ASSERT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, DesktopPointerJump,
+                         ::testing::Values(std::pair{"uo_help", "uo_about"}, std::pair{"uo_about", "uo_help"}),
+                         [](const auto &info) {
+                             return std::string(info.param.first + 3) + "To" + std::string(info.param.second + 3);
+                         });
