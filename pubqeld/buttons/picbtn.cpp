@@ -399,7 +399,16 @@ qint64 PictureButton::mousemove(quint32 flags, int x, int y)
 {
     if (!isEnabled())
         return 1;
-    if (!v.ib_overbutton) {
+    if (!v.ib_overbutton && outside(x, y, m_width, m_height)) {
+        // The first move after the picture or the caption handed the pointer
+        // over is already off the button (a jump onto the next button, with
+        // no move between): it never arrived. The capture goes, and with it
+        // the control now under the pointer hears of it; taken for an
+        // arrival, the frame stayed here and the press there went unheard.
+        v.ib_overpicture = false;
+        v.ib_overcaption = false;
+        releaseCapture();
+    } else if (!v.ib_overbutton) {
         // The pointer arrives.
         setBackground(v.il_backcolor);
         v.ib_overbutton = true;
@@ -613,7 +622,11 @@ bool PictureButton::eventFilter(QObject *watched, QEvent *event)
             st_name_mousemove(flags, u.x(), u.y());
         return true;
     }
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // A press that Qt counts as the second of a double click comes as a
+        // double click alone (a click behind a box just answered counts as
+        // the first): it is a press all the same, as on the button itself.
         // The picture and the caption do nothing on a press of their own; it
         // counts only through the button's capture, taken when the pointer
         // arrived. A press can come with no move since the capture was taken
@@ -637,7 +650,6 @@ bool PictureButton::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
         // Nor on a release of their own, and the button must not get it
         // either.
         return true;
