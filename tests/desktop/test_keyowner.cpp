@@ -352,6 +352,40 @@ TEST_F(DesktopKeyOwner, AddPutsTheKeysInTheNewRow)
         << column.toStdString() << ": " << editText(p, kFinishers).toStdString() << "; " << activeInfo(p);
 }
 
+// 删除(D) by its key or by a click, with a name typed in a new row and still
+// in its cell: both take the name first and ask before the row goes (the key
+// deleted the row at once, the name not yet taken).
+TEST_F(DesktopKeyOwner, DeleteByKeyOrClickAsksForTheTypedName)
+{
+    setKind(4);
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("D4"), QStringLiteral("Listed")));
+    ASSERT_NO_FATAL_FAILURE(showFinishers(p));
+    ASSERT_TRUE(typeCell(p, kFinishers, 0, QStringLiteral("ry_name"), QStringLiteral("First")));
+    const QList<std::pair<const char *, std::function<bool()>>> roads = {
+        {"alt+d", [&] { return desk->key("alt+d"); }},
+        {"click", [&] { return clickOn(p, kFinishers, QStringLiteral("cb_delete")); }},
+    };
+    for (const auto &[name, road] : roads) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(addRow(p));
+        const int rows = p.get(kFinishers, kWork).value(QStringLiteral("rows")).toInt();
+        ASSERT_TRUE(clickCell(p, kFinishers, QStringLiteral("ry_name"))) << activeInfo(p);
+        ASSERT_TRUE(desk->type("Gone"));
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return editText(p, kFinishers) == u"Gone"; }));
+        const QString question = QStringLiteral("您确信要删除完成人'Gone'!");
+        const int asked = boxCount(p, question);
+        ASSERT_TRUE(road());
+        ASSERT_TRUE(waitBoxActive(p, question)) << boxTexts(p).join(u'|').toStdString() << "; rows "
+                                                << p.get(kFinishers, kWork).value(QStringLiteral("rows")).toInt();
+        EXPECT_EQ(boxCount(p, question), asked + 1);
+        ASSERT_TRUE(desk->key("Return")); // 是
+        EXPECT_TRUE(DesktopSession::waitFor([&] {
+            return p.get(kFinishers, kWork).value(QStringLiteral("rows")).toInt() == rows - 1;
+        })) << p.get(kFinishers, kWork).value(QStringLiteral("rows")).toInt();
+    }
+}
+
 // An entry refused on the way out of 项目序号 stops what the user did with
 // it (another project picked in the list, a section in the tree, 下一页,
 // Up): one box, the project and the base page kept, the keys back in the
