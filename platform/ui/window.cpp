@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHash>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 
 Window::Window(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
@@ -102,6 +104,35 @@ void Window::setVisible(bool visible)
     // hidden may uncover the field named for it.
     if (m_inside)
         ui::keys::settle();
+}
+
+void Window::setDialogButtons(QPushButton *ok, QPushButton *cancel)
+{
+    m_ok = ok;
+    m_cancel = cancel;
+    for (QPushButton *b : {ok, cancel})
+        if (b)
+            b->setAutoDefault(true);
+    if (ok)
+        ok->setDefault(true);
+}
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    // The keys no control of the window took (a drop-down list or a radio
+    // button ignores Enter and Escape).
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        QPushButton *button = nullptr;
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            button = m_ok;
+        else if (event->key() == Qt::Key_Escape)
+            button = m_cancel;
+        if (button) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool Window::event(QEvent *event)

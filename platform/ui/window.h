@@ -21,6 +21,8 @@ namespace ui {
 class FocusFence;
 }
 
+class QPushButton;
+
 namespace windows {
 // The layers of the windows inside the main window, lowest first: the pages
 // (and the guide), the page turner over them, the code popup over both.
@@ -100,6 +102,12 @@ public:
     void setFencesOwner(bool on) { m_fencesOwner = on; }
     bool fencesOwner() const { return m_fencesOwner; }
 
+    // A window that asks (a dialog of the window base, which is no QDialog)
+    // names its 确定 and 取消 buttons: Enter clicks the first and Escape the
+    // second, wherever the keys are in the window, as Qt does in a QDialog.
+    // A focused button takes Enter itself (Enter on 取消 is 取消).
+    void setDialogButtons(QPushButton *ok, QPushButton *cancel);
+
 Q_SIGNALS:
     void opened();
     void closed();
@@ -115,6 +123,7 @@ protected:
     virtual void reopening() {}
 
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     // Tab and Shift+Tab go round the fields of a window inside its owner, as
     // they go round those of a top-level window.
     bool focusNextPrevChild(bool next) override;
@@ -134,6 +143,7 @@ private:
     bool m_reopened = false; // shown by openWindow though closing hid it
     class QTimer *m_timer = nullptr;
     QString m_className;
+    QPointer<QPushButton> m_ok, m_cancel;
 };
 
 namespace ui {

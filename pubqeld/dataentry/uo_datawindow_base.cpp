@@ -30,14 +30,13 @@ namespace dataentry {
 
 namespace {
 
-// Writes a prompt into a page's prompt strip. The text it shows already is
-// not written again: that would repaint the strip at every row and field the
-// user passes, and at every project opened.
-void showPrompt(dw::DataWindow *strip, const QString &text)
+// Whether the keys of its window go to the control (itself or its cell's
+// editor; a code field writes its own prompt). A box or the wait window only
+// borrows them: the window's own focus field is asked, not the application's.
+bool holdsKeys(const QWidget *dw)
 {
-    const QString column = QStringLiteral("prompt");
-    if (strip->getItemString(1, column) != text)
-        strip->setItem(1, column, text);
+    const QWidget *f = dw->window()->focusWidget();
+    return f && (f == dw || dw->isAncestorOf(f));
 }
 
 // The required colour RGB(200,231,255) as the runtime's colour value.
@@ -632,7 +631,10 @@ long EntryDataWindow::itemfocuschanged(int row, const QString &dwo)
                 setText(trimBlanks(text));
             selectText(1, int(getText().size()));
         }
-        if (idw_prompt) {
+        // The strip names the field that holds the keys: a row or column
+        // changed from elsewhere (a project opened while the keys are in the
+        // project list) is no field of the user's.
+        if (idw_prompt && holdsKeys(this)) {
             const QString strip = trimBlanks(r.prompt).isEmpty()
                                       ? QStringLiteral("")
                                       : QStringLiteral("【") + r.dpcname + QStringLiteral("】") + r.prompt;

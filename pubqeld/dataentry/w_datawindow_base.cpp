@@ -1,8 +1,10 @@
 #include "pubqeld/dataentry/w_datawindow_base.h"
 
 #include "platform/core/units.h"
+#include "pubqeld/codehelp/uo_helpsle_base.h"
 #include "pubqeld/codehelp/w_helptree_base.h"
 
+#include <QApplication>
 #include <QFrame>
 
 static void initDataEntryResources()
@@ -18,6 +20,13 @@ constexpr int kStripHeight = 216;
 constexpr int kLineGap = 8;
 
 } // namespace
+
+void dataentry::showPrompt(dw::DataWindow *strip, const QString &text)
+{
+    const QString column = QStringLiteral("prompt");
+    if (strip->getItemString(1, column) != text)
+        strip->setItem(1, column, text);
+}
 
 uo_prompt::uo_prompt(QWidget *parent) : dw::DataWindow(parent)
 {
@@ -55,6 +64,22 @@ w_datawindow_prompt::w_datawindow_prompt(QWidget *parent, Qt::WindowFlags flags)
     // event of the strip has run by now: setting the DataObject is a first use).
     dw_prompt->insertRow(0);
     layoutPromptStrip();
+
+    // The strip names the field that holds the keys, or nothing: keys gone
+    // elsewhere in the window (the project list, the section tree, a button)
+    // leave it empty. A field of the page that takes them (a data window, a
+    // code field) names itself; a box or another window only borrows them,
+    // and the code popup serves the field it was opened for.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!idw_prompt || !now || now->window() != window())
+            return;
+        const bool inPage = isAncestorOf(now);
+        for (QWidget *w = now; w && w != this; w = w->parentWidget())
+            if (inPage ? qobject_cast<dw::DataWindow *>(w) || qobject_cast<uo_helpsle_base *>(w)
+                       : qobject_cast<w_helptree_base *>(w) != nullptr)
+                return;
+        dataentry::showPrompt(idw_prompt, QStringLiteral(""));
+    });
 }
 
 void w_datawindow_prompt::onOpen()

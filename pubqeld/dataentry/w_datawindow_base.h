@@ -32,6 +32,13 @@ public:
     explicit uo_datawindow_print(QWidget *parent = nullptr);
 };
 
+namespace dataentry {
+// Writes a prompt into a page's prompt strip. The text it shows already is
+// not written again: that would repaint the strip at every row and field the
+// user passes, and at every project opened.
+void showPrompt(dw::DataWindow *strip, const QString &text);
+} // namespace dataentry
+
 class w_datawindow_base : public Window
 {
     Q_OBJECT

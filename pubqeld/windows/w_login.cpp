@@ -66,7 +66,9 @@ w_login::w_login(QWidget *parent)
     cb_ok = new QPushButton(QStringLiteral("确定"), this);
     cb_ok->setObjectName(QStringLiteral("cb_ok"));
     cb_ok->setGeometry(186, 196, 84, 32);
-    cb_ok->setDefault(true);
+    // Enter is 确定 and Escape 取消 wherever the keys are (the kind's list
+    // when the window opens and after a choice), as in every dialog.
+    setDialogButtons(cb_ok, cb_cancle);
     ddlb_year = new QComboBox(this);
     ddlb_year->setObjectName(QStringLiteral("ddlb_year"));
     ddlb_year->setGeometry(130, 120, 240, 30);

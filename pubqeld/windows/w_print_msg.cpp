@@ -7,7 +7,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,9 +56,7 @@ w_print_msg::w_print_msg(QWidget *parent)
     cb_ok = new QPushButton(QStringLiteral("确定"), this);
     cb_ok->setObjectName(QStringLiteral("cb_ok"));
     cb_ok->setGeometry(150, 170, 84, 30);
-    cb_ok->setDefault(true);
-    // A focused button takes Enter itself; elsewhere Enter is OK (keyPressEvent).
-    cb_cancle->setAutoDefault(true);
+    setDialogButtons(cb_ok, cb_cancle);
 
     ln_1 = line(this, "ln_1", QRect(16, 146, 328, 2));
     ln_2 = line(this, "ln_2", QRect(16, 149, 328, 2));
@@ -70,22 +67,6 @@ w_print_msg::w_print_msg(QWidget *parent)
     // The keys start at the first choice, print or preview: on the blank-form
     // box, the first control made, a Space would ask for a blank form.
     rb_print->setFocus();
-}
-
-void w_print_msg::keyPressEvent(QKeyEvent *e)
-{
-    // A window, not a dialog: Qt gives Enter and Escape no meaning here.
-    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            cb_ok->click();
-            return;
-        }
-        if (e->key() == Qt::Key_Escape) {
-            cb_cancle->click();
-            return;
-        }
-    }
-    Window::keyPressEvent(e);
 }
 
 void w_print_msg::onOpen()

@@ -35,6 +35,4 @@ public:
 
 protected:
     void onOpen() override;
-    // Enter is OK, Escape Cancel.
-    void keyPressEvent(QKeyEvent *e) override;
 };

@@ -5,6 +5,7 @@
 #include "support/desktop.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 
 using namespace journey;
@@ -184,6 +185,77 @@ TEST_F(DesktopBoxes, PrintOptionsByTheKeyboard)
     ASSERT_TRUE(waitBoxActive(p, note)) << boxTexts(p).join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(desk->key("Return"));
     EXPECT_TRUE(DesktopSession::waitFor([&] { return QFileInfo::exists(shown); }, 30000));
+}
+
+// The award-and-year window answers the keyboard as every dialog does: Enter
+// is 确定 (the main window of the kind chosen opens) and Escape 取消 (the run
+// ends), when it opens and after a kind is chosen with the mouse. Both did
+// nothing until Tab brought the keys to 确定.
+TEST_F(DesktopBoxes, AwardAndYearWindowByTheKeyboard)
+{
+    const QString login = QStringLiteral("w_login");
+    struct Case
+    {
+        int kind;        // chosen with the mouse; 0: the one it opens with (1)
+        const char *key; // Return or Escape
+        QString chapter; // a chapter only that kind's section tree has
+    };
+    const QList<Case> cases = {
+        {0, "Return", QStringLiteral("二、突出贡献奖（个人）推荐书")},
+        {0, "Escape", {}},
+        {2, "Escape", {}},
+        {4, "Return", QStringLiteral("七、主要完成单位情况")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("kind %1, %2").arg(c.kind).arg(QLatin1String(c.key)).toStdString());
+        const auto run = [&] {
+            ProgramDriver p;
+            ASSERT_TRUE(p.start(env->installFolder(), desk->programEnvironment())) << p.errorOutput().toStdString();
+            ASSERT_TRUE(p.waitWindow(QStringLiteral("w_flash")));
+            ASSERT_TRUE(p.click(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_login")));
+            ASSERT_TRUE(p.waitWindow(login));
+            ASSERT_TRUE(waitActive(p, login)) << activeInfo(p);
+            const auto yearsListed = [&] {
+                return !p.get(login, QStringLiteral("ddlb_year")).value(QStringLiteral("items")).toArray().isEmpty();
+            };
+            ASSERT_TRUE(DesktopSession::waitFor(yearsListed));
+            if (c.kind > 0) {
+                ASSERT_TRUE(clickOn(p, login, QStringLiteral("ddlb_jz")));
+                // The open list takes the keys: its place on the screen, its
+                // six kinds in rows of one height.
+                QJsonObject focus;
+                ASSERT_TRUE(DesktopSession::waitFor([&] {
+                    focus = p.call(QStringLiteral("focus"));
+                    return focus.contains(QStringLiteral("popup"));
+                })) << activeInfo(p);
+                const QJsonObject g = focus.value(QStringLiteral("geometry")).toObject();
+                const int top = g.value(QStringLiteral("y")).toInt(),
+                          height = g.value(QStringLiteral("height")).toInt();
+                const QPoint at(g.value(QStringLiteral("x")).toInt() + g.value(QStringLiteral("width")).toInt() / 2,
+                                top + (2 * c.kind - 1) * height / 12);
+                ASSERT_TRUE(desk->click(at));
+                ASSERT_TRUE(DesktopSession::waitFor([&] {
+                    return p.get(login, QStringLiteral("ddlb_jz")).value(QStringLiteral("current")).toInt()
+                               == c.kind - 1
+                           && !p.call(QStringLiteral("focus")).contains(QStringLiteral("popup"));
+                })) << p.get(login, QStringLiteral("ddlb_jz")).value(QStringLiteral("text")).toString().toStdString();
+                ASSERT_TRUE(DesktopSession::waitFor(yearsListed));
+                ASSERT_TRUE(waitActive(p, login)) << activeInfo(p);
+            }
+            ASSERT_TRUE(desk->key(QLatin1String(c.key)));
+            if (c.chapter.isEmpty()) {
+                EXPECT_EQ(p.waitExit(), 0);
+                EXPECT_TRUE(p.boxes().isEmpty()) << boxTexts(p).join(u'|').toStdString();
+                return;
+            }
+            ASSERT_TRUE(p.waitWindow(QStringLiteral("w_xm_main"), 30000)) << boxTexts(p).join(u'|').toStdString();
+            EXPECT_TRUE(p.get(QStringLiteral("w_xm_main"), QStringLiteral("uo_content/tv_dir"))
+                            .value(QStringLiteral("items"))
+                            .toArray()
+                            .contains(c.chapter));
+        };
+        run();
+    }
 }
 
 } // namespace

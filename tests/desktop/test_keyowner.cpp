@@ -142,6 +142,41 @@ TEST_F(DesktopKeyOwner, PriorProjectAfterTabsThroughTheCodeFields)
     EXPECT_TRUE(DesktopSession::waitFor([&] { return !holder(p).isEmpty(); })) << activeInfo(p);
 }
 
+// The prompt strip names the field that holds the keys, or nothing: after
+// 上一项目 from the code field of 出生地 the keys are in the project list, and
+// the strip went on naming 出生地.
+TEST_F(DesktopKeyOwner, PromptStripAfterPriorProject)
+{
+    setKind(1);
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("P1"), QStringLiteral("Ann")));
+    ASSERT_TRUE(tool(p, "uo_save"));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Ann")) == 1; }));
+    ASSERT_TRUE(newProject(p));
+    ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_pno"), QStringLiteral("P2")));
+    ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QStringLiteral("Bob")));
+    const QString field = helperOf(QStringLiteral("zg_bplace"));
+    ASSERT_TRUE(clickOn(p, kBase, field));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kBase, field); })) << activeInfo(p);
+    const auto strip = [&] {
+        return p.cell(kBase, QStringLiteral("dw_prompt"), 1, QStringLiteral("prompt"))
+            .value(QStringLiteral("text"))
+            .toString();
+    };
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return strip().startsWith(QStringLiteral("【出生地】")); }))
+        << strip().toStdString();
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_prior")));
+    ASSERT_TRUE(p.waitWhileWorking([&] { return projects(QStringLiteral("Bob")) == 1; }));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return cellText(p, kBase, 0, QStringLiteral("xm_name")) == u"Ann"; }));
+    const QString list = QStringLiteral("uo_container/tv_allxm");
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kMain, list); })) << activeInfo(p);
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return strip().isEmpty(); })) << strip().toStdString();
+    // And a field that takes the keys again is named.
+    ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_name"))) << activeInfo(p);
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return strip().startsWith(QStringLiteral("【被推荐人姓名】")); }))
+        << strip().toStdString();
+}
+
 // After a check's box the keys are in the field it named, whichever field
 // had them at the click and whatever the action that ran the check; what the
 // user types lands there (it went to the project list, or nowhere).
@@ -350,6 +385,40 @@ TEST_F(DesktopKeyOwner, AddPutsTheKeysInTheNewRow)
     ASSERT_TRUE(desk->type("Next"));
     EXPECT_TRUE(DesktopSession::waitFor([&] { return editText(p, kFinishers) == u"Next"; }))
         << column.toStdString() << ": " << editText(p, kFinishers).toStdString() << "; " << activeInfo(p);
+}
+
+// 删除(D) by its key or by a click, with a name typed in a new row and still
+// in its cell: both take the name first and ask before the row goes (the key
+// deleted the row at once, the name not yet taken).
+TEST_F(DesktopKeyOwner, DeleteByKeyOrClickAsksForTheTypedName)
+{
+    setKind(4);
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("D4"), QStringLiteral("Listed")));
+    ASSERT_NO_FATAL_FAILURE(showFinishers(p));
+    ASSERT_TRUE(typeCell(p, kFinishers, 0, QStringLiteral("ry_name"), QStringLiteral("First")));
+    const QList<std::pair<const char *, std::function<bool()>>> roads = {
+        {"alt+d", [&] { return desk->key("alt+d"); }},
+        {"click", [&] { return clickOn(p, kFinishers, QStringLiteral("cb_delete")); }},
+    };
+    for (const auto &[name, road] : roads) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(addRow(p));
+        const int rows = p.get(kFinishers, kWork).value(QStringLiteral("rows")).toInt();
+        ASSERT_TRUE(clickCell(p, kFinishers, QStringLiteral("ry_name"))) << activeInfo(p);
+        ASSERT_TRUE(desk->type("Gone"));
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return editText(p, kFinishers) == u"Gone"; }));
+        const QString question = QStringLiteral("您确信要删除完成人'Gone'!");
+        const int asked = boxCount(p, question);
+        ASSERT_TRUE(road());
+        ASSERT_TRUE(waitBoxActive(p, question)) << boxTexts(p).join(u'|').toStdString() << "; rows "
+                                                << p.get(kFinishers, kWork).value(QStringLiteral("rows")).toInt();
+        EXPECT_EQ(boxCount(p, question), asked + 1);
+        ASSERT_TRUE(desk->key("Return")); // 是
+        EXPECT_TRUE(DesktopSession::waitFor([&] {
+            return p.get(kFinishers, kWork).value(QStringLiteral("rows")).toInt() == rows - 1;
+        })) << p.get(kFinishers, kWork).value(QStringLiteral("rows")).toInt();
+    }
 }
 
 // An entry refused on the way out of 项目序号 stops what the user did with

@@ -183,6 +183,69 @@ TEST_F(DesktopChecks, FailedCheckOnAnotherPageKeysGoToItsField)
     }
 }
 
+// The section tree's current item names the page on top, whatever showed it
+// (a failed check showing the failing page, 下一页), and a click on the item
+// highlighted before shows its page again: the tree went on highlighting the
+// page left, and a click on that item did nothing.
+TEST_F(DesktopChecks, TheTreeNamesThePageOnTop)
+{
+    struct Case
+    {
+        int kind;
+        QString before; // the item clicked first, and again at the end
+        QString beforePage;
+        const char *road; // a failed save, or the page turner
+        QString message;  // the check's box (none for the turner)
+        QString after;    // the item of the page the road shows
+        QString afterPage;
+    };
+    const QList<Case> cases = {
+        {1, QStringLiteral("二、突出贡献奖（个人）推荐书"), QStringLiteral("w_specbook"), "uo_save",
+         QStringLiteral("'被推荐人姓名''必须填写!"), QStringLiteral("一、被推荐人基本情况"), kBase},
+        {4, QStringLiteral("一、项目基本情况"), kBase, "uo_save", QStringLiteral("'项目简介''必须填写!"),
+         QStringLiteral("二、项目简介"), QStringLiteral("w_brief")},
+        {4,
+         QStringLiteral("一、项目基本情况"),
+         kBase,
+         "uo_nextpage",
+         {},
+         QStringLiteral("二、项目简介"),
+         QStringLiteral("w_brief")},
+    };
+    const QString tree = QStringLiteral("uo_content/tv_dir");
+    const auto current = [&](ProgramDriver &p) { return p.get(kMain, tree).value(QStringLiteral("text")).toString(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("kind %1, %2").arg(c.kind).arg(QLatin1String(c.road)).toStdString());
+        setKind(c.kind);
+        const auto run = [&] {
+            ProgramDriver p;
+            ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+            ASSERT_TRUE(newProject(p));
+            ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_pno"), QStringLiteral("T1")));
+            if (c.kind != 1) {
+                ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QStringLiteral("Tree")));
+            }
+            ASSERT_TRUE(clickItem(p, kMain, tree, c.before));
+            ASSERT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::shows(p, c.beforePage); }));
+            if (c.message.isEmpty()) {
+                ASSERT_TRUE(clickOn(p, QStringLiteral("w_loadon"), QLatin1String(c.road)));
+            } else {
+                ASSERT_TRUE(clickTool(p, QLatin1String(c.road)));
+                ASSERT_TRUE(waitBoxActive(p, c.message)) << boxTexts(p).join(u'|').toStdString();
+                ASSERT_TRUE(desk->key("Return"));
+            }
+            ASSERT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::shows(p, c.afterPage); }));
+            EXPECT_TRUE(DesktopSession::waitFor([&] { return current(p) == c.after; })) << current(p).toStdString();
+            // The item highlighted before shows its page again.
+            ASSERT_TRUE(clickItem(p, kMain, tree, c.before));
+            EXPECT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::shows(p, c.beforePage); }))
+                << "still on " << c.afterPage.toStdString();
+            EXPECT_EQ(current(p), c.before);
+        };
+        run();
+    }
+}
+
 // 新增项目 puts the cursor in 项目序号, whichever field had it before: after
 // the only project of a year was deleted, the number typed went to that field
 // (a date box followed when it was 出生日期); so too after a save.

@@ -259,6 +259,11 @@ void ListPage::cb_save_clicked()
 
 void ListPage::cb_delete_clicked()
 {
+    // 删除(D) by its key leaves the keys in the cell, where a click takes
+    // them away: the text typed there is taken first all the same, so that
+    // the question names the row, and a refused one stops the delete.
+    if (dw::DataWindow *held = dw::DataWindow::holdingKeys(this); held && held->acceptText() < 0)
+        return;
     const int row = dw_work->getRow();
     const QString name = dw_work->getItemString(row, QString::fromLatin1(m_def.nameColumn)).trimmed();
     const QString id = sections::treeXmid();

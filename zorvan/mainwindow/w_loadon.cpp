@@ -156,11 +156,7 @@ void w_loadon::turn(bool forward)
         }
     }
 
-    Window *page = shell::require(target);
-    tree->iw_current = page;
-    page->setVisible(true);
-    page->bringToTop();
-    // The user sees the page turned to: the one left goes.
-    if (current != page)
-        current->hide();
+    // The user sees the page turned to, the one left goes, and the section
+    // tree names it, as when it is picked there.
+    tree->showPage(shell::require(target));
 }

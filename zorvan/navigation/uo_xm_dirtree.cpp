@@ -11,6 +11,8 @@
 #include "zorvan/startup/guidetexts.h"
 #include "zorvan/startup/w_guide.h"
 
+#include <QTreeWidgetItemIterator>
+
 uo_xm_dirtree::uo_xm_dirtree(QWidget *parent) : TreeView(parent)
 {
     setObjectName(QStringLiteral("tv_dir"));
@@ -137,6 +139,30 @@ void uo_xm_dirtree::showPage(Window *page)
             iw_current->setVisible(false);
         iw_current = page;
     }
+    selectItemOf(page);
+}
+
+Window *uo_xm_dirtree::pageOfItem(long handle) const
+{
+    TreeViewItem item;
+    if (handle <= 0 || getItem(handle, item) != 1)
+        return nullptr;
+    const QString pageClass = navigation::pageOfKey(item.data.toString());
+    return pageClass.isNull() ? nullptr : shell::find(pageClass);
+}
+
+void uo_xm_dirtree::selectItemOf(Window *page)
+{
+    // A page shown by a check, a new project or the page turner: the item
+    // highlighted would otherwise name the page left, and a click on it
+    // would do nothing (the item already selected raises no event).
+    if (pageOfItem(selectedHandle()) == page)
+        return;
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if (const long h = handleOf(*it); pageOfItem(h) == page) {
+            selectItem(h); // its selection shows the page shown already
+            return;
+        }
 }
 
 void uo_xm_dirtree::selectionchanged(long, long newhandle)

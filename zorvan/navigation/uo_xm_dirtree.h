@@ -99,7 +99,9 @@ public:
     void dropUnsavedDocuments();
 
     // Shows a page as the selection does: visible and raised, then the page
-    // shown before hidden; iw_current becomes the page.
+    // shown before hidden; iw_current becomes the page, and the tree's
+    // selected item one that names it (the first, unless the selected one
+    // does already).
     void showPage(Window *page);
 
     // The constructor event: the guide, then the builder of gs_awardtype.
@@ -114,6 +116,9 @@ protected:
 private:
     void buildTree(const QString &kind);
     void keepInPageArea(Window *page);
+    // The open page an item's section key names, or null.
+    Window *pageOfItem(long handle) const;
+    void selectItemOf(Window *page);
     QPointer<QWidget> m_pageOwner;
     // Brings the project list's item of the current project up to date.
     void updateListItem();
