@@ -362,8 +362,11 @@ QJsonObject describe(QWidget *w)
         for (QTreeWidgetItemIterator it(t); *it; ++it)
             items.append((*it)->text(0));
         o.insert(QStringLiteral("items"), items);
-        if (t->currentItem())
+        if (t->currentItem()) {
             text = t->currentItem()->text(0);
+            // What the item stands for (a section tree's section key).
+            o.insert(QStringLiteral("data"), t->currentItem()->data(0, Qt::UserRole).toString());
+        }
     } else if (auto *d = qobject_cast<dw::DataWindow *>(w)) {
         o.insert(QStringLiteral("rows"), d->rowCount());
         o.insert(QStringLiteral("row"), d->getRow());

@@ -26,7 +26,8 @@
 //   get {window, path, row, column}  a data window's cell: text is its value
 //                                    (column by name or number), shown as the
 //                                    cell shows it, cell its place on the screen
-//   get {window, path, item}         a tree's item by its label: cell its place on the screen, when in sight
+//   get {window, path, item}         a tree's item by its label: cell its place on the screen, when in sight;
+//                                    a tree without item: text and data of its current item
 //   focus                            -> {active (the active window), activeWinid, widget (class and name of
 //                                        the focus widget), path (names from its window down), window, winid
 //                                        (the native window the keys must reach), popup; of a multi-line

@@ -406,10 +406,15 @@ TEST_P(DesktopPointerJump, APressAfterAJumpFromTheNextButtonActs)
         ASSERT_TRUE(desk->clickHere());
         EXPECT_TRUE(p.waitWindow(window, 3000)) << "the press on " << to << " did nothing";
         if (p.get(window).value(QStringLiteral("visible")).toBool()) {
-            ASSERT_TRUE(p.call(QStringLiteral("close"), {{QStringLiteral("window"), window}})
-                            .value(QStringLiteral("ok"))
-                            .toBool());
-            ASSERT_TRUE(p.waitGone(window));
+            if (window == u"w_about") {
+                // The about window goes with a click on it.
+                const QPoint centre = DesktopSession::centre(p, window, QString());
+                ASSERT_TRUE(waitReaches(p, centre, window)) << activeInfo(p);
+                ASSERT_TRUE(desk->click(centre));
+            } else {
+                ASSERT_TRUE(p.closeWindow(window));
+            }
+            ASSERT_TRUE(p.waitGone(window)) << activeInfo(p);
         }
         ASSERT_TRUE(waitActive(p, kMain)) << activeInfo(p);
     }

@@ -1,12 +1,15 @@
 #include "walk.h"
 
 #include "platform/core/units.h"
+#include "platform/registry/settings.h"
 #include "pubqeld/dataentry/w_datawindow_base.h"
+#include "zorvan/navigation/sections.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <cstdio>
 
@@ -26,6 +29,15 @@ const QString kWork = QStringLiteral("dw_work");
 const QStringList kTools = {QStringLiteral("uo_add"),   QStringLiteral("uo_save"),  QStringLiteral("uo_edit"),
                             QStringLiteral("uo_next"),  QStringLiteral("uo_prior"), QStringLiteral("uo_delete"),
                             QStringLiteral("uo_report")};
+// The toolbar's two rows, left to right: a pointer jump goes from a button
+// to the one beside it.
+const QList<QStringList> kToolRows = {
+    {QStringLiteral("uo_add"), QStringLiteral("uo_edit"), QStringLiteral("uo_save"), QStringLiteral("uo_delete"),
+     QStringLiteral("uo_prior"), QStringLiteral("uo_next")},
+    {QStringLiteral("uo_printer"), QStringLiteral("uo_report"), QStringLiteral("uo_gather"),
+     QStringLiteral("uo_scatter"), QStringLiteral("uo_help"), QStringLiteral("uo_about")}};
+const QString kBox = QStringLiteral("QMessageBox");
+const QStringList kExchange = {QStringLiteral("w_export"), QStringLiteral("w_import")};
 const QStringList kListPages = {QStringLiteral("w_finishman"), QStringLiteral("w_finishunit"),
                                 QStringLiteral("w_specadv")};
 // Typed text the fields take, and text they refuse (a date out of range, a
@@ -73,7 +85,9 @@ struct DesktopWalk::Step
 {
     int index = 0;
     QString action;
-    QString answered; // the text of the box this step answered
+    QString answered;         // the text of the box this step answered
+    qsizetype boxesThen = -1; // how many boxes had come when it was answered by Return or a click
+    QString failed;           // what went wrong within the step itself
 };
 
 void DesktopWalk::note(const QString &line)
@@ -114,6 +128,226 @@ QString DesktopWalk::pageOnTop(ProgramDriver &p)
     return {};
 }
 
+QString DesktopWalk::exchangeOpen(ProgramDriver &p)
+{
+    for (const QString &w : kExchange)
+        if (p.get(w).value(QStringLiteral("visible")).toBool())
+            return w;
+    return {};
+}
+
+void DesktopWalk::insertMedium(int n, bool exporting)
+{
+    // The media are folders, each labelled with its number in the package
+    // last written: an export asking for medium n takes out the one it
+    // filled (medium n - 1) and gets a blank one, an import gets medium n.
+    const auto folder = [&](int k) { return env->root() + QStringLiteral("/medium%1").arg(k); };
+    const auto moveAll = [](const QString &from, const QString &to) {
+        QDir().mkpath(to);
+        for (const QString &f : QDir(to).entryList(QDir::Files))
+            QFile::remove(to + QLatin1Char('/') + f);
+        for (const QString &f : QDir(from).entryList(QDir::Files))
+            QFile::rename(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f);
+    };
+    moveAll(m_drive, folder(exporting ? n - 1 : m_medium));
+    if (!exporting) {
+        for (const QString &f : QDir(folder(n)).entryList(QDir::Files))
+            QFile::rename(folder(n) + QLatin1Char('/') + f, m_drive + QLatin1Char('/') + f);
+    }
+    m_medium = n;
+}
+
+bool DesktopWalk::actOnBox(ProgramDriver &p, Step &step)
+{
+    const QStringList texts = boxTexts(p);
+    const QString text = texts.isEmpty() ? QString() : texts.last();
+    const auto clickAt = [&](const QPoint &at, const QString &what) {
+        step.action =
+            QStringLiteral("clicked behind the box \"%1\": %2 at %3,%4").arg(text, what).arg(at.x()).arg(at.y());
+        return !at.isNull() && desk->click(at);
+    };
+    // Now and then the user clicks elsewhere in the program first: the box
+    // must keep the activation whatever he clicks.
+    if (pick(4) == 0) {
+        switch (pick(6)) {
+        case 0: {
+            const QStringList &row = kToolRows.at(pick(int(kToolRows.size())));
+            const QString tool = row.at(pick(int(row.size())));
+            return clickAt(DesktopSession::centre(p, kMain, tool), QStringLiteral("toolbar ") + tool);
+        }
+        case 1: {
+            const QRect area = DesktopSession::rect(p, kMain, QStringLiteral("p_xmglxtfrm"));
+            if (area.width() > 0)
+                return clickAt(
+                    QPoint(area.x() + 250 + pick(area.width() - 260), area.y() + 10 + pick(area.height() - 20)),
+                    QStringLiteral("the page area"));
+            break;
+        }
+        case 2:
+            return clickAt(DesktopSession::centre(p, kMain, kSections), QStringLiteral("the section tree"));
+        case 3:
+            return clickAt(DesktopSession::centre(p, kMain, kProjects), QStringLiteral("the project list"));
+        case 4:
+            if (p.get(QStringLiteral("w_wait_msg")).value(QStringLiteral("visible")).toBool())
+                return clickAt(DesktopSession::centre(p, QStringLiteral("w_wait_msg"), QString()),
+                               QStringLiteral("the wait window"));
+            break;
+        case 5:
+            return clickAt(DesktopSession::centre(p, kTurner, QStringLiteral("uo_nextpage")),
+                           QStringLiteral("the page turner"));
+        }
+    }
+    // A medium asked for goes in before the box is answered.
+    static const QRegularExpression medium(QStringLiteral("^请插入第 (\\d+) 号软盘"));
+    if (const QRegularExpressionMatch m = medium.match(text); m.hasMatch() && !m_drive.isEmpty())
+        insertMedium(m.captured(1).toInt(), exchangeOpen(p) == u"w_export");
+    step.answered = text;
+    const int how = pick(6);
+    if (how == 0) {
+        step.action = QStringLiteral("box \"%1\" answered by Escape").arg(text);
+        return desk->key(QStringLiteral("Escape"));
+    }
+    step.boxesThen = p.boxes().size();
+    if (how == 1) {
+        // Its button with the keys (the default one), by the mouse.
+        const QJsonObject f = p.call(QStringLiteral("focus"));
+        const QRect r = rectOf(f.value(QStringLiteral("geometry")).toObject());
+        if (f.value(QStringLiteral("window")).toString() == kBox && r.width() > 0) {
+            step.action = QStringLiteral("box \"%1\" answered by a click on its button").arg(text);
+            return desk->click(r.center());
+        }
+    }
+    step.action = QStringLiteral("box \"%1\" answered by Return").arg(text);
+    return desk->key(QStringLiteral("Return"));
+}
+
+bool DesktopWalk::jump(ProgramDriver &p, Step &step)
+{
+    // The pointer comes onto a button from the page, rests, jumps in one
+    // motion onto the button beside it and presses there with no motion
+    // after the jump. Onto 关于 the press must open the about window.
+    QStringList targets;
+    for (const QString &t : kTools)
+        if (p.get(kMain, t).value(QStringLiteral("enabled")).toBool())
+            targets << t;
+    targets << QStringLiteral("uo_about");
+    const QString target = targets.at(pick(int(targets.size())));
+    QString from;
+    for (const QStringList &row : kToolRows)
+        if (const qsizetype i = row.indexOf(target); i >= 0)
+            from = row.at(i == 0 ? 1 : i == row.size() - 1 ? i - 1 : (pick(2) == 0 ? i - 1 : i + 1));
+    step.action = QStringLiteral("pointer from %1 jumped onto %2, pressed there").arg(from, target);
+    const QRect area = DesktopSession::rect(p, kMain, QStringLiteral("p_xmglxtfrm"));
+    const QPoint rest = DesktopSession::centre(p, kMain, from), at = DesktopSession::centre(p, kMain, target);
+    if (rest.isNull() || at.isNull() || !desk->move(area.center()))
+        return false;
+    QThread::msleep(100);
+    if (!desk->move(rest))
+        return false;
+    QThread::msleep(300);
+    if (!desk->move(at) || !desk->clickHere())
+        return false;
+    if (target == u"uo_about") {
+        const QString about = QStringLiteral("w_about");
+        if (!p.waitWindow(about, 5000)) {
+            step.failed = QStringLiteral("the press on 关于 after a jump from %1 did nothing").arg(from);
+            return true;
+        }
+        // The about window goes with a click on it (or by itself after a
+        // while).
+        const QPoint centre = DesktopSession::centre(p, about, QString());
+        if (!DesktopSession::waitFor([&] {
+                return DesktopSession::reaches(p, centre, about)
+                       || !p.get(about).value(QStringLiteral("visible")).toBool();
+            })) {
+            step.failed = QStringLiteral("the about window is out of reach: ") + QString::fromStdString(activeInfo(p));
+            return true;
+        }
+        if (p.get(about).value(QStringLiteral("visible")).toBool() && (!desk->click(centre) || !p.waitGone(about))) {
+            step.failed = QStringLiteral("the about window did not go with a click on it: ")
+                          + QString::fromStdString(activeInfo(p));
+            return true;
+        }
+    }
+    return true;
+}
+
+bool DesktopWalk::actInExchange(ProgramDriver &p, Step &step, const QString &window)
+{
+    const auto clickAt = [&](const QPoint &at, const QString &what) {
+        step.action = QStringLiteral("%1: %2 at %3,%4").arg(window, what).arg(at.x()).arg(at.y());
+        return !at.isNull() && desk->click(at);
+    };
+    const bool isExport = window == u"w_export";
+    enum { Behind, Medium, All, Work, Close, Row, Actions };
+    static const int weights[Actions] = {4, 2, 2, 3, 1, 2};
+    int draw = pick(4 + 2 + 2 + 3 + 1 + 2), action = 0;
+    while (draw >= weights[action])
+        draw -= weights[action++];
+    switch (action) {
+    case Behind: {
+        // The main window behind it: the toolbar's background, the greyed
+        // project list and section tree.
+        const QRect next = DesktopSession::rect(p, kMain, QStringLiteral("uo_next"));
+        const QList<std::pair<QString, QPoint>> behind = {
+            {QStringLiteral("the toolbar's background behind it"), QPoint(next.right() + 40, next.center().y())},
+            {QStringLiteral("the project list behind it"), DesktopSession::centre(p, kMain, kProjects)},
+            {QStringLiteral("the section tree behind it"), DesktopSession::centre(p, kMain, kSections)}};
+        const auto &[what, at] = behind.at(pick(int(behind.size())));
+        if (DesktopSession::rect(p, window).contains(at)) {
+            step.action = window + QStringLiteral(": ") + what + QStringLiteral(" is covered");
+            return true;
+        }
+        return clickAt(at, what);
+    }
+    case Medium:
+        return pick(3) == 0
+                   ? clickAt(DesktopSession::centre(p, window, QStringLiteral("rb_dir")), QStringLiteral("文件"))
+                   : clickAt(DesktopSession::centre(p, window, QStringLiteral("rb_adriver")),
+                             QStringLiteral("软盘(A:)"));
+    case All: {
+        const QPoint at = DesktopSession::centre(p, window, QStringLiteral("uo_checkall"));
+        if (at.isNull() || !desk->move(at))
+            return false;
+        QThread::msleep(200);
+        return clickAt(at, QStringLiteral("全选"));
+    }
+    case Work:
+        if (isExport)
+            return clickAt(DesktopSession::centre(p, window, QStringLiteral("cb_export")), QStringLiteral("cb_export"));
+        return pick(2) == 0 ? clickAt(DesktopSession::centre(p, window, QStringLiteral("cb_retrieve")),
+                                      QStringLiteral("cb_retrieve"))
+                            : clickAt(DesktopSession::centre(p, window, QStringLiteral("cb_import")),
+                                      QStringLiteral("cb_import"));
+    case Close:
+        return pick(2) == 0
+                   ? clickAt(DesktopSession::centre(p, window, QStringLiteral("cb_close")), QStringLiteral("关闭"))
+                   : clickAt(DesktopSession::centre(
+                                 p, kMain, isExport ? QStringLiteral("uo_scatter") : QStringLiteral("uo_gather")),
+                             QStringLiteral("its toolbar button"));
+    case Row: {
+        const int rows = p.get(window, kWork).value(QStringLiteral("rows")).toInt();
+        if (rows <= 0) {
+            step.action = window + QStringLiteral(": no row to mark");
+            return true;
+        }
+        const int row = 1 + pick(rows);
+        const QRect r = rectOf(p.call(QStringLiteral("get"), {{QStringLiteral("window"), window},
+                                                              {QStringLiteral("path"), kWork},
+                                                              {QStringLiteral("row"), row},
+                                                              {QStringLiteral("column"), 1}})
+                                   .value(QStringLiteral("cell"))
+                                   .toObject());
+        if (r.width() <= 0) {
+            step.action = window + QStringLiteral(": row out of sight");
+            return true;
+        }
+        return clickAt(r.center(), QStringLiteral("row %1").arg(row));
+    }
+    }
+    return false;
+}
+
 bool DesktopWalk::act(ProgramDriver &p, Step &step)
 {
     const QJsonObject focus = p.call(QStringLiteral("focus"));
@@ -124,28 +358,32 @@ bool DesktopWalk::act(ProgramDriver &p, Step &step)
         return desk->click(at);
     };
 
-    // A box takes the keys: it is answered first.
-    if (focus.value(QStringLiteral("boxes")).toInt() > 0) {
-        const QStringList texts = boxTexts(p);
-        step.answered = texts.isEmpty() ? QString() : texts.last();
-        const QString key = pick(3) == 0 ? QStringLiteral("Escape") : QStringLiteral("Return");
-        step.action = QStringLiteral("box \"%1\" answered by %2").arg(step.answered, key);
-        // The keys reach the box once the window manager has made it active.
-        if (!DesktopSession::waitFor(
-                [&] {
-                    const unsigned long box = DesktopSession::windowId(p, QStringLiteral("QMessageBox"));
-                    return box != 0 && desk->activeWindow() == box;
-                },
-                10000)) {
-            step.action += QStringLiteral(" (the box never had the keys)");
-        }
-        return desk->key(key);
-    }
+    // A box takes the keys: it is answered first, or clicked behind.
+    if (focus.value(QStringLiteral("boxes")).toInt() > 0)
+        return actOnBox(p, step);
+    // An exchange window open is where the user works, mostly.
+    if (const QString exchange = exchangeOpen(p); !exchange.isEmpty() && pick(10) < 8)
+        return actInExchange(p, step, exchange);
 
     const QString page = pageOnTop(p);
     // Weights: what users do most (click into cells, type, Tab) comes most.
-    enum Action { Tool, Section, Project, Cell, Good, Refused, Key, Code, Pick, ListButton, Turn, Actions };
-    static const int weights[Actions] = {10, 8, 5, 20, 10, 6, 16, 3, 5, 6, 6};
+    enum Action {
+        Tool,
+        Section,
+        Project,
+        Cell,
+        Good,
+        Refused,
+        Key,
+        Code,
+        Pick,
+        ListButton,
+        Turn,
+        Jump,
+        Exchange,
+        Actions
+    };
+    static const int weights[Actions] = {10, 8, 5, 20, 10, 6, 16, 3, 5, 6, 6, 4, 3};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -261,6 +499,25 @@ bool DesktopWalk::act(ProgramDriver &p, Step &step)
         }
         return clickAt(at, QStringLiteral("turner ") + button);
     }
+    case Jump:
+        return jump(p, step);
+    case Exchange: {
+        // 导出推荐书 or 导入推荐书, when offered.
+        QStringList offered;
+        for (const QString &t : {QStringLiteral("uo_scatter"), QStringLiteral("uo_gather")})
+            if (p.get(kMain, t).value(QStringLiteral("enabled")).toBool())
+                offered << t;
+        if (offered.isEmpty()) {
+            step.action = QStringLiteral("no exchange offered");
+            return true;
+        }
+        const QString tool = offered.at(pick(int(offered.size())));
+        const QPoint at = DesktopSession::centre(p, kMain, tool);
+        if (at.isNull() || !desk->move(at))
+            return false;
+        QThread::msleep(200);
+        return clickAt(at, QStringLiteral("toolbar ") + tool);
+    }
     }
     return false;
 }
@@ -276,15 +533,40 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
         const int boxes = f.value(QStringLiteral("boxes")).toInt();
         if (boxes > 1)
             return QStringLiteral("%1 boxes open: %2").arg(boxes).arg(boxTexts(p).join(u'|'));
-        if (boxes == 1)
-            return {}; // answered by the next step
+        const unsigned long xActive = desk->activeWindow();
+        const QString xActiveName =
+            QStringLiteral("\"%1\" (%2)").arg(desk->title(xActive), QString::number(xActive, 16));
         const QString active = f.value(QStringLiteral("active")).toString();
         const QString widget = f.value(QStringLiteral("widget")).toString();
-        if (active != kMain)
-            return QStringLiteral("the active window is \"%1\", not the main window (keys in \"%2\")")
-                .arg(active, widget);
-        if (desk->activeWindow() != f.value(QStringLiteral("activeWinid")).toString().toULong())
-            return QStringLiteral("the X server's active window is not the main window");
+        if (boxes == 1) {
+            // Answered by Return or its button, a box goes: one still open
+            // is one that came since.
+            if (step.boxesThen >= 0 && p.boxes().size() <= step.boxesThen)
+                return QStringLiteral("the box \"%1\" is still open after it was answered").arg(step.answered);
+            // It has the keys, for Qt and for the X server: the next Return
+            // reaches it.
+            const unsigned long box = DesktopSession::windowId(p, kBox);
+            if (active != kBox || box == 0 || xActive != box)
+                return QStringLiteral("a box is open but the active window is %1 for the X server and \"%2\" for "
+                                      "Qt (keys in \"%3\")")
+                    .arg(xActiveName, active, widget);
+            return {}; // answered by the next step
+        }
+        // With no box, the window the user works in is active for both: the
+        // exchange window open, in front of the main window, else the main
+        // window.
+        const QString exchange = exchangeOpen(p);
+        const QString expected = exchange.isEmpty() ? kMain : exchange;
+        if (active != expected)
+            return QStringLiteral("the active window is \"%1\", not %2 (keys in \"%3\")").arg(active, expected, widget);
+        if (xActive != f.value(QStringLiteral("activeWinid")).toString().toULong())
+            return QStringLiteral("the X server's active window is %1, not %2").arg(xActiveName, expected);
+        if (!exchange.isEmpty()) {
+            const QList<unsigned long> stack = desk->stacking();
+            if (stack.indexOf(DesktopSession::windowId(p, exchange)) < stack.indexOf(m_main))
+                return exchange + QStringLiteral(" is behind the main window");
+            return {};
+        }
         if (widget.isEmpty())
             return QStringLiteral("the keys are nowhere");
         const QString where =
@@ -336,10 +618,29 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
                 return QStringLiteral("after the box naming %1 the keys are in %2, column %3, whose prompt is \"%4\"")
                     .arg(label, where, column, named.left(30));
         }
+        // The section tree's current item names the page on top (the guide
+        // shows until a section is picked).
+        const QString page = pageOnTop(p);
+        const QJsonObject tree = p.get(kMain, kSections);
+        const QString shownByItem = navigation::pageOfKey(tree.value(QStringLiteral("data")).toString());
+        if (!page.isEmpty() && page != u"w_guide" && !shownByItem.isNull() && shownByItem != page)
+            return QStringLiteral("the section tree's current item \"%1\" names %2, but %3 is on top")
+                .arg(tree.value(QStringLiteral("text")).toString(), shownByItem, page);
         return {};
     };
+    if (!step.failed.isEmpty())
+        return step.failed;
     QString problem;
     DesktopSession::waitFor([&] { return (problem = rules()).isEmpty(); }, 10000);
+    // No runtime error is ever told (the message route's box names the
+    // object and the reason of one).
+    const QList<QJsonObject> shown = p.boxes();
+    for (qsizetype i = m_boxesSeen; i < shown.size(); ++i) {
+        const QString text = shown.at(i).value(QStringLiteral("text")).toString();
+        if (text.contains(QStringLiteral("发生错误的对象：")) || text.contains(QStringLiteral("发生错误原因：")))
+            return QStringLiteral("a runtime error was told: ") + QString(text).replace(u'\n', u'/');
+    }
+    m_boxesSeen = shown.size();
     return problem;
 }
 
@@ -362,11 +663,19 @@ void DesktopWalk::walk(const WalkPlan &plan)
     // that no other program takes the activation from the one walked.
     ASSERT_FALSE(recordShows(*env).isEmpty());
     ASSERT_FALSE(recordPrintsIn(*env).isEmpty());
+    // Drive A: a folder with media of 8 KB, so that packages go over
+    // several of them (read by the program at its start).
+    m_drive = env->root() + QStringLiteral("/floppy");
+    m_medium = 1;
+    ASSERT_TRUE(QDir().mkpath(m_drive));
+    ASSERT_TRUE(settings::setValue("drives/A", m_drive));
+    ASSERT_TRUE(settings::setValue("drives/A_capacity", QStringLiteral("8192")));
     ProgramDriver p;
     ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
     ASSERT_TRUE(waitSettled(p)) << activeInfo(p);
     m_main = DesktopSession::windowId(p, kMain);
     m_mark = 0;
+    m_boxesSeen = 0;
     ASSERT_NE(m_main, 0UL);
     for (int i = 1; i <= plan.length; ++i) {
         Step step;

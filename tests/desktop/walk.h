@@ -2,11 +2,18 @@
 // A seeded random walk of the real program on a real desktop: actions drawn
 // from what a user does (toolbar, tree, list and cell clicks, good and refused
 // typing, Tab, Shift+Tab, Enter, arrows, the code popup, a list page's
-// buttons, the page turner, boxes answered by Enter or Escape), and after each
-// one what must hold whatever came before: the program runs, one box at most
-// is open, the keys are in a widget the user sees, and after a box that named
-// a field, in that field. Every action goes to the log, one line a step, so a
-// failure can be read and replayed (the same kind, seed and length).
+// buttons, the page turner, pointer jumps between toolbar buttons with no
+// motion after the jump, the exchange windows with clicks on the main window
+// behind them and packages spread over several media, boxes answered by
+// Enter, Escape or a click on their button, clicks behind an open box), and
+// after each one what must hold whatever came before: the program runs, one
+// box at most is open and it is the active window for Qt and for the X
+// server, an answered box is gone, no runtime error was told, with no box the
+// main window (or the exchange window open) is active for both, the keys are
+// in a widget the user sees, after a box that named a field in that field,
+// and the section tree's current item names the page on top. Every action
+// goes to the log, one line a step, so a failure can be read and replayed
+// (the same kind, seed and length).
 
 #include "support/desktop.h"
 
@@ -44,6 +51,15 @@ private:
     bool settle(ProgramDriver &p);
     // The page on top of the page area (its object name), empty when none.
     QString pageOnTop(ProgramDriver &p);
+    // The exchange window open (w_export, w_import), empty when none.
+    QString exchangeOpen(ProgramDriver &p);
+    // A box answered or clicked behind; a pointer jump; an exchange step.
+    bool actOnBox(ProgramDriver &p, Step &step);
+    bool jump(ProgramDriver &p, Step &step);
+    bool actInExchange(ProgramDriver &p, Step &step, const QString &window);
+    // The medium asked for put into the drive folder (the one in it goes to
+    // a folder of its own), as a user swaps floppies.
+    void insertMedium(int n, bool exporting);
     void note(const QString &line);
 
     std::mt19937 m_random;
@@ -52,4 +68,7 @@ private:
     QStringList m_recent;     // the last steps, for a failure's message
     unsigned long m_main = 0; // the main window, where the marks go
     long m_mark = 0;
+    qsizetype m_boxesSeen = 0; // the program's boxes looked at so far
+    QString m_drive;           // the folder of drive A:
+    int m_medium = 1;          // the medium in it
 };
