@@ -554,6 +554,18 @@ void DataStore::fixCurrentRow()
     }
 }
 
+void DataStore::settleCurrentRow(int wanted, bool gone)
+{
+    if (gone && m_currentRow == 0) {
+        const int n = rowCount();
+        m_currentRow = n == 0 ? 0 : qBound(1, wanted, n);
+        // Told even when the number is the same: another row holds it now.
+        emit currentRowChanged(m_currentRow);
+        return;
+    }
+    fixCurrentRow();
+}
+
 int DataStore::insertRow(int row)
 {
     if (!hasDataObject())
@@ -596,10 +608,11 @@ int DataStore::deleteRow(int row)
     if (r.status != RowStatus::New && r.status != RowStatus::NewModified)
         m_rows->deleted.append(r);
     forEachUser([&](DataStore *u) {
-        if (u->m_currentRow > row)
-            u->m_currentRow--;
+        const bool gone = u->m_currentRow == row;
+        const int wanted = u->m_currentRow > row ? u->m_currentRow - 1 : u->m_currentRow;
+        u->m_currentRow = gone ? 0 : wanted;
         emit u->rowsDeleted(row, 1);
-        u->fixCurrentRow();
+        u->settleCurrentRow(wanted, gone);
     });
     return 1;
 }
@@ -610,8 +623,10 @@ int DataStore::reset()
     m_rows->filtered.clear();
     m_rows->deleted.clear();
     forEachUser([](DataStore *u) {
+        const bool gone = u->m_currentRow > 0;
+        u->m_currentRow = 0;
         emit u->rowsReset();
-        u->fixCurrentRow();
+        u->settleCurrentRow(0, gone);
     });
     return 1;
 }
@@ -639,10 +654,14 @@ int DataStore::moveOrCopy(int first, int last, Buffer from, DataStore *target, i
         src.remove(first - 1, last - first + 1);
         if (from == Buffer::Primary) {
             forEachUser([&](DataStore *u) {
-                if (u->m_currentRow > last)
+                const int current = u->m_currentRow;
+                const bool gone = current >= first && current <= last;
+                if (gone)
+                    u->m_currentRow = 0;
+                else if (current > last)
                     u->m_currentRow -= last - first + 1;
                 emit u->rowsDeleted(first, last - first + 1);
-                u->fixCurrentRow();
+                u->settleCurrentRow(current, gone);
             });
         }
     }
@@ -903,8 +922,12 @@ int DataStore::filter()
     m_rows->primary = keep;
     m_rows->filtered = out;
     forEachUser([](DataStore *u) {
+        const int current = u->m_currentRow;
+        const bool gone = current > u->rowCount();
+        if (gone)
+            u->m_currentRow = 0;
         emit u->rowsReset();
-        u->fixCurrentRow();
+        u->settleCurrentRow(current, gone);
     });
     return 1;
 }
@@ -1002,8 +1025,10 @@ int DataStore::shareDataOff()
         s->m_rows = std::make_shared<RowSet>();
         s->m_rows->users.append(s);
         s->m_sharePrimary = nullptr;
+        const bool gone = s->m_currentRow > 0;
+        s->m_currentRow = 0;
         emit s->rowsReset();
-        s->fixCurrentRow();
+        s->settleCurrentRow(0, gone);
     };
     if (m_sharePrimary) {
         m_sharePrimary->m_shareSecondaries.removeAll(this);

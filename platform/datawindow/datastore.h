@@ -309,6 +309,11 @@ private:
     void forEachUser(const std::function<void(DataStore *)> &f);
     const Row *rowAt(int row, Buffer buffer) const;
     void fixCurrentRow();
+    // After the users heard of rows that left. A current row that left is
+    // none (0) while they hear of it, so that whatever reads the current row
+    // then reads one that exists; after, `wanted` (within the rows) is made
+    // current and told, unless a handler chose a row meanwhile.
+    void settleCurrentRow(int wanted, bool gone);
     void raiseDbError(DbErrorEvent &event);
     // False, after the dberror event, when no connected transaction is set.
     bool checkConnected();

@@ -220,6 +220,11 @@ long uo_helpsle_base::modified()
     } reset{m_inModified};
 
     dw::DataWindow *dw = hostDataWindow();
+    // No current row (the host is between two reads of its rows, or has
+    // none): no code to write or to read. The row that becomes current shows
+    // its own code here.
+    if (dw->getRow() < 1)
+        return 0;
     const QString search = trimBlanks(text()).toUpper();
     if (search.isEmpty()) {
         dw->setItem(dw->getRow(), ii_column, QStringLiteral(""));

@@ -5,6 +5,8 @@
 #include "platform/core/runtime.h"
 #include "platform/datawindow/datastore.h"
 
+#include <functional>
+
 using dw::Buffer;
 using dw::DataStore;
 using dw::RowStatus;
@@ -183,6 +185,72 @@ TEST_F(DataStoreTest, DeleteRowZeroDeletesTheCurrentRowAndResetClearsEverything)
     ds.reset();
     EXPECT_EQ(ds.rowCount() + ds.deletedCount() + ds.filteredCount(), 0);
     EXPECT_EQ(ds.getRow(), 0);
+}
+
+// Whoever hears of rows leaving (a data window placing its fields, a code
+// field looking its code up as it loses the keys) reads the current row: it
+// is a row that exists, or none (0) while the current one is gone. The row
+// that takes its place is told after.
+TEST_F(DataStoreTest, TheCurrentRowExistsWhileRowsLeave)
+{
+    struct Case
+    {
+        const char *what;
+        int current;
+        std::function<int(DataStore &)> change;
+        QList<int> told; // currentRowChanged
+        int after;
+    };
+    const QList<Case> cases = {
+        {"the current last row deleted", 5, [](DataStore &d) { return d.deleteRow(5); }, {4}, 4},
+        {"the current row deleted", 3, [](DataStore &d) { return d.deleteRow(0); }, {3}, 3},
+        {"the current last row moved first",
+         5,
+         [](DataStore &d) { return d.rowsMove(5, 5, Buffer::Primary, &d, 1, Buffer::Primary); },
+         {4},
+         5},
+        {"the current last row moved to the delete buffer",
+         5,
+         [](DataStore &d) { return d.rowsMove(4, 5, Buffer::Primary, &d, 1, Buffer::Delete); },
+         {3},
+         3},
+        {"every row reset", 3, [](DataStore &d) { return d.reset(); }, {0}, 0},
+        {"the current last row filtered out",
+         5,
+         [](DataStore &d) { return d.setFilter(QStringLiteral("id < 4")) == 1 ? d.filter() : -1; },
+         {3},
+         3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DataStore d;
+        ASSERT_EQ(d.setDefinition(ds.definition()), 1);
+        for (int id = 1; id <= 5; ++id)
+            d.setItem(d.insertRow(0), QStringLiteral("id"), id);
+        d.resetUpdate();
+        ASSERT_EQ(d.setRow(c.current), 1);
+
+        QStringList stale;
+        const auto look = [&](const char *signal) {
+            const int row = d.getRow();
+            if (row < 0 || row > d.rowCount())
+                stale << QStringLiteral("%1: row %2 of %3").arg(QLatin1String(signal)).arg(row).arg(d.rowCount());
+            else if (row > 0)
+                d.getItem(row, 1); // a row that is not there is a runtime error
+        };
+        QList<int> told;
+        QObject::connect(&d, &DataStore::rowsDeleted, [&] { look("rowsDeleted"); });
+        QObject::connect(&d, &DataStore::rowsInserted, [&] { look("rowsInserted"); });
+        QObject::connect(&d, &DataStore::rowsReset, [&] { look("rowsReset"); });
+        QObject::connect(&d, &DataStore::currentRowChanged, [&](int row) {
+            look("currentRowChanged");
+            told << row;
+        });
+        ASSERT_EQ(c.change(d), 1);
+        EXPECT_TRUE(stale.isEmpty()) << stale.join(u'|').toStdString();
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(d.getRow(), c.after);
+    }
 }
 
 TEST_F(DataStoreTest, ShareDataAmongThreeUsersWithAFilterAndDeletes)

@@ -8,10 +8,14 @@
 #include "pubqeld/codehelp/uo_helptree.h"
 #include "pubqeld/codehelp/w_helptree_base.h"
 
+#include "platform/core/units.h"
+#include "platform/ui/window.h"
+
 #include <QDir>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <functional>
 
 using namespace entrytest;
 
@@ -115,6 +119,69 @@ TEST_F(Events, HelpersShowTheTextsOfTheCurrentRowsCodes)
     const QPoint onPage = dw()->viewport()->mapTo(page, cell.topLeft());
     EXPECT_EQ(dept->geometry().left(), onPage.x());
     EXPECT_LE(std::abs(dept->geometry().center().y() - (onPage.y() + cell.height() / 2)), 1);
+}
+
+// A code field holding the keys while the rows of its page change under it:
+// the save puts the project's row in its place, the delete takes it away,
+// the rows are read again. The page shows one row at a time, so the field's
+// cell leaves the view and the field its keys: it looks its text up against
+// a row that is there, or not at all. No error, and no project's code
+// changes but the one typed.
+TEST_F(Events, ACodeFieldLosesTheKeysWhileTheRowsChange)
+{
+    addProject(QStringLiteral("P1"), QStringLiteral("项目甲"));
+    addProject(QStringLiteral("P2"), QStringLiteral("项目乙"));
+    ASSERT_EQ(work->execute(QStringLiteral("UPDATE T_XM_BASEINFO2005 SET XK_MAJORCODE1 = '1100000'")), 0);
+    struct Road
+    {
+        const char *what;
+        std::function<void(uo_datawindow_base *)> change;
+        bool reread = false; // the code typed was not stored
+    };
+    const QList<Road> roads = {
+        {"the current last row moved first",
+         [](uo_datawindow_base *d) {
+             d->dataStore()->rowsMove(2, 2, dw::Buffer::Primary, d->dataStore(), 1, dw::Buffer::Primary);
+         }},
+        {"the current last row deleted", [](uo_datawindow_base *d) { d->deleteRow(2); }},
+        {"the rows read again", [](uo_datawindow_base *d) { d->retrieve(); }, true},
+    };
+    for (const char *field : {"sel_bm_deptcode", "sel_xk_majorcode1"}) {
+        for (const Road &road : roads) {
+            SCOPED_TRACE(std::string(field) + ", " + road.what);
+            delete page;
+            openBaseInfo();
+            dw()->modify(
+                QStringLiteral("DataWindow.Detail.Height=%1").arg(units::pixelsToY(dw()->viewport()->height())));
+            ASSERT_GT(dw()->scrollToRow(2), 0);
+            auto *code = page->findChild<uo_helpsle_base *>(QString::fromLatin1(field));
+            ASSERT_NE(code, nullptr);
+            ASSERT_TRUE(code->isVisible());
+            ui::giveKeys(code);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(focus(), code);
+            const bool dept = code->objectName() == u"sel_bm_deptcode";
+            if (dept) {
+                // Typed and taken by the save's check.
+                code->selectAll();
+                QTest::keyClicks(code, QStringLiteral("12"));
+                code->modified();
+            }
+            road.change(dw());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+            for (int row = 1; row <= dw()->rowCount(); ++row) {
+                const QString id = dw()->getItemString(row, QStringLiteral("xm_id")).trimmed();
+                EXPECT_EQ(dw()->getItemString(row, QStringLiteral("bm_deptcode")).trimmed(),
+                          dept && id == u"P2" && !road.reread ? QStringLiteral("12") : QStringLiteral("11"))
+                    << id.toStdString();
+                EXPECT_EQ(dw()->getItemString(row, QStringLiteral("xk_majorcode1")).trimmed(),
+                          QStringLiteral("1100000"))
+                    << id.toStdString();
+            }
+            ui::script::clear();
+        }
+    }
 }
 
 TEST_F(Events, DatabaseErrorTakesTheMessageRouteOnce)
