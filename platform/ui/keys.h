@@ -2,7 +2,7 @@
 // The one owner of the main window's keys. It alone decides where the keys
 // go when a box closes, a page is shown or covered, a field is hidden or the
 // program names a field; the rest of the program names a field
-// (ui::giveKeys, platform/ui/window.h) and never hands the focus round
+// (ui::giveKeys, below) and never hands the focus round
 // itself. A field named while a box is open, or on a page not shown yet,
 // gets the keys when the box has closed or the page is shown.
 //
@@ -21,6 +21,14 @@
 #include <QWidget>
 
 namespace ui {
+
+// Puts the keys into `w`, wherever the program places the cursor (a refused
+// cell after its box, a failed check, a new project's first field): w takes
+// the focus and its top-level window, when it is not the active one, is
+// activated. While a box is open the field is where the keys go back to when
+// it closes. A window (top-level or inside its owner) given the keys passes
+// them to its field that had them last, else to its first field in tab order.
+void giveKeys(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason);
 
 namespace keys {
 

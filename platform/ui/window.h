@@ -8,9 +8,9 @@
 // the boxes' owners, the main window) or a window inside its owner: a child
 // widget of another window (the section pages, the guide, the page turner and
 // the code popup inside the main window). Open, Close, Visible, its place and
-// BringWindowToTop keep their meaning among the owner's children, and the keys
-// move into and out of it with Qt's focus alone, with no window manager in
-// between.
+// BringWindowToTop keep their meaning among the owner's children. Where the
+// keys go is decided by their one owner (platform/ui/keys.h): the program
+// names a field with ui::giveKeys, it does not move the focus itself.
 
 #include <QPointer>
 #include <QWidget>
@@ -145,18 +145,6 @@ private:
     QString m_className;
     QPointer<QPushButton> m_ok, m_cancel;
 };
-
-namespace ui {
-
-// Puts the keys into `w`, wherever the program places the cursor (a refused
-// cell after its box, a failed check, a new project's first field): w takes
-// the focus and its top-level window, when it is not the active one, is
-// activated. While a box is open the field is where the keys go back to when
-// it closes. A window (top-level or inside its owner) given the keys passes
-// them to its field that had them last, else to its first field in tab order.
-void giveKeys(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason);
-
-} // namespace ui
 
 namespace windows {
 

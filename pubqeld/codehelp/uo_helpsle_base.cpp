@@ -8,6 +8,7 @@
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/control/dwkeys.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "pubqeld/codehelp/codehelphost.h"

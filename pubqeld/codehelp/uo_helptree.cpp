@@ -7,6 +7,7 @@
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/datastore.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 #include "pubqeld/codehelp/codehelphost.h"
 #include "pubqeld/codehelp/uo_helpsle_base.h"

@@ -1,5 +1,6 @@
 #include "pubqeld/codehelp/w_helptree_base.h"
 
+#include "platform/ui/keys.h"
 #include "pubqeld/codehelp/uo_helpsle_base.h"
 #include "pubqeld/codehelp/uo_helptree.h"
 

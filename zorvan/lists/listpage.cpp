@@ -3,6 +3,7 @@
 #include "platform/core/globals.h"
 #include "platform/core/runtime.h"
 #include "platform/datawindow/transactionguard.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "pubqeld/codehelp/pageorder.h"

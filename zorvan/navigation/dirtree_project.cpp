@@ -8,6 +8,7 @@
 #include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/os/auxlib.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "pubqeld/database/installfolder.h"

@@ -2,6 +2,7 @@
 
 #include "platform/core/globals.h"
 #include "platform/core/runtime.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 

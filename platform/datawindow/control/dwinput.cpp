@@ -2,6 +2,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwkeys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
 #include <QApplication>

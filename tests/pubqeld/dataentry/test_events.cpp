@@ -9,6 +9,7 @@
 #include "pubqeld/codehelp/w_helptree_base.h"
 
 #include "platform/core/units.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
 #include <QDir>
