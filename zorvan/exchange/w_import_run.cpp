@@ -26,20 +26,20 @@
 #include "zorvan/exchange/transferformat.h"
 #include "zorvan/exchange/waitmessage.h"
 #include "zorvan/exchange/zipmessages.h"
+#include "zorvan/navigation/leftovers.h"
 #include "zorvan/navigation/projectrows.h"
 #include "zorvan/shell/calls.h"
 #include "zorvan/shell/lookup.h"
 #include "zorvan/startup/stringhelpers.h"
 
 #include "platform/os/files.h"
+#include "platform/os/workfolder.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -100,8 +100,8 @@ void w_import::wf_unpackfile()
     wf_enablecheck(false);
     // Every package is unpacked into a fresh folder of its own, so nothing of
     // an earlier package can be taken for this one's.
-    QTemporaryDir unpack(exchange::installPath(QStringLiteral("\\IMP\\.package-XXXXXX")));
-    const bool noRoomForFolder = !unpack.isValid() && osfiles::isNoRoom(errno);
+    osfiles::WorkFolder unpack(exchange::installPath(leftovers::kPackageFolder));
+    const bool noRoomForFolder = !unpack.isValid() && osfiles::isNoRoom(unpack.error());
     const QString keptDirectory = ole_zip->extractdirectory;
     int result = 1;
     if (unpack.isValid()) {

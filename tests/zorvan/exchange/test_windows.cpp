@@ -5,6 +5,7 @@
 
 #include "exchangefixture.h"
 
+#include "platform/os/workfolder.h"
 #include "platform/registry/settings.h"
 #include "platform/zip/zipcontrol.h"
 #include "pubqeld/buttons/picbtn.h"
@@ -253,9 +254,13 @@ TEST_F(WindowsTest, OpeningRemovesWorkFoldersOfInterruptedRuns)
         QDir().mkpath(a.path(QLatin1String(d)));
     ASSERT_TRUE(writeFile(a.path(QStringLiteral("/IMP/.package-abc123/VNMOV.DB")), "old"));
     ASSERT_TRUE(writeFile(a.path(QStringLiteral("/IMP/keep.txt")), "the user's"));
+    // One in use (by another copy of the program) stays.
+    const osfiles::WorkFolder used(a.path(QStringLiteral("/IMP/.project-")));
+    ASSERT_TRUE(writeFile(used.filePath(QStringLiteral("NR.CPY")), "in use"));
     delete windows::open<w_import>();
     EXPECT_EQ(QDir(a.path(QStringLiteral("/IMP"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("keep.txt")});
+              (QStringList{QFileInfo(used.path()).fileName(), QStringLiteral("keep.txt")}));
+    EXPECT_EQ(readFile(used.filePath(QStringLiteral("NR.CPY"))), QByteArray("in use"));
     EXPECT_FALSE(QDir(a.path(QStringLiteral("/DAT/.export-abc123"))).exists());
     QDir().mkpath(a.path(QStringLiteral("/DAT/.export-def456")));
     delete windows::open<w_export>();
