@@ -244,6 +244,21 @@ QString unsavableTextReason(const PackageColumn &where)
     return text.arg(where.table->chineseName, where.column->chineseName);
 }
 
+QHash<QString, QString> namesNotUtf8(db::ReadOnlyFile &db)
+{
+    QHash<QString, QString> out;
+    QList<QByteArrayList> rows;
+    if (!db.queryBytes(QStringLiteral("SELECT XM_ID, XM_NAME FROM T_XM_BASEINFO"), rows))
+        return out;
+    for (const QByteArrayList &row : std::as_const(rows)) {
+        const QByteArray &bytes = row.value(1);
+        const QByteArray name = bytes.left(bytes.contains('\0') ? bytes.indexOf('\0') : bytes.size());
+        if (!strictUtf8(name))
+            out.insert(QString::fromUtf8(row.value(0)), QString::fromUtf8(name));
+    }
+    return out;
+}
+
 QByteArray packedDocument(db::ReadOnlyFile &db, const QString &table, const QString &id)
 {
     QByteArray out;

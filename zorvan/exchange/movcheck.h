@@ -7,6 +7,7 @@
 // width, and every project id must be one that may become a file name.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -59,6 +60,12 @@ std::optional<PackageColumn> unsavableTextColumn(db::ReadOnlyFile &file, const Q
 // The line of the import's failure message that names the table and the
 // column by their Chinese names and says what is wrong.
 QString unsavableTextReason(const PackageColumn &where);
+
+// The project names of a checked transfer database that are no UTF-8, by
+// project id, as UTF-8 decodes them (U+FFFD for what is none), up to a NUL as
+// the driver reads a text. The driver reads such bytes loosely: it drops some
+// and takes others for Latin-1 ("Aå" for "A" and a lead byte alone).
+QHash<QString, QString> namesNotUtf8(db::ReadOnlyFile &file);
 
 // The text the user sees for a package whose contents fail these checks.
 inline const QString kDamagedPackageText = QStringLiteral("项目数据文件已损坏或格式不正确，未导入任何数据！");

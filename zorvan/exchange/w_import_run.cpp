@@ -10,6 +10,7 @@
 #include "platform/core/logging.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/datastore.h"
+#include "platform/db/readonlyfile.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
 #include "platform/zip/zipcontrol.h"
@@ -163,12 +164,21 @@ void w_import::wf_listmovprojects()
             damaged = true;
             count = 0;
         }
+        // A name whose bytes are no UTF-8 is shown as UTF-8 decodes it, not as
+        // the driver made it (the import refuses such a project, naming it).
+        QHash<QString, QString> undecoded;
+        if (count > 0) {
+            db::ReadOnlyFile file(gtr_mov->databaseFile());
+            undecoded = exchange::namesNotUtf8(file);
+        }
         for (int i = 1; i <= count; ++i) {
             const int row = dw_work->insertRow(0);
             const QString rcvip = ds.getItemString(i, QStringLiteral("xm_grprcvip"));
-            dw_work->setItem(row, QStringLiteral("xm_id"), ds.getItemString(i, QStringLiteral("xm_id")));
+            const QString id = ds.getItemString(i, QStringLiteral("xm_id"));
+            dw_work->setItem(row, QStringLiteral("xm_id"), id);
             dw_work->setItem(row, QStringLiteral("bm_deptcode"), ds.getItemString(i, QStringLiteral("bm_deptcode")));
-            dw_work->setItem(row, QStringLiteral("xm_name"), ds.getItemString(i, QStringLiteral("xm_name")));
+            dw_work->setItem(row, QStringLiteral("xm_name"),
+                             undecoded.value(id, ds.getItemString(i, QStringLiteral("xm_name"))));
             dw_work->setItem(row, QStringLiteral("xm_askno"), ds.getItemString(i, QStringLiteral("xm_askno")));
             dw_work->setItem(row, QStringLiteral("xm_checkcode"), ds.getItemString(i, QStringLiteral("xm_checkcode")));
             if (!rcvip.isNull() && rcvip.isEmpty())

@@ -264,9 +264,14 @@ TEST_F(MaliciousTest, AnUnsavableTextKeepsItsProjectOut)
          QStringLiteral("项目:外来\n 数据导入错误！\n'项目基本情况'的'项目名称'中含有不能保存的控制字符！")},
         {"escape in a finisher's name", "UPDATE T_RY_FINISHMAN SET RY_NAME = '张' || char(27) || '三';",
          QStringLiteral("项目:外来项目\n 数据导入错误！\n'主要完成人'的'姓名'中含有不能保存的控制字符！")},
+        // The name as UTF-8 decodes it, U+FFFD for what is none (the driver
+        // drops some such bytes and takes others for Latin-1: "Aå").
         {"a byte that is no UTF-8 in the name",
          "UPDATE T_XM_BASEINFO SET XM_NAME = '外来' || CAST(x'ff' AS TEXT) || '项目';",
-         QStringLiteral("项目:外来项目\n 数据导入错误！\n'项目基本情况'的'项目名称'中含有无效的字符编码！")},
+         QStringLiteral("项目:外来\uFFFD项目\n 数据导入错误！\n'项目基本情况'的'项目名称'中含有无效的字符编码！")},
+        {"a lead byte without its character in the name",
+         "UPDATE T_XM_BASEINFO SET XM_NAME = 'A' || CAST(x'e5' AS TEXT);",
+         QStringLiteral("项目:A\uFFFD\n 数据导入错误！\n'项目基本情况'的'项目名称'中含有无效的字符编码！")},
         {"a cut character in a finisher's name", "UPDATE T_RY_FINISHMAN SET RY_NAME = '张三' || CAST(x'e5bc' AS TEXT);",
          QStringLiteral("项目:外来项目\n 数据导入错误！\n'主要完成人'的'姓名'中含有无效的字符编码！")},
         {"an encoded surrogate in a finisher's name",
