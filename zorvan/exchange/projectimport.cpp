@@ -60,7 +60,7 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     // 0. A text the driver would cut (at a NUL) or change (bytes that are no
     // UTF-8), or that no typed text may hold: the project is not imported.
     if (const auto bad = unsavableTextColumn(*package, sourceId))
-        why = unsavableTextReason(*bad);
+        why = columnFaultReason(*bad);
     bool ok = why.isEmpty();
 
     // 1. The document: read from the package and unpacked in a private folder.

@@ -130,10 +130,14 @@ void w_import::wf_unpackfile()
     }
 
     const QString unpacked = unpack.path() + QStringLiteral("/VNMOV.DB");
-    const QString problem = exchange::checkTransferDatabase(unpacked);
+    std::optional<exchange::PackageColumn> column;
+    const QString problem = exchange::checkTransferDatabase(unpacked, &column);
     if (!problem.isEmpty()) {
         qCWarning(lcZip) << "transfer package refused:" << problem;
-        ui::messageBox(exchange::kTitleDataImport, exchange::kDamagedPackageText, ui::Icon::StopSign);
+        ui::messageBox(exchange::kTitleDataImport,
+                       column ? exchange::kDamagedPackageText + QLatin1Char('\n') + exchange::columnFaultReason(*column)
+                              : exchange::kDamagedPackageText,
+                       ui::Icon::StopSign);
         return;
     }
     if (gtr_mov)

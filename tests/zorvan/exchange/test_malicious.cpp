@@ -181,17 +181,23 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
                  " rowid INTEGER GENERATED ALWAYS AS (1) VIRTUAL, PRIMARY KEY (XM_ID));"),
          damaged},
         // A generated column holds what its expression makes, not what the
-        // package carries.
+        // package carries: the box names the table and the column.
         {"document column generated and stored",
          changed("DROP TABLE T_NR_STUDYCONT; CREATE TABLE T_NR_STUDYCONT (XM_ID VARCHAR(40) NOT NULL, NR_CONT BLOB"
                  " GENERATED ALWAYS AS (x'504b0304') STORED, PRIMARY KEY (XM_ID));"
                  " INSERT INTO T_NR_STUDYCONT (XM_ID) VALUES ('2004009');"),
-         damaged},
+         damaged + QStringLiteral("\n'详细内容'的'详细内容文档'中含有由表达式生成的数据！")},
         {"text column generated",
          changed("DROP TABLE T_YJ_RECOMADV; CREATE TABLE T_YJ_RECOMADV (XM_ID VARCHAR(40) NOT NULL, XX_RECOMADV"
                  " VARCHAR(2000) GENERATED ALWAYS AS ('推荐') VIRTUAL, PRIMARY KEY (XM_ID));"
                  " INSERT INTO T_YJ_RECOMADV (XM_ID) VALUES ('2004009');"),
-         damaged},
+         damaged + QStringLiteral("\n'推荐单位意见'的'推荐单位意见'中含有由表达式生成的数据！")},
+        {"number column generated and stored",
+         changed("DROP TABLE T_XX_INVEST; CREATE TABLE T_XX_INVEST (XM_ID VARCHAR(40) NOT NULL PRIMARY KEY,"
+                 " XX_INVESTGROSS FLOAT GENERATED ALWAYS AS (1e9) STORED, XX_REWARDTERM FLOAT,"
+                 " XX_CALCBASE VARCHAR(500), XX_SOCIBENEFIT VARCHAR(500));"
+                 " INSERT INTO T_XX_INVEST (XM_ID) VALUES ('2004009');"),
+         damaged + QStringLiteral("\n'经济效益和社会效益'的'项目总投资额'中含有由表达式生成的数据！")},
         {"document archive with an extra member",
          [&](const QString &f) {
              return package(transferDatabase(
