@@ -14,7 +14,6 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
 #include "platform/zip/zipcontrol.h"
-#include "pubqeld/buttons/picbtn.h"
 #include "pubqeld/database/datasources.h"
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/services/blobfile.h"
@@ -37,7 +36,6 @@
 #include "platform/os/workfolder.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -302,15 +300,10 @@ void w_import::wf_importchecked(bool)
             list->of_filllist(true);
         if (auto *tree = shell::offered<shell::SectionTreeCalls>(main, QStringLiteral("tv_dir")))
             tree->of_openxm(tree->of_getcurxmid());
-        if (rows > 0) {
-            for (const char *name : {"uo_report", "uo_scatter", "uo_edit", "uo_delete"})
-                if (auto *b = main->findChild<PictureButton *>(QLatin1String(name)))
-                    b->of_enable(true);
-        }
-        if (auto *count = main->findChild<QLabel *>(QStringLiteral("st_xmnum")))
-            count->setText(QStringLiteral("项目数: ") + QString::number(rows));
-        if (auto *calls = shell::offered<shell::MainWindowCalls>(main))
+        if (auto *calls = shell::offered<shell::MainWindowCalls>(main)) {
+            calls->afterImport(rows);
             calls->wf_setnavbuttons();
+        }
     }
     setVisible(true);
     setUpdatesEnabled(true);
