@@ -237,11 +237,6 @@ bool removeUnnamedDocument(const QString &prefix, const QString &id)
     return unnamed && unnamed->contains(id.trimmed()) && removeFile(path);
 }
 
-bool isTemporaryName(const QString &name)
-{
-    return temporaryPattern().match(name).hasMatch();
-}
-
 int removeTemporaries(const QString &folder, const QString &target)
 {
     return removeTemporariesAmong(folder, fileNames(folder), target);

@@ -31,10 +31,6 @@ std::optional<QSet<QString>> unnamedIds(const QString &prefix, const QSet<QStrin
 // row names it; true when it went.
 bool removeUnnamedDocument(const QString &prefix, const QString &id);
 
-// Whether name is one of the program's temporary names: "." + a name + "."
-// + six ASCII letters or digits.
-bool isTemporaryName(const QString &name);
-
 // Removes this user's temporary files in folder (only those of target, a
 // file name, when given); how many went.
 int removeTemporaries(const QString &folder, const QString &target = QString());
