@@ -580,6 +580,42 @@ qint64 Transaction::selectRows(const QString &sql, const QVariantList &params, Q
     return SQLCode;
 }
 
+qint64 Transaction::selectRowsKept(const QString &sql, const QVariantList &params, QList<QVariantList> &rows)
+{
+    rows.clear();
+    if (d->handle <= 0)
+        return notConnected();
+    Read reading;
+    QSqlError error;
+    if (!runRead(sql, params, reading, &error))
+        return failStatement(error);
+    QSqlQuery &q = *reading.query;
+    const int columns = q.record().count();
+    QList<QVariantList> read;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(db::readValue(q, i, reading.realColumns));
+        read.append(std::move(row));
+    }
+    if (q.lastError().isValid()) {
+        error = q.lastError();
+        q.finish();
+        if (!reading.keptText.isEmpty())
+            forgetStatement(reading.keptText);
+        return failStatement(error);
+    }
+    // Read to its end and finished: the read keeps no lock, and the kept
+    // statement is free for the next call.
+    q.finish();
+    if (read.isEmpty())
+        return setNoRow();
+    rows = std::move(read);
+    setSuccess(rows.size());
+    return SQLCode;
+}
+
 // ---------------------------------------------------------------------------
 
 struct DynamicStagingArea::Private

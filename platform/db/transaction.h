@@ -83,6 +83,12 @@ public:
     // A static SELECT with bound values, every row: `rows` holds each row's
     // columns (emptied first); SQLNRows the rows read, SQLCode 100 when none.
     qint64 selectRows(const QString &sql, const QVariantList &params, QList<QVariantList> &rows);
+    // The same for a SELECT the program runs again and again with other
+    // values (the import's fingerprint of a project): through the kept
+    // statements, as the engine's reads (runRead), in the open transaction if
+    // there is one (it begins none). A kept statement that fails is forgotten
+    // and prepared anew next time.
+    qint64 selectRowsKept(const QString &sql, const QVariantList &params, QList<QVariantList> &rows);
 
     // To be called after a statement the caller ran on database() failed (the
     // data-window engine's own statements): ends, in the driver too, a unit of

@@ -1,12 +1,12 @@
 #include "platform/word/session.h"
 
 #include "platform/core/logging.h"
+#include "platform/os/workfolder.h"
 #include "platform/word/office.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace word {
 
@@ -185,7 +185,7 @@ bool Session::WDPrintDoc()
     return run("WDPrintDoc", [&] {
         requireActive();
         saveIfChanged();
-        QTemporaryDir dir;
+        osfiles::WorkFolder dir;
         if (!dir.isValid())
             fail(QStringLiteral("无法建立临时文件夹"));
         QString base = m_name.isEmpty() ? QStringLiteral("document") : m_name;
@@ -363,7 +363,7 @@ bool Session::WDInsFile2BK(const QString &bookmark, const QString &path)
         } else {
             // Another format (a binary .doc, for one): LibreOffice makes it
             // OOXML, and the result passes the same checks.
-            QTemporaryDir dir;
+            osfiles::WorkFolder dir;
             if (!dir.isValid())
                 fail(QStringLiteral("无法建立临时文件夹"));
             other = Document::open(convertToDocx(path, dir.path()), m_limits);

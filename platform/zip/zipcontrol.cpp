@@ -4,6 +4,7 @@
 #include "platform/core/paths.h"
 #include "platform/os/drives.h"
 #include "platform/os/files.h"
+#include "platform/os/workfolder.h"
 #include "platform/registry/settings.h"
 #include "platform/zip/spanset.h"
 
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -259,15 +259,17 @@ int ZipControl::add(int)
     const bool spanned = onDrive && multidiskmode;
 
     // The archive is built whole in a file of our own first: beside the
-    // target, or in a private folder when it is to be split over media.
-    QTemporaryDir work;
+    // target, or in a private folder when it is to be split over media (and
+    // only then: a run killed meanwhile leaves the folder behind).
+    std::optional<osfiles::WorkFolder> work;
     QString built;
     if (spanned) {
-        if (!work.isValid()) {
+        work.emplace();
+        if (!work->isValid()) {
             fail(zipctl::CannotCreate, QStringLiteral("no temporary folder"));
             return 0;
         }
-        built = work.path() + QStringLiteral("/whole.zip");
+        built = work->filePath(QStringLiteral("whole.zip"));
     } else {
         if (!QFileInfo(targetFolder).isDir()) {
             fail(zipctl::CannotCreate, QStringLiteral("no folder %1").arg(targetFolder));
@@ -354,7 +356,7 @@ int ZipControl::extract(int)
     m_lastError.clear();
     QString letter, tail, archive;
     // Only a set spread over media needs a folder to join its pieces in.
-    std::optional<QTemporaryDir> joinDir;
+    std::optional<osfiles::WorkFolder> joinDir;
     if (splitDrivePath(zipfilename, letter, tail)) {
         QString folder = drives::folderOf(letter);
         if (folder.isEmpty())

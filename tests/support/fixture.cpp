@@ -14,8 +14,8 @@
 TestEnvironment::TestEnvironment()
 {
     const QString r = m_dir.path();
-    for (const char *d : {"home", "config", "state", "data", "cache", "runtime", "inst/zorvan/DAT", "inst/zorvan/FRM",
-                          "inst/zorvan/EXP", "inst/zorvan/IMP", "inst/pic"})
+    for (const char *d : {"home", "config", "state", "data", "cache", "runtime", "tmp", "inst/zorvan/DAT",
+                          "inst/zorvan/FRM", "inst/zorvan/EXP", "inst/zorvan/IMP", "inst/pic"})
         QDir().mkpath(r + QLatin1Char('/') + QString::fromLatin1(d));
     QFile::setPermissions(r + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -25,6 +25,9 @@ TestEnvironment::TestEnvironment()
     setEnv("XDG_DATA_HOME", r + QStringLiteral("/data"));
     setEnv("XDG_CACHE_HOME", r + QStringLiteral("/cache"));
     setEnv("XDG_RUNTIME_DIR", r + QStringLiteral("/runtime"));
+    // The program's own folders in TMPDIR are swept at its start: a test's
+    // are its own, and no test sweeps those of the programs other tests run.
+    setEnv("TMPDIR", r + QStringLiteral("/tmp"));
     setEnv("ODBCINI", r + QStringLiteral("/config/odbc.ini"));
     m_oldCwd = QDir::currentPath().toLocal8Bit();
     QDir::setCurrent(installFolder());

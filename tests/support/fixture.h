@@ -1,6 +1,6 @@
 #pragma once
 // The shared test fixture: every test runs with a temporary home, XDG folders,
-// registry, settings and ODBC files, a temporary installation folder (DAT, FRM,
+// TMPDIR, registry, settings and ODBC files, a temporary installation folder (DAT, FRM,
 // EXP, IMP, and ../pic beside it) as current folder, fresh application globals
 // (for tests outside platform/, the program's create event with uf_systemerror
 // as the system-error event: see start.h), and message boxes and file dialogs

@@ -87,7 +87,7 @@ bool valueFits(const schema::Column &c, sqlite3_stmt *st, int i)
 
 } // namespace
 
-QString checkTransferDatabase(const QString &file)
+QString checkTransferDatabase(const QString &file, std::optional<PackageColumn> *column)
 {
     db::ReadOnlyFile db(file);
     if (!db.ok())
@@ -148,8 +148,11 @@ QString checkTransferDatabase(const QString &file)
                 return QStringLiteral("column %1.%2 differs").arg(t.name, r.value(1));
             // A generated column (hidden 2 virtual, 3 stored) holds what its
             // expression makes, not what the package carries.
-            if (r.value(6) != QLatin1String("0"))
+            if (r.value(6) != QLatin1String("0")) {
+                if (column)
+                    *column = PackageColumn{&t, c, ColumnFault::Generated};
                 return QStringLiteral("column %1.%2 is generated (hidden %3)").arg(t.name, r.value(1), r.value(6));
+            }
         }
         // Every row's values, and its project id as one that may arrive.
         QStringList names;
@@ -227,21 +230,45 @@ std::optional<PackageColumn> unsavableTextColumn(db::ReadOnlyFile &db, const QSt
             for (int i = 0; i < row.size(); ++i) {
                 const std::optional<QString> text = strictUtf8(row[i]);
                 if (!text)
-                    return PackageColumn{t, texts[i], TextFault::InvalidEncoding};
+                    return PackageColumn{t, texts[i], ColumnFault::InvalidEncoding};
                 if (dataentry::hasControlCharacter(*text))
-                    return PackageColumn{t, texts[i], TextFault::ControlCharacter};
+                    return PackageColumn{t, texts[i], ColumnFault::ControlCharacter};
             }
         }
     }
     return std::nullopt;
 }
 
-QString unsavableTextReason(const PackageColumn &where)
+QString columnFaultReason(const PackageColumn &where)
 {
-    const QString text = where.fault == TextFault::InvalidEncoding
-                             ? QStringLiteral("'%1'的'%2'中含有无效的字符编码！")
-                             : QStringLiteral("'%1'的'%2'中含有不能保存的控制字符！");
+    QString text;
+    switch (where.fault) {
+    case ColumnFault::ControlCharacter:
+        text = QStringLiteral("'%1'的'%2'中含有不能保存的控制字符！");
+        break;
+    case ColumnFault::InvalidEncoding:
+        text = QStringLiteral("'%1'的'%2'中含有无效的字符编码！");
+        break;
+    case ColumnFault::Generated:
+        text = QStringLiteral("'%1'的'%2'中含有由表达式生成的数据！");
+        break;
+    }
     return text.arg(where.table->chineseName, where.column->chineseName);
+}
+
+QHash<QString, QString> namesNotUtf8(db::ReadOnlyFile &db)
+{
+    QHash<QString, QString> out;
+    QList<QByteArrayList> rows;
+    if (!db.queryBytes(QStringLiteral("SELECT XM_ID, XM_NAME FROM T_XM_BASEINFO"), rows))
+        return out;
+    for (const QByteArrayList &row : std::as_const(rows)) {
+        const QByteArray &bytes = row.value(1);
+        const QByteArray name = bytes.left(bytes.contains('\0') ? bytes.indexOf('\0') : bytes.size());
+        if (!strictUtf8(name))
+            out.insert(QString::fromUtf8(row.value(0)), QString::fromUtf8(name));
+    }
+    return out;
 }
 
 QByteArray packedDocument(db::ReadOnlyFile &db, const QString &table, const QString &id)

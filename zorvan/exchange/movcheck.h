@@ -7,6 +7,7 @@
 // width, and every project id must be one that may become a file name.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -22,9 +23,13 @@ struct Table;
 
 namespace exchange {
 
+struct PackageColumn;
+
 // An empty text when the file is a sound transfer database, else the reason
-// (for logs and tests; the user is told that the package is damaged).
-QString checkTransferDatabase(const QString &file);
+// (for logs and tests; the user is told that the package is damaged). When
+// the fault is one the user can be told of by the table and the column (a
+// generated column), *column names them.
+QString checkTransferDatabase(const QString &file, std::optional<PackageColumn> *column = nullptr);
 
 // The packed project document of project id in a checked transfer database
 // (table is one of the document tables), read from the file itself (opened
@@ -33,19 +38,20 @@ QString checkTransferDatabase(const QString &file);
 // unpacking. Empty when there is none or it cannot be read.
 QByteArray packedDocument(db::ReadOnlyFile &file, const QString &table, const QString &id);
 
-// Why a text of a package cannot be kept.
-enum class TextFault {
-    ControlCharacter, // but tab, line feed and carriage return
-    InvalidEncoding,  // bytes that are no UTF-8
+// Why a column of a package cannot be kept.
+enum class ColumnFault {
+    ControlCharacter, // a text holding one, but tab, line feed and carriage return
+    InvalidEncoding,  // a text of bytes that are no UTF-8
+    Generated,        // it holds what its expression makes, not what the package carries
 };
 
 // A column of a transfer table, as the table definitions describe it, and
-// what is wrong with its text.
+// what is wrong with it.
 struct PackageColumn
 {
     const schema::Table *table;
     const schema::Column *column;
-    TextFault fault;
+    ColumnFault fault;
 };
 
 // The first column, over the tables the import copies, where a row of
@@ -56,9 +62,16 @@ struct PackageColumn
 // the text.
 std::optional<PackageColumn> unsavableTextColumn(db::ReadOnlyFile &file, const QString &id);
 
-// The line of the import's failure message that names the table and the
-// column by their Chinese names and says what is wrong.
-QString unsavableTextReason(const PackageColumn &where);
+// The line of a failure message (the import's, a refused package's) that
+// names the table and the column by their Chinese names and says what is
+// wrong.
+QString columnFaultReason(const PackageColumn &where);
+
+// The project names of a checked transfer database that are no UTF-8, by
+// project id, as UTF-8 decodes them (U+FFFD for what is none), up to a NUL as
+// the driver reads a text. The driver reads such bytes loosely: it drops some
+// and takes others for Latin-1 ("Aå" for "A" and a lead byte alone).
+QHash<QString, QString> namesNotUtf8(db::ReadOnlyFile &file);
 
 // The text the user sees for a package whose contents fail these checks.
 inline const QString kDamagedPackageText = QStringLiteral("项目数据文件已损坏或格式不正确，未导入任何数据！");

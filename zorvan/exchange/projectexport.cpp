@@ -4,6 +4,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
 #include "platform/os/files.h"
+#include "platform/os/workfolder.h"
 #include "platform/ui/messages.h"
 #include "platform/zip/zipcontrol.h"
 #include "pubqeld/database/datasources.h"
@@ -15,9 +16,9 @@
 #include "zorvan/exchange/rowcopy.h"
 #include "zorvan/exchange/transferformat.h"
 #include "zorvan/kinds/awardkinds.h"
+#include "zorvan/navigation/leftovers.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cerrno>
 
@@ -49,8 +50,8 @@ bool extractProject(const QString &id, const QString &name, ZipControl *nr, ZipC
         ZipControl *zip = prefix == QLatin1String("NR") ? nr : bj;
         // The document copy and its archive are made in a private folder, so
         // nothing of another run or another program can be taken for them.
-        QTemporaryDir work(installPath(QStringLiteral("\\DAT\\.export-XXXXXX")));
-        noRoom = !work.isValid() && osfiles::isNoRoom(errno);
+        osfiles::WorkFolder work(installPath(leftovers::kExportFolder));
+        noRoom = !work.isValid() && osfiles::isNoRoom(work.error());
         const QString copy = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".CPY");
         const QString packed = work.path() + QLatin1Char('/') + prefix + QStringLiteral(".TMP");
         const QString doc = uf_projectdocpath(prefix, id);

@@ -5,6 +5,7 @@
 #include "platform/db/readonlyfile.h"
 #include "platform/db/transaction.h"
 #include "platform/os/files.h"
+#include "platform/os/workfolder.h"
 #include "platform/zip/zipcontrol.h"
 #include "pubqeld/database/datasources.h"
 #include "pubqeld/database/schema.h"
@@ -15,9 +16,9 @@
 #include "zorvan/exchange/rowcopy.h"
 #include "zorvan/exchange/transferformat.h"
 #include "zorvan/exchange/zipmessages.h"
+#include "zorvan/navigation/leftovers.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <optional>
@@ -59,13 +60,13 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     // 0. A text the driver would cut (at a NUL) or change (bytes that are no
     // UTF-8), or that no typed text may hold: the project is not imported.
     if (const auto bad = unsavableTextColumn(*package, sourceId))
-        why = unsavableTextReason(*bad);
+        why = columnFaultReason(*bad);
     bool ok = why.isEmpty();
 
     // 1. The document: read from the package and unpacked in a private folder.
     const QString prefix = documentPrefix(gs_awardtype);
-    QTemporaryDir work(installPath(QStringLiteral("\\IMP\\.project-XXXXXX")));
-    const int workError = work.isValid() ? 0 : errno;
+    osfiles::WorkFolder work(installPath(leftovers::kProjectFolder));
+    const int workError = work.error();
     QString restored;
     if (ok && !prefix.isNull()) {
         const QByteArray blob = packedDocument(*package, documentTable(prefix), sourceId);

@@ -1,6 +1,5 @@
 #include "zorvan/exchange/projectstage.h"
 
-#include "platform/db/realvalues.h"
 #include "platform/db/transaction.h"
 #include "pubqeld/database/schema.h"
 #include "pubqeld/services/projectdoc.h"
@@ -13,9 +12,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <cerrno>
 #include <cstdio>
@@ -161,19 +157,16 @@ QByteArray projectFingerprint(Transaction *trans, const QString &year, const QSt
             return {};
         // Read through the statements the connection keeps: an import
         // fingerprints the same fourteen texts project after project.
-        Transaction::Read read;
-        QSqlError error;
-        if (!trans->runRead(QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY %3")
-                                .arg(t.table, year, def->keyColumns().join(QStringLiteral(", "))),
-                            {id}, read, &error))
+        QList<QVariantList> rows;
+        if (trans->selectRowsKept(QStringLiteral("SELECT * FROM %1%2 WHERE XM_ID = ? ORDER BY %3")
+                                      .arg(t.table, year, def->keyColumns().join(QStringLiteral(", "))),
+                                  {id}, rows)
+            < 0)
             return {};
-        QSqlQuery &q = *read.query;
-        const int columns = q.record().count();
         h.addData(t.table.toUtf8());
-        while (q.next()) {
+        for (const QVariantList &row : std::as_const(rows)) {
             h.addData(QByteArrayView("\x1eR"));
-            for (int i = 0; i < columns; ++i) {
-                const QVariant v = db::readValue(q, i, read.realColumns);
+            for (const QVariant &v : row) {
                 h.addData(QByteArrayView("\x1f"));
                 if (v.isNull())
                     h.addData(QByteArrayView("N"));
@@ -182,14 +175,6 @@ QByteArray projectFingerprint(Transaction *trans, const QString &year, const QSt
                 else
                     h.addData(QByteArray("V") + v.toString().toUtf8());
             }
-        }
-        const bool failed = q.lastError().isValid();
-        q.finish();
-        if (failed) {
-            if (!read.keptText.isEmpty())
-                trans->forgetStatement(read.keptText);
-            trans->statementFailed();
-            return {};
         }
     }
     return h.result().toHex();

@@ -5,7 +5,6 @@
 
 #include "pubqeld/database/installfolder.h"
 #include "pubqeld/services/projectdoc.h"
-#include <QDir>
 
 static void initExchangeResources()
 {
@@ -84,19 +83,6 @@ bool isPackageProjectId(const QString &id)
             return false;
     }
     return true;
-}
-
-void removeStaleWorkFolders()
-{
-    const QList<QPair<QString, QStringList>> places{
-        {QStringLiteral("\\DAT"), {QStringLiteral(".export-*")}},
-        {QStringLiteral("\\IMP"), {QStringLiteral(".package-*"), QStringLiteral(".project-*")}},
-    };
-    for (const auto &place : places) {
-        QDir dir(installPath(place.first));
-        for (const QString &name : dir.entryList(place.second, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            QDir(dir.filePath(name)).removeRecursively();
-    }
 }
 
 QString installPath(const QString &tail)

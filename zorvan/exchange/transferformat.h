@@ -45,10 +45,6 @@ QString installPath(const QString &tail);
 // QXMOV that a package brings and an export writes.
 QString transferDatabasePath();
 
-// Removes private working folders (".export-*" in DAT, ".package-*" and
-// ".project-*" in IMP) that an interrupted run left behind.
-void removeStaleWorkFolders();
-
 // Registers the exchange's DataWindow objects (once; later calls do nothing).
 void initResources();
 

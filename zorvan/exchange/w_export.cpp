@@ -7,6 +7,7 @@
 #include "platform/ui/messages.h"
 #include "zorvan/exchange/baseinfolist.h"
 #include "zorvan/exchange/transferformat.h"
+#include "zorvan/navigation/leftovers.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -79,7 +80,7 @@ void w_export::onOpen()
                        " 3. 推荐单位需用此功能将汇总并审查合格的所有项目电子版推荐书(通过网络上传)，和《项目汇总\n"
                        " 表》(调用汇总表功能打印)、《推荐书》(必须由本系统打印)等项目推荐材料一并推荐到Marvo。\n"));
     bindUnitDropDown();
-    exchange::removeStaleWorkFolders();
+    leftovers::removeWorkFolders();
 }
 
 QString w_export::wf_commondeptcode()

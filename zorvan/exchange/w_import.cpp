@@ -13,6 +13,7 @@
 #include "pubqeld/services/textfunctions.h"
 #include "zorvan/exchange/projectstage.h"
 #include "zorvan/exchange/transferformat.h"
+#include "zorvan/navigation/leftovers.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -99,7 +100,7 @@ void w_import::onOpen()
     bindUnitDropDown();
     // A document left waiting by an interrupted import is settled first.
     exchange::recoverPendingImports(gtr_work);
-    exchange::removeStaleWorkFolders();
+    leftovers::removeWorkFolders();
 }
 
 void w_import::onClose()

@@ -10,10 +10,10 @@
 #include "platform/core/logging.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/datastore.h"
+#include "platform/db/readonlyfile.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
 #include "platform/zip/zipcontrol.h"
-#include "pubqeld/buttons/picbtn.h"
 #include "pubqeld/database/datasources.h"
 #include "pubqeld/database/yearbinding.h"
 #include "pubqeld/services/blobfile.h"
@@ -26,20 +26,19 @@
 #include "zorvan/exchange/transferformat.h"
 #include "zorvan/exchange/waitmessage.h"
 #include "zorvan/exchange/zipmessages.h"
+#include "zorvan/navigation/leftovers.h"
 #include "zorvan/navigation/projectrows.h"
 #include "zorvan/shell/calls.h"
 #include "zorvan/shell/lookup.h"
 #include "zorvan/startup/stringhelpers.h"
 
 #include "platform/os/files.h"
+#include "platform/os/workfolder.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -100,8 +99,8 @@ void w_import::wf_unpackfile()
     wf_enablecheck(false);
     // Every package is unpacked into a fresh folder of its own, so nothing of
     // an earlier package can be taken for this one's.
-    QTemporaryDir unpack(exchange::installPath(QStringLiteral("\\IMP\\.package-XXXXXX")));
-    const bool noRoomForFolder = !unpack.isValid() && osfiles::isNoRoom(errno);
+    osfiles::WorkFolder unpack(exchange::installPath(leftovers::kPackageFolder));
+    const bool noRoomForFolder = !unpack.isValid() && osfiles::isNoRoom(unpack.error());
     const QString keptDirectory = ole_zip->extractdirectory;
     int result = 1;
     if (unpack.isValid()) {
@@ -129,10 +128,14 @@ void w_import::wf_unpackfile()
     }
 
     const QString unpacked = unpack.path() + QStringLiteral("/VNMOV.DB");
-    const QString problem = exchange::checkTransferDatabase(unpacked);
+    std::optional<exchange::PackageColumn> column;
+    const QString problem = exchange::checkTransferDatabase(unpacked, &column);
     if (!problem.isEmpty()) {
         qCWarning(lcZip) << "transfer package refused:" << problem;
-        ui::messageBox(exchange::kTitleDataImport, exchange::kDamagedPackageText, ui::Icon::StopSign);
+        ui::messageBox(exchange::kTitleDataImport,
+                       column ? exchange::kDamagedPackageText + QLatin1Char('\n') + exchange::columnFaultReason(*column)
+                              : exchange::kDamagedPackageText,
+                       ui::Icon::StopSign);
         return;
     }
     if (gtr_mov)
@@ -163,12 +166,21 @@ void w_import::wf_listmovprojects()
             damaged = true;
             count = 0;
         }
+        // A name whose bytes are no UTF-8 is shown as UTF-8 decodes it, not as
+        // the driver made it (the import refuses such a project, naming it).
+        QHash<QString, QString> undecoded;
+        if (count > 0) {
+            db::ReadOnlyFile file(gtr_mov->databaseFile());
+            undecoded = exchange::namesNotUtf8(file);
+        }
         for (int i = 1; i <= count; ++i) {
             const int row = dw_work->insertRow(0);
             const QString rcvip = ds.getItemString(i, QStringLiteral("xm_grprcvip"));
-            dw_work->setItem(row, QStringLiteral("xm_id"), ds.getItemString(i, QStringLiteral("xm_id")));
+            const QString id = ds.getItemString(i, QStringLiteral("xm_id"));
+            dw_work->setItem(row, QStringLiteral("xm_id"), id);
             dw_work->setItem(row, QStringLiteral("bm_deptcode"), ds.getItemString(i, QStringLiteral("bm_deptcode")));
-            dw_work->setItem(row, QStringLiteral("xm_name"), ds.getItemString(i, QStringLiteral("xm_name")));
+            dw_work->setItem(row, QStringLiteral("xm_name"),
+                             undecoded.value(id, ds.getItemString(i, QStringLiteral("xm_name"))));
             dw_work->setItem(row, QStringLiteral("xm_askno"), ds.getItemString(i, QStringLiteral("xm_askno")));
             dw_work->setItem(row, QStringLiteral("xm_checkcode"), ds.getItemString(i, QStringLiteral("xm_checkcode")));
             if (!rcvip.isNull() && rcvip.isEmpty())
@@ -288,15 +300,10 @@ void w_import::wf_importchecked(bool)
             list->of_filllist(true);
         if (auto *tree = shell::offered<shell::SectionTreeCalls>(main, QStringLiteral("tv_dir")))
             tree->of_openxm(tree->of_getcurxmid());
-        if (rows > 0) {
-            for (const char *name : {"uo_report", "uo_scatter", "uo_edit", "uo_delete"})
-                if (auto *b = main->findChild<PictureButton *>(QLatin1String(name)))
-                    b->of_enable(true);
-        }
-        if (auto *count = main->findChild<QLabel *>(QStringLiteral("st_xmnum")))
-            count->setText(QStringLiteral("项目数: ") + QString::number(rows));
-        if (auto *calls = shell::offered<shell::MainWindowCalls>(main))
+        if (auto *calls = shell::offered<shell::MainWindowCalls>(main)) {
+            calls->afterImport(rows);
             calls->wf_setnavbuttons();
+        }
     }
     setVisible(true);
     setUpdatesEnabled(true);

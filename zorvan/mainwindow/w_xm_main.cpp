@@ -305,6 +305,14 @@ void w_xm_main::wf_setnavbuttons()
     uo_container->tv_allxm->of_selectcurxm();
 }
 
+void w_xm_main::afterImport(qint64 projects)
+{
+    if (projects > 0)
+        for (PictureButton *b : {uo_report, uo_scatter, uo_edit, uo_delete})
+            b->of_enable(true);
+    uo_container->st_xmnum->setText(QStringLiteral("项目数: ") + QString::number(projects));
+}
+
 bool w_xm_main::wf_savexm()
 {
     return uo_content->tv_dir->of_savexm();

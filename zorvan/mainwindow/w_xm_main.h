@@ -69,6 +69,7 @@ public:
     void wf_getcurxmid();
     void wf_enablesections(bool enabled);
     void wf_setnavbuttons() override;
+    void afterImport(qint64 projects) override;
     bool wf_savexm();
     int wf_deletexm();
     QString wf_nextxmno(const dw::DataStore *projects) const;

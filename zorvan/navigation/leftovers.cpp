@@ -4,6 +4,7 @@
 #include "platform/core/logging.h"
 #include "platform/core/paths.h"
 #include "platform/db/readonlyfile.h"
+#include "platform/os/workfolder.h"
 #include "pubqeld/database/installfolder.h"
 #include "pubqeld/services/projectdoc.h"
 #include "zorvan/kinds/awardkinds.h"
@@ -236,19 +237,22 @@ bool removeUnnamedDocument(const QString &prefix, const QString &id)
     return unnamed && unnamed->contains(id.trimmed()) && removeFile(path);
 }
 
-bool isTemporaryName(const QString &name)
-{
-    return temporaryPattern().match(name).hasMatch();
-}
-
 int removeTemporaries(const QString &folder, const QString &target)
 {
     return removeTemporariesAmong(folder, fileNames(folder), target);
 }
 
-int sweep()
+int removeWorkFolders()
 {
     int removed = 0;
+    for (const QString &tail : {kExportFolder, kPackageFolder, kProjectFolder})
+        removed += osfiles::removeAbandonedWorkFolders(installed(tail));
+    return removed + osfiles::removeAbandonedWorkFolders(osfiles::temporaryPrefix());
+}
+
+int sweep()
+{
+    int removed = removeWorkFolders();
     const QString dat = installed(QStringLiteral("\\DAT"));
     const QStringList names = fileNames(dat);
     removed += removeTemporariesAmong(dat, names);

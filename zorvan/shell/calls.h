@@ -18,6 +18,10 @@ class MainWindowCalls
 public:
     // The navigation refresh that ends every project switch.
     virtual void wf_setnavbuttons() = 0;
+    // After an import run: the year's project count shown ("项目数: <n>")
+    // and, when it has a project, the buttons that need one (summary table,
+    // export, edit, delete) enabled.
+    virtual void afterImport(qint64 projects) = 0;
 
 protected:
     ~MainWindowCalls() = default;

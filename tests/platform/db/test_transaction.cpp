@@ -583,6 +583,49 @@ TEST_F(TransactionTest, AKeptStatementRunsAgainWithOtherValues)
     EXPECT_EQ(t.executeKept(QStringLiteral("DELETE FROM NOSUCH WHERE K = ?"), {1}), -1);
 }
 
+// A kept read gives every row of its bound values, run after run with other
+// values (the import's fingerprint): none is SQLCode 100, the transaction's
+// own writes are read, REALs come exact through the kept statement too, a
+// failure is -1 and the next read goes on, and a table made again with other
+// columns is read with its new ones.
+TEST_F(TransactionTest, AKeptReadRunsAgainWithOtherValues)
+{
+    Transaction t;
+    ASSERT_EQ(connect(t, QStringLiteral("QXT")), 0);
+    const QString from = QStringLiteral("SELECT K, N, T FROM A WHERE N >= ? ORDER BY K");
+    const auto keys = [&t](const QString &sql, const QVariantList &params, qint64 code) {
+        QList<QVariantList> rows{{QStringLiteral("stale")}};
+        EXPECT_EQ(t.selectRowsKept(sql, params, rows), code) << t.SQLErrText.toStdString();
+        EXPECT_EQ(t.SQLNRows, rows.size());
+        QStringList out;
+        for (const QVariantList &row : rows)
+            out << row.value(0).toString() + QLatin1Char('=') + row.value(1).toString() + row.value(2).toString();
+        return out;
+    };
+    EXPECT_EQ(keys(from, {1}, 0), (QStringList{QStringLiteral("a=1一"), QStringLiteral("b=2二")}));
+    EXPECT_EQ(keys(from, {2}, 0), QStringList{QStringLiteral("b=2二")});
+    EXPECT_EQ(keys(from, {9}, 100), QStringList());
+    ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO A (K, N, T) VALUES ('c', 3, '三')")), 0);
+    EXPECT_EQ(keys(from, {3}, 0), QStringList{QStringLiteral("c=3三")});
+    EXPECT_EQ(keys(QStringLiteral("SELECT K, nosuch FROM A WHERE N = ?"), {1}, -1), QStringList());
+    EXPECT_TRUE(t.SQLErrText.contains(QLatin1String("nosuch"))) << t.SQLErrText.toStdString();
+    EXPECT_EQ(keys(from, {1}, 0).size(), 3);
+
+    ASSERT_EQ(t.executeImmediate(QStringLiteral("CREATE TABLE R (K INTEGER NOT NULL PRIMARY KEY, V FLOAT)")), 0);
+    ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO R VALUES (1, ?), (2, ?)"), {9007199254740992.0, 0.1}), 0);
+    for (const auto &[k, v] : {std::pair{1, 9007199254740992.0}, {2, 0.1}, {1, 9007199254740992.0}}) {
+        QList<QVariantList> rows;
+        ASSERT_EQ(t.selectRowsKept(QStringLiteral("SELECT V FROM R WHERE K = ?"), {k}, rows), 0);
+        EXPECT_EQ(rows.value(0).value(0).typeId(), QMetaType::Double);
+        EXPECT_EQ(rows.value(0).value(0).toDouble(), v) << k;
+    }
+
+    ASSERT_EQ(t.executeImmediate(QStringLiteral("DROP TABLE A")), 0);
+    ASSERT_EQ(t.executeImmediate(QStringLiteral("CREATE TABLE A (T VARCHAR(4), N INTEGER, K VARCHAR(4))")), 0);
+    ASSERT_EQ(t.execute(QStringLiteral("INSERT INTO A VALUES ('x', 5, 'k')")), 0);
+    EXPECT_EQ(keys(from, {1}, 0), QStringList{QStringLiteral("k=5x")});
+}
+
 // A watcher hears every read with its values (the static SELECTs, the dynamic
 // cursor's), and nothing that writes; cleared, it hears nothing more.
 TEST_F(TransactionTest, AReadWatcherHearsEveryReadAndNoWrite)

@@ -97,9 +97,16 @@ TEST_F(ZipControlTest, PacksAndUnpacksOneFileUnderItsOwnName)
     ASSERT_TRUE(writeFile(base + QStringLiteral("/VNMOV.DB"), data));
     zip.filestoprocess = base + QStringLiteral("/VNMOV.DB");
     zip.zipfilename = base + QStringLiteral("/JB.DAT");
+    // Packed beside the archive: no folder of its own in TMPDIR, which a run
+    // killed meanwhile would leave there.
+    QStringList tmpFolders;
+    QObject::connect(&zip, &ZipControl::progress, [&tmpFolders](int) {
+        tmpFolders << QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    });
     EXPECT_EQ(zip.add(0), 1);
     EXPECT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last(), 100);
+    EXPECT_TRUE(tmpFolders.isEmpty()) << tmpFolders.join(QLatin1Char(' ')).toStdString();
     // An ordinary zip: any library reads it.
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(zip.zipfilename).constData(), ZIP_RDONLY, &err);

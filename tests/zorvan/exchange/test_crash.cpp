@@ -4,6 +4,7 @@
 // or the new one whole, each with its own document (once the program's
 // recovery of an interrupted import has run, as at the next opening of the
 // import window); the package file is the earlier one or a whole new one.
+// The working folders a kill left go with the start's sweep of them.
 // ctest runs 50 kills of each; TESSALY_CRASH_KILLS sets another number.
 
 #include "exchangefixture.h"
@@ -17,7 +18,9 @@
 #include "zorvan/exchange/projectstage.h"
 #include "zorvan/exchange/w_export.h"
 #include "zorvan/exchange/w_import.h"
+#include "zorvan/navigation/leftovers.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -116,6 +119,26 @@ protected:
         t->selectInto(QStringLiteral("PRAGMA integrity_check"), {}, row);
         return row.value(0).toString();
     }
+    // The working folders a run left: the exchange's and its own in TMPDIR.
+    QStringList workFolders(Installation &inst)
+    {
+        QStringList out;
+        const QList<QPair<QString, QString>> places{
+            {inst.path(QStringLiteral("/DAT")), QStringLiteral(".export-*")},
+            {inst.path(QStringLiteral("/IMP")), QStringLiteral(".package-*")},
+            {inst.path(QStringLiteral("/IMP")), QStringLiteral(".project-*")},
+            {QDir::tempPath(), QCoreApplication::applicationName() + QStringLiteral("-*")}};
+        for (const auto &[folder, pattern] : places)
+            out << QDir(folder).entryList({pattern}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        return out;
+    }
+    // As the next start does; how many runs left a folder is recorded.
+    void sweepWorkFolders(Installation &inst, int &left)
+    {
+        left += workFolders(inst).isEmpty() ? 0 : 1;
+        leftovers::removeWorkFolders();
+        EXPECT_EQ(workFolders(inst).join(QLatin1Char(' ')).toStdString(), "");
+    }
     void setProject(Installation &inst, const QString &id, const QString &name, int variant)
     {
         activate(inst);
@@ -172,7 +195,7 @@ TEST_F(CrashTest, KilledImportLeavesTheOldProjectOrTheNewOneWhole)
     ASSERT_EQ(dumpProject(b.work.get(), b.year, id), newRows);
     isNew = true;
 
-    int sawOld = 0, sawNew = 0;
+    int sawOld = 0, sawNew = 0, foldersLeft = 0;
     QRandomGenerator rng(20041);
     for (int k = 0; k < kills(); ++k) {
         SCOPED_TRACE(k);
@@ -181,6 +204,7 @@ TEST_F(CrashTest, KilledImportLeavesTheOldProjectOrTheNewOneWhole)
         runChild(importOnce, rng.bounded(whole * 12 / 10));
         ASSERT_EQ(dbtest::connect(*b.work, QStringLiteral("QXWRK")), 0);
         exchange::recoverPendingImports(b.work.get());
+        sweepWorkFolders(b, foldersLeft);
         ASSERT_EQ(integrity(b.work.get()), QStringLiteral("ok"));
         const QStringList rows = dumpProject(b.work.get(), b.year, id);
         if (rows == newRows) {
@@ -200,6 +224,7 @@ TEST_F(CrashTest, KilledImportLeavesTheOldProjectOrTheNewOneWhole)
     }
     RecordProperty("old", sawOld);
     RecordProperty("new", sawNew);
+    RecordProperty("folders_left", foldersLeft);
 }
 
 TEST_F(CrashTest, KilledExportLeavesTheEarlierPackageOrAWholeNewOne)
@@ -228,12 +253,13 @@ TEST_F(CrashTest, KilledExportLeavesTheEarlierPackageOrAWholeNewOne)
     };
     a.work->disconnect();
     const qint64 whole = std::max<qint64>(runChild(exportOnce, -1), 1000);
-    int unchanged = 0, replaced = 0;
+    int unchanged = 0, replaced = 0, foldersLeft = 0;
     QRandomGenerator rng(20042);
     QTemporaryDir check(env->root() + QStringLiteral("/check-XXXXXX"));
     for (int k = 0; k < kills(); ++k) {
         SCOPED_TRACE(k);
         runChild(exportOnce, rng.bounded(whole * 12 / 10));
+        sweepWorkFolders(a, foldersLeft);
         const QByteArray now = readFile(pkg);
         if (now == previous) {
             ++unchanged;
@@ -257,6 +283,7 @@ TEST_F(CrashTest, KilledExportLeavesTheEarlierPackageOrAWholeNewOne)
     EXPECT_EQ(integrity(a.work.get()), QStringLiteral("ok"));
     RecordProperty("unchanged", unchanged);
     RecordProperty("replaced", replaced);
+    RecordProperty("folders_left", foldersLeft);
 }
 
 } // namespace

@@ -181,17 +181,23 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
                  " rowid INTEGER GENERATED ALWAYS AS (1) VIRTUAL, PRIMARY KEY (XM_ID));"),
          damaged},
         // A generated column holds what its expression makes, not what the
-        // package carries.
+        // package carries: the box names the table and the column.
         {"document column generated and stored",
          changed("DROP TABLE T_NR_STUDYCONT; CREATE TABLE T_NR_STUDYCONT (XM_ID VARCHAR(40) NOT NULL, NR_CONT BLOB"
                  " GENERATED ALWAYS AS (x'504b0304') STORED, PRIMARY KEY (XM_ID));"
                  " INSERT INTO T_NR_STUDYCONT (XM_ID) VALUES ('2004009');"),
-         damaged},
+         damaged + QStringLiteral("\n'详细内容'的'详细内容文档'中含有由表达式生成的数据！")},
         {"text column generated",
          changed("DROP TABLE T_YJ_RECOMADV; CREATE TABLE T_YJ_RECOMADV (XM_ID VARCHAR(40) NOT NULL, XX_RECOMADV"
                  " VARCHAR(2000) GENERATED ALWAYS AS ('推荐') VIRTUAL, PRIMARY KEY (XM_ID));"
                  " INSERT INTO T_YJ_RECOMADV (XM_ID) VALUES ('2004009');"),
-         damaged},
+         damaged + QStringLiteral("\n'推荐单位意见'的'推荐单位意见'中含有由表达式生成的数据！")},
+        {"number column generated and stored",
+         changed("DROP TABLE T_XX_INVEST; CREATE TABLE T_XX_INVEST (XM_ID VARCHAR(40) NOT NULL PRIMARY KEY,"
+                 " XX_INVESTGROSS FLOAT GENERATED ALWAYS AS (1e9) STORED, XX_REWARDTERM FLOAT,"
+                 " XX_CALCBASE VARCHAR(500), XX_SOCIBENEFIT VARCHAR(500));"
+                 " INSERT INTO T_XX_INVEST (XM_ID) VALUES ('2004009');"),
+         damaged + QStringLiteral("\n'经济效益和社会效益'的'项目总投资额'中含有由表达式生成的数据！")},
         {"document archive with an extra member",
          [&](const QString &f) {
              return package(transferDatabase(
@@ -264,9 +270,14 @@ TEST_F(MaliciousTest, AnUnsavableTextKeepsItsProjectOut)
          QStringLiteral("项目:外来\n 数据导入错误！\n'项目基本情况'的'项目名称'中含有不能保存的控制字符！")},
         {"escape in a finisher's name", "UPDATE T_RY_FINISHMAN SET RY_NAME = '张' || char(27) || '三';",
          QStringLiteral("项目:外来项目\n 数据导入错误！\n'主要完成人'的'姓名'中含有不能保存的控制字符！")},
+        // The name as UTF-8 decodes it, U+FFFD for what is none (the driver
+        // drops some such bytes and takes others for Latin-1: "Aå").
         {"a byte that is no UTF-8 in the name",
          "UPDATE T_XM_BASEINFO SET XM_NAME = '外来' || CAST(x'ff' AS TEXT) || '项目';",
-         QStringLiteral("项目:外来项目\n 数据导入错误！\n'项目基本情况'的'项目名称'中含有无效的字符编码！")},
+         QStringLiteral("项目:外来\uFFFD项目\n 数据导入错误！\n'项目基本情况'的'项目名称'中含有无效的字符编码！")},
+        {"a lead byte without its character in the name",
+         "UPDATE T_XM_BASEINFO SET XM_NAME = 'A' || CAST(x'e5' AS TEXT);",
+         QStringLiteral("项目:A\uFFFD\n 数据导入错误！\n'项目基本情况'的'项目名称'中含有无效的字符编码！")},
         {"a cut character in a finisher's name", "UPDATE T_RY_FINISHMAN SET RY_NAME = '张三' || CAST(x'e5bc' AS TEXT);",
          QStringLiteral("项目:外来项目\n 数据导入错误！\n'主要完成人'的'姓名'中含有无效的字符编码！")},
         {"an encoded surrogate in a finisher's name",

@@ -5,6 +5,7 @@
 
 #include "exchangefixture.h"
 
+#include "platform/os/workfolder.h"
 #include "platform/registry/settings.h"
 #include "platform/zip/zipcontrol.h"
 #include "pubqeld/buttons/picbtn.h"
@@ -253,9 +254,13 @@ TEST_F(WindowsTest, OpeningRemovesWorkFoldersOfInterruptedRuns)
         QDir().mkpath(a.path(QLatin1String(d)));
     ASSERT_TRUE(writeFile(a.path(QStringLiteral("/IMP/.package-abc123/VNMOV.DB")), "old"));
     ASSERT_TRUE(writeFile(a.path(QStringLiteral("/IMP/keep.txt")), "the user's"));
+    // One in use (by another copy of the program) stays.
+    const osfiles::WorkFolder used(a.path(QStringLiteral("/IMP/.project-")));
+    ASSERT_TRUE(writeFile(used.filePath(QStringLiteral("NR.CPY")), "in use"));
     delete windows::open<w_import>();
     EXPECT_EQ(QDir(a.path(QStringLiteral("/IMP"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("keep.txt")});
+              (QStringList{QFileInfo(used.path()).fileName(), QStringLiteral("keep.txt")}));
+    EXPECT_EQ(readFile(used.filePath(QStringLiteral("NR.CPY"))), QByteArray("in use"));
     EXPECT_FALSE(QDir(a.path(QStringLiteral("/DAT/.export-abc123"))).exists());
     QDir().mkpath(a.path(QStringLiteral("/DAT/.export-def456")));
     delete windows::open<w_export>();
@@ -349,8 +354,8 @@ TEST_F(WindowsTest, CloseReleasesTheMainWindowsToggle)
     EXPECT_EQ(main.clicks, 3);
 }
 
-// The parts of the main window that the import run refreshes, reached by
-// object name and through the routines they offer the shell.
+// The parts of the main window that the import run refreshes, through the
+// routines they offer the shell.
 class RefreshedList : public QObject, public shell::ProjectListCalls
 {
     Q_OBJECT
@@ -378,19 +383,13 @@ public:
         tree->setParent(this);
         list->setObjectName(QStringLiteral("tv_allxm"));
         tree->setObjectName(QStringLiteral("tv_dir"));
-        count->setObjectName(QStringLiteral("st_xmnum"));
-        for (const char *name : {"uo_report", "uo_scatter", "uo_edit", "uo_delete"}) {
-            auto *b = new uo_picbtn(this);
-            b->setObjectName(QLatin1String(name));
-            b->of_enable(false);
-        }
         windows::rememberAs(QStringLiteral("w_xm_main"), this);
     }
-    void wf_setnavbuttons() override { ++navs; }
+    void wf_setnavbuttons() override { calls << QStringLiteral("nav"); }
+    void afterImport(qint64 projects) override { calls << QStringLiteral("imported %1").arg(projects); }
     RefreshedList *list = new RefreshedList;
     RefreshedTree *tree = new RefreshedTree;
-    QLabel *count = new QLabel(this);
-    int navs = 0;
+    QStringList calls;
 };
 
 TEST_F(WindowsTest, ImportRunRefreshesTheMainWindow)
@@ -410,10 +409,7 @@ TEST_F(WindowsTest, ImportRunRefreshesTheMainWindow)
     delete w;
     EXPECT_EQ(main.list->fills, QList<bool>{true});
     EXPECT_EQ(main.tree->opened, QStringList{QStringLiteral("2004001")});
-    EXPECT_EQ(main.count->text(), QStringLiteral("项目数: 1"));
-    EXPECT_EQ(main.navs, 1);
-    for (const char *name : {"uo_report", "uo_scatter", "uo_edit", "uo_delete"})
-        EXPECT_TRUE(main.findChild<PictureButton *>(QLatin1String(name))->ib_enabled()) << name;
+    EXPECT_EQ(main.calls, (QStringList{QStringLiteral("imported 1"), QStringLiteral("nav")}));
     EXPECT_EQ(b.page->dw_work->rowCount(), 1);
 }
 

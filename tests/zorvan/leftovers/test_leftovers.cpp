@@ -7,6 +7,10 @@
 
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace journey;
 using namespace leftovertest;
 
@@ -88,12 +92,65 @@ TEST_F(Leftovers, TheNextStartRemovesOnlyTheProgramsOwnLeftovers)
     user.keep(dat(QStringLiteral("NRlink.WRD")));
     ASSERT_TRUE(QDir().mkpath(dat(QStringLiteral("NRfolder.WRD"))));
     user.keep(dat(QStringLiteral("NRfolder.WRD")));
-    ASSERT_TRUE(QDir().mkpath(dat(QStringLiteral(".export-abc123"))));
     user.snapshot();
 
     ASSERT_NO_FATAL_FAILURE(logInAndOut());
     expectGone(removed);
     expectThere(named);
+    EXPECT_EQ(user.touched(), QStringList()) << "of " << user.size();
+}
+
+// The working folders of a run killed in an export or an import, as it left
+// them (the document's copy and archive in DAT, the unpacked package and an
+// imported project's document in IMP, the program's own folder in TMPDIR, an
+// empty one too), go at the next start, and only they: names almost alike, a
+// file, a link and the folder it points to, and a folder that a running copy
+// of the program holds (locked) stay as they were.
+TEST_F(Leftovers, TheNextStartRemovesTheWorkFoldersOfAKilledRun)
+{
+    const QString tmp = QDir::tempPath(); // the test's own
+    const QByteArray document(1500 * 1024, 'd');
+    const QList<QPair<QString, QStringList>> killed = {
+        {inst(QStringLiteral("DAT/.export-Ab12Cd")), {QStringLiteral("NR.CPY"), QStringLiteral("NR.TMP")}},
+        {inst(QStringLiteral("IMP/.package-x9Y8z7")), {QStringLiteral("VNMOV.DB")}},
+        {inst(QStringLiteral("IMP/.project-000000")), {QStringLiteral("NR.CPY")}},
+        {inst(QStringLiteral("IMP/.project-QwErTy")), {QStringLiteral(".NR.CPY.a1B2c3")}},
+        {tmp + QStringLiteral("/zorvan-a1B2c3"), {QStringLiteral("whole.zip"), QStringLiteral("sub/x.pdf")}},
+        {tmp + QStringLiteral("/zorvan-ZzZzZz"), {}},
+    };
+    for (const auto &[folder, files] : killed) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString &f : files) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(folder + QLatin1Char('/') + f).path()));
+            ASSERT_TRUE(writeBytes(folder + QLatin1Char('/') + f, document));
+        }
+    }
+    UserFiles user;
+    for (const QString &folder :
+         {inst(QStringLiteral("DAT/.export-Ab12C")), inst(QStringLiteral("DAT/.export-Ab12Cd3")),
+          inst(QStringLiteral("DAT/export-Ab12Cd")), inst(QStringLiteral("DAT/.package-x9Y8z7")),
+          inst(QStringLiteral("EXP/.export-Ab12Cd")), inst(QStringLiteral("IMP/.project-Ab-12C")),
+          env->root() + QStringLiteral("/elsewhere"), tmp + QStringLiteral("/zorvan-abc12"),
+          tmp + QStringLiteral("/zorvan_-abc123"), tmp + QStringLiteral("/other-abc123")}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_NO_FATAL_FAILURE(user.add(folder + QStringLiteral("/kept")));
+    }
+    ASSERT_NO_FATAL_FAILURE(user.add(inst(QStringLiteral("IMP/.project-file12"))));
+    ASSERT_TRUE(QFile::link(env->root() + QStringLiteral("/elsewhere"), inst(QStringLiteral("IMP/.package-link12"))));
+    user.keep(inst(QStringLiteral("IMP/.package-link12")));
+    // A running copy of the program holds its folder for as long as it uses it.
+    const QString held = inst(QStringLiteral("IMP/.project-HeLd01"));
+    ASSERT_TRUE(QDir().mkpath(held));
+    ASSERT_NO_FATAL_FAILURE(user.add(held + QStringLiteral("/NR.CPY")));
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    user.snapshot();
+
+    ASSERT_NO_FATAL_FAILURE(logInAndOut());
+    ::close(holder);
+    for (const auto &[folder, files] : killed)
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
     EXPECT_EQ(user.touched(), QStringList()) << "of " << user.size();
 }
 

@@ -138,4 +138,26 @@ TEST_P(MainWindowTest, TheGuideLiesInThePageAreaLikeThePages)
     EXPECT_EQ(guide->geometry(), base->geometry());
 }
 
+// What an import run asks of the main window once it is done: the count,
+// and the buttons that need a project once the year has one.
+TEST_P(MainWindowTest, AfterAnImportTheCountAndTheProjectButtons)
+{
+    start(GetParam());
+    w_xm_main *m = openMain();
+    ASSERT_NE(m, nullptr);
+    const QList<PictureButton *> needProject{m->uo_report, m->uo_scatter, m->uo_edit, m->uo_delete};
+    for (PictureButton *b : needProject)
+        b->of_enable(false);
+    auto *calls = shell::offered<shell::MainWindowCalls>(m);
+    ASSERT_NE(calls, nullptr);
+    calls->afterImport(0);
+    EXPECT_EQ(m->uo_container->st_xmnum->text(), QStringLiteral("项目数: 0"));
+    for (PictureButton *b : needProject)
+        EXPECT_FALSE(b->ib_enabled()) << b->objectName().toStdString();
+    calls->afterImport(3);
+    EXPECT_EQ(m->uo_container->st_xmnum->text(), QStringLiteral("项目数: 3"));
+    for (PictureButton *b : needProject)
+        EXPECT_TRUE(b->ib_enabled()) << b->objectName().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, MainWindowTest, ::testing::Values(1, 5), testsupport::KindName());
