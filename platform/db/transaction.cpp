@@ -573,6 +573,11 @@ qint64 Transaction::selectRows(const QString &sql, const QVariantList &params, Q
         return failStatement(q.lastError());
     // Read to its end and finished: the read keeps no lock.
     q.finish();
+    return tookRows(read, rows);
+}
+
+qint64 Transaction::tookRows(QList<QVariantList> &read, QList<QVariantList> &rows)
+{
     if (read.isEmpty())
         return setNoRow();
     rows = std::move(read);
@@ -609,11 +614,7 @@ qint64 Transaction::selectRowsKept(const QString &sql, const QVariantList &param
     // Read to its end and finished: the read keeps no lock, and the kept
     // statement is free for the next call.
     q.finish();
-    if (read.isEmpty())
-        return setNoRow();
-    rows = std::move(read);
-    setSuccess(rows.size());
-    return SQLCode;
+    return tookRows(read, rows);
 }
 
 // ---------------------------------------------------------------------------

@@ -149,6 +149,9 @@ private:
     // setFailure(e), then statementFailed(); the SQLCode.
     qint64 failStatement(const QSqlError &e);
     qint64 setNoRow();
+    // The rows of a read that went to its end: handed over and counted, or
+    // no row (SQLCode 100).
+    qint64 tookRows(QList<QVariantList> &read, QList<QVariantList> &rows);
     // Whether SQLite holds an open transaction on the connection; false when
     // it cannot be asked.
     bool askHoldsTransaction(bool &holds);

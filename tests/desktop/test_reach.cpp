@@ -65,6 +65,16 @@ protected:
             why += "Qt's active window is not the box; ";
         return why.empty() ? why : why + activeInfo(p);
     }
+    // A new project with its number typed and its name missing: 新增项目 then
+    // checks it and asks for the name.
+    void numberedProject(ProgramDriver &p)
+    {
+        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+        ASSERT_TRUE(newProject(p));
+        ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_pno"))) << activeInfo(p);
+        ASSERT_TRUE(desk->type(QStringLiteral("001")));
+    }
+
     // Whether the box stays within reach for `ms`, read every few
     // milliseconds: what is read in between is what a key typed then meets.
     std::string staysInReach(ProgramDriver &p, int ms)
@@ -95,10 +105,7 @@ TEST_F(DesktopReach, ABoxStaysWithinReachWhateverIsClickedBehindIt)
 {
     setKind(6);
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
-    ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_pno"))) << activeInfo(p);
-    ASSERT_TRUE(desk->type(QStringLiteral("001")));
+    ASSERT_NO_FATAL_FAILURE(numberedProject(p));
     ASSERT_TRUE(clickTool(p, QStringLiteral("uo_add")));
     const QString required = QStringLiteral("'项目名称''必须填写!");
     ASSERT_TRUE(waitBoxActive(p, required)) << boxTexts(p).join(u'|').toStdString() << activeInfo(p);
@@ -141,10 +148,7 @@ TEST_F(DesktopReach, AReturnRightAfterAClickBehindTheBoxAnswersIt)
 {
     setKind(6);
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
-    ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_pno"))) << activeInfo(p);
-    ASSERT_TRUE(desk->type(QStringLiteral("001")));
+    ASSERT_NO_FATAL_FAILURE(numberedProject(p));
     const QString required = QStringLiteral("'项目名称''必须填写!");
     const QRect page = DesktopSession::rect(p, kBase, kWork);
     const QList<std::pair<const char *, QPoint>> behind = {
