@@ -12,7 +12,7 @@ packages=(
   iso-codes fonts-noto-cjk adwaita-icon-theme
   libreoffice-writer poppler-utils cups-client
   xvfb xauth attr
-  openbox libx11-dev libxtst-dev
+  openbox libx11-dev libxtst-dev libxcb1-dev
   qt6-translations-l10n
 )
 

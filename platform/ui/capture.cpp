@@ -80,10 +80,16 @@ void MouseCapture::watch(QWidget *holder, bool on)
         m_window = holder->window();
         if (m_window != holder)
             m_window->installEventFilter(this);
+        // Another window coming up (the about window a toolbar button
+        // opened) takes the capture away at once: until its window lost the
+        // activation, which the window manager tells later, the button's grab
+        // took the click meant for the new window.
+        qApp->installEventFilter(this);
     } else {
         holder->removeEventFilter(this);
         if (m_window && m_window != holder)
             m_window->removeEventFilter(this);
+        qApp->removeEventFilter(this);
         m_window.clear();
     }
 }
@@ -106,8 +112,14 @@ bool MouseCapture::eventFilter(QObject *watched, QEvent *event)
             gone = (watched == m_window);
             break;
         case QEvent::Hide:
-            gone = true;
+            gone = watched == m_holder || watched == m_window;
             break;
+        case QEvent::Show: {
+            const auto *w = qobject_cast<const QWidget *>(watched);
+            const Qt::WindowType type = w ? w->windowType() : Qt::Widget;
+            gone = w && w->isWindow() && w != m_window && (type == Qt::Window || type == Qt::Dialog);
+            break;
+        }
         case QEvent::EnabledChange:
             gone = !m_holder->isEnabled();
             break;

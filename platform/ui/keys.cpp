@@ -1,4 +1,5 @@
 #include "platform/ui/keys.h"
+#include "platform/ui/activation.h"
 #include "platform/ui/window.h"
 
 #include <QApplication>
@@ -213,6 +214,9 @@ QWidget *ownedWindow()
 
 void own(QWidget *window, QWidget *lastResort)
 {
+    // The window whose keys are owned is the active one as the X server
+    // sees it, not only as Qt believes.
+    activation::keepInStep();
     Owner &o = owner();
     o.window = window;
     o.lastResort = lastResort;

@@ -91,10 +91,17 @@ void Window::setVisible(bool visible)
     // Lifted before the window goes: the window manager gives the focus back
     // to the owner as it takes this window away.
     if (!visible)
-        m_ownerFence.reset();
+        m_fence.reset();
     QWidget::setVisible(visible);
-    if (visible && m_fencesOwner && isWindow() && parentWidget() && !m_ownerFence)
-        m_ownerFence = std::make_unique<ui::FocusFence>(QList<QWidget *>{parentWidget()->window()});
+    // A modal window (the print options, the award and year) keeps the
+    // focus from the others as a box does; one that works for its owner
+    // keeps it from the owner.
+    if (visible && isWindow() && !m_fence) {
+        if (windowModality() != Qt::NonModal)
+            m_fence = std::make_unique<ui::FocusFence>(this);
+        else if (m_fencesOwner && parentWidget())
+            m_fence = std::make_unique<ui::FocusFence>(QList<QWidget *>{parentWidget()->window()});
+    }
     if (comingUp) {
         raise();
         // Already last among the owner's children, raise() tells nobody.

@@ -135,7 +135,7 @@ private:
 
     bool m_inside = false;
     bool m_fencesOwner = false;
-    std::unique_ptr<ui::FocusFence> m_ownerFence;
+    std::unique_ptr<ui::FocusFence> m_fence; // while shown: see setVisible
     int m_layer = 0;
     bool m_opened = false;
     bool m_closed = false;

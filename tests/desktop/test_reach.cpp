@@ -429,3 +429,37 @@ INSTANTIATE_TEST_SUITE_P(Pairs, DesktopPointerJump,
                          [](const auto &info) {
                              return std::string(info.param.first + 3) + "To" + std::string(info.param.second + 3);
                          });
+
+// A modal window of the program (the print options) keeps the activation as
+// a box does, whatever is clicked behind it, and Escape closes it.
+TEST_F(DesktopReach, AModalWindowStaysWithinReachWhateverIsClickedBehindIt)
+{
+    const QString window = QStringLiteral("w_print_msg");
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_printer")));
+    ASSERT_TRUE(waitActive(p, window)) << activeInfo(p);
+    const unsigned long id = DesktopSession::windowId(p, window);
+    const QRect guide = DesktopSession::rect(p, QStringLiteral("w_guide"));
+    const QList<std::pair<const char *, QPoint>> behind = {
+        {"新增项目", DesktopSession::centre(p, kMain, QStringLiteral("uo_add"))},
+        {"the page area", guide.topLeft() + QPoint(40, 40)},
+        {"the project list", DesktopSession::centre(p, kMain, kProjects)},
+        {"the section tree", DesktopSession::centre(p, kMain, kSections)},
+    };
+    for (const auto &[what, at] : behind) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(desk->click(at));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 800) {
+            const unsigned long active = desk->activeWindow();
+            ASSERT_EQ(active, id) << "after " << clock.elapsed() << " ms the X server's active window is "
+                                  << desk->title(active).toStdString();
+            QThread::msleep(5);
+        }
+    }
+    ASSERT_TRUE(desk->key("Escape"));
+    ASSERT_TRUE(p.waitGone(window)) << activeInfo(p);
+    EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+}

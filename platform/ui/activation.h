@@ -1,0 +1,18 @@
+#pragma once
+// Keeps Qt's idea of the active window in step with the X server's input
+// focus. Qt takes a window for active as soon as it asks the window manager
+// to activate it (it hears its own request), also when the window manager
+// refuses; when that window goes, Qt has no active window while the X focus
+// is still in another window of the program, and no focus event will ever
+// tell it otherwise: nothing of the program seemed to have the keys. When Qt
+// is left with no active window, the X server is asked where the focus is,
+// and a window of the program that holds it is made Qt's active one again.
+// Nothing is done while the focus is in another program's window, or
+// without an X server (the offscreen platform).
+
+namespace ui::activation {
+
+// Starts keeping them in step (once; later calls do nothing).
+void keepInStep();
+
+} // namespace ui::activation
