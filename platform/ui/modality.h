@@ -42,7 +42,12 @@ public:
 
 private:
     void fence(QWindow *w);
-    QList<QPointer<QWindow>> m_fenced;
+    struct Fenced
+    {
+        QPointer<QWindow> window;
+        const QWindow *key; // the window as it was counted, also once gone
+    };
+    QList<Fenced> m_fenced;
 };
 
 } // namespace ui

@@ -272,6 +272,26 @@ TEST_F(DesktopExchangeInFront, ClicksOnTheMainWindowBehindLeaveItInFront)
     }
 }
 
+// 导入推荐书 clicked while the export window is open: the import window takes
+// its place, and clicks on the main window behind it leave it in front and
+// active (the main window took the focus back as the export window went).
+TEST_F(DesktopExchangeInFront, SwitchedToTheOtherExchangeWindowItStaysInFront)
+{
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(savedProject(p));
+    ASSERT_TRUE(open(p, "uo_scatter", QStringLiteral("w_export")));
+    ASSERT_TRUE(open(p, "uo_gather", QStringLiteral("w_import")));
+    ASSERT_TRUE(p.waitGone(QStringLiteral("w_export")));
+    std::string why;
+    EXPECT_TRUE(waitInFront(p, QStringLiteral("w_import"), &why)) << why;
+    for (const QPoint &at :
+         {DesktopSession::centre(p, kMain, kSections), DesktopSession::centre(p, kMain, kProjects)}) {
+        ASSERT_TRUE(desk->click(at));
+        QThread::msleep(300);
+        EXPECT_TRUE(waitInFront(p, QStringLiteral("w_import"), &why)) << why;
+    }
+}
+
 // A package spread over several media: the export and the import ask for
 // each next medium, and after every box the exchange window is in front of
 // the main window and active (it dropped behind the main window after the
