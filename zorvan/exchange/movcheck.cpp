@@ -87,7 +87,7 @@ bool valueFits(const schema::Column &c, sqlite3_stmt *st, int i)
 
 } // namespace
 
-QString checkTransferDatabase(const QString &file, std::optional<PackageColumn> *column)
+QString checkTransferDatabase(const QString &file, PackageFindings *findings)
 {
     db::ReadOnlyFile db(file);
     if (!db.ok())
@@ -149,23 +149,29 @@ QString checkTransferDatabase(const QString &file, std::optional<PackageColumn> 
             // A generated column (hidden 2 virtual, 3 stored) holds what its
             // expression makes, not what the package carries.
             if (r.value(6) != QLatin1String("0")) {
-                if (column)
-                    *column = PackageColumn{&t, c, ColumnFault::Generated};
+                if (findings)
+                    findings->column = PackageColumn{&t, c, ColumnFault::Generated};
                 return QStringLiteral("column %1.%2 is generated (hidden %3)").arg(t.name, r.value(1), r.value(6));
             }
         }
         // Every row's values, and its project id as one that may arrive.
         QStringList names;
         int idColumn = -1;
+        // The project names, read here as bytes while the rows go by.
+        int nameColumn = -1;
+        const bool projects = findings && t.name.compare(QLatin1String("T_XM_BASEINFO"), Qt::CaseInsensitive) == 0;
         for (const schema::Column &c : t.columns) {
             if (c.name.compare(QLatin1String("XM_ID"), Qt::CaseInsensitive) == 0)
                 idColumn = int(names.size());
+            if (projects && c.name.compare(QLatin1String("XM_NAME"), Qt::CaseInsensitive) == 0)
+                nameColumn = int(names.size());
             // typeof() reads no more of a blob than its header: the value,
             // a whole document, would be read for nothing.
             names << (c.type == schema::Type::Blob ? QStringLiteral("typeof(%1)").arg(c.name) : c.name);
         }
         QString fault;
         QSet<QByteArray> ids;
+        QHash<QString, QString> undecoded;
         const bool read =
             db.each(QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), t.name), {}, [&](sqlite3_stmt *st) {
                 for (int i = 0; i < names.size(); ++i) {
@@ -186,12 +192,22 @@ QString checkTransferDatabase(const QString &file, std::optional<PackageColumn> 
                     }
                     ids.insert(id);
                 }
+                if (nameColumn >= 0) {
+                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, nameColumn));
+                    QByteArray name(text, sqlite3_column_bytes(st, nameColumn));
+                    if (const qsizetype nul = name.indexOf('\0'); nul >= 0)
+                        name.truncate(nul);
+                    if (!strictUtf8(name))
+                        undecoded.insert(QString::fromUtf8(id), QString::fromUtf8(name));
+                }
                 return true;
             });
         if (!read)
             return QStringLiteral("cannot read %1").arg(t.name);
         if (!fault.isEmpty())
             return fault;
+        if (projects)
+            findings->namesNotUtf8 = undecoded;
     }
     // The documents are read as blobs by rowid; the rows of every other
     // table are read by SELECT, which needs none.
@@ -254,21 +270,6 @@ QString columnFaultReason(const PackageColumn &where)
         break;
     }
     return text.arg(where.table->chineseName, where.column->chineseName);
-}
-
-QHash<QString, QString> namesNotUtf8(db::ReadOnlyFile &db)
-{
-    QHash<QString, QString> out;
-    QList<QByteArrayList> rows;
-    if (!db.queryBytes(QStringLiteral("SELECT XM_ID, XM_NAME FROM T_XM_BASEINFO"), rows))
-        return out;
-    for (const QByteArrayList &row : std::as_const(rows)) {
-        const QByteArray &bytes = row.value(1);
-        const QByteArray name = bytes.left(bytes.contains('\0') ? bytes.indexOf('\0') : bytes.size());
-        if (!strictUtf8(name))
-            out.insert(QString::fromUtf8(row.value(0)), QString::fromUtf8(name));
-    }
-    return out;
 }
 
 QByteArray packedDocument(db::ReadOnlyFile &db, const QString &table, const QString &id)

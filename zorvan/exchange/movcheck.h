@@ -23,13 +23,14 @@ struct Table;
 
 namespace exchange {
 
-struct PackageColumn;
+struct PackageFindings;
 
 // An empty text when the file is a sound transfer database, else the reason
-// (for logs and tests; the user is told that the package is damaged). When
-// the fault is one the user can be told of by the table and the column (a
-// generated column), *column names them.
-QString checkTransferDatabase(const QString &file, std::optional<PackageColumn> *column = nullptr);
+// (for logs and tests; the user is told that the package is damaged). What
+// the check learns on its way is told in *findings: when the fault is one the
+// user can be told of by the table and the column (a generated column), the
+// column; for a sound file, the project names that are no UTF-8.
+QString checkTransferDatabase(const QString &file, PackageFindings *findings = nullptr);
 
 // The packed project document of project id in a checked transfer database
 // (table is one of the document tables), read from the file itself (opened
@@ -67,11 +68,17 @@ std::optional<PackageColumn> unsavableTextColumn(db::ReadOnlyFile &file, const Q
 // wrong.
 QString columnFaultReason(const PackageColumn &where);
 
-// The project names of a checked transfer database that are no UTF-8, by
-// project id, as UTF-8 decodes them (U+FFFD for what is none), up to a NUL as
-// the driver reads a text. The driver reads such bytes loosely: it drops some
-// and takes others for Latin-1 ("Aå" for "A" and a lead byte alone).
-QHash<QString, QString> namesNotUtf8(db::ReadOnlyFile &file);
+// What the check of a transfer database tells beside its verdict.
+struct PackageFindings
+{
+    // The column the user is told of when the package is refused for it.
+    std::optional<PackageColumn> column;
+    // The project names that are no UTF-8, by project id, as UTF-8 decodes
+    // them (U+FFFD for what is none), up to a NUL as the driver reads a text.
+    // The driver reads such bytes loosely: it drops some and takes others
+    // for Latin-1 ("Aå" for "A" and a lead byte alone).
+    QHash<QString, QString> namesNotUtf8;
+};
 
 // The text the user sees for a package whose contents fail these checks.
 inline const QString kDamagedPackageText = QStringLiteral("项目数据文件已损坏或格式不正确，未导入任何数据！");

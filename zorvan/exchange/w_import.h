@@ -6,6 +6,8 @@
 
 #include "zorvan/exchange/exchangewindow.h"
 
+#include <QHash>
+
 class QComboBox;
 class QLabel;
 class QRadioButton;
@@ -34,8 +36,9 @@ public:
     void wf_importchecked(bool flag);
     // Imports one project; true when all of it is stored and committed.
     bool wf_importproject(const QString &sourceId, const QString &targetId);
-    // Lists the transfer database's projects of the current award kind.
-    void wf_listmovprojects();
+    // Lists the transfer database's projects of the current award kind, the
+    // names that are no UTF-8 as the check of the package read them.
+    void wf_listmovprojects(const QHash<QString, QString> &namesNotUtf8);
 
     // The unit type-ahead of ddlb_dept.
     void deptTypeAhead();

@@ -10,7 +10,6 @@
 #include "platform/core/logging.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/datastore.h"
-#include "platform/db/readonlyfile.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
 #include "platform/zip/zipcontrol.h"
@@ -128,13 +127,14 @@ void w_import::wf_unpackfile()
     }
 
     const QString unpacked = unpack.path() + QStringLiteral("/VNMOV.DB");
-    std::optional<exchange::PackageColumn> column;
-    const QString problem = exchange::checkTransferDatabase(unpacked, &column);
+    exchange::PackageFindings findings;
+    const QString problem = exchange::checkTransferDatabase(unpacked, &findings);
     if (!problem.isEmpty()) {
         qCWarning(lcZip) << "transfer package refused:" << problem;
         ui::messageBox(exchange::kTitleDataImport,
-                       column ? exchange::kDamagedPackageText + QLatin1Char('\n') + exchange::columnFaultReason(*column)
-                              : exchange::kDamagedPackageText,
+                       findings.column ? exchange::kDamagedPackageText + QLatin1Char('\n')
+                                             + exchange::columnFaultReason(*findings.column)
+                                       : exchange::kDamagedPackageText,
                        ui::Icon::StopSign);
         return;
     }
@@ -147,11 +147,11 @@ void w_import::wf_unpackfile()
                        ui::Icon::StopSign);
         return;
     }
-    wf_listmovprojects();
+    wf_listmovprojects(findings.namesNotUtf8);
     cb_import->setEnabled(dw_work->rowCount() > 0);
 }
 
-void w_import::wf_listmovprojects()
+void w_import::wf_listmovprojects(const QHash<QString, QString> &namesNotUtf8)
 {
     int count = 0;
     bool damaged = false;
@@ -166,21 +166,16 @@ void w_import::wf_listmovprojects()
             damaged = true;
             count = 0;
         }
-        // A name whose bytes are no UTF-8 is shown as UTF-8 decodes it, not as
-        // the driver made it (the import refuses such a project, naming it).
-        QHash<QString, QString> undecoded;
-        if (count > 0) {
-            db::ReadOnlyFile file(gtr_mov->databaseFile());
-            undecoded = exchange::namesNotUtf8(file);
-        }
         for (int i = 1; i <= count; ++i) {
             const int row = dw_work->insertRow(0);
             const QString rcvip = ds.getItemString(i, QStringLiteral("xm_grprcvip"));
             const QString id = ds.getItemString(i, QStringLiteral("xm_id"));
             dw_work->setItem(row, QStringLiteral("xm_id"), id);
             dw_work->setItem(row, QStringLiteral("bm_deptcode"), ds.getItemString(i, QStringLiteral("bm_deptcode")));
+            // A name whose bytes are no UTF-8 is shown as UTF-8 decodes it, not
+            // as the driver made it (the import refuses such a project, naming it).
             dw_work->setItem(row, QStringLiteral("xm_name"),
-                             undecoded.value(id, ds.getItemString(i, QStringLiteral("xm_name"))));
+                             namesNotUtf8.value(id, ds.getItemString(i, QStringLiteral("xm_name"))));
             dw_work->setItem(row, QStringLiteral("xm_askno"), ds.getItemString(i, QStringLiteral("xm_askno")));
             dw_work->setItem(row, QStringLiteral("xm_checkcode"), ds.getItemString(i, QStringLiteral("xm_checkcode")));
             if (!rcvip.isNull() && rcvip.isEmpty())
