@@ -595,15 +595,9 @@ qint64 Transaction::selectRowsKept(const QString &sql, const QVariantList &param
     if (!runRead(sql, params, reading, &error))
         return failStatement(error);
     QSqlQuery &q = *reading.query;
-    const int columns = q.record().count();
     QList<QVariantList> read;
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.append(db::readValue(q, i, reading.realColumns));
-        read.append(std::move(row));
-    }
+    while (q.next())
+        read.append(rowValues(q, reading.realColumns));
     if (q.lastError().isValid()) {
         error = q.lastError();
         q.finish();
