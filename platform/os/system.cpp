@@ -1,8 +1,6 @@
 #include "platform/os/system.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -20,24 +18,19 @@
 
 namespace ossys {
 
-bool takeInstanceLock(const QString &name)
+InstanceLock takeInstanceLock(const QString &file)
 {
-    QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    QString file;
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        file = folder + QLatin1Char('/') + name + QStringLiteral(".lock");
-    else
-        file = QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral("-%1.lock").arg(::getuid());
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Opened for writing: an flock over NFS is a lock of the whole file there,
+    // which needs a file open for writing.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return false;
-    // flock locks belong to the open file description: a second open in this
-    // process conflicts as well, as a second instance would.
+        return InstanceLock::Failed;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
         ::close(fd);
-        return false;
+        return why == EWOULDBLOCK ? InstanceLock::HeldElsewhere : InstanceLock::Failed;
     }
-    return true; // fd stays open for the rest of the run
+    return InstanceLock::Taken; // fd stays open for the rest of the run
 }
 
 namespace {

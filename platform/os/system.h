@@ -5,11 +5,12 @@
 
 namespace ossys {
 
-// Takes the per-user lock named after the application ($XDG_RUNTIME_DIR, else
-// the temporary folder with the user id in the name). True when this call got
-// it; the lock is then held until the process ends. A second call, in this or
-// another process, answers false while it is held.
-bool takeInstanceLock(const QString &name);
+// An flock on the lock file (made when missing), held until the process
+// ends, however it ends. Taken: this call got it. HeldElsewhere: another
+// process holds it, or this one did already (flock locks belong to the open
+// file description). Failed: the file could not be opened or locked.
+enum class InstanceLock { Taken, HeldElsewhere, Failed };
+InstanceLock takeInstanceLock(const QString &file);
 
 // One ICMP echo to a dotted IPv4 address with a time-out in milliseconds:
 // through an unprivileged ICMP socket, else through the ping program (started

@@ -3,18 +3,26 @@
 #include "platform/registry/registry.h"
 #include "pubqeld/services/nvo_public_function.h"
 
+QString installFolderHere()
+{
+    QString dir = gnv_pubfunc.of_getcurrentdirectory();
+    if (dir.isNull())
+        return {};
+    const QString trimmed = dir.trimmed();
+    // Only a development folder that ends in PBL is cut; the folder keeps its
+    // case (file names are case-sensitive here).
+    if (trimmed.toUpper().endsWith(QLatin1String("\\PBL")) || trimmed.toUpper().endsWith(QLatin1String("/PBL")))
+        dir = trimmed.left(trimmed.size() - 4);
+    return dir;
+}
+
 QString uf_getsubpath(const QString &valuename)
 {
     QString path = QLatin1String("");
     if (registry::get(kQxstaKey, valuename, path) == -1 && path.isEmpty()) {
-        QString dir = gnv_pubfunc.of_getcurrentdirectory();
+        const QString dir = installFolderHere();
         if (dir.isNull())
             return {};
-        const QString trimmed = dir.trimmed();
-        // Only a development folder that ends in PBL is cut; the folder keeps
-        // its case (file names are case-sensitive here).
-        if (trimmed.toUpper().endsWith(QLatin1String("\\PBL")) || trimmed.toUpper().endsWith(QLatin1String("/PBL")))
-            dir = trimmed.left(trimmed.size() - 4);
         registry::set(kQxstaKey, valuename, dir);
         path = dir;
     }

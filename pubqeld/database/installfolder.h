@@ -10,6 +10,9 @@ inline const QString kOdbcIniKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\
 // The installation folder stored under valuename; derived from the current
 // folder (and stored) when the value is missing.
 QString uf_getsubpath(const QString &valuename);
+// The installation folder a start in the current folder works on, as
+// uf_getsubpath derives it when nothing is recorded; null when unknown.
+QString installFolderHere();
 // Forgets the installation folder and removes the keys of QXWRK and QXMOV.
 void uf_deletesubpath();
 // Removes one data source and its entry in the list of data sources.

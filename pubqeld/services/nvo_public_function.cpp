@@ -1,6 +1,7 @@
 #include "pubqeld/services/nvo_public_function.h"
 
 #include "platform/core/gbk.h"
+#include "platform/core/logging.h"
 #include "platform/core/paths.h"
 #include "platform/core/runtime.h"
 #include "platform/core/units.h"
@@ -8,6 +9,7 @@
 #include "platform/os/files.h"
 #include "platform/os/system.h"
 #include "platform/ui/messages.h"
+#include "pubqeld/database/installfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -388,7 +391,19 @@ bool nvo_public_function::of_isapprunning() const
     QString name = runtime::app().AppName;
     if (name.isEmpty())
         name = QStringLiteral("zorvan");
-    return !ossys::takeInstanceLock(name);
+    // The lock lies in the data folder of the installation: whatever the
+    // runtime or temporary folder of a start, two copies on one installation
+    // meet there (the second one's start-up sweep would take the first one's
+    // unsaved project documents).
+    const QString folder = installFolderHere();
+    const QString file =
+        folder.isNull() ? QString() : paths::join(folder, QStringLiteral("\\DAT\\") + name + QStringLiteral(".lock"));
+    const ossys::InstanceLock lock = file.isNull() ? ossys::InstanceLock::Failed : ossys::takeInstanceLock(file);
+    if (lock == ossys::InstanceLock::Failed)
+        qCWarning(lcCore) << "the installation's lock could not be taken:" << file << std::strerror(errno);
+    // A lock that cannot be had is no copy running: told so, the user could
+    // not start the program at all.
+    return lock == ossys::InstanceLock::HeldElsewhere;
 }
 
 void nvo_public_function::of_centerwindow(QWidget *aw_window) const

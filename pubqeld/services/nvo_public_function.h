@@ -73,8 +73,10 @@ public:
     // Folder of the running program with its final "/", and its file name.
     QString of_getapppath() const;
     QString of_getappfilename() const;
-    // True when another instance holds the application's per-user lock (the
-    // first call of the first instance takes it and answers false).
+    // True when another copy of the program holds the lock of the installation
+    // it starts on (DAT/<app name>.lock of installFolderHere()); the first
+    // call of the first copy takes it, held until the process ends, and
+    // answers false. A lock that cannot be taken answers false.
     bool of_isapprunning() const;
     void of_centerwindow(QWidget *aw_window) const;
     // The program never changes the clock or the printer's paper: both answer

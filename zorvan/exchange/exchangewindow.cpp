@@ -280,6 +280,8 @@ void ExchangeWindow::zipProgress(int percent)
 
 void ExchangeWindow::zipError(quint16 code, const QString &description)
 {
+    if (code == zipctl::DiskFull && m_projectTellsFullDisk)
+        return;
     // Titled by the window, so that an import's failure never speaks of an export.
     const QString known = exchange::zipErrorText(code);
     ui::messageBox(windowTitle(), known.isNull() ? description : known, ui::Icon::StopSign, ui::Buttons::OK);

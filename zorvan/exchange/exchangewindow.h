@@ -100,6 +100,11 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
 
+    // Set while one project is exported or imported: its own box names a
+    // full disk met in packing or unpacking its document (with the project's
+    // name), so the document controls' box does not name it a second time.
+    bool m_projectTellsFullDisk = false;
+
 private:
     QString m_markColumn;
     QString m_toggle;

@@ -65,8 +65,8 @@ bool extractProject(const QString &id, const QString &name, ZipControl *nr, ZipC
                 zip->filestoprocess = copy;
                 zip->zipfilename = packed;
                 zip->multidiskmode = false;
-                // The control tells its failure in its own box; a full disk
-                // is also the reason of this project's failure.
+                // The control tells its other failures in its own box; a
+                // full disk is told once, as this project's reason.
                 const auto watch = QObject::connect(zip, &ZipControl::error, zip, [&noRoom](quint16 code) {
                     noRoom = noRoom || code == zipctl::DiskFull;
                 });

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -48,6 +49,7 @@ bool isInside(const QString &path, const QString &folder)
 
 bool w_export::wf_extractproject(const QString &id)
 {
+    const QScopedValueRollback<bool> told(m_projectTellsFullDisk, true);
     return exchange::extractProject(id, is_xmname, ole_zipnr, ole_zipbj);
 }
 

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include <cerrno>
 #include <cstdio>
@@ -200,6 +201,7 @@ void w_import::wf_listmovprojects(const QHash<QString, QString> &namesNotUtf8)
 
 bool w_import::wf_importproject(const QString &sourceId, const QString &targetId)
 {
+    const QScopedValueRollback<bool> told(m_projectTellsFullDisk, true);
     return exchange::importProject(sourceId, targetId, is_xmname, ole_zipnr, ole_zipbj);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/globals.h"
 #include "platform/core/logging.h"
+#include "platform/core/paths.h"
 #include "platform/core/runtime.h"
 #include "platform/datawindow/control/dwcontrol.h"
 #include "platform/datawindow/datastore.h"
@@ -16,6 +17,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messages.h"
+#include "pubqeld/database/installfolder.h"
 #include "pubqeld/dataentry/uo_datawindow_base.h"
 #include "pubqeld/services/messageroute.h"
 #include "pubqeld/services/nvo_public_function.h"
@@ -26,6 +28,7 @@
 #include "zorvan/navigation/sections.h"
 #include "zorvan/shell/lookup.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -89,6 +92,21 @@ void refreshProjects(dw::DataWindow *base, const QList<int> &written)
         return;
     if (written.size() != 1 || !navigation::refreshProjectRow(base, written.first()))
         base->retrieve();
+}
+// The project's document, found at the opening, went before the save
+// (removed by hand or by another program): it is made again from the kind's
+// template, as a new project's is, so that the stored project has its
+// document again. The text of the box that tells the user so.
+QString remakeDocument(const kinds::AwardKind &kind, const QString &id, const QString &doc)
+{
+    qCWarning(lcDb) << "project document gone at a save:" << doc;
+    const QString source = paths::join(uf_getsubpath(QStringLiteral("QELD")), kind.templatePath);
+    const QString text = QStringLiteral("项目文档不存在：") + uf_projectdocname(kind.docPrefix, id)
+                         + QStringLiteral("\n项目数据已保存，");
+    // Protected: a document that came back in the meantime stays.
+    if (gnv_pubfunc.of_copyfile(source, doc, true))
+        return text + QStringLiteral("项目文档已按模板重新建立，原有内容已丢失。");
+    return text + QStringLiteral("项目文档模板无法复制：") + source;
 }
 } // namespace
 
@@ -201,6 +219,13 @@ bool uo_xm_dirtree::of_savexm()
             return false;
         }
     }
+    // The rows are stored; a document gone since the opening is not passed
+    // over: made again, told once the project is open again, and the save
+    // not done, so that the road that saved first stops there.
+    QString lost;
+    if (kind && !m_openedDocument.isNull() && m_openedDocument == uf_projectdocpath(kind->docPrefix, id)
+        && !QFileInfo::exists(m_openedDocument))
+        lost = remakeDocument(*kind, id, m_openedDocument);
     for (dw::DataWindow *dw : written)
         dw->resetUpdate();
 
@@ -208,6 +233,10 @@ bool uo_xm_dirtree::of_savexm()
     of_openxm(id);
     updateListItem();
     shell::showPageTurner();
+    if (!lost.isNull()) {
+        ui::messageBox(uf_getdwmessagetitle(), lost, ui::Icon::StopSign, ui::Buttons::OK);
+        return false;
+    }
     return true;
 }
 

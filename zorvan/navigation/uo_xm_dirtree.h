@@ -148,6 +148,8 @@ private:
     // the others.
     QList<QStringList> projectContents() const;
     QList<QStringList> m_openedContents; // as the project was opened or saved
+    // The current project's document when the opening found it, else null.
+    QString m_openedDocument;
     // The base page's row of a project by its id (trimmed), or 0; the rows
     // found last are kept and trusted only while their row still holds the
     // id (saves, imports and deletes move rows).

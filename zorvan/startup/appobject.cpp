@@ -39,8 +39,8 @@ bool openEvent()
     if (!uf_checkenv())
         return false;
     // Single instance first: a refused second start must not touch the
-    // settings of the run that is already working. The lock is this user's
-    // lock of this program, held until the process ends.
+    // settings of the run that is already working. The lock is the
+    // installation's (in its data folder), held until the process ends.
     if (gnv_pubfunc.of_isapprunning()) {
         ui::messageBox(QString::fromUtf8(kRunningTitle), QStringLiteral("'") + gs_title + QStringLiteral("'已经运行!"),
                        ui::Icon::StopSign, ui::Buttons::OK);

@@ -109,11 +109,20 @@ TEST_F(TessalyTest, SpecialFoldersUserAndProgram)
 
 TEST_F(TessalyTest, AppRunningLock)
 {
-    // The first call takes the lock; every later call, here or in another
-    // instance, finds it taken.
+    // The first call takes the installation's lock; every later call, here or
+    // in another copy, finds it taken.
     EXPECT_FALSE(gnv_pubfunc.of_isapprunning());
     EXPECT_TRUE(gnv_pubfunc.of_isapprunning());
-    EXPECT_TRUE(QFileInfo::exists(env->root() + QStringLiteral("/runtime/zorvan.lock")));
+    EXPECT_TRUE(QFileInfo::exists(env->installFolder() + QStringLiteral("/DAT/zorvan.lock")));
+    EXPECT_FALSE(QFileInfo::exists(env->root() + QStringLiteral("/runtime/zorvan.lock")));
+
+    // A folder without DAT has no lock to take: no copy is said to run there.
+    const QString bare = env->root() + QStringLiteral("/bare");
+    ASSERT_TRUE(QDir().mkpath(bare));
+    ASSERT_TRUE(QDir::setCurrent(bare));
+    EXPECT_FALSE(gnv_pubfunc.of_isapprunning());
+    EXPECT_FALSE(gnv_pubfunc.of_isapprunning());
+    ASSERT_TRUE(QDir::setCurrent(env->installFolder()));
 }
 
 TEST_F(TessalyTest, ThingsTheProgramNeverDoes)

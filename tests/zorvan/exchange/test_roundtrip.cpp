@@ -339,7 +339,9 @@ TEST_F(RoundTripTest, AnImportThatFindsTheDiskFullSaysSoAndChangesNothing)
                 stored = next;
             } else {
                 ++refused;
-                EXPECT_TRUE(shown.join(QString()).contains(QStringLiteral("磁盘已满！"))) << all;
+                // Named once: in the project's box, not again in the
+                // document control's (the unpacking into IMP).
+                EXPECT_EQ(shown.filter(QStringLiteral("磁盘已满！")).size(), 1) << all;
             }
             EXPECT_EQ(dumpProject(b.work.get(), b.year, id), stored->rows);
             EXPECT_TRUE(docOf(b, id) == stored->doc);
@@ -401,7 +403,7 @@ TEST_F(RoundTripTest, AnExportThatFindsTheDiskFullSaysSoAndKeepsTheEarlierPackag
             EXPECT_NE(readFile(pkg), QByteArray("earlier package"));
         } else {
             ++refused;
-            EXPECT_TRUE(all.contains(QStringLiteral("磁盘已满！"))) << all.toStdString();
+            EXPECT_EQ(shown.filter(QStringLiteral("磁盘已满！")).size(), 1) << all.toStdString();
             EXPECT_EQ(readFile(pkg), QByteArray("earlier package"));
         }
         EXPECT_TRUE(QDir(a.path(QStringLiteral("/DAT")))
@@ -410,6 +412,46 @@ TEST_F(RoundTripTest, AnExportThatFindsTheDiskFullSaysSoAndKeepsTheEarlierPackag
     }
     EXPECT_GT(refused, 10);
     EXPECT_EQ(exported, 2);
+    a.work->disconnect();
+    fs.reset();
+    ASSERT_EQ(dbtest::connect(*a.work, QStringLiteral("QXWRK")), 0);
+}
+
+// A year's work: a document of 1.5 MiB that does not pack, with between 1.5
+// and 2 MiB free. Where its copy still fits and its archive does not, the
+// document's zip control met the full disk as well as the project: the disk
+// is named once all the same, in the project's box.
+TEST_F(RoundTripTest, AFullDiskMetByALargeDocumentIsNamedOnce)
+{
+    const QString id = QStringLiteral("2004001");
+    seedProject(a, id, QStringLiteral("项目甲"));
+    const qint64 document = 3 * 512 * 1024;
+    ASSERT_TRUE(writeFile(a.path(QStringLiteral("/DAT/NR") + id + QStringLiteral(".WRD")), documentBytes(7, document)));
+    const QString pkg = a.path(QStringLiteral("/EXP/JB.DAT"));
+    activate(a);
+    a.work->disconnect();
+    auto fs = SmallTmpfs::over(a.path(QStringLiteral("/DAT")), 8 * 1024 * 1024);
+    if (!fs->skipReason().isEmpty())
+        GTEST_SKIP() << fs->skipReason().toStdString();
+    ASSERT_EQ(dbtest::connect(*a.work, QStringLiteral("QXWRK")), 0) << a.work->SQLErrText.toStdString();
+
+    // The copy of the document and the transfer database need about 1.65
+    // MiB; the archive as much again.
+    for (qint64 free = document; free <= 2 * 1024 * 1024; free += 64 * 1024) {
+        SCOPED_TRACE(free);
+        ASSERT_TRUE(writeFile(pkg, "earlier package"));
+        ASSERT_TRUE(fs->leaveFree(free));
+        const QList<ui::ShownBox> boxes = exportFrom(a, id, pkg);
+        fs->removeFiller();
+        QStringList shown;
+        for (const ui::ShownBox &box : boxes)
+            shown << box.title + QLatin1Char('|') + box.text;
+        const std::string all = shown.join(QStringLiteral(" / ")).toStdString();
+        const QStringList full = shown.filter(QStringLiteral("磁盘已满！"));
+        EXPECT_EQ(full.size(), 1) << all;
+        EXPECT_TRUE(full.value(0).contains(QStringLiteral("项目甲"))) << all;
+        EXPECT_EQ(readFile(pkg), QByteArray("earlier package"));
+    }
     a.work->disconnect();
     fs.reset();
     ASSERT_EQ(dbtest::connect(*a.work, QStringLiteral("QXWRK")), 0);

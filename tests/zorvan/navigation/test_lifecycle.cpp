@@ -381,6 +381,53 @@ TEST_F(LifecycleTest, NewProjectsPerKind)
     }
 }
 
+// A project whose document went while it was open (another copy of the
+// program swept it as a leftover, or the user removed it): the save stores
+// the rows, but is not done: it says that the document is gone and makes it
+// again from the template when it can; told once, the next save passes.
+TEST_F(LifecycleTest, ASaveThatFindsTheDocumentGoneSaysSoAndIsNotDone)
+{
+    const QByteArray bytes("template 1");
+    for (const bool withTemplate : {true, false}) {
+        SCOPED_TRACE(withTemplate);
+        const QString templ = env->installFolder() + QStringLiteral("/FRM/BK1.ORG");
+        writeFile(templ, bytes);
+        build(QStringLiteral("1"));
+        tree()->of_newxm();
+        const QString id = tree()->is_xmid;
+        const QString doc = docPath("ZG", id);
+        ASSERT_TRUE(QFileInfo::exists(doc));
+        dwOf("w_baseinfo")->setItem(1, "xm_name", QStringLiteral("第一"));
+        ASSERT_TRUE(QFile::remove(doc));
+        if (!withTemplate) {
+            ASSERT_TRUE(QFile::remove(templ));
+        }
+        ui::script::clear();
+
+        EXPECT_FALSE(tree()->of_savexm());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_XM_BASEINFO2005")), 1);
+        ASSERT_EQ(ui::script::boxes().size(), 1) << boxTexts().join(u'\n').toStdString();
+        const ui::ShownBox box = ui::script::boxes().at(0);
+        EXPECT_TRUE(
+            box.text.startsWith(QStringLiteral("项目文档不存在：ZG") + id + QStringLiteral(".WRD\n项目数据已保存，")))
+            << box.text.toStdString();
+        EXPECT_EQ(box.icon, ui::Icon::StopSign);
+        if (withTemplate) {
+            EXPECT_TRUE(box.text.endsWith(QStringLiteral("项目文档已按模板重新建立，原有内容已丢失。")));
+            EXPECT_EQ(readFile(doc), bytes);
+        } else {
+            EXPECT_TRUE(box.text.endsWith(QStringLiteral("项目文档模板无法复制：") + templ)) << box.text.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(doc));
+        }
+        // Told once: the next save is done and says nothing.
+        ui::script::clear();
+        EXPECT_TRUE(tree()->of_savexm());
+        EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(LifecycleTest, NewProjectWithoutTemplateIsToldAndStillCreated)
 {
     build(QStringLiteral("4"));

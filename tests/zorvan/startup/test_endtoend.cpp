@@ -11,6 +11,7 @@
 #include "pubqeld/database/installfolder.h"
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -180,16 +181,30 @@ TEST_F(EndToEnd, ASecondStartIsRefusedAndChangesNothing)
     const QString before = registryText();
     ASSERT_TRUE(before.contains(QStringLiteral("QXWRK")));
 
-    ProgramDriver second;
-    ASSERT_TRUE(start(second));
-    EXPECT_EQ(second.waitExit(), 0) << second.errorOutput().toStdString();
-    const QList<QJsonObject> boxes = second.boxes();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].value(QStringLiteral("title")).toString(), QStringLiteral("应用程序多次运行"));
-    EXPECT_EQ(boxes[0].value(QStringLiteral("text")).toString(), QStringLiteral("'Tessaly'已经运行!"));
-    EXPECT_EQ(boxes[0].value(QStringLiteral("icon")).toString(), QStringLiteral("stop"));
-    EXPECT_EQ(boxes[0].value(QStringLiteral("buttons")).toString(), QStringLiteral("ok"));
-    EXPECT_EQ(registryText(), before);
+    // The installation is the one the first run works on, whatever the
+    // runtime and temporary folders of the second start: another login's, or
+    // none and a temporary folder of its own.
+    const QString elsewhere = env->root() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/runtime")));
+    ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/tmp")));
+    const QList<QStringList> starts = {
+        {},
+        {QStringLiteral("XDG_RUNTIME_DIR=") + elsewhere + QStringLiteral("/runtime")},
+        {QStringLiteral("XDG_RUNTIME_DIR="), QStringLiteral("TMPDIR=") + elsewhere + QStringLiteral("/tmp")},
+    };
+    for (const QStringList &extra : starts) {
+        SCOPED_TRACE(extra.join(u' ').toStdString());
+        ProgramDriver second;
+        ASSERT_TRUE(second.start(env->installFolder(), QStringList{platform(1024, 768)} + extra));
+        EXPECT_EQ(second.waitExit(), 0) << second.errorOutput().toStdString();
+        const QList<QJsonObject> boxes = second.boxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].value(QStringLiteral("title")).toString(), QStringLiteral("应用程序多次运行"));
+        EXPECT_EQ(boxes[0].value(QStringLiteral("text")).toString(), QStringLiteral("'Tessaly'已经运行!"));
+        EXPECT_EQ(boxes[0].value(QStringLiteral("icon")).toString(), QStringLiteral("stop"));
+        EXPECT_EQ(boxes[0].value(QStringLiteral("buttons")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(registryText(), before);
+    }
 
     // The first run goes on: it still links and lists years.
     ASSERT_TRUE(first.select(QStringLiteral("w_login"), QStringLiteral("ddlb_jz"), 1));
