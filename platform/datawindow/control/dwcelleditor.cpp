@@ -112,6 +112,7 @@ public:
         m_edit->setSelection(from, n);
         return n;
     }
+    QString selectedText() const override { return m_edit->selectedText(); }
     void setReadOnly(bool ro) override { m_edit->setReadOnly(ro); }
 
 private:
@@ -150,6 +151,7 @@ public:
         m_edit->setTextCursor(c);
         return n;
     }
+    QString selectedText() const override { return m_edit->textCursor().selectedText(); }
     void setReadOnly(bool ro) override { m_edit->setReadOnly(ro); }
     bool insertLineBreak() override
     {
@@ -265,6 +267,10 @@ public:
         const int n = qBound(0, count, len - from);
         m_combo->lineEdit()->setSelection(from, n);
         return n;
+    }
+    QString selectedText() const override
+    {
+        return m_combo->lineEdit() ? m_combo->lineEdit()->selectedText() : QString();
     }
     void setReadOnly(bool ro) override { m_combo->setEnabled(!ro); }
 

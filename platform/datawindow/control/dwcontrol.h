@@ -100,6 +100,8 @@ public:
     QString getText() const override;
     int setText(const QString &text) override;
     int selectText(int start, int length) override;
+    // The text selected in the current cell's editor ("" when none).
+    QString selectedText() const;
     int setFocusToControl() override; // SetFocus
     // Makes a column current in the current row although the user cannot
     // tab into it (a coded column served by an edit laid over it): the text

@@ -397,6 +397,11 @@ int DataWindow::selectText(int start, int length)
     return d->editor ? d->editor->selectText(start, length) : -1;
 }
 
+QString DataWindow::selectedText() const
+{
+    return d->editor ? d->editor->selectedText() : QString();
+}
+
 int DataWindow::setFocusToControl()
 {
     ensureConstructed();
