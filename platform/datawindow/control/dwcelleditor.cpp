@@ -113,6 +113,7 @@ public:
         return n;
     }
     QString selectedText() const override { return m_edit->selectedText(); }
+    void deselect() override { m_edit->deselect(); }
     void setReadOnly(bool ro) override { m_edit->setReadOnly(ro); }
 
 private:
@@ -152,6 +153,12 @@ public:
         return n;
     }
     QString selectedText() const override { return m_edit->textCursor().selectedText(); }
+    void deselect() override
+    {
+        QTextCursor c = m_edit->textCursor();
+        c.clearSelection();
+        m_edit->setTextCursor(c);
+    }
     void setReadOnly(bool ro) override { m_edit->setReadOnly(ro); }
     bool insertLineBreak() override
     {
@@ -271,6 +278,11 @@ public:
     QString selectedText() const override
     {
         return m_combo->lineEdit() ? m_combo->lineEdit()->selectedText() : QString();
+    }
+    void deselect() override
+    {
+        if (m_combo->lineEdit())
+            m_combo->lineEdit()->deselect();
     }
     void setReadOnly(bool ro) override { m_combo->setEnabled(!ro); }
 
