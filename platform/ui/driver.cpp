@@ -374,6 +374,8 @@ QJsonObject describe(QWidget *w)
         // Whether the keys go to it now (to itself or its cell's editor): a
         // page with two data windows tells them apart by it.
         o.insert(QStringLiteral("editing"), f && (f == d || d->isAncestorOf(f)));
+        // What its cell shows selected: where it says typing goes.
+        o.insert(QStringLiteral("selected"), d->selectedText());
         text = d->getText();
     } else if (windows::isProgramWindow(w))
         text = w->windowTitle();
@@ -411,6 +413,12 @@ QJsonObject widgetAt(const QJsonObject &req)
         chain.append(QJsonObject{{QStringLiteral("class"), className(w)}, {QStringLiteral("name"), w->objectName()}});
     o.insert(QStringLiteral("widgets"), chain);
     if (shown) {
+        // On a data window's band: the object there ("" on an empty place).
+        if (auto *d = qobject_cast<dw::DataWindow *>(shown->parentWidget()); d && shown == d->viewport()) {
+            int row = 0;
+            o.insert(QStringLiteral("object"), d->objectAt(shown->mapFromGlobal(at), &row));
+            o.insert(QStringLiteral("row"), row);
+        }
         o.insert(QStringLiteral("widget"), className(shown) + QLatin1Char(' ') + shown->objectName());
         o.insert(QStringLiteral("window"), windowName(shown->window()));
         o.insert(QStringLiteral("blocked"), blocked);

@@ -30,13 +30,15 @@ namespace dataentry {
 
 namespace {
 
-// Whether the keys of its window go to the control (itself or its cell's
-// editor; a code field writes its own prompt). A box or the wait window only
-// borrows them: the window's own focus field is asked, not the application's.
+// Whether the keys of its window go to a field of the control (its cell's
+// editor; a code field writes its own prompt). The control itself holding
+// them (parked after a click on a read-only cell) is no field. A box or the
+// wait window only borrows them: the window's own focus field is asked, not
+// the application's.
 bool holdsKeys(const QWidget *dw)
 {
     const QWidget *f = dw->window()->focusWidget();
-    return f && (f == dw || dw->isAncestorOf(f));
+    return f && dw->isAncestorOf(f);
 }
 
 // The required colour RGB(200,231,255) as the runtime's colour value.

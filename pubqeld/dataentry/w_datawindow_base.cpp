@@ -67,7 +67,8 @@ w_datawindow_prompt::w_datawindow_prompt(QWidget *parent, Qt::WindowFlags flags)
 
     // The strip names the field that holds the keys, or nothing: keys gone
     // elsewhere in the window (the project list, the section tree, a button)
-    // leave it empty. A field of the page that takes them (a data window, a
+    // or parked on a data window itself (a click on a read-only cell) leave
+    // it empty. A field of the page that takes them (a data window's cell, a
     // code field) names itself; a box or another window only borrows them,
     // and the code popup serves the field it was opened for.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
@@ -75,7 +76,7 @@ w_datawindow_prompt::w_datawindow_prompt(QWidget *parent, Qt::WindowFlags flags)
             return;
         const bool inPage = isAncestorOf(now);
         for (QWidget *w = now; w && w != this; w = w->parentWidget())
-            if (inPage ? qobject_cast<dw::DataWindow *>(w) || qobject_cast<uo_helpsle_base *>(w)
+            if (inPage ? (qobject_cast<dw::DataWindow *>(w) && w != now) || qobject_cast<uo_helpsle_base *>(w)
                        : qobject_cast<w_helptree_base *>(w) != nullptr)
                 return;
         dataentry::showPrompt(idw_prompt, QStringLiteral(""));

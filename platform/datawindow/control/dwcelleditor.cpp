@@ -112,6 +112,8 @@ public:
         m_edit->setSelection(from, n);
         return n;
     }
+    QString selectedText() const override { return m_edit->selectedText(); }
+    void deselect() override { m_edit->deselect(); }
     void setReadOnly(bool ro) override { m_edit->setReadOnly(ro); }
 
 private:
@@ -149,6 +151,13 @@ public:
         c.setPosition(from + n, QTextCursor::KeepAnchor);
         m_edit->setTextCursor(c);
         return n;
+    }
+    QString selectedText() const override { return m_edit->textCursor().selectedText(); }
+    void deselect() override
+    {
+        QTextCursor c = m_edit->textCursor();
+        c.clearSelection();
+        m_edit->setTextCursor(c);
     }
     void setReadOnly(bool ro) override { m_edit->setReadOnly(ro); }
     bool insertLineBreak() override
@@ -265,6 +274,15 @@ public:
         const int n = qBound(0, count, len - from);
         m_combo->lineEdit()->setSelection(from, n);
         return n;
+    }
+    QString selectedText() const override
+    {
+        return m_combo->lineEdit() ? m_combo->lineEdit()->selectedText() : QString();
+    }
+    void deselect() override
+    {
+        if (m_combo->lineEdit())
+            m_combo->lineEdit()->deselect();
     }
     void setReadOnly(bool ro) override { m_combo->setEnabled(!ro); }
 

@@ -40,6 +40,10 @@ public:
     // Selects count characters from start (1-based); the count selected, or -1
     // when the editor has no text to select.
     virtual int selectText(int start, int count);
+    // The text selected ("" when none).
+    virtual QString selectedText() const { return {}; }
+    // No selection left, the caret where it was.
+    virtual void deselect() {}
     virtual void setReadOnly(bool readOnly) = 0;
     // Whether Up and Down belong to the editor (a caret that can still move
     // between lines of a multi-line edit), and Ctrl+Home and Ctrl+End (the

@@ -72,7 +72,10 @@ bool contains(const QWidget *self, const QWidget *w)
 DataWindow::DataWindow(QWidget *parent) : QAbstractScrollArea(parent), d(new Private)
 {
     d->store = new DataStore(this);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click takes the keys only on a field (handleClick): a caption or an
+    // empty place of the band leaves them in the field that had them, as in
+    // any form.
+    setFocusPolicy(Qt::TabFocus);
     viewport()->setFocusProxy(this);
     // The paint covers every pixel of the viewport (its colour where no band's
     // layer lies): Qt need not fill it with the background first.

@@ -100,6 +100,8 @@ public:
     QString getText() const override;
     int setText(const QString &text) override;
     int selectText(int start, int length) override;
+    // The text selected in the current cell's editor ("" when none).
+    QString selectedText() const;
     int setFocusToControl() override; // SetFocus
     // Makes a column current in the current row although the user cannot
     // tab into it (a coded column served by an edit laid over it): the text
@@ -229,6 +231,15 @@ private:
     // itemfocuschanged); false when the pending text is refused.
     bool moveTo(int row, int column);
     void rebuildEditor();
+    // Selects in the current cell's editor. The selection is shown only while
+    // the editor holds its window's keys: one asked for while they are
+    // elsewhere is made when they come. The count selected, or -1.
+    int selectInEditor(int start, int count);
+    bool editorHoldsKeys() const;
+    // Whether a click on this object of the detail band reaches a field: a
+    // column, a computed field or a text on a ground of its own (a value the
+    // user cannot change); not a caption, a line or a rectangle.
+    bool isField(const QString &object, int row) const;
     // The editor of the current cell where rebuildEditor left none because
     // the control was hidden (a routine writes into it or focuses it).
     void ensureEditor();

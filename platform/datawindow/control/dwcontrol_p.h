@@ -105,6 +105,9 @@ struct DataWindow::Private
     bool rowNotInSight = false; // moveTo has made a row current, not yet scrolled to it
     bool keepFocus = false;     // followColumn: the focus stays where it is
     bool parked = false;        // a click on a cell without a cursor: keys go to no cell
+    // A selection asked for while the editor did not hold the keys, made
+    // when they come (count -1: none).
+    int pendingStart = 0, pendingCount = -1;
     // The text last refused with a box, and the user's input count then: the
     // same text is not refused with a box again until the user acts.
     QString refusedText;

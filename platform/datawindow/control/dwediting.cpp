@@ -191,6 +191,7 @@ void DataWindow::rebuildEditor()
     QWidget *focus = window()->isActiveWindow() ? QApplication::focusWidget() : window()->focusWidget();
     const bool hadFocus = !d->keepFocus && focus && contains(this, focus);
     d->parked = false;
+    d->pendingCount = -1;
     CellEditor *old = d->editor;
     const int oldColumn = d->editorColumn;
     d->editor = nullptr;
@@ -270,7 +271,7 @@ void DataWindow::rebuildEditor()
         }
         loadEditorText();
         if (ci.autoSelect() && e->selectsOnEntry())
-            e->selectText(1, int(e->text().size()));
+            selectInEditor(1, int(e->text().size()));
         placeEditorAndOverlays();
         w->show();
         if (hadFocus)
@@ -394,7 +395,38 @@ int DataWindow::selectText(int start, int length)
 {
     // No editor on a hidden page: the one built when it is shown selects as
     // its column says.
-    return d->editor ? d->editor->selectText(start, length) : -1;
+    return selectInEditor(start, length);
+}
+
+QString DataWindow::selectedText() const
+{
+    return d->editor ? d->editor->selectedText() : QString();
+}
+
+bool DataWindow::editorHoldsKeys() const
+{
+    // The window's own focus field: a box or the wait window only borrows
+    // the keys, which come back to it.
+    const QWidget *f = window()->focusWidget();
+    return d->editor && f && contains(d->editor->widget(), f);
+}
+
+int DataWindow::selectInEditor(int start, int count)
+{
+    if (!d->editor)
+        return -1;
+    // Selected text says where typing goes: a cell made current while the
+    // keys are elsewhere (the project list after a project is opened, the
+    // section tree after a click on it) shows none until they come.
+    const int n = d->editor->selectText(start, count);
+    if (editorHoldsKeys()) {
+        d->pendingCount = -1;
+    } else {
+        d->editor->deselect();
+        d->pendingStart = start;
+        d->pendingCount = n < 0 ? -1 : count;
+    }
+    return n;
 }
 
 int DataWindow::setFocusToControl()
@@ -520,7 +552,7 @@ int DataWindow::acceptText()
     // started this accept), with the text selected, so that what the user
     // types replaces it.
     if (result == -1 && d->editor && d->editorRow == row && d->editorColumn == column && isVisible()) {
-        d->editor->selectText(1, int(d->editor->text().size()));
+        selectInEditor(1, int(d->editor->text().size()));
         d->parked = false;
         ui::giveKeys(this);
     }

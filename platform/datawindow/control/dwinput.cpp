@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <climits>
+#include <utility>
 
 namespace dw {
 
@@ -142,6 +143,11 @@ void DataWindow::handleClick(const QPoint &pos, bool dbl, bool *consumed)
     *consumed = false;
     int row = 0;
     const QString name = objectAt(pos, &row);
+    // A click on a field takes the keys into the control before it is heard,
+    // as the window system gives the focus on a press; a caption or an empty
+    // place leaves them where they are.
+    if (row >= 1 && isField(name, row) && !contains(this, QApplication::focusWidget()))
+        setFocus(Qt::MouseFocusReason);
     const long r =
         fire([&] { return dbl ? doubleclicked(pos.x(), pos.y(), row, name) : clicked(pos.x(), pos.y(), row, name); });
     if (r == 1) {
@@ -154,11 +160,22 @@ void DataWindow::handleClick(const QPoint &pos, bool dbl, bool *consumed)
     const bool toColumn = column > 0 && isFocusable(column, row);
     if (!moveTo(row, toColumn ? column : getColumn()))
         return;
+    if (!toColumn && !isField(name, row)) {
+        // A caption, a line, an empty place of the band: the keys stay in
+        // the field that had them, as in any form.
+        *consumed = true;
+        return;
+    }
     if (!toColumn) {
-        // A cell that takes no cursor (read-only, a text): the control takes
-        // the keys itself, so that what is typed next goes into no cell; Tab
-        // and Enter go on from the current column.
+        // A cell that takes no cursor (read-only, a value shown as text):
+        // the control takes the keys itself, so that what is typed next goes
+        // into no cell; Tab and Enter go on from the current column. No
+        // selection stays to say otherwise (the page's prompt strip empties
+        // as the keys leave the cell).
         d->parked = true;
+        d->pendingCount = -1;
+        if (d->editor)
+            d->editor->deselect();
         // Out of the editor into the control itself.
         if (d->editor && d->editor->widget()->hasFocus())
             setFocus(Qt::MouseFocusReason);
@@ -229,7 +246,7 @@ void DataWindow::onFocusChanged(QWidget *, QWidget *now)
     if (!d->hasFocus && nowIn) {
         d->hasFocus = true;
         if (d->editor && d->editor->selectsOnEntry() && d->store->column(d->editorColumn).autoSelect())
-            d->editor->selectText(1, int(d->editor->text().size()));
+            selectInEditor(1, int(d->editor->text().size()));
         fire([this] { return getfocus(); });
     } else if (d->hasFocus && !nowIn) {
         // A box only borrows the keys (a question, another control's
@@ -249,6 +266,15 @@ void DataWindow::onFocusChanged(QWidget *, QWidget *now)
             fire([this] { return getfocus(); });
         }
     }
+}
+
+bool DataWindow::isField(const QString &object, int row) const
+{
+    for (const Item &it : layout().detail)
+        if (it.name == object)
+            return it.column > 0 || it.type == QLatin1String("compute")
+                   || (it.type == QLatin1String("text") && !rowValue(d->store, it.background, row).trimmed().isEmpty());
+    return false;
 }
 
 bool DataWindow::event(QEvent *e)
@@ -277,6 +303,14 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *e)
     if (!onEditor)
         return QAbstractScrollArea::eventFilter(watched, e);
     switch (e->type()) {
+    case QEvent::FocusIn:
+        // The selection asked for while the keys were elsewhere, before the
+        // editor's own focus handling (a click places the caret after it).
+        if (d->pendingCount >= 0) {
+            const int count = std::exchange(d->pendingCount, -1);
+            d->editor->selectText(d->pendingStart, count);
+        }
+        break;
     case QEvent::ShortcutOverride: {
         // Keys the control acts on must reach it before any shortcut.
         auto *k = static_cast<QKeyEvent *>(e);

@@ -306,6 +306,45 @@ TEST_F(DwControlTest, AClickFromOutsideGivesTheFocusBeforeTheClick)
                                     QStringLiteral("rowfocuschanged 2"), QStringLiteral("itemfocuschanged 2 xm_num")}));
 }
 
+// A click on a caption or on an empty place of the band leaves the keys
+// where they were, in the control's cell or outside it, as in any form (the
+// control took them itself and what was typed went into no cell).
+TEST_F(DwControlTest, ACaptionOrAnEmptyPlaceLeavesTheKeysWhereTheyAre)
+{
+    load(kFreeForm, 1);
+    const QRect caption = dw->objectRect(1, QStringLiteral("xm_name_t"));
+    const QRect below = dw->objectRect(1, QStringLiteral("xm_date_t"));
+    const QPoint empty(caption.center().x(), (caption.bottom() + below.top() + 1) / 2);
+    ASSERT_EQ(dw->objectAt(empty), QString());
+    ASSERT_EQ(dw->objectAt(caption.center()), QStringLiteral("xm_name_t"));
+    for (const QPoint &at : {caption.center(), empty}) {
+        outside->setFocus();
+        QTest::mouseClick(dw->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(QApplication::focusWidget(), outside);
+        dw->setFocusToControl();
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(dw->isAncestorOf(editor));
+        QTest::mouseClick(dw->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+    }
+    type(QStringLiteral("ab"));
+    EXPECT_EQ(dw->getText(), QStringLiteral("ab"));
+}
+
+// Selected text says where typing goes: a selection asked for while the
+// keys are elsewhere shows when they come, not before.
+TEST_F(DwControlTest, ASelectionShowsOnlyWhereTheKeysAre)
+{
+    load(kFreeForm, 1);
+    dw->setFocusToControl();
+    type(QStringLiteral("abc"));
+    outside->setFocus();
+    EXPECT_EQ(dw->selectText(1, 3), 3);
+    EXPECT_EQ(dw->selectedText(), QString());
+    dw->setFocusToControl();
+    EXPECT_EQ(dw->selectedText(), QStringLiteral("abc"));
+}
+
 TEST_F(DwControlTest, EditMaskStoresDateAndRefusesBadMonth)
 {
     load(kFreeForm, 1);
