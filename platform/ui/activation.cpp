@@ -53,6 +53,7 @@ void check()
 class Watch : public QObject
 {
 public:
+    using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Hide && watched->isWindowType() && static_cast<QWindow *>(watched)->isTopLevel())
@@ -70,7 +71,8 @@ void keepInStep()
     if (started || !qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     started = true;
-    qGuiApp->installEventFilter(new Watch);
+    // The application's child: it goes with it, not left over at the exit.
+    qGuiApp->installEventFilter(new Watch(qGuiApp));
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow *now) {
         if (!now)
             Watch::later();

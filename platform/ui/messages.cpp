@@ -269,25 +269,27 @@ int messageBox(const QString &title, const QString &text, Icon icon, Buttons but
         return a;
     }
 
-    QWidget *owner = boxOwner();
-    Box mb(qtIcon(icon), title, text, QMessageBox::NoButton, owner);
+    // The owner deletes its box when it goes while the box is open (a window
+    // closed under it): the box lives on the heap, and both are watched.
+    const QPointer<QWidget> owner = boxOwner();
+    const QPointer<Box> mb = new Box(qtIcon(icon), title, text, QMessageBox::NoButton, owner);
     // Above every window of the program, those kept on top (the code popup,
     // the wait window) included: a box is read whole.
-    mb.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    mb->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     QList<QPushButton *> pushed;
     const QStringList texts = buttonTexts(buttons);
     for (int i = 0; i < texts.size(); ++i)
-        pushed << mb.addButton(texts[i], QMessageBox::AcceptRole);
-    mb.setDefaultButton(pushed.value(defaultButton - 1));
+        pushed << mb->addButton(texts[i], QMessageBox::AcceptRole);
+    mb->setDefaultButton(pushed.value(defaultButton - 1));
     // Escape (and the frame's close) answers only a box with a button that
     // changes nothing: a Yes/No question waits for 是 or 否, as the boxes of
     // the system it stands in for do. Escape answering 是 deleted the project
     // at the delete warning and ended the run at the quit question.
     if (buttons != Buttons::YesNo && buttons != Buttons::AbortRetryIgnore)
-        mb.setEscapeButton(pushed.value(escapeAnswer(buttons) - 1));
+        mb->setEscapeButton(pushed.value(escapeAnswer(buttons) - 1));
     if (s.on) {
         // Reported once it is on the screen, so that a test's keys reach it.
-        QTimer::singleShot(0, &mb, [box] {
+        QTimer::singleShot(0, mb, [box] {
             auto &st = state();
             st.boxes.append(box);
             if (st.callback)
@@ -297,11 +299,17 @@ int messageBox(const QString &title, const QString &text, Icon icon, Buttons but
     // When the box closes the key owner places the keys: a field named
     // meanwhile, else the one that had them if the user still sees it.
     const QPointer<QWidget> holder = QApplication::focusWidget();
-    placeClearOfWaitWindows(mb, owner);
-    mb.exec();
+    placeClearOfWaitWindows(*mb, owner);
+    mb->exec();
     lastBoxOwner() = owner;
     keys::afterBox(holder);
-    const int idx = pushed.indexOf(qobject_cast<QPushButton *>(mb.clickedButton()));
+    if (!mb) {
+        // Gone with its owner, unanswered: the answer that changes nothing,
+        // 否 for a Yes/No question (whose Escape would be 是).
+        return buttons == Buttons::YesNo ? 2 : escapeAnswer(buttons);
+    }
+    const int idx = pushed.indexOf(qobject_cast<QPushButton *>(mb->clickedButton()));
+    delete mb;
     return idx >= 0 ? idx + 1 : escapeAnswer(buttons);
 }
 

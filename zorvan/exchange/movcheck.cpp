@@ -150,7 +150,7 @@ QString checkTransferDatabase(const QString &file, PackageFindings *findings)
             // expression makes, not what the package carries.
             if (r.value(6) != QLatin1String("0")) {
                 if (findings)
-                    findings->column = PackageColumn{&t, c, ColumnFault::Generated};
+                    findings->column = PackageColumn{t.chineseName, c->chineseName, ColumnFault::Generated};
                 return QStringLiteral("column %1.%2 is generated (hidden %3)").arg(t.name, r.value(1), r.value(6));
             }
         }
@@ -246,9 +246,9 @@ std::optional<PackageColumn> unsavableTextColumn(db::ReadOnlyFile &db, const QSt
             for (int i = 0; i < row.size(); ++i) {
                 const std::optional<QString> text = strictUtf8(row[i]);
                 if (!text)
-                    return PackageColumn{t, texts[i], ColumnFault::InvalidEncoding};
+                    return PackageColumn{t->chineseName, texts[i]->chineseName, ColumnFault::InvalidEncoding};
                 if (dataentry::hasControlCharacter(*text))
-                    return PackageColumn{t, texts[i], ColumnFault::ControlCharacter};
+                    return PackageColumn{t->chineseName, texts[i]->chineseName, ColumnFault::ControlCharacter};
             }
         }
     }
@@ -269,7 +269,7 @@ QString columnFaultReason(const PackageColumn &where)
         text = QStringLiteral("'%1'的'%2'中含有由表达式生成的数据！");
         break;
     }
-    return text.arg(where.table->chineseName, where.column->chineseName);
+    return text.arg(where.table, where.column);
 }
 
 QByteArray packedDocument(db::ReadOnlyFile &db, const QString &table, const QString &id)

@@ -16,11 +16,6 @@ namespace db {
 class ReadOnlyFile;
 } // namespace db
 
-namespace schema {
-struct Column;
-struct Table;
-} // namespace schema
-
 namespace exchange {
 
 struct PackageFindings;
@@ -46,12 +41,14 @@ enum class ColumnFault {
     Generated,        // it holds what its expression makes, not what the package carries
 };
 
-// A column of a transfer table, as the table definitions describe it, and
-// what is wrong with it.
+// A column of a transfer table, named as the table definitions name it, and
+// what is wrong with it. It keeps its own copies of the names: the check that
+// finds it reads the definitions from a list of its own that is gone when the
+// message is made.
 struct PackageColumn
 {
-    const schema::Table *table;
-    const schema::Column *column;
+    QString table;  // the table's Chinese name
+    QString column; // the column's Chinese name
     ColumnFault fault;
 };
 

@@ -28,8 +28,9 @@ QByteArray payload(qint64 generation)
 }
 
 // The writer: generation after generation, each one a single transaction over
-// three tables, until it is killed. Runs in a forked child and never returns.
-[[noreturn]] void writer(int readyFd)
+// three tables, until it is killed; it tells over the pipe once its first
+// generation is committed. Runs in a forked child and never returns.
+[[noreturn]] void writer(int committedFd)
 {
     Transaction t;
     if (connect(t, QStringLiteral("QXCRASH")) != 0)
@@ -38,10 +39,7 @@ QByteArray payload(qint64 generation)
     if (t.selectInto(QStringLiteral("SELECT MAX(GEN) FROM C"), {}, row) != 0)
         _exit(3);
     qint64 g = row.value(0).toLongLong();
-    const char ready = 'R';
-    if (write(readyFd, &ready, 1) != 1)
-        _exit(4);
-    for (;;) {
+    for (bool told = false;; told = true) {
         ++g;
         bool ok = t.execute(QStringLiteral("UPDATE A SET GEN = ?"), {g}) == 0
                   && t.execute(QStringLiteral("DELETE FROM B")) == 0;
@@ -51,6 +49,9 @@ QByteArray payload(qint64 generation)
             ok && t.execute(QStringLiteral("UPDATE C SET GEN = ?, TXT = ?"), {g, QStringLiteral("第%1代").arg(g)}) == 0;
         if (!ok || t.commit() != 0)
             _exit(5);
+        const char committed = 'C';
+        if (!told && write(committedFd, &committed, 1) != 1)
+            _exit(4);
     }
 }
 
@@ -133,25 +134,27 @@ TEST_F(CrashTest, KilledWriterLeavesOldOrNewRowsWhole)
             writer(fds[1]);
         }
         close(fds[1]);
-        char ready = 0;
-        const bool started = read(fds[0], &ready, 1) == 1;
+        // The kill falls after the writer's first commit, whatever the
+        // machine's speed (a fixed time after its start caught the slow
+        // sanitizer build before any), somewhere in the transactions after it.
+        char committed = 0;
+        const bool started = read(fds[0], &committed, 1) == 1;
         close(fds[0]);
         if (started)
-            usleep(useconds_t(random->bounded(1000, 40000))); // somewhere inside a transaction
+            usleep(useconds_t(random->bounded(0, 40000)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        ASSERT_TRUE(started) << "writer did not start, status " << status;
+        ASSERT_TRUE(started) << "writer committed nothing, status " << status;
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << WEXITSTATUS(status);
         insideTransaction += QFile::exists(file + QStringLiteral("-journal"));
 
+        // A generation the writer committed before the kill is kept.
         const qint64 g = checkWhole();
-        EXPECT_GE(g, last);
+        EXPECT_GT(g, last);
         last = g;
     }
-    // The writer got work committed between the kills, and kills fell inside
-    // its transactions, not only between them.
-    EXPECT_GT(last, 0);
+    // Kills fell inside the writer's transactions, not only between them.
     EXPECT_GT(insideTransaction, 0);
     RecordProperty("kills_inside_a_transaction", insideTransaction);
 }

@@ -185,6 +185,41 @@ TEST_F(UiTest, AKeptWindowClosedByCloseWindowKeepsItsWindowSystemWindow)
     delete w;
 }
 
+// A window closed while its box is open (a close from elsewhere: the box
+// fences the user's) takes the box with it: the box was on the stack and the
+// window freed it as its child. The box answers as with nothing pressed, a
+// Yes/No question 否, and the next box comes as usual.
+TEST_F(UiTest, ABoxGoesWithTheWindowClosedUnderIt)
+{
+    ui::script::setShowBoxes(true);
+    const struct
+    {
+        ui::Buttons buttons;
+        int answer;
+    } cases[] = {{ui::Buttons::OK, 1}, {ui::Buttons::YesNoCancel, 3}, {ui::Buttons::YesNo, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.buttons));
+        QPointer<w_sample> w = windows::open<w_sample>();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QPointer<QWidget> box;
+        QTimer::singleShot(0, [&] {
+            box = QApplication::activeModalWidget();
+            if (box && box->parentWidget() == w)
+                w->close();
+        });
+        const int answer = ui::messageBox(QStringLiteral("t"), QStringLiteral("x"), ui::Icon::Question, c.buttons, 1);
+        EXPECT_TRUE(w.isNull()) << "the box was not the window's";
+        EXPECT_TRUE(box.isNull());
+        EXPECT_EQ(answer, c.answer);
+        delete w;
+    }
+    QTimer::singleShot(0, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(ui::messageBox(QStringLiteral("t"), QStringLiteral("y"), ui::Icon::None, ui::Buttons::OKCancel, 2), 2);
+}
+
 #include "test_ui.moc"
 
 // Qt's own dialogs and standard buttons read Chinese in this Chinese program,

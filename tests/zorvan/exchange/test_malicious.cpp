@@ -8,6 +8,7 @@
 #include "exchangefixture.h"
 #include "support/rawzip.h"
 
+#include "pubqeld/database/schema.h"
 #include "zorvan/exchange/movcheck.h"
 #include "zorvan/exchange/projectstage.h"
 #include "zorvan/exchange/w_import.h"
@@ -46,6 +47,21 @@ QByteArray transferDatabase(const QString &folder, const char *script, const QBy
     return readFile(file);
 }
 
+// The project table again with its name made by an expression (`how`:
+// STORED or VIRTUAL), the project's row in it anew.
+QByteArray generatedProjectName(const char *how)
+{
+    const schema::Table *t = schema::Schema::builtin().table(QStringLiteral("T_XM_BASEINFO"));
+    const schema::Column *name = t ? t->column(QStringLiteral("XM_NAME")) : nullptr;
+    if (!name)
+        return {};
+    const QString plain = name->name + QLatin1Char(' ') + name->declaredType();
+    QString create = schema::createStatement(*t);
+    create.replace(plain, plain + QStringLiteral(" GENERATED ALWAYS AS ('外来项目') ") + QLatin1String(how));
+    return "DROP TABLE T_XM_BASEINFO; " + create.toUtf8()
+           + "; INSERT INTO T_XM_BASEINFO (XM_ID, JZ_AWARDSORTCODE, XM_GRPRCVIP) VALUES ('2004009', '4', '');";
+}
+
 QByteArray package(const QByteArray &db)
 {
     return rawzip::build({{"VNMOV.DB", db}});
@@ -74,8 +90,8 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
     const QString zipFault = QStringLiteral("ZIP文件结构不正确！");
     const QByteArray doc = documentArchive({{"NR.CPY", documentBytes(1)}});
     // A package of a sound transfer database changed by script.
-    auto changed = [&doc](const char *script) {
-        return [&doc, script](const QString &f) { return package(transferDatabase(f, script, doc)); };
+    auto changed = [&doc](const QByteArray &script) {
+        return [&doc, script](const QString &f) { return package(transferDatabase(f, script.constData(), doc)); };
     };
     const QList<Case> cases{
         {"slip name",
@@ -187,6 +203,15 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
                  " GENERATED ALWAYS AS (x'504b0304') STORED, PRIMARY KEY (XM_ID));"
                  " INSERT INTO T_NR_STUDYCONT (XM_ID) VALUES ('2004009');"),
          damaged + QStringLiteral("\n'详细内容'的'详细内容文档'中含有由表达式生成的数据！")},
+        {"document column generated",
+         changed("DROP TABLE T_NR_STUDYCONT; CREATE TABLE T_NR_STUDYCONT (XM_ID VARCHAR(40) NOT NULL, NR_CONT BLOB"
+                 " GENERATED ALWAYS AS (x'504b0304') VIRTUAL, PRIMARY KEY (XM_ID));"
+                 " INSERT INTO T_NR_STUDYCONT (XM_ID) VALUES ('2004009');"),
+         damaged + QStringLiteral("\n'详细内容'的'详细内容文档'中含有由表达式生成的数据！")},
+        {"project name generated and stored", changed(generatedProjectName("STORED")),
+         damaged + QStringLiteral("\n'项目基本情况'的'项目名称'中含有由表达式生成的数据！")},
+        {"project name generated", changed(generatedProjectName("VIRTUAL")),
+         damaged + QStringLiteral("\n'项目基本情况'的'项目名称'中含有由表达式生成的数据！")},
         {"text column generated",
          changed("DROP TABLE T_YJ_RECOMADV; CREATE TABLE T_YJ_RECOMADV (XM_ID VARCHAR(40) NOT NULL, XX_RECOMADV"
                  " VARCHAR(2000) GENERATED ALWAYS AS ('推荐') VIRTUAL, PRIMARY KEY (XM_ID));"
