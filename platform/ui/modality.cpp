@@ -1,7 +1,6 @@
 #include "platform/ui/modality.h"
 
 #include <QGuiApplication>
-#include <QHash>
 #include <QWidget>
 
 namespace ui {
@@ -21,16 +20,20 @@ FocusFence::FocusFence(const QList<QWidget *> &windows)
             fence(w->windowHandle());
 }
 
+FocusFence::FocusFence(const QList<QWindow *> &windows)
+{
+    for (QWindow *w : windows)
+        fence(w);
+}
+
 namespace {
 
-// How many fences hold each window: fences overlap (a box over an exchange
-// window, the import window opened before the export window closes), and a
-// window takes the focus again only when the last one is lifted.
-QHash<const QWindow *, int> &holds()
-{
-    static QHash<const QWindow *, int> h;
-    return h;
-}
+// How many fences hold a window, kept on the window itself: fences overlap
+// (a box over an exchange window, the import window opened before the
+// export window closes), and a window takes the focus again only when the
+// last one is lifted. The count goes with its window: a window made later
+// where a fenced one was in memory starts unfenced.
+constexpr const char *kHolds = "_tessaly_fence_holds";
 
 } // namespace
 
@@ -42,29 +45,27 @@ void FocusFence::fence(QWindow *w)
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
         return;
     // A window that takes no focus of its own (a wait window) is left alone.
-    const auto held = holds().find(w);
-    if (held == holds().end() && w->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+    const int held = w->property(kHolds).toInt();
+    if (held == 0 && w->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
         return;
+    w->setProperty(kHolds, held + 1);
     // Only the native window's flags change: the widget keeps its own, so
     // nothing is hidden or made anew.
-    if (held == holds().end()) {
-        holds().insert(w, 1);
+    if (held == 0)
         w->setFlag(Qt::WindowDoesNotAcceptFocus, true);
-    } else {
-        ++held.value();
-    }
-    m_fenced.append(Fenced{w, w});
+    m_fenced.append(w);
 }
 
 void FocusFence::lift()
 {
-    for (const Fenced &f : std::as_const(m_fenced)) {
-        const auto it = holds().find(f.key);
-        if (it == holds().end() || --it.value() > 0)
+    // A window gone meanwhile took its count with it.
+    for (const QPointer<QWindow> &w : std::as_const(m_fenced)) {
+        const int held = w ? w->property(kHolds).toInt() : 0;
+        if (held <= 0)
             continue;
-        holds().erase(it);
-        if (f.window)
-            f.window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        w->setProperty(kHolds, held > 1 ? QVariant(held - 1) : QVariant());
+        if (held == 1)
+            w->setFlag(Qt::WindowDoesNotAcceptFocus, false);
     }
     m_fenced.clear();
 }

@@ -33,6 +33,7 @@ public:
     explicit FocusFence(const QWidget *modal);
     // Fences these windows only (a window's owner while it works for it).
     explicit FocusFence(const QList<QWidget *> &windows);
+    explicit FocusFence(const QList<QWindow *> &windows);
     ~FocusFence() { lift(); }
     FocusFence(const FocusFence &) = delete;
     FocusFence &operator=(const FocusFence &) = delete;
@@ -42,12 +43,7 @@ public:
 
 private:
     void fence(QWindow *w);
-    struct Fenced
-    {
-        QPointer<QWindow> window;
-        const QWindow *key; // the window as it was counted, also once gone
-    };
-    QList<Fenced> m_fenced;
+    QList<QPointer<QWindow>> m_fenced;
 };
 
 } // namespace ui
