@@ -914,6 +914,9 @@ std::unique_ptr<QObject> installFromEnvironment()
     // A test on a real desktop answers the boxes with the keyboard.
     if (qEnvironmentVariable("TESSALY_DRIVER_BOXES") == QLatin1String("shown"))
         ui::script::setShowBoxes(true);
+    // And the file dialogs, where a test meets the real one.
+    if (qEnvironmentVariable("TESSALY_DRIVER_DIALOGS") == QLatin1String("shown"))
+        ui::script::setShowDialogs(true);
     return std::make_unique<Driver>(socket.release()); // the socket is the driver's child
 }
 

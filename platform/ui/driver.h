@@ -4,7 +4,8 @@
 // which a test listens; the program then connects to it at start, answers
 // message boxes and file dialogs by script (ui::script), and takes commands.
 // With TESSALY_DRIVER_BOXES=shown the boxes are shown for real (a test on a
-// real desktop answers them with the keyboard) and reported as they appear.
+// real desktop answers them with the keyboard) and reported as they appear;
+// with TESSALY_DRIVER_DIALOGS=shown the file dialogs too.
 //
 // Protocol: one JSON object per line, both ways.
 //   request  {"id": n, "cmd": "...", ...}

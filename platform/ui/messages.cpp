@@ -1,7 +1,6 @@
 #include "platform/ui/messages.h"
 
 #include "platform/ui/keys.h"
-#include "platform/ui/modality.h"
 #include "platform/ui/window.h"
 
 #include <QApplication>
@@ -14,8 +13,6 @@
 #include <QStyle>
 #include <QTimer>
 
-#include <memory>
-
 namespace ui {
 
 namespace {
@@ -24,6 +21,7 @@ struct ScriptState
 {
     bool on = false;
     bool showBoxes = false;
+    bool showDialogs = false;
     QList<int> answers;
     QStringList paths;
     QList<ShownBox> boxes;
@@ -121,6 +119,9 @@ QString qtFilter(const QString &filter)
     return out.join(QLatin1String(";;"));
 }
 
+QWidget *boxOwner();
+QPointer<QWidget> &lastBoxOwner();
+
 int fileDialog(ShownDialog::Kind kind, const QString &title, QString &pathName, QString &fileName,
                const QString &extension, const QString &filter)
 {
@@ -130,12 +131,17 @@ int fileDialog(ShownDialog::Kind kind, const QString &title, QString &pathName, 
     d.title = title;
     d.filter = filter;
     QString chosen;
-    if (s.on) {
+    if (s.on && !s.showDialogs) {
         chosen = s.paths.isEmpty() ? QString() : s.paths.takeFirst();
-    } else if (kind == ShownDialog::Open) {
-        chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, pathName, qtFilter(filter));
     } else {
-        chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, pathName, qtFilter(filter));
+        // Qt's own dialog, not the desktop's, which would be no window of
+        // this program: a modal window like a box, owned and fenced as one.
+        QWidget *owner = boxOwner();
+        const auto native = QFileDialog::DontUseNativeDialog;
+        chosen = kind == ShownDialog::Open
+                     ? QFileDialog::getOpenFileName(owner, title, pathName, qtFilter(filter), nullptr, native)
+                     : QFileDialog::getSaveFileName(owner, title, pathName, qtFilter(filter), nullptr, native);
+        lastBoxOwner() = owner;
     }
     if (chosen.isEmpty()) {
         d.answer = 0;
@@ -230,23 +236,13 @@ QWidget *boxOwner()
     return windows::frontOf(owner);
 }
 
-// A box that fences the program's other windows off the focus while it is
-// open, and lifts the fence before it goes.
+// The program's box. Modal, it fences the program's other windows off the
+// focus while it is open, and comes back if the window manager hides it
+// (platform/ui/modality.h).
 class Box : public QMessageBox
 {
 public:
     using QMessageBox::QMessageBox;
-    void setVisible(bool visible) override
-    {
-        if (visible && !m_fence)
-            m_fence = std::make_unique<FocusFence>(this);
-        else if (!visible && m_fence)
-            m_fence.reset();
-        QMessageBox::setVisible(visible);
-    }
-
-private:
-    std::unique_ptr<FocusFence> m_fence;
 };
 
 } // namespace
@@ -361,6 +357,10 @@ void onBox(std::function<void(const ShownBox &)> callback)
 void setShowBoxes(bool on)
 {
     state().showBoxes = on;
+}
+void setShowDialogs(bool on)
+{
+    state().showDialogs = on;
 }
 } // namespace script
 

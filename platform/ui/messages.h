@@ -71,6 +71,10 @@ void onBox(std::function<void(const ShownBox &)> callback);
 // with the keyboard. Each is still recorded and handed to the callback as it
 // appears (its answer 0: not given yet). Cleared by setEnabled.
 void setShowBoxes(bool on);
+// File dialogs shown for real while scripted, as boxes are: a test on a real
+// desktop fills them in with the keyboard. Each is still recorded. Cleared by
+// setEnabled.
+void setShowDialogs(bool on);
 } // namespace script
 
 } // namespace ui

@@ -1,18 +1,103 @@
 #include "platform/ui/modality.h"
 
-#include <QGuiApplication>
-#include <QHash>
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 namespace ui {
 
-FocusFence::FocusFence(const QWidget *modal)
+namespace {
+
+// How many fences hold a window, kept on the window itself: fences overlap
+// (a box over an exchange window, the import window opened before the
+// export window closes), and a window takes the focus again only when the
+// last one is lifted. The count goes with its window: a window made later
+// where a fenced one was in memory starts unfenced.
+constexpr const char *kHolds = "_tessaly_fence_holds";
+// Set while the modal watch holds a window for the modal window that blocks it.
+constexpr const char *kBlocked = "_tessaly_fence_blocked";
+
+// One more fence on w; false when it takes none: a popup, or a window that
+// takes no focus of its own (the wait window), which is left alone.
+bool hold(QWindow *w)
 {
-    const QWindow *own = modal ? modal->windowHandle() : nullptr;
-    for (QWindow *w : QGuiApplication::topLevelWindows())
-        if (w != own)
-            fence(w);
+    if (!w)
+        return false;
+    const Qt::WindowType type = w->type();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+        return false;
+    const int held = w->property(kHolds).toInt();
+    if (held == 0 && w->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return false;
+    w->setProperty(kHolds, held + 1);
+    // Only the native window's flags change: the widget keeps its own, so
+    // nothing is hidden or made anew.
+    if (held == 0)
+        w->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    return true;
 }
+
+void release(QWindow *w)
+{
+    const int held = w ? w->property(kHolds).toInt() : 0;
+    if (held <= 0)
+        return;
+    w->setProperty(kHolds, held > 1 ? QVariant(held - 1) : QVariant());
+    if (held == 1)
+        w->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+}
+
+constexpr Qt::WindowStates kOutOfForm = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// A modal window keeps its form: minimised, maximised or full screen by the
+// window manager, it is put back and takes the activation.
+void putBack(QWindow *w)
+{
+    if (!w || !w->isVisible() || !w->isModal() || !(w->windowStates() & kOutOfForm))
+        return;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == w) {
+            widget->setWindowState((widget->windowState() & ~kOutOfForm) | Qt::WindowActive);
+            return;
+        }
+    w->setWindowStates(w->windowStates() & ~kOutOfForm);
+    w->requestActivate();
+}
+
+class Watch : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::WindowBlocked && type != QEvent::WindowUnblocked && type != QEvent::WindowStateChange)
+            || !watched->isWindowType())
+            return false;
+        auto *w = static_cast<QWindow *>(watched);
+        if (!w->isTopLevel())
+            return false;
+        if (type == QEvent::WindowBlocked) {
+            // Qt blocks the windows before the modal window is mapped, the
+            // hidden ones too: one shown meanwhile is fenced as well.
+            if (!w->property(kBlocked).toBool() && hold(w))
+                w->setProperty(kBlocked, true);
+        } else if (type == QEvent::WindowUnblocked) {
+            // And unblocks them before it is unmapped: the window manager
+            // then gives the focus back to the window under it.
+            if (w->property(kBlocked).toBool()) {
+                w->setProperty(kBlocked, QVariant());
+                release(w);
+            }
+        } else if (w->isModal() && (w->windowStates() & kOutOfForm)) {
+            // Once Qt has told the window's widget of its new state.
+            QTimer::singleShot(0, w, [w] { putBack(w); });
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 FocusFence::FocusFence(const QList<QWidget *> &windows)
 {
@@ -21,52 +106,38 @@ FocusFence::FocusFence(const QList<QWidget *> &windows)
             fence(w->windowHandle());
 }
 
-namespace {
-
-// How many fences hold each window: fences overlap (a box over an exchange
-// window, the import window opened before the export window closes), and a
-// window takes the focus again only when the last one is lifted.
-QHash<const QWindow *, int> &holds()
+FocusFence::FocusFence(const QList<QWindow *> &windows)
 {
-    static QHash<const QWindow *, int> h;
-    return h;
+    for (QWindow *w : windows)
+        fence(w);
 }
-
-} // namespace
 
 void FocusFence::fence(QWindow *w)
 {
-    if (!w || !w->isVisible())
-        return;
-    const Qt::WindowType type = w->type();
-    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
-        return;
-    // A window that takes no focus of its own (a wait window) is left alone.
-    const auto held = holds().find(w);
-    if (held == holds().end() && w->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
-        return;
-    // Only the native window's flags change: the widget keeps its own, so
-    // nothing is hidden or made anew.
-    if (held == holds().end()) {
-        holds().insert(w, 1);
-        w->setFlag(Qt::WindowDoesNotAcceptFocus, true);
-    } else {
-        ++held.value();
-    }
-    m_fenced.append(Fenced{w, w});
+    if (w && w->isVisible() && hold(w))
+        m_fenced.append(w);
 }
 
 void FocusFence::lift()
 {
-    for (const Fenced &f : std::as_const(m_fenced)) {
-        const auto it = holds().find(f.key);
-        if (it == holds().end() || --it.value() > 0)
-            continue;
-        holds().erase(it);
-        if (f.window)
-            f.window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
-    }
+    // A window gone meanwhile took its count with it.
+    for (const QPointer<QWindow> &w : std::as_const(m_fenced))
+        release(w);
     m_fenced.clear();
 }
+
+namespace modality {
+
+void watch()
+{
+    static QPointer<Watch> watching;
+    if (watching || !qApp)
+        return;
+    watching = new Watch;
+    watching->setParent(qApp);
+    qApp->installEventFilter(watching);
+}
+
+} // namespace modality
 
 } // namespace ui

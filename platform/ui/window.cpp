@@ -89,19 +89,13 @@ void Window::setVisible(bool visible)
 {
     const bool comingUp = visible && m_inside && isHidden();
     // Lifted before the window goes: the window manager gives the focus back
-    // to the owner as it takes this window away.
+    // to the owner as it takes this window away. (A modal window fences the
+    // others through the modal watch, platform/ui/modality.h.)
     if (!visible)
         m_fence.reset();
     QWidget::setVisible(visible);
-    // A modal window (the print options, the award and year) keeps the
-    // focus from the others as a box does; one that works for its owner
-    // keeps it from the owner.
-    if (visible && isWindow() && !m_fence) {
-        if (windowModality() != Qt::NonModal)
-            m_fence = std::make_unique<ui::FocusFence>(this);
-        else if (m_fencesOwner && parentWidget())
-            m_fence = std::make_unique<ui::FocusFence>(QList<QWidget *>{parentWidget()->window()});
-    }
+    if (visible)
+        fenceOwner();
     if (comingUp) {
         raise();
         // Already last among the owner's children, raise() tells nobody.
@@ -111,6 +105,16 @@ void Window::setVisible(bool visible)
     // hidden may uncover the field named for it.
     if (m_inside)
         ui::keys::settle();
+}
+
+void Window::fenceOwner()
+{
+    // Minimised, it leaves its owner free: the window manager may show the
+    // owner without it, and the owner would take no keys.
+    if (!m_fencesOwner || !isWindow() || !isVisible() || isMinimized() || !parentWidget())
+        m_fence.reset();
+    else if (!m_fence)
+        m_fence = std::make_unique<ui::FocusFence>(QList<QWidget *>{parentWidget()->window()});
 }
 
 void Window::setDialogButtons(QPushButton *ok, QPushButton *cancel)
@@ -147,6 +151,15 @@ bool Window::event(QEvent *event)
     if (event->type() == QEvent::ZOrderChange && m_inside) {
         raiseHigherLayers();
         ui::keys::settle();
+    }
+    if (event->type() == QEvent::WindowStateChange && m_fencesOwner && isWindow()) {
+        fenceOwner();
+        // Shown again, it is the window at work: the keys come back here
+        // (its owner takes none), unless a box over it has them.
+        const bool wasMinimised =
+            static_cast<QWindowStateChangeEvent *>(event)->oldState().testFlag(Qt::WindowMinimized);
+        if (wasMinimised && m_fence && !QApplication::activeModalWidget())
+            activateWindow();
     }
     return QWidget::event(event);
 }
@@ -373,7 +386,7 @@ QWidget *frontOf(QWidget *w)
         return w;
     for (QWidget *t : QApplication::topLevelWidgets()) {
         auto *win = qobject_cast<Window *>(t);
-        if (win && win != w && win->fencesOwner() && win->isVisible() && win->parentWidget()
+        if (win && win != w && win->fencesOwner() && win->isVisible() && !win->isMinimized() && win->parentWidget()
             && win->parentWidget()->window() == w)
             return frontOf(win);
     }

@@ -98,7 +98,8 @@ public:
     // A top-level window that works for its owner (its parent widget's
     // window) without blocking it: while it is shown the owner takes no
     // focus (platform/ui/modality.h), so a click on the owner leaves the keys
-    // here and the window in front; when it goes, the owner takes them back.
+    // here and the window in front; when it goes, or is minimised, the owner
+    // takes them back.
     void setFencesOwner(bool on) { m_fencesOwner = on; }
     bool fencesOwner() const { return m_fencesOwner; }
 
@@ -132,10 +133,12 @@ protected:
 private:
     // The windows of a higher layer inside the owner, back above this one.
     void raiseHigherLayers();
+    // The owner fenced while this window works for it in sight.
+    void fenceOwner();
 
     bool m_inside = false;
     bool m_fencesOwner = false;
-    std::unique_ptr<ui::FocusFence> m_fence; // while shown: see setVisible
+    std::unique_ptr<ui::FocusFence> m_fence; // its owner's, while shown: see fenceOwner
     int m_layer = 0;
     bool m_opened = false;
     bool m_closed = false;

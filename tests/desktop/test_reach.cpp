@@ -3,7 +3,10 @@
 // program, the wait window never takes it; an exchange window stays in front
 // of the main window, through its own boxes and clicks on the main window
 // behind it; a toolbar button takes a press that follows a pointer jump from
-// the button next to it.
+// the button next to it; a box or modal window that the window manager
+// minimises comes back within reach, and a minimised exchange window leaves
+// the program usable; the real file dialog keeps the keys through a click
+// behind it.
 
 #include "support/desktop.h"
 
@@ -482,4 +485,186 @@ TEST_F(DesktopReach, AModalWindowStaysWithinReachWhateverIsClickedBehindIt)
     ASSERT_TRUE(desk->key("Escape"));
     ASSERT_TRUE(p.waitGone(window)) << activeInfo(p);
     EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+}
+
+namespace {
+
+// Boxes and modal windows that the window manager minimises anyway: openbox
+// offers its minimise button on every dialog whatever the program asks, and
+// hides the windows the minimised one belongs to with it.
+class DesktopMinimised : public DesktopExchangeInFront
+{
+protected:
+    // The window's minimise button in its title bar, clicked, and the window
+    // manager's answer seen.
+    bool minimiseByItsButton(unsigned long window)
+    {
+        const QPoint button = desk->minimiseButton(window);
+        return !button.isNull() && desk->minimisedBy(window, [&] { return press(button); });
+    }
+    // The window comes back within reach (with nothing of the program left
+    // to click while it is away): the X server's active window and Qt's.
+    bool waitBack(ProgramDriver &p, const QString &window)
+    {
+        return DesktopSession::waitFor(
+            [&] {
+                const unsigned long id = DesktopSession::windowId(p, window);
+                return id != 0 && !desk->hidden(id) && desk->activeWindow() == id
+                       && p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() == window;
+            },
+            5000);
+    }
+};
+
+} // namespace
+
+// Kind 6, the box that asks for the project's name: minimised by its title
+// bar's button, and then as a key binding does, it comes back within reach
+// each time, a click behind it leaves it there, and Return answers it. It
+// stayed hidden with the main window, no window active, and nothing could
+// answer it.
+TEST_F(DesktopMinimised, AMinimisedBoxComesBackWithinReach)
+{
+    setKind(6);
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(numberedProject(p));
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_add")));
+    const QString required = QStringLiteral("'项目名称''必须填写!");
+    ASSERT_TRUE(waitBoxActive(p, required)) << boxTexts(p).join(u'|').toStdString() << activeInfo(p);
+    const QPoint behind = DesktopSession::centre(p, kMain, kProjects);
+    for (const char *road : {"its button", "a key binding"}) {
+        SCOPED_TRACE(road);
+        const unsigned long box = DesktopSession::windowId(p, kBox);
+        ASSERT_TRUE(road == std::string("its button") ? minimiseByItsButton(box)
+                                                      : desk->minimisedBy(box, [&] { return desk->minimise(box); }));
+        EXPECT_TRUE(waitBack(p, kBox)) << activeInfo(p);
+        ASSERT_TRUE(desk->click(behind));
+        const std::string why = staysInReach(p, 800);
+        ASSERT_TRUE(why.empty()) << why;
+    }
+    keepShot(QStringLiteral("box-after-minimise.png"));
+    ASSERT_TRUE(desk->key("Return"));
+    ASSERT_TRUE(p.waitGone(kBox)) << activeInfo(p);
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_name")); })) << activeInfo(p);
+    EXPECT_EQ(boxCount(p, required), 1);
+}
+
+// The print options minimised by their title bar's button come back within
+// reach, and Escape closes them.
+TEST_F(DesktopMinimised, MinimisedPrintOptionsComeBackWithinReach)
+{
+    const QString window = QStringLiteral("w_print_msg");
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_printer")));
+    ASSERT_TRUE(waitActive(p, window)) << activeInfo(p);
+    ASSERT_TRUE(minimiseByItsButton(DesktopSession::windowId(p, window)));
+    EXPECT_TRUE(waitBack(p, window)) << activeInfo(p);
+    ASSERT_TRUE(desk->key("Escape"));
+    ASSERT_TRUE(p.waitGone(window)) << activeInfo(p);
+    EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+}
+
+// The import window minimised by its title bar's button (openbox takes the
+// main window down with it) and the program brought back by the window
+// manager's window list: the import window is in front with the keys, and
+// the main window's toolbar still closes it. The main window stayed fenced
+// meanwhile and refused the activation: no window had it.
+TEST_F(DesktopMinimised, AMinimisedImportWindowLeavesTheProgramUsable)
+{
+    const QString import = QStringLiteral("w_import");
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(savedProject(p));
+    ASSERT_TRUE(open(p, "uo_gather", import));
+    std::string why;
+    ASSERT_TRUE(waitInFront(p, import, &why)) << why;
+    const unsigned long id = DesktopSession::windowId(p, import);
+    ASSERT_TRUE(minimiseByItsButton(id));
+    ASSERT_TRUE(desk->activate(DesktopSession::windowId(p, kMain)));
+    EXPECT_TRUE(waitInFront(p, import, &why)) << why;
+    ASSERT_TRUE(clickOn(p, import, QStringLiteral("sle_expfile")));
+    ASSERT_TRUE(desk->key("End"));
+    ASSERT_TRUE(desk->type(QStringLiteral("x")));
+    EXPECT_TRUE(DesktopSession::waitFor([&] {
+        return p.get(import, QStringLiteral("sle_expfile")).value(QStringLiteral("text")).toString().endsWith(u'x');
+    })) << activeInfo(p);
+    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_gather")));
+    ASSERT_TRUE(p.waitGone(import));
+    EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+}
+
+// A box over the import window ("请指定输出文件！", the path left empty),
+// minimised by its title bar's button, comes back within reach; once
+// answered, the import window has the keys again.
+TEST_F(DesktopMinimised, AMinimisedBoxOverTheImportWindowComesBack)
+{
+    const QString import = QStringLiteral("w_import");
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(savedProject(p));
+    ASSERT_TRUE(open(p, "uo_gather", import));
+    ASSERT_TRUE(clickOn(p, import, QStringLiteral("sle_expfile")));
+    ASSERT_TRUE(desk->key("ctrl+a"));
+    ASSERT_TRUE(desk->key("BackSpace"));
+    ASSERT_TRUE(DesktopSession::waitFor([&] {
+        return p.get(import, QStringLiteral("sle_expfile")).value(QStringLiteral("text")).toString().isEmpty();
+    }));
+    ASSERT_TRUE(clickOn(p, import, QStringLiteral("cb_retrieve")));
+    const QString empty = QStringLiteral("请指定输出文件！");
+    ASSERT_TRUE(waitBoxActive(p, empty)) << boxTexts(p).join(u'|').toStdString() << activeInfo(p);
+    ASSERT_TRUE(minimiseByItsButton(DesktopSession::windowId(p, kBox)));
+    EXPECT_TRUE(waitBack(p, kBox)) << activeInfo(p);
+    ASSERT_TRUE(desk->key("Return"));
+    ASSERT_TRUE(p.waitGone(kBox)) << activeInfo(p);
+    std::string why;
+    EXPECT_TRUE(waitInFront(p, import, &why)) << why;
+    EXPECT_EQ(boxCount(p, empty), 1);
+}
+
+// The file dialog of the import window's 浏览, Qt's own: one click on the
+// import window behind it, and what is typed then lands in its file name
+// field. The dialog was not fenced: the click gave the X focus to the import
+// window, which Qt blocks, and the keys went nowhere until a click into the
+// dialog.
+TEST_F(DesktopExchangeInFront, TypingAfterAClickBehindTheFileDialogLandsInIt)
+{
+    const QString import = QStringLiteral("w_import"), dialog = QStringLiteral("QFileDialog");
+    ProgramDriver p;
+    QStringList platform = desk->programEnvironment();
+    // A desktop whose platform theme has file dialogs of its own (GTK's).
+    platform << QStringLiteral("TESSALY_DRIVER_DIALOGS=shown") << QStringLiteral("QT_QPA_PLATFORMTHEME=gtk3");
+    ASSERT_TRUE(journey::logIn(p, *env, kind(), year(), platform)) << p.errorOutput().toStdString();
+    ASSERT_TRUE(waitSettled(p)) << activeInfo(p);
+    ASSERT_TRUE(open(p, "uo_gather", import));
+    ASSERT_TRUE(press(DesktopSession::centre(p, import, QStringLiteral("uo_browse"))));
+    ASSERT_TRUE(p.waitWindow(dialog)) << activeInfo(p);
+    ASSERT_TRUE(waitActive(p, dialog)) << activeInfo(p);
+    // A point of the import window that the dialog leaves in sight.
+    const QRect frame = desk->frameGeometry(DesktopSession::windowId(p, dialog));
+    const QRect window = DesktopSession::rect(p, import);
+    const QRect importFrame = desk->frameGeometry(DesktopSession::windowId(p, import));
+    QList<QPoint> behind;
+    for (const QPoint &at :
+         {window.topLeft() + QPoint(20, 20), window.topRight() + QPoint(-20, 20), window.bottomLeft() + QPoint(20, -20),
+          window.bottomRight() + QPoint(-20, -20), QPoint(importFrame.left() + 60, importFrame.top() + 8)})
+        if (!frame.contains(at))
+            behind << at;
+    ASSERT_FALSE(behind.isEmpty()) << "the dialog covers the import window";
+    for (int round = 1; round <= int(behind.size()); ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(desk->click(behind.at(round - 1)));
+        ASSERT_TRUE(desk->type(QStringLiteral("pkg%1").arg(round)));
+        EXPECT_TRUE(DesktopSession::waitFor([&] {
+            return p.get(dialog, QStringLiteral("fileNameEdit"))
+                .value(QStringLiteral("text"))
+                .toString()
+                .endsWith(QStringLiteral("pkg%1").arg(round));
+        })) << p.get(dialog, QStringLiteral("fileNameEdit")).value(QStringLiteral("text")).toString().toStdString()
+            << "; " << activeInfo(p);
+        ASSERT_TRUE(desk->key("ctrl+a"));
+    }
+    keepShot(QStringLiteral("file-dialog-after-click-behind.png"));
+    ASSERT_TRUE(desk->key("Escape"));
+    ASSERT_TRUE(p.waitGone(dialog)) << activeInfo(p);
+    std::string why;
+    EXPECT_TRUE(waitInFront(p, import, &why)) << why;
 }

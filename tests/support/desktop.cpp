@@ -14,6 +14,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -313,6 +314,41 @@ bool DesktopSession::activate(unsigned long window)
     return true;
 }
 
+bool DesktopSession::minimise(unsigned long window)
+{
+    if (!m_x || !window)
+        return false;
+    Display *d = dpy(m_x);
+    sendClientMessage(d, DefaultRootWindow(d), window, "WM_CHANGE_STATE", IconicState, 0,
+                      SubstructureRedirectMask | SubstructureNotifyMask);
+    return true;
+}
+
+bool DesktopSession::minimisedBy(unsigned long window, const std::function<bool()> &act, int timeoutMs)
+{
+    if (!m_x || !window)
+        return false;
+    Display *d = dpy(m_x);
+    XSelectInput(d, window, PropertyChangeMask);
+    XSync(d, False);
+    bool seen = false;
+    if (act()) {
+        const Atom wmState = XInternAtom(d, "WM_STATE", False);
+        waitFor(
+            [&] {
+                XSync(d, False);
+                XEvent e;
+                while (XCheckTypedWindowEvent(d, window, PropertyNotify, &e))
+                    seen = seen || e.xproperty.atom == wmState;
+                return seen;
+            },
+            timeoutMs);
+    }
+    XSelectInput(d, window, NoEventMask);
+    XSync(d, False);
+    return seen;
+}
+
 bool DesktopSession::mark(unsigned long window, long number)
 {
     if (!m_x || !window)
@@ -404,6 +440,78 @@ QRect DesktopSession::frameGeometry(unsigned long window)
     const Property e = readProperty(d, window, "_NET_FRAME_EXTENTS");
     const int l = int(e.item(0)), r = int(e.item(1)), t = int(e.item(2)), b = int(e.item(3));
     return QRect(x - l, y - t, a.width + l + r, a.height + t + b);
+}
+
+QPoint DesktopSession::minimiseButton(unsigned long window)
+{
+    if (!m_x || !window)
+        return {};
+    Display *d = dpy(m_x);
+    const auto children = [d](Window w) {
+        QList<Window> out;
+        Window root, parent, *kids = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(d, w, &root, &parent, &kids, &n)) {
+            for (unsigned int i = 0; i < n; ++i)
+                out << kids[i];
+            if (kids)
+                XFree(kids);
+        }
+        return out;
+    };
+    const auto parentOf = [d](Window w) {
+        Window root, parent = 0, *kids = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, w, &root, &parent, &kids, &n) || parent == root)
+            parent = 0;
+        if (kids)
+            XFree(kids);
+        return parent;
+    };
+    // The frame: the window's ancestor just below the root.
+    Window frame = window;
+    while (const Window up = parentOf(frame))
+        frame = up;
+    const auto mapped = [d](Window w, XWindowAttributes *a) {
+        return XGetWindowAttributes(d, w, a) && a->map_state == IsViewable;
+    };
+    // The title bar: the frame's widest child at its top; its buttons are
+    // its mapped square children, the window's icon leftmost.
+    XWindowAttributes a;
+    Window title = 0;
+    int titleWidth = 0;
+    for (Window c : children(frame))
+        if (mapped(c, &a) && a.y <= 2 && a.height > 4 && a.width > titleWidth) {
+            title = c;
+            titleWidth = a.width;
+        }
+    if (!title)
+        return {};
+    QList<QRect> buttons;
+    for (Window c : children(title))
+        if (mapped(c, &a) && a.width == a.height && a.width > 4)
+            buttons << QRect(a.x, a.y, a.width, a.height);
+    std::sort(buttons.begin(), buttons.end(), [](const QRect &l, const QRect &r) { return l.x() < r.x(); });
+    // Minimise, maximise, close: the third from the right.
+    if (buttons.size() < 3 || buttons.at(buttons.size() - 3).x() < titleWidth / 2)
+        return {};
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, title, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return buttons.at(buttons.size() - 3).center() + QPoint(x, y);
+}
+
+bool DesktopSession::hidden(unsigned long window)
+{
+    if (!m_x || !window)
+        return false;
+    Display *d = dpy(m_x);
+    const Property p = readProperty(d, window, "_NET_WM_STATE");
+    const unsigned long hiddenState = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
+    for (unsigned long i = 0; i < p.count; ++i)
+        if (p.item(i) == hiddenState)
+            return true;
+    return false;
 }
 
 QString DesktopSession::textProperty(unsigned long window, const char *name)

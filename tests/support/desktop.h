@@ -63,8 +63,17 @@ public:
     bool doubleClick(const QPoint &at);
     // The pointer moved to a point of the screen.
     bool move(const QPoint &at);
-    // Asks the window manager to activate a window (_NET_ACTIVE_WINDOW).
+    // Asks the window manager to activate a window (_NET_ACTIVE_WINDOW), as
+    // its window list or a task bar does.
     bool activate(unsigned long window);
+    // Asks the window manager to minimise a window (WM_CHANGE_STATE), as a
+    // key binding or `xdotool windowminimize` does.
+    bool minimise(unsigned long window);
+    // Runs `act` (a click on the window's minimise button, minimise()) and
+    // waits until the window manager has minimised the window: its WM_STATE
+    // changed, however soon the program shows it again. False when it did
+    // not within timeoutMs.
+    bool minimisedBy(unsigned long window, const std::function<bool()> &act, int timeoutMs = 5000);
     // Puts a mark behind the input sent so far: the program's driver tells
     // the last mark it has had ("synced" in its focus reply) once the input
     // before it has reached the program and the work it queued at once is done.
@@ -78,6 +87,12 @@ public:
     // A window's place on the screen with the frame the window manager put
     // around it (_NET_FRAME_EXTENTS); empty when it is not there.
     QRect frameGeometry(unsigned long window);
+    // The centre of the minimise button on the title bar openbox puts on a
+    // window (its layout "NLIMC": minimise, maximise and close at the right);
+    // a null point when it shows none.
+    QPoint minimiseButton(unsigned long window);
+    // Whether the window manager keeps the window minimised (_NET_WM_STATE_HIDDEN).
+    bool hidden(unsigned long window);
     QImage screenshot();
 
     // --- The program's controls on the screen (through its driver) ---
