@@ -92,7 +92,14 @@ void Window::setVisible(bool visible)
     // to the owner as it takes this window away.
     if (!visible)
         m_fence.reset();
+    // A window at work for its owner hands the activation back to it: the
+    // window manager would give it to the window focused before (the help,
+    // lying under the main window since the user clicked there).
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const bool handBack = !visible && m_fencesOwner && isWindow() && owner && isActiveWindow();
     QWidget::setVisible(visible);
+    if (handBack && owner->isVisible() && !QApplication::activeModalWidget())
+        owner->activateWindow();
     // A modal window (the print options, the award and year) keeps the
     // focus from the others as a box does; one that works for its owner
     // keeps it from the owner.
