@@ -14,6 +14,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -404,6 +405,102 @@ QRect DesktopSession::frameGeometry(unsigned long window)
     const Property e = readProperty(d, window, "_NET_FRAME_EXTENTS");
     const int l = int(e.item(0)), r = int(e.item(1)), t = int(e.item(2)), b = int(e.item(3));
     return QRect(x - l, y - t, a.width + l + r, a.height + t + b);
+}
+
+namespace {
+
+// The mapped windows under `parent` (its children and theirs), with their
+// places on the screen.
+void mappedUnder(Display *d, Window parent, int depth, QList<QRect> &out)
+{
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, parent, &root, &up, &children, &n))
+        return;
+    for (unsigned int i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable)
+            continue;
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(d, children[i], root, 0, 0, &x, &y, &child);
+        out << QRect(x, y, a.width, a.height);
+        if (depth > 1)
+            mappedUnder(d, children[i], depth - 1, out);
+    }
+    if (children)
+        XFree(children);
+}
+
+} // namespace
+
+QPoint DesktopSession::titleButton(unsigned long window, TitleButton which)
+{
+    if (!m_x || !window)
+        return {};
+    Display *d = dpy(m_x);
+    // Openbox's layout ("NLIMC": icon, label, iconify, maximise, close) puts
+    // the buttons it draws right of the label in that order. It may draw
+    // the maximise button of a window it will not maximise (a box), so two
+    // buttons are told apart by the actions it allows.
+    const Property allowed = readProperty(d, window, "_NET_WM_ALLOWED_ACTIONS");
+    const unsigned long minimize = XInternAtom(d, "_NET_WM_ACTION_MINIMIZE", False);
+    bool minimisable = false;
+    for (unsigned long i = 0; i < allowed.count; ++i)
+        minimisable = minimisable || allowed.item(i) == minimize;
+    // The frame openbox put the window in: its ancestor right under the root.
+    Window frame = window;
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, frame, &root, &parent, &children, &n))
+            return {};
+        if (children)
+            XFree(children);
+        if (!parent || parent == root)
+            break;
+        frame = parent;
+    }
+    const QRect outer = frameGeometry(window);
+    const Property extents = readProperty(d, window, "_NET_FRAME_EXTENTS");
+    const int titleHeight = int(extents.item(2));
+    if (outer.isEmpty() || titleHeight <= 0)
+        return {};
+    // Each button is a small square window of its own in the title bar; the
+    // label between them is wide, the icon lies left of the middle.
+    QList<QRect> mapped, buttons;
+    mappedUnder(d, frame, 3, mapped);
+    for (const QRect &r : std::as_const(mapped))
+        if (r.width() >= 8 && qAbs(r.width() - r.height()) <= 4 && r.top() >= outer.top()
+            && r.bottom() < outer.top() + titleHeight && r.center().x() > outer.center().x())
+            buttons << r;
+    std::sort(buttons.begin(), buttons.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+    const QList<TitleButton> drawn =
+        buttons.size() >= 3   ? QList{TitleButton::Minimise, TitleButton::Maximise, TitleButton::Close}
+        : buttons.size() == 2 ? QList{minimisable ? TitleButton::Minimise : TitleButton::Maximise, TitleButton::Close}
+        : buttons.size() == 1 ? QList{TitleButton::Close}
+                              : QList<TitleButton>{};
+    if (!drawn.contains(which))
+        return {};
+    const QPoint at = buttons.at(buttons.size() - drawn.size() + drawn.indexOf(which)).center();
+    // Where another window covers it, a click there is not on it.
+    int x = 0, y = 0;
+    Window top = 0;
+    XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), at.x(), at.y(), &x, &y, &top);
+    return top == frame ? at : QPoint();
+}
+
+bool DesktopSession::hidden(unsigned long window)
+{
+    if (!m_x || !window)
+        return false;
+    Display *d = dpy(m_x);
+    const Property state = readProperty(d, window, "_NET_WM_STATE");
+    const unsigned long atom = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
+    for (unsigned long i = 0; i < state.count; ++i)
+        if (state.item(i) == atom)
+            return true;
+    return false;
 }
 
 QString DesktopSession::textProperty(unsigned long window, const char *name)
