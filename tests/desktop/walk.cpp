@@ -677,9 +677,12 @@ bool DesktopWalk::act(ProgramDriver &p, Step &step)
         step.backFrom = std::exchange(m_mayBeHidden, QString());
         return clickMainBehind(p, step, step.backFrom + QStringLiteral(" perhaps hidden"));
     }
-    // A box takes the keys: it is answered first, or clicked behind.
-    if (focus.value(QStringLiteral("boxes")).toInt() > 0)
+    // A box takes the keys: it is answered first, or clicked behind. When
+    // it goes, the keys go where the program names, not to the help window.
+    if (focus.value(QStringLiteral("boxes")).toInt() > 0) {
+        m_helpAtWork = false;
         return actOnBox(p, step);
+    }
     // So does a modal window.
     if (const QString modal = modalOpen(p); !modal.isEmpty())
         return actInModal(p, step, modal);
