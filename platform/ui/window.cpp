@@ -98,8 +98,9 @@ void Window::setVisible(bool visible)
     QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
     const bool handBack = !visible && m_fencesOwner && isWindow() && owner && isActiveWindow();
     QWidget::setVisible(visible);
+    // Or to the window now in front of it (the other exchange window).
     if (handBack && owner->isVisible() && !QApplication::activeModalWidget())
-        owner->activateWindow();
+        windows::frontOf(owner)->activateWindow();
     // A modal window (the print options, the award and year) keeps the
     // focus from the others as a box does; one that works for its owner
     // keeps it from the owner.
