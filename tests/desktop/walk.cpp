@@ -1081,8 +1081,8 @@ void DesktopWalk::logInWalking(ProgramDriver &p)
                                                      : QStringLiteral("the award-and-year window is not active: ")
                                                            + QString::fromStdString(activeInfo(p));
             note(QStringLiteral("0: FAILED: ") + problem);
-            FAIL() << "walk seed failed before the log-in (" << buttonName(which).toStdString()
-                   << "): " << problem.toStdString() << "\n"
+            FAIL() << "the walk failed before the log-in (a click on the award-and-year window's "
+                   << buttonName(which).toStdString() << " button): " << problem.toStdString() << "\n"
                    << m_recent.join(u'\n').toStdString();
         }
     }
