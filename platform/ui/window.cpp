@@ -92,15 +92,25 @@ void Window::setVisible(bool visible)
     // to the owner as it takes this window away.
     if (!visible)
         m_fence.reset();
-    // A window at work for its owner hands the activation back to it: the
-    // window manager would give it to the window focused before (the help,
-    // lying under the main window since the user clicked there).
+    // A window at work for its owner hands the activation back to it (or
+    // to the other window at work for it) before it goes: the window
+    // manager would give it to the window focused before (the help, lying
+    // under the main window since the user clicked there), and a request
+    // after that loses to it on a busy machine. Qt may not have heard yet
+    // that this one is the active one; a window the user put to work
+    // elsewhere keeps the activation.
     QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const bool handBack = !visible && m_fencesOwner && isWindow() && owner && isActiveWindow();
+    const QWidget *active = QApplication::activeWindow();
+    if (!visible && m_fencesOwner && isWindow() && owner && owner->isVisible() && isVisible()
+        && (!active || active == this || active == owner) && !QApplication::activeModalWidget()) {
+        QWidget *to = owner;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *w = qobject_cast<Window *>(t); w && w != this && w->fencesOwner() && w->isVisible()
+                                                     && w->parentWidget() && w->parentWidget()->window() == owner)
+                to = w;
+        to->activateWindow();
+    }
     QWidget::setVisible(visible);
-    // Or to the window now in front of it (the other exchange window).
-    if (handBack && owner->isVisible() && !QApplication::activeModalWidget())
-        windows::frontOf(owner)->activateWindow();
     // A modal window (the print options, the award and year) keeps the
     // focus from the others as a box does; one that works for its owner
     // keeps it from the owner.
