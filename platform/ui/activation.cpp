@@ -1,12 +1,17 @@
 #include "platform/ui/activation.h"
 
-#include <QGuiApplication>
+#include "platform/ui/window.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace ui::activation {
 
@@ -48,19 +53,124 @@ void check()
     }
 }
 
+// The window in front of `w` that fences it (an exchange window in front of
+// the main window), null when none or while a modal window blocks them all
+// (Qt hands the focus on to that one itself).
+QWidget *frontOfFenced(QWidget *w)
+{
+    const QWindow *handle = w ? w->windowHandle() : nullptr;
+    if (!handle || !handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus) || QApplication::activeModalWidget())
+        return nullptr;
+    QWidget *front = windows::frontOf(w);
+    return front != w && front->isVisible() && !front->isMinimized() ? front : nullptr;
+}
+
 // A window of the program going (a window Qt took for the active one is
 // destroyed without a word to anyone) or Qt left with no active window.
+//
+// A click on a window that an exchange window in front of it keeps from the
+// focus (platform/ui/modality.h) gives the activation to the exchange
+// window, as the user works there; the window clicked refuses it, and it
+// stayed where it was: in the help window the click had just put under the
+// main window, or nowhere. Asked at the press, before the click acts: what
+// the click opens (the help from its toolbar button) asks after it.
 class Watch : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide && watched->isWindowType() && static_cast<QWindow *>(watched)->isTopLevel())
+        if (!watched->isWindowType() || !static_cast<QWindow *>(watched)->isTopLevel())
+            return false;
+        if (event->type() == QEvent::Hide)
             later();
+        // A press from the window system on the window it lies over: one
+        // that a mouse grab of the program brings here from over another
+        // window is not a click on this one.
+        if (event->type() == QEvent::MouseButtonPress && event->spontaneous()) {
+            auto *window = static_cast<QWindow *>(watched);
+            const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == window) {
+                    if (QWidget *front = frontOfFenced(w); front && QGuiApplication::topLevelAt(at) == window)
+                        front->activateWindow();
+                    break;
+                }
+        }
         return false;
     }
     static void later() { QTimer::singleShot(kSettleMs, qGuiApp, check); }
+};
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    if (!reply)
+        return XCB_NONE;
+    const xcb_atom_t a = reply->atom;
+    std::free(reply);
+    return a;
+}
+
+// The window manager's offer of the focus (WM_TAKE_FOCUS) to such a window,
+// also on a click on its frame, is handed on the same way, at once and with
+// the offer's time.
+class TakeFocus : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    TakeFocus(xcb_connection_t *c, QObject *parent)
+        : QObject(parent),
+          m_c(c),
+          m_protocols(atom(c, "WM_PROTOCOLS")),
+          m_takeFocus(atom(c, "WM_TAKE_FOCUS")),
+          m_activeWindow(atom(c, "_NET_ACTIVE_WINDOW"))
+    {}
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t" || m_protocols == XCB_NONE || m_activeWindow == XCB_NONE)
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *m = static_cast<const xcb_client_message_event_t *>(message);
+        if (m->type != m_protocols || m->format != 32 || m->data.data32[0] != m_takeFocus)
+            return false;
+        if (const xcb_window_t front = frontOf(m->window))
+            activate(front, m->data.data32[1]);
+        return false;
+    }
+
+private:
+    // The window in front of the fenced window `clicked`, 0 when none.
+    static xcb_window_t frontOf(xcb_window_t clicked)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->internalWinId() == clicked) {
+                const QWidget *front = frontOfFenced(w);
+                return front ? xcb_window_t(front->internalWinId()) : 0;
+            }
+        return 0;
+    }
+    void activate(xcb_window_t window, xcb_timestamp_t time)
+    {
+        xcb_client_message_event_t e = {};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = window;
+        e.type = m_activeWindow;
+        e.data.data32[0] = 1; // from an application
+        e.data.data32[1] = time;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        xcb_send_event(m_c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&e));
+        xcb_flush(m_c);
+    }
+
+    xcb_connection_t *const m_c;
+    const xcb_atom_t m_protocols;
+    const xcb_atom_t m_takeFocus;
+    const xcb_atom_t m_activeWindow;
 };
 
 } // namespace
@@ -71,8 +181,11 @@ void keepInStep()
     if (started || !qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     started = true;
-    // The application's child: it goes with it, not left over at the exit.
+    // The application's children: they go with it, not left over at the exit.
     qGuiApp->installEventFilter(new Watch(qGuiApp));
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection() && qobject_cast<QApplication *>(qGuiApp))
+        qGuiApp->installNativeEventFilter(new TakeFocus(x11->connection(), qGuiApp));
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow *now) {
         if (!now)
             Watch::later();

@@ -9,6 +9,11 @@
 // and a window of the program that holds it is made Qt's active one again.
 // Nothing is done while the focus is in another program's window, or
 // without an X server (the offscreen platform).
+//
+// A click on a window that an exchange window keeps from the focus (the
+// main window behind it) gives the activation to that exchange window, as a
+// click behind a box gives it to the box: it stayed where it was before,
+// also in the help window the click had just put under the main window.
 
 namespace ui::activation {
 

@@ -537,6 +537,46 @@ QJsonObject focusState()
     return o;
 }
 
+// The text fields a window shows (its own, not those of the windows inside
+// it), each with its path from the window, its text, the text selected in it,
+// whether it has the keys and whether it is read-only: what the user sees as
+// holding the keys (a caret, a selection) next to where they go.
+QJsonArray editorsOf(QWidget *window)
+{
+    QJsonArray list;
+    for (QWidget *e : window->findChildren<QWidget *>()) {
+        if (!e->isVisible() || windows::windowOf(e) != window)
+            continue;
+        QString text, selected;
+        bool readOnly = false;
+        if (auto *l = qobject_cast<QLineEdit *>(e)) {
+            text = l->text();
+            selected = l->selectedText();
+            readOnly = l->isReadOnly();
+        } else if (auto *t = qobject_cast<QPlainTextEdit *>(e)) {
+            text = t->toPlainText();
+            selected = t->textCursor().selectedText();
+            readOnly = t->isReadOnly();
+        } else if (auto *t = qobject_cast<QTextEdit *>(e)) {
+            text = t->toPlainText();
+            selected = t->textCursor().selectedText();
+            readOnly = t->isReadOnly();
+        } else {
+            continue;
+        }
+        QStringList path;
+        for (QWidget *p = e; p && p != window; p = p->parentWidget())
+            path.prepend(p->objectName());
+        list.append(QJsonObject{{QStringLiteral("path"), path.join(QLatin1Char('/'))},
+                                {QStringLiteral("class"), className(e)},
+                                {QStringLiteral("text"), text},
+                                {QStringLiteral("selected"), selected},
+                                {QStringLiteral("focus"), e->hasFocus()},
+                                {QStringLiteral("readOnly"), readOnly}});
+    }
+    return list;
+}
+
 class Driver : public QObject
 {
 public:
@@ -634,6 +674,11 @@ private:
             reply(id, true, {{QStringLiteral("windows"), list}});
         } else if (cmd == QLatin1String("focus")) {
             reply(id, true, focusState());
+        } else if (cmd == QLatin1String("editors")) {
+            QWidget *w = findControl(req, &error);
+            if (!w)
+                return reply(id, false, {}, error);
+            reply(id, true, {{QStringLiteral("editors"), editorsOf(w)}});
         } else if (cmd == QLatin1String("wait_window")) {
             waitWindow(id, req.value(QStringLiteral("window")).toString(),
                        req.value(QStringLiteral("timeout")).toInt(10000), req.value(QStringLiteral("gone")).toBool());

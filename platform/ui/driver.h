@@ -36,6 +36,8 @@
 //                                        visible, enabled and shown (the screen shows it: nothing covers it)
 //                                        of the focus widget, covered (what lies over it); boxes (the
 //                                        message boxes on the screen)}
+//   editors {window, path?}          -> {editors: [{path, class, text, selected, focus, readOnly}]}: the
+//                                        text fields the window shows (not those of windows inside it)
 //   at {x, y, window?, path?}        -> {widget, widgets, window, blocked, capture, within, reached}: the
 //                                        widget the screen shows at that point (widgets: it and the widgets
 //                                        it lies in, up to its window), whether a modal window blocks it,

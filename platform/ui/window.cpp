@@ -93,6 +93,24 @@ void Window::setVisible(bool visible)
     // others through the modal watch, platform/ui/modality.h.)
     if (!visible)
         m_fence.reset();
+    // A window at work for its owner hands the activation back to it (or
+    // to the other window at work for it) before it goes: the window
+    // manager would give it to the window focused before (the help, lying
+    // under the main window since the user clicked there), and a request
+    // after that loses to it on a busy machine. Qt may not have heard yet
+    // that this one is the active one; a window the user put to work
+    // elsewhere keeps the activation.
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QWidget *active = QApplication::activeWindow();
+    if (!visible && m_fencesOwner && isWindow() && owner && owner->isVisible() && isVisible()
+        && (!active || active == this || active == owner) && !QApplication::activeModalWidget()) {
+        QWidget *to = owner;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *w = qobject_cast<Window *>(t); w && w != this && w->fencesOwner() && w->isVisible()
+                                                     && w->parentWidget() && w->parentWidget()->window() == owner)
+                to = w;
+        to->activateWindow();
+    }
     QWidget::setVisible(visible);
     if (visible)
         fenceOwner();

@@ -401,6 +401,110 @@ TEST_F(DesktopExchangeInFront, InFrontAfterTheMediaPrompts)
     keepShot(QStringLiteral("w_import-after-media.png"));
 }
 
+// The help window beside an exchange window, opened before it (kind 2) or
+// after it (kind 4). Clicks on the main window (its toolbar's background,
+// the page, the greyed trees) make the exchange window the active window for
+// the X server and for Qt: the activation went to the help window lying
+// under the main window, or nowhere. The help window takes it when it is
+// opened (帮助) or clicked, and shows in front then. Closing the exchange
+// window gives it back to the main window.
+TEST_F(DesktopExchangeInFront, HelpBesideAnExchangeWindowTakesTheKeysOnlyWhenClicked)
+{
+    const QString help = QStringLiteral("w_help"), exchange = QStringLiteral("w_import");
+    const auto activeFor = [&](ProgramDriver &p, const QString &window) {
+        const unsigned long id = DesktopSession::windowId(p, window);
+        return id != 0 && desk->activeWindow() == id
+               && p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() == window;
+    };
+    const auto inFront = [&](ProgramDriver &p, const QString &window) {
+        const int level = levelOf(DesktopSession::windowId(p, window));
+        for (const QString &other : {kMain, help, exchange})
+            if (other != window && level < levelOf(DesktopSession::windowId(p, other)))
+                return false;
+        return true;
+    };
+    // 帮助 with the exchange window open: the help comes up in front, active.
+    const auto openHelp = [&](ProgramDriver &p) {
+        ASSERT_TRUE(press(DesktopSession::centre(p, kMain, QStringLiteral("uo_help"))));
+        ASSERT_TRUE(p.waitWindow(help));
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return activeFor(p, help) && inFront(p, help); }, 3000))
+            << activeInfo(p);
+    };
+    // A click where the help window shows.
+    const auto clickHelp = [&](ProgramDriver &p) {
+        const QRect r = DesktopSession::rect(p, help);
+        QPoint at;
+        for (int y = 1; y < 8 && at.isNull(); ++y)
+            for (int x = 1; x < 8 && at.isNull(); ++x)
+                if (const QPoint here(r.x() + r.width() * x / 8, r.y() + r.height() * y / 8);
+                    DesktopSession::shownAt(p, here, help))
+                    at = here;
+        ASSERT_FALSE(at.isNull()) << "the help window is nowhere in sight";
+        ASSERT_TRUE(press(at));
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return activeFor(p, help) && inFront(p, help); }, 3000))
+            << activeInfo(p);
+    };
+    // Clicks on the main window where neither window covers it.
+    const auto clickMain = [&](ProgramDriver &p) {
+        const QRect next = DesktopSession::rect(p, kMain, QStringLiteral("uo_next"));
+        const QRect page = DesktopSession::rect(p, kMain, QStringLiteral("p_xmglxtfrm"));
+        const QList<std::pair<const char *, QPoint>> behind = {
+            {"the toolbar's background", QPoint(next.right() + 40, next.center().y())},
+            {"the page", page.bottomRight() - QPoint(40, 20)},
+            {"the section tree", DesktopSession::centre(p, kMain, kSections)},
+            {"the project list", DesktopSession::centre(p, kMain, kProjects)},
+        };
+        int clicked = 0;
+        for (const auto &[what, at] : behind) {
+            SCOPED_TRACE(what);
+            if (!DesktopSession::shownAt(p, at, kMain))
+                continue;
+            ++clicked;
+            ASSERT_TRUE(desk->click(at));
+            EXPECT_TRUE(DesktopSession::waitFor([&] { return activeFor(p, exchange); }, 3000)) << activeInfo(p);
+            // And it stays so: the activation that went astray did within
+            // the 300 ms the program gives a focus to settle.
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 1000 && activeFor(p, exchange))
+                QThread::msleep(5);
+            EXPECT_GE(clock.elapsed(), 1000) << "after " << clock.elapsed() << " ms: " << activeInfo(p);
+            EXPECT_TRUE(inFront(p, exchange)
+                        || levelOf(DesktopSession::windowId(p, exchange))
+                               > levelOf(DesktopSession::windowId(p, kMain)));
+        }
+        EXPECT_GE(clicked, 3) << "the main window is covered";
+    };
+
+    for (const bool helpFirst : {true, false}) {
+        SCOPED_TRACE(helpFirst ? "帮助, then 导入推荐书 (kind 2)" : "导入推荐书, then 帮助 (kind 4)");
+        setKind(helpFirst ? 2 : 4);
+        ProgramDriver p;
+        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+        if (helpFirst) {
+            ASSERT_TRUE(clickTool(p, QStringLiteral("uo_help")));
+            ASSERT_TRUE(p.waitWindow(help));
+            ASSERT_TRUE(waitActive(p, help)) << activeInfo(p);
+            ASSERT_TRUE(open(p, "uo_gather", exchange));
+            std::string why;
+            EXPECT_TRUE(waitInFront(p, exchange, &why)) << why;
+            ASSERT_NO_FATAL_FAILURE(clickMain(p));
+        } else {
+            ASSERT_TRUE(open(p, "uo_gather", exchange));
+        }
+        ASSERT_NO_FATAL_FAILURE(openHelp(p));
+        ASSERT_NO_FATAL_FAILURE(clickMain(p));
+        ASSERT_NO_FATAL_FAILURE(openHelp(p));
+        ASSERT_NO_FATAL_FAILURE(clickHelp(p));
+        ASSERT_NO_FATAL_FAILURE(clickMain(p));
+        keepShot(QStringLiteral("help-beside-%1-kind%2.png").arg(exchange).arg(kind()));
+
+        ASSERT_TRUE(clickOn(p, exchange, QStringLiteral("cb_close")));
+        ASSERT_TRUE(p.waitGone(exchange));
+        EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+    }
+}
+
 namespace {
 
 class DesktopPointerJump : public DesktopReach,
@@ -499,7 +603,7 @@ protected:
     // manager's answer seen.
     bool minimiseByItsButton(unsigned long window)
     {
-        const QPoint button = desk->minimiseButton(window);
+        const QPoint button = desk->titleButton(window, DesktopSession::TitleButton::Minimise);
         return !button.isNull() && desk->minimisedBy(window, [&] { return press(button); });
     }
     // The window comes back within reach (with nothing of the program left

@@ -6,12 +6,14 @@
 #include "zorvan/navigation/sections.h"
 
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
+#include <utility>
 
 using namespace journey;
 
@@ -23,6 +25,9 @@ const QString kProjects = QStringLiteral("uo_container/tv_allxm");
 const QString kPopup = QStringLiteral("w_helptree_base");
 const QString kTurner = QStringLiteral("w_loadon");
 const QString kWork = QStringLiteral("dw_work");
+const QString kHelp = QStringLiteral("w_help");
+const QString kPrint = QStringLiteral("w_print_msg");
+const QString kLogin = QStringLiteral("w_login");
 
 // The toolbar's buttons a walk clicks: not those that hand the work to
 // another program or window (print, exchange, help, about, exit).
@@ -88,7 +93,48 @@ struct DesktopWalk::Step
     QString answered;         // the text of the box this step answered
     qsizetype boxesThen = -1; // how many boxes had come when it was answered by Return or a click
     QString failed;           // what went wrong within the step itself
+    QString hid;              // the window whose title bar's minimise it clicked
+    QString backFrom;         // the window hidden before it, its click must bring back
+    QString restores;         // the hidden exchange window whose toolbar button it clicked
+    // Printable text typed into the page, and what the page showed before:
+    // the field holding the keys (its path in the page; empty: none) and by
+    // what, its text fields, the prompt strip, the data window's current
+    // column and its editor's text.
+    QString typed;
+    QString page;
+    QString holder;
+    QString shownBy;
+    QJsonArray editors;
+    QString strip;
+    QString column;
+    QString cellText;
 };
+
+namespace {
+
+QString buttonName(DesktopSession::TitleButton b)
+{
+    switch (b) {
+    case DesktopSession::TitleButton::Minimise:
+        return QStringLiteral("minimise");
+    case DesktopSession::TitleButton::Maximise:
+        return QStringLiteral("maximise");
+    case DesktopSession::TitleButton::Close:
+        break;
+    }
+    return QStringLiteral("close");
+}
+
+// The text of each text field, by its path.
+QHash<QString, QString> textsOf(const QJsonArray &editors)
+{
+    QHash<QString, QString> out;
+    for (const QJsonValue &v : editors)
+        out.insert(v[QStringLiteral("path")].toString(), v[QStringLiteral("text")].toString());
+    return out;
+}
+
+} // namespace
 
 void DesktopWalk::note(const QString &line)
 {
@@ -119,8 +165,12 @@ QString DesktopWalk::pageOnTop(ProgramDriver &p)
                      QSize(units::xToPixels(w::kWidth), units::yToPixels(w::kHeight)));
     // The turner and the code popup stand over parts of the page.
     for (const QPoint &at : {area.center(), area.topLeft() + QPoint(20, 60), area.bottomRight() - QPoint(20, 20)}) {
-        // A page goes by its class or its object name.
-        for (const QString &w : DesktopSession::widgetsAt(p, at))
+        // A page goes by its class or its object name; a window over the
+        // main window there (the help, an exchange window) hides it.
+        const QStringList under = DesktopSession::widgetsAt(p, at);
+        if (under.isEmpty() || !under.last().split(QLatin1Char(' ')).contains(kMain))
+            continue;
+        for (const QString &w : under)
             for (const QString &name : w.split(QLatin1Char(' '), Qt::SkipEmptyParts))
                 if (name.startsWith(QStringLiteral("w_")) && name != kMain && name != kTurner && name != kPopup)
                     return name;
@@ -130,9 +180,258 @@ QString DesktopWalk::pageOnTop(ProgramDriver &p)
 
 QString DesktopWalk::exchangeOpen(ProgramDriver &p)
 {
+    // One the window manager hides is where nobody works.
     for (const QString &w : kExchange)
-        if (p.get(w).value(QStringLiteral("visible")).toBool())
+        if (p.get(w).value(QStringLiteral("visible")).toBool() && !hiddenByTheWindowManager(p, w))
             return w;
+    return {};
+}
+
+QString DesktopWalk::modalOpen(ProgramDriver &p)
+{
+    return p.get(kPrint).value(QStringLiteral("visible")).toBool() ? kPrint : QString();
+}
+
+bool DesktopWalk::hiddenByTheWindowManager(ProgramDriver &p, const QString &window)
+{
+    const unsigned long id = DesktopSession::windowId(p, window);
+    return id != 0 && desk->hidden(id);
+}
+
+bool DesktopWalk::click(ProgramDriver &p, const QPoint &at, bool twice)
+{
+    if (at.isNull())
+        return false;
+    // The help window takes the activation only from a click on it.
+    if (m_helpShown) {
+        const QStringList under = DesktopSession::widgetsAt(p, at);
+        if (!under.isEmpty())
+            m_helpAtWork = under.last().startsWith(kHelp + QLatin1Char(' ')) || under.last() == kHelp;
+    }
+    return twice ? desk->doubleClick(at) : desk->click(at);
+}
+
+bool DesktopWalk::clickMainBehind(ProgramDriver &p, Step &step, const QString &why)
+{
+    QPoint at;
+    QString what;
+    switch (pick(4)) {
+    case 0: {
+        const QRect next = DesktopSession::rect(p, kMain, QStringLiteral("uo_next"));
+        at = QPoint(next.right() + 40, next.center().y());
+        what = QStringLiteral("the toolbar's background");
+        break;
+    }
+    case 1: {
+        const QRect area = DesktopSession::rect(p, kMain, QStringLiteral("p_xmglxtfrm"));
+        if (area.width() > 260 && area.height() > 20)
+            at = QPoint(area.x() + 250 + pick(area.width() - 260), area.y() + 10 + pick(area.height() - 20));
+        what = QStringLiteral("the page area");
+        break;
+    }
+    case 2:
+        at = DesktopSession::centre(p, kMain, kSections);
+        what = QStringLiteral("the section tree");
+        break;
+    default:
+        at = DesktopSession::centre(p, kMain, kProjects);
+        what = QStringLiteral("the project list");
+        break;
+    }
+    step.action =
+        QStringLiteral("%1: a click on %2 of the main window at %3,%4").arg(why, what).arg(at.x()).arg(at.y());
+    return click(p, at);
+}
+
+bool DesktopWalk::clickTitleButton(ProgramDriver &p, Step &step, const QString &window)
+{
+    using B = DesktopSession::TitleButton;
+    static const B buttons[] = {B::Minimise, B::Maximise, B::Close};
+    const B which = buttons[pick(3)];
+    const QString name = window == kBox ? QStringLiteral("the box \"%1\"").arg(boxTexts(p).value(0)) : window;
+    const QPoint at = desk->titleButton(DesktopSession::windowId(p, window), which);
+    if (at.isNull()) {
+        step.action = QStringLiteral("%1: no %2 button in sight in its title bar").arg(name, buttonName(which));
+        return true;
+    }
+    step.action = QStringLiteral("%1: its title bar's %2 button clicked at %3,%4")
+                      .arg(name, buttonName(which))
+                      .arg(at.x())
+                      .arg(at.y());
+    if (which == B::Minimise)
+        step.hid = window;
+    m_helpAtWork = window == kHelp && which == B::Maximise;
+    return desk->click(at);
+}
+
+bool DesktopWalk::actInModal(ProgramDriver &p, Step &step, const QString &window)
+{
+    switch (pick(8)) {
+    case 0:
+    case 1:
+    case 2:
+        return clickMainBehind(p, step, QStringLiteral("behind ") + window);
+    case 3:
+    case 4:
+    case 5:
+        return clickTitleButton(p, step, window);
+    case 6:
+        step.action = window + QStringLiteral(": Escape");
+        return desk->key(QStringLiteral("Escape"));
+    default: {
+        const QPoint at = DesktopSession::centre(p, window, QStringLiteral("cb_cancle"));
+        step.action = QStringLiteral("%1: 取消 at %2,%3").arg(window).arg(at.x()).arg(at.y());
+        return click(p, at);
+    }
+    }
+}
+
+bool DesktopWalk::actOnHelp(ProgramDriver &p, Step &step)
+{
+    const int how = m_helpShown ? pick(4) : 0;
+    if (how == 0) {
+        const QPoint at = DesktopSession::centre(p, kMain, QStringLiteral("uo_help"));
+        if (at.isNull() || !DesktopSession::shownAt(p, at, kMain, QStringLiteral("uo_help"))) {
+            step.action = QStringLiteral("帮助 out of sight");
+            return true;
+        }
+        // A picture button: the pointer comes to rest on it first.
+        if (!desk->move(at))
+            return false;
+        QThread::msleep(200);
+        step.action = QStringLiteral("toolbar uo_help at %1,%2").arg(at.x()).arg(at.y());
+        const bool done = click(p, at);
+        // The user asked for it: it comes up in front and takes the keys.
+        m_helpShown = m_helpAtWork = done;
+        return done;
+    }
+    if (how == 3)
+        return clickTitleButton(p, step, kHelp);
+    // A click where the help window shows.
+    const QRect r = DesktopSession::rect(p, kHelp);
+    for (int tries = 0; tries < 6; ++tries) {
+        const QPoint at(r.x() + 10 + pick(qMax(1, r.width() - 20)), r.y() + 10 + pick(qMax(1, r.height() - 20)));
+        if (DesktopSession::shownAt(p, at, kHelp)) {
+            step.action = QStringLiteral("the help window at %1,%2").arg(at.x()).arg(at.y());
+            return click(p, at);
+        }
+    }
+    step.action = QStringLiteral("the help window out of sight");
+    return true;
+}
+
+void DesktopWalk::beforeTyping(ProgramDriver &p, Step &step, const QString &page)
+{
+    // The rule looks at the page while the main window has the keys, and
+    // they are on the page (a field, its data window) or nowhere: keys in a
+    // tree, a button or another window are plainly shown there.
+    const QJsonObject f = p.call(QStringLiteral("focus"));
+    if (page.isEmpty() || page == u"w_guide" || f.value(QStringLiteral("boxes")).toInt() > 0
+        || f.value(QStringLiteral("active")).toString() != kMain || desk->activeWindow() != m_main
+        || f.contains(QStringLiteral("popup")))
+        return;
+    const QString window = f.value(QStringLiteral("window")).toString();
+    const QString path = f.value(QStringLiteral("path")).toString();
+    step.editors = p.call(QStringLiteral("editors"), {{QStringLiteral("window"), page}})
+                       .value(QStringLiteral("editors"))
+                       .toArray();
+    bool inField = false;
+    for (const QJsonValue &e : std::as_const(step.editors))
+        inField = inField || (e[QStringLiteral("focus")].toBool() && e[QStringLiteral("path")].toString() == path);
+    if (f.contains(QStringLiteral("widget"))
+        && !(window == page && (inField || path.startsWith(QStringLiteral("dw_")))))
+        return;
+    step.page = page;
+    step.strip =
+        p.cell(page, QStringLiteral("dw_prompt"), 1, QStringLiteral("prompt")).value(QStringLiteral("text")).toString();
+    const QJsonObject dw = p.get(page, kWork);
+    step.column = dw.value(QStringLiteral("column")).toString();
+    step.cellText = dw.value(QStringLiteral("text")).toString();
+    // What shows a field holding the keys: the caret, else selected text,
+    // else the prompt strip naming the data window's current column.
+    for (const QJsonValue &e : std::as_const(step.editors))
+        if (e[QStringLiteral("focus")].toBool() && !e[QStringLiteral("readOnly")].toBool()) {
+            step.holder = e[QStringLiteral("path")].toString();
+            step.shownBy = QStringLiteral("the caret in it");
+            return;
+        }
+    for (const QJsonValue &e : std::as_const(step.editors))
+        if (!e[QStringLiteral("selected")].toString().isEmpty() && !e[QStringLiteral("readOnly")].toBool()) {
+            step.holder = e[QStringLiteral("path")].toString();
+            step.shownBy = QStringLiteral("its selected text \"%1\"").arg(e[QStringLiteral("selected")].toString());
+            return;
+        }
+    if (step.strip.startsWith(QStringLiteral("【"))) {
+        step.holder = kWork + QStringLiteral(" column ") + step.column;
+        step.shownBy = QStringLiteral("the prompt strip");
+    }
+}
+
+QString DesktopWalk::typingProblem(ProgramDriver &p, const Step &step)
+{
+    if (step.page.isEmpty() || p.call(QStringLiteral("focus")).value(QStringLiteral("boxes")).toInt() > 0)
+        return {};
+    const QString head = QStringLiteral("typed \"%1\" on %2 (the strip said \"%3\")")
+                             .arg(step.typed.left(20), step.page, step.strip.left(40));
+    const QString page = pageOnTop(p);
+    if (page != step.page)
+        return head + QStringLiteral(": the page on top became ") + page;
+    const QHash<QString, QString> before = textsOf(step.editors);
+    const QHash<QString, QString> after = textsOf(p.call(QStringLiteral("editors"), {{QStringLiteral("window"), page}})
+                                                      .value(QStringLiteral("editors"))
+                                                      .toArray());
+    const QJsonObject dw = p.get(page, kWork);
+    const QJsonObject f = p.call(QStringLiteral("focus"));
+    const QString keysNow =
+        f.value(QStringLiteral("window")).toString() == page ? f.value(QStringLiteral("path")).toString() : QString();
+    // What changed on the page.
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (before.contains(it.key()) && before.value(it.key()) != it.value())
+            changed << QStringLiteral("\"%1\" from \"%2\" to \"%3\"")
+                           .arg(it.key(), before.value(it.key()).left(30), it.value().left(30));
+    const bool cellChanged = dw.value(QStringLiteral("column")).toString() == step.column
+                             && dw.value(QStringLiteral("text")).toString() != step.cellText;
+    if (cellChanged)
+        changed << QStringLiteral("column %1 from \"%2\" to \"%3\"")
+                       .arg(step.column, step.cellText.left(30), dw.value(QStringLiteral("text")).toString().left(30));
+    const QString strip =
+        p.cell(page, QStringLiteral("dw_prompt"), 1, QStringLiteral("prompt")).value(QStringLiteral("text")).toString();
+    if (strip != step.strip)
+        changed << QStringLiteral("the strip to \"%1\"").arg(strip.left(40));
+    const QString changes = changed.isEmpty() ? QStringLiteral("nothing changed")
+                                              : QStringLiteral("changed: ") + changed.join(QStringLiteral("; "));
+    const QString keys =
+        QStringLiteral("; the keys are now in \"%1\" (%2 in %3)")
+            .arg(f.value(QStringLiteral("widget")).toString(), f.value(QStringLiteral("path")).toString(),
+                 f.value(QStringLiteral("window")).toString());
+    if (step.holder.isEmpty()) {
+        // Nothing showed a field holding the keys: typing changes nothing.
+        if (!changed.isEmpty())
+            return head
+                   + QStringLiteral(
+                       " with no field shown holding the keys (no caret, no selection, no field in the strip), but ")
+                   + changes + keys;
+        return {};
+    }
+    bool landed = false;
+    if (step.shownBy == u"the prompt strip") {
+        // In the data window's current column: its text, or the keys in its
+        // editor (the column takes none of these characters).
+        landed = cellChanged
+                 || (keysNow.startsWith(kWork + QLatin1Char('/'))
+                     && dw.value(QStringLiteral("column")).toString() == step.column);
+    } else {
+        // In the field: its text, or the keys still in it (its limit or its
+        // format takes none of them).
+        landed = (after.contains(step.holder) && after.value(step.holder) != before.value(step.holder))
+                 || keysNow == step.holder;
+    }
+    if (!landed)
+        return head
+               + QStringLiteral(": the page showed \"%1\" holding the keys (%2), but the text did not land there; ")
+                     .arg(step.holder, step.shownBy)
+               + changes + keys;
     return {};
 }
 
@@ -164,7 +463,7 @@ bool DesktopWalk::actOnBox(ProgramDriver &p, Step &step)
     const auto clickAt = [&](const QPoint &at, const QString &what) {
         step.action =
             QStringLiteral("clicked behind the box \"%1\": %2 at %3,%4").arg(text, what).arg(at.x()).arg(at.y());
-        return !at.isNull() && desk->click(at);
+        return click(p, at);
     };
     // Now and then the user clicks elsewhere in the program first: the box
     // must keep the activation whatever he clicks.
@@ -197,6 +496,14 @@ bool DesktopWalk::actOnBox(ProgramDriver &p, Step &step)
                            QStringLiteral("the page turner"));
         }
     }
+    // Now and then one of the window manager's buttons in its title bar.
+    if (pick(8) == 0) {
+        const bool done = clickTitleButton(p, step, kBox);
+        // Closed, it is answered as by Escape.
+        if (step.action.contains(QStringLiteral("close button clicked")))
+            step.answered = text;
+        return done;
+    }
     // A medium asked for goes in before the box is answered.
     static const QRegularExpression medium(QStringLiteral("^请插入第 (\\d+) 号软盘"));
     if (const QRegularExpressionMatch m = medium.match(text); m.hasMatch() && !m_drive.isEmpty())
@@ -214,7 +521,7 @@ bool DesktopWalk::actOnBox(ProgramDriver &p, Step &step)
         const QRect r = rectOf(f.value(QStringLiteral("geometry")).toObject());
         if (f.value(QStringLiteral("window")).toString() == kBox && r.width() > 0) {
             step.action = QStringLiteral("box \"%1\" answered by a click on its button").arg(text);
-            return desk->click(r.center());
+            return click(p, r.center());
         }
     }
     step.action = QStringLiteral("box \"%1\" answered by Return").arg(text);
@@ -247,6 +554,7 @@ bool DesktopWalk::jump(ProgramDriver &p, Step &step)
     QThread::msleep(300);
     if (!desk->move(at) || !desk->clickHere())
         return false;
+    m_helpAtWork = false;
     if (target == u"uo_about") {
         const QString about = QStringLiteral("w_about");
         if (!p.waitWindow(about, 5000)) {
@@ -276,12 +584,12 @@ bool DesktopWalk::actInExchange(ProgramDriver &p, Step &step, const QString &win
 {
     const auto clickAt = [&](const QPoint &at, const QString &what) {
         step.action = QStringLiteral("%1: %2 at %3,%4").arg(window, what).arg(at.x()).arg(at.y());
-        return !at.isNull() && desk->click(at);
+        return click(p, at);
     };
     const bool isExport = window == u"w_export";
-    enum { Behind, Medium, All, Work, Close, Row, Actions };
-    static const int weights[Actions] = {4, 2, 2, 3, 1, 2};
-    int draw = pick(4 + 2 + 2 + 3 + 1 + 2), action = 0;
+    enum { Behind, Medium, All, Work, Close, Row, TitleBar, Help, Actions };
+    static const int weights[Actions] = {4, 2, 2, 3, 1, 2, 1, 1};
+    int draw = pick(4 + 2 + 2 + 3 + 1 + 2 + 1 + 1), action = 0;
     while (draw >= weights[action])
         draw -= weights[action++];
     switch (action) {
@@ -344,6 +652,10 @@ bool DesktopWalk::actInExchange(ProgramDriver &p, Step &step, const QString &win
         }
         return clickAt(r.center(), QStringLiteral("row %1").arg(row));
     }
+    case TitleBar:
+        return clickTitleButton(p, step, window);
+    case Help:
+        return actOnHelp(p, step);
     }
     return false;
 }
@@ -355,12 +667,25 @@ bool DesktopWalk::act(ProgramDriver &p, Step &step)
         return false;
     const auto clickAt = [&](const QPoint &at, const QString &what) {
         step.action = what + QStringLiteral(" at %1,%2").arg(at.x()).arg(at.y());
-        return desk->click(at);
+        return click(p, at);
     };
+    m_helpShown = p.get(kHelp).value(QStringLiteral("visible")).toBool();
 
-    // A box takes the keys: it is answered first, or clicked behind.
-    if (focus.value(QStringLiteral("boxes")).toInt() > 0)
+    // A window the last step's title bar may have hidden: the user clicks
+    // on the window of the program he sees.
+    if (!m_mayBeHidden.isEmpty()) {
+        step.backFrom = std::exchange(m_mayBeHidden, QString());
+        return clickMainBehind(p, step, step.backFrom + QStringLiteral(" perhaps hidden"));
+    }
+    // A box takes the keys: it is answered first, or clicked behind. When
+    // it goes, the keys go where the program names, not to the help window.
+    if (focus.value(QStringLiteral("boxes")).toInt() > 0) {
+        m_helpAtWork = false;
         return actOnBox(p, step);
+    }
+    // So does a modal window.
+    if (const QString modal = modalOpen(p); !modal.isEmpty())
+        return actInModal(p, step, modal);
     // An exchange window open is where the user works, mostly.
     if (const QString exchange = exchangeOpen(p); !exchange.isEmpty() && pick(10) < 8)
         return actInExchange(p, step, exchange);
@@ -381,9 +706,11 @@ bool DesktopWalk::act(ProgramDriver &p, Step &step)
         Turn,
         Jump,
         Exchange,
+        Print,
+        Help,
         Actions
     };
-    static const int weights[Actions] = {10, 8, 5, 20, 10, 6, 16, 3, 5, 6, 6, 4, 3};
+    static const int weights[Actions] = {10, 8, 5, 20, 10, 6, 16, 3, 5, 6, 6, 4, 3, 2, 2};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -445,6 +772,8 @@ bool DesktopWalk::act(ProgramDriver &p, Step &step)
         const QString text = texts.at(pick(int(texts.size())));
         step.action = (action == Good ? QStringLiteral("typed \"") : QStringLiteral("typed refused \"")) + text
                       + QStringLiteral("\" into ") + focus.value(QStringLiteral("widget")).toString();
+        step.typed = text;
+        beforeTyping(p, step, page);
         return desk->type(text);
     }
     case Key: {
@@ -478,7 +807,7 @@ bool DesktopWalk::act(ProgramDriver &p, Step &step)
             return true;
         }
         step.action = QStringLiteral("code popup %1 item \"%2\" double-clicked").arg(tree, label);
-        return desk->doubleClick(at);
+        return click(p, at, true);
     }
     case ListButton: {
         if (!kListPages.contains(page)) {
@@ -516,8 +845,25 @@ bool DesktopWalk::act(ProgramDriver &p, Step &step)
         if (at.isNull() || !desk->move(at))
             return false;
         QThread::msleep(200);
+        // Its window hidden by the window manager comes back.
+        if (const QString window = tool == u"uo_scatter" ? kExchange.at(0) : kExchange.at(1);
+            p.get(window).value(QStringLiteral("visible")).toBool() && hiddenByTheWindowManager(p, window))
+            step.restores = window;
         return clickAt(at, QStringLiteral("toolbar ") + tool);
     }
+    case Print: {
+        const QPoint at = DesktopSession::centre(p, kMain, QStringLiteral("uo_printer"));
+        if (at.isNull() || !p.get(kMain, QStringLiteral("uo_printer")).value(QStringLiteral("enabled")).toBool()) {
+            step.action = QStringLiteral("no print offered");
+            return true;
+        }
+        if (!desk->move(at))
+            return false;
+        QThread::msleep(200);
+        return clickAt(at, QStringLiteral("toolbar uo_printer"));
+    }
+    case Help:
+        return actOnHelp(p, step);
     }
     return false;
 }
@@ -538,6 +884,19 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
             QStringLiteral("\"%1\" (%2)").arg(desk->title(xActive), QString::number(xActive, 16));
         const QString active = f.value(QStringLiteral("active")).toString();
         const QString widget = f.value(QStringLiteral("widget")).toString();
+        // The window this step's minimise hid: the next step's click on the
+        // main window must bring it back.
+        if (!step.hid.isEmpty() && hiddenByTheWindowManager(p, step.hid))
+            return {};
+        const QString stillHidden =
+            step.backFrom.isEmpty()
+                ? QString()
+                : QStringLiteral(" (minimised in its title bar, and the click on the main window did not bring it "
+                                 "back)");
+        if (boxes == 1 && hiddenByTheWindowManager(p, kBox))
+            return QStringLiteral("the box \"%1\" is hidden by the window manager%2; the active window is %3 for "
+                                  "the X server and \"%4\" for Qt")
+                .arg(boxTexts(p).value(0), stillHidden, xActiveName, active);
         if (boxes == 1) {
             // Answered by Return or its button, a box goes: one still open
             // is one that came since.
@@ -552,15 +911,53 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
                     .arg(xActiveName, active, widget);
             return {}; // answered by the next step
         }
+        // A modal window open (the print options) has the keys as a box has.
+        if (p.get(kPrint).value(QStringLiteral("visible")).toBool()) {
+            const unsigned long modal = DesktopSession::windowId(p, kPrint);
+            if (desk->hidden(modal))
+                return QStringLiteral("the print options window is hidden by the window manager%1; the active window "
+                                      "is %2 for the X server and \"%3\" for Qt")
+                    .arg(stillHidden, xActiveName, active);
+            if (active != kPrint || xActive != modal)
+                return QStringLiteral("the print options window is open but the active window is %1 for the X "
+                                      "server and \"%2\" for Qt")
+                    .arg(xActiveName, active);
+            return {};
+        }
+        if (!step.restores.isEmpty() && hiddenByTheWindowManager(p, step.restores))
+            return step.restores
+                   + QStringLiteral(", hidden by the window manager, stayed hidden after a click on "
+                                    "its toolbar button");
+        // The help window the user opened or clicked last is active, in
+        // front; a click anywhere else in the program takes the keys from it.
+        if (!p.get(kHelp).value(QStringLiteral("visible")).toBool())
+            m_helpAtWork = false;
+        if (m_helpAtWork) {
+            const unsigned long help = DesktopSession::windowId(p, kHelp);
+            if (active != kHelp || xActive != help)
+                return QStringLiteral("the help window the user put to work is not active: the active window is %1 "
+                                      "for the X server and \"%2\" for Qt")
+                    .arg(xActiveName, active);
+            const QList<unsigned long> stack = desk->stacking();
+            if (stack.indexOf(help) < stack.indexOf(m_main))
+                return QStringLiteral("the help window the user put to work is behind the main window");
+            return {};
+        }
         // With no box, the window the user works in is active for both: the
         // exchange window open, in front of the main window, else the main
-        // window.
+        // window (also with the help window open beside them).
         const QString exchange = exchangeOpen(p);
         const QString expected = exchange.isEmpty() ? kMain : exchange;
+        QString hiddenNote;
+        for (const QString &w : kExchange)
+            if (w != exchange && p.get(w).value(QStringLiteral("visible")).toBool())
+                hiddenNote += QStringLiteral(" (%1 is open, hidden by the window manager)").arg(w);
         if (active != expected)
-            return QStringLiteral("the active window is \"%1\", not %2 (keys in \"%3\")").arg(active, expected, widget);
+            return QStringLiteral("the active window is \"%1\", not %2 (keys in \"%3\")%4")
+                .arg(active, expected, widget, hiddenNote);
         if (xActive != f.value(QStringLiteral("activeWinid")).toString().toULong())
-            return QStringLiteral("the X server's active window is %1, not %2").arg(xActiveName, expected);
+            return QStringLiteral("the X server's active window is %1, not %2%3")
+                .arg(xActiveName, expected, hiddenNote);
         if (!exchange.isEmpty()) {
             const QList<unsigned long> stack = desk->stacking();
             if (stack.indexOf(DesktopSession::windowId(p, exchange)) < stack.indexOf(m_main))
@@ -626,6 +1023,9 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
         if (!page.isEmpty() && page != u"w_guide" && !shownByItem.isNull() && shownByItem != page)
             return QStringLiteral("the section tree's current item \"%1\" names %2, but %3 is on top")
                 .arg(tree.value(QStringLiteral("text")).toString(), shownByItem, page);
+        // Printable text typed lands where the page shows the keys.
+        if (!step.typed.isEmpty())
+            return typingProblem(p, step);
         return {};
     };
     if (!step.failed.isEmpty())
@@ -642,6 +1042,55 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
     }
     m_boxesSeen = shown.size();
     return problem;
+}
+
+void DesktopWalk::logInWalking(ProgramDriver &p)
+{
+    ASSERT_TRUE(p.start(env->installFolder(), desk->programEnvironment())) << p.errorOutput().toStdString();
+    ASSERT_TRUE(p.waitWindow(QStringLiteral("w_flash")));
+    ASSERT_TRUE(p.click(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_login")));
+    ASSERT_TRUE(p.waitWindow(kLogin));
+    ASSERT_TRUE(waitActive(p, kLogin)) << activeInfo(p);
+    // Now and then the award-and-year window's minimise or maximise first
+    // (its close is 取消: the run ends). No other window of the program is on
+    // the screen to bring it back: it stays shown and active.
+    for (int n = pick(3); n > 0; --n) {
+        using B = DesktopSession::TitleButton;
+        const B which = pick(2) == 0 ? B::Minimise : B::Maximise;
+        const unsigned long id = DesktopSession::windowId(p, kLogin);
+        const QPoint at = desk->titleButton(id, which);
+        if (at.isNull()) {
+            note(QStringLiteral("0: %1: no %2 button in sight in its title bar").arg(kLogin, buttonName(which)));
+            continue;
+        }
+        note(QStringLiteral("0: %1: its title bar's %2 button clicked at %3,%4")
+                 .arg(kLogin, buttonName(which))
+                 .arg(at.x())
+                 .arg(at.y()));
+        ASSERT_TRUE(desk->click(at));
+        const bool kept = DesktopSession::waitFor(
+            [&] {
+                return !desk->hidden(id) && desk->activeWindow() == id
+                       && p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() == kLogin;
+            },
+            3000);
+        if (!kept) {
+            const QString problem = desk->hidden(id) ? QStringLiteral(
+                                        "the award-and-year window is hidden by the window manager, and no window of "
+                                        "the program is left to bring it back")
+                                                     : QStringLiteral("the award-and-year window is not active: ")
+                                                           + QString::fromStdString(activeInfo(p));
+            note(QStringLiteral("0: FAILED: ") + problem);
+            FAIL() << "the walk failed before the log-in (a click on the award-and-year window's "
+                   << buttonName(which).toStdString() << " button): " << problem.toStdString() << "\n"
+                   << m_recent.join(u'\n').toStdString();
+        }
+    }
+    ASSERT_TRUE(chooseKindAndYear(p, kind(), year())) << boxTexts(p).join(u'|').toStdString();
+    // The log-in was driven without real input: real pointer moves that came
+    // before it went unheard until the window manager activated the main
+    // window.
+    ASSERT_TRUE(waitSettled(p)) << activeInfo(p);
 }
 
 void DesktopWalk::walk(const WalkPlan &plan)
@@ -671,7 +1120,9 @@ void DesktopWalk::walk(const WalkPlan &plan)
     ASSERT_TRUE(settings::setValue("drives/A", m_drive));
     ASSERT_TRUE(settings::setValue("drives/A_capacity", QStringLiteral("8192")));
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    m_mayBeHidden.clear();
+    m_helpShown = m_helpAtWork = false;
+    ASSERT_NO_FATAL_FAILURE(logInWalking(p));
     ASSERT_TRUE(waitSettled(p)) << activeInfo(p);
     m_main = DesktopSession::windowId(p, kMain);
     m_mark = 0;
@@ -685,6 +1136,7 @@ void DesktopWalk::walk(const WalkPlan &plan)
         QString problem = !done        ? QStringLiteral("the step could not be made")
                           : !settle(p) ? QStringLiteral("the program never had the step's input")
                                        : problemAfter(p, step);
+        m_mayBeHidden = step.hid;
         if (!problem.isEmpty()) {
             // A program that lost its driver is ending: how (-1: a crash).
             if (!p.call(QStringLiteral("focus")).value(QStringLiteral("ok")).toBool())

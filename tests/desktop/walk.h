@@ -5,15 +5,25 @@
 // buttons, the page turner, pointer jumps between toolbar buttons with no
 // motion after the jump, the exchange windows with clicks on the main window
 // behind them and packages spread over several media, boxes answered by
-// Enter, Escape or a click on their button, clicks behind an open box), and
-// after each one what must hold whatever came before: the program runs, one
-// box at most is open and it is the active window for Qt and for the X
-// server, an answered box is gone, no runtime error was told, with no box the
-// main window (or the exchange window open) is active for both, the keys are
+// Enter, Escape or a click on their button, clicks behind an open box, the
+// print options window, the help window beside the main window and an
+// exchange window, and the window manager's title-bar buttons (minimise,
+// maximise, close) of the award-and-year window, boxes, the print options
+// and the exchange windows), and after each one what must hold whatever
+// came before: the program runs, one box at most is open and it is the
+// active window for Qt and for the X server, an answered box is gone, no
+// runtime error was told, a modal window open is active for both, a box or
+// modal window the window manager hid is back and active after the next
+// click on a window of the program, with neither the window the user put
+// to work is active for both (the help window clicked or opened, shown in
+// front; else the exchange window open, else the main window), the keys are
 // in a widget the user sees, after a box that named a field in that field,
-// and the section tree's current item names the page on top. Every action
-// goes to the log, one line a step, so a failure can be read and replayed
-// (the same kind, seed and length).
+// the section tree's current item names the page on top, and printable text
+// typed appears in the field the page shows as holding the keys (the one
+// with the caret, else the one with selected text, else the one the prompt
+// strip names), or, where none is shown so, nothing on the page changes.
+// Every action goes to the log, one line a step, so a failure can be read
+// and replayed (the same kind, seed and length).
 
 #include "support/desktop.h"
 
@@ -57,6 +67,30 @@ private:
     bool actOnBox(ProgramDriver &p, Step &step);
     bool jump(ProgramDriver &p, Step &step);
     bool actInExchange(ProgramDriver &p, Step &step, const QString &window);
+    // A step in the print options window; one of the window manager's
+    // buttons in a window's title bar, drawn.
+    bool actInModal(ProgramDriver &p, Step &step, const QString &window);
+    bool clickTitleButton(ProgramDriver &p, Step &step, const QString &window);
+    // A click on the main window where a user clicks behind another window:
+    // the toolbar's background, the page area, the trees.
+    bool clickMainBehind(ProgramDriver &p, Step &step, const QString &why);
+    // A step with the help window: 帮助, a click on the help window where it
+    // shows, or its title bar's close.
+    bool actOnHelp(ProgramDriver &p, Step &step);
+    // A real click (double: a double click); the window it lands on is the
+    // one the user puts to work.
+    bool click(ProgramDriver &p, const QPoint &at, bool twice = false);
+    // The modal window open (the print options), empty when none.
+    QString modalOpen(ProgramDriver &p);
+    // Whether the window manager keeps the program's window hidden.
+    bool hiddenByTheWindowManager(ProgramDriver &p, const QString &window);
+    // Text typed into the page: what the page showed as holding the keys
+    // before, and what broke the typing rule after (empty when it held).
+    void beforeTyping(ProgramDriver &p, Step &step, const QString &page);
+    QString typingProblem(ProgramDriver &p, const Step &step);
+    // The award-and-year window at the start, with a title-bar button
+    // clicked now and then, then the log-in; a failure names the rule.
+    void logInWalking(ProgramDriver &p);
     // The medium asked for put into the drive folder (the one in it goes to
     // a folder of its own), as a user swaps floppies.
     void insertMedium(int n, bool exporting);
@@ -71,4 +105,9 @@ private:
     qsizetype m_boxesSeen = 0; // the program's boxes looked at so far
     QString m_drive;           // the folder of drive A:
     int m_medium = 1;          // the medium in it
+    // A box or modal window a title-bar click may have hidden: the next step
+    // clicks on a window of the program, and it must then be back.
+    QString m_mayBeHidden;
+    bool m_helpShown = false;  // the help window is open
+    bool m_helpAtWork = false; // the user opened or clicked it last
 };

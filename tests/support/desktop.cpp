@@ -442,63 +442,87 @@ QRect DesktopSession::frameGeometry(unsigned long window)
     return QRect(x - l, y - t, a.width + l + r, a.height + t + b);
 }
 
-QPoint DesktopSession::minimiseButton(unsigned long window)
+namespace {
+
+// The mapped windows under `parent` (its children and theirs), with their
+// places on the screen.
+void mappedUnder(Display *d, Window parent, int depth, QList<QRect> &out)
+{
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, parent, &root, &up, &children, &n))
+        return;
+    for (unsigned int i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable)
+            continue;
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(d, children[i], root, 0, 0, &x, &y, &child);
+        out << QRect(x, y, a.width, a.height);
+        if (depth > 1)
+            mappedUnder(d, children[i], depth - 1, out);
+    }
+    if (children)
+        XFree(children);
+}
+
+} // namespace
+
+QPoint DesktopSession::titleButton(unsigned long window, TitleButton which)
 {
     if (!m_x || !window)
         return {};
     Display *d = dpy(m_x);
-    const auto children = [d](Window w) {
-        QList<Window> out;
-        Window root, parent, *kids = nullptr;
-        unsigned int n = 0;
-        if (XQueryTree(d, w, &root, &parent, &kids, &n)) {
-            for (unsigned int i = 0; i < n; ++i)
-                out << kids[i];
-            if (kids)
-                XFree(kids);
-        }
-        return out;
-    };
-    const auto parentOf = [d](Window w) {
-        Window root, parent = 0, *kids = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(d, w, &root, &parent, &kids, &n) || parent == root)
-            parent = 0;
-        if (kids)
-            XFree(kids);
-        return parent;
-    };
-    // The frame: the window's ancestor just below the root.
+    // Openbox's layout ("NLIMC": icon, label, iconify, maximise, close) puts
+    // the buttons it draws right of the label in that order. It may draw
+    // the maximise button of a window it will not maximise (a box), so two
+    // buttons are told apart by the actions it allows.
+    const Property allowed = readProperty(d, window, "_NET_WM_ALLOWED_ACTIONS");
+    const unsigned long minimize = XInternAtom(d, "_NET_WM_ACTION_MINIMIZE", False);
+    bool minimisable = false;
+    for (unsigned long i = 0; i < allowed.count; ++i)
+        minimisable = minimisable || allowed.item(i) == minimize;
+    // The frame openbox put the window in: its ancestor right under the root.
     Window frame = window;
-    while (const Window up = parentOf(frame))
-        frame = up;
-    const auto mapped = [d](Window w, XWindowAttributes *a) {
-        return XGetWindowAttributes(d, w, a) && a->map_state == IsViewable;
-    };
-    // The title bar: the frame's widest child at its top; its buttons are
-    // its mapped square children, the window's icon leftmost.
-    XWindowAttributes a;
-    Window title = 0;
-    int titleWidth = 0;
-    for (Window c : children(frame))
-        if (mapped(c, &a) && a.y <= 2 && a.height > 4 && a.width > titleWidth) {
-            title = c;
-            titleWidth = a.width;
-        }
-    if (!title)
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, frame, &root, &parent, &children, &n))
+            return {};
+        if (children)
+            XFree(children);
+        if (!parent || parent == root)
+            break;
+        frame = parent;
+    }
+    const QRect outer = frameGeometry(window);
+    const Property extents = readProperty(d, window, "_NET_FRAME_EXTENTS");
+    const int titleHeight = int(extents.item(2));
+    if (outer.isEmpty() || titleHeight <= 0)
         return {};
-    QList<QRect> buttons;
-    for (Window c : children(title))
-        if (mapped(c, &a) && a.width == a.height && a.width > 4)
-            buttons << QRect(a.x, a.y, a.width, a.height);
-    std::sort(buttons.begin(), buttons.end(), [](const QRect &l, const QRect &r) { return l.x() < r.x(); });
-    // Minimise, maximise, close: the third from the right.
-    if (buttons.size() < 3 || buttons.at(buttons.size() - 3).x() < titleWidth / 2)
+    // Each button is a small square window of its own in the title bar; the
+    // label between them is wide, the icon lies left of the middle.
+    QList<QRect> mapped, buttons;
+    mappedUnder(d, frame, 3, mapped);
+    for (const QRect &r : std::as_const(mapped))
+        if (r.width() >= 8 && qAbs(r.width() - r.height()) <= 4 && r.top() >= outer.top()
+            && r.bottom() < outer.top() + titleHeight && r.center().x() > outer.center().x())
+            buttons << r;
+    std::sort(buttons.begin(), buttons.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+    const QList<TitleButton> drawn =
+        buttons.size() >= 3   ? QList{TitleButton::Minimise, TitleButton::Maximise, TitleButton::Close}
+        : buttons.size() == 2 ? QList{minimisable ? TitleButton::Minimise : TitleButton::Maximise, TitleButton::Close}
+        : buttons.size() == 1 ? QList{TitleButton::Close}
+                              : QList<TitleButton>{};
+    if (!drawn.contains(which))
         return {};
+    const QPoint at = buttons.at(buttons.size() - drawn.size() + drawn.indexOf(which)).center();
+    // Where another window covers it, a click there is not on it.
     int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(d, title, DefaultRootWindow(d), 0, 0, &x, &y, &child);
-    return buttons.at(buttons.size() - 3).center() + QPoint(x, y);
+    Window top = 0;
+    XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), at.x(), at.y(), &x, &y, &top);
+    return top == frame ? at : QPoint();
 }
 
 bool DesktopSession::hidden(unsigned long window)
@@ -506,10 +530,10 @@ bool DesktopSession::hidden(unsigned long window)
     if (!m_x || !window)
         return false;
     Display *d = dpy(m_x);
-    const Property p = readProperty(d, window, "_NET_WM_STATE");
-    const unsigned long hiddenState = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
-    for (unsigned long i = 0; i < p.count; ++i)
-        if (p.item(i) == hiddenState)
+    const Property state = readProperty(d, window, "_NET_WM_STATE");
+    const unsigned long atom = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
+    for (unsigned long i = 0; i < state.count; ++i)
+        if (state.item(i) == atom)
             return true;
     return false;
 }

@@ -87,11 +87,14 @@ public:
     // A window's place on the screen with the frame the window manager put
     // around it (_NET_FRAME_EXTENTS); empty when it is not there.
     QRect frameGeometry(unsigned long window);
-    // The centre of the minimise button on the title bar openbox puts on a
-    // window (its layout "NLIMC": minimise, maximise and close at the right);
-    // a null point when it shows none.
-    QPoint minimiseButton(unsigned long window);
-    // Whether the window manager keeps the window minimised (_NET_WM_STATE_HIDDEN).
+    // The window manager's buttons in a window's title bar.
+    enum class TitleButton { Minimise, Maximise, Close };
+    // The centre of one of them on the screen, where a user clicks it; a
+    // null point when the window manager offers none for the window, or
+    // another window covers it there.
+    QPoint titleButton(unsigned long window, TitleButton which);
+    // Whether the window manager keeps the window hidden (minimised:
+    // _NET_WM_STATE_HIDDEN).
     bool hidden(unsigned long window);
     QImage screenshot();
 

@@ -66,6 +66,11 @@ bool logIn(ProgramDriver &p, const TestEnvironment &env, int kind, const QString
         || !p.click(QStringLiteral("w_flash"), QStringLiteral("ole_quorind/cb_login"))
         || !p.waitWindow(QStringLiteral("w_login")))
         return false;
+    return chooseKindAndYear(p, kind, year);
+}
+
+bool chooseKindAndYear(ProgramDriver &p, int kind, const QString &year)
+{
     const auto current = [&](const QString &path) { return p.get(QStringLiteral("w_login"), path); };
     if (current(QStringLiteral("ddlb_jz")).value(QStringLiteral("current")).toInt() != kind - 1) {
         if (!p.select(QStringLiteral("w_login"), QStringLiteral("ddlb_jz"), kind - 1))

@@ -30,6 +30,8 @@ QString screen(const TestEnvironment &env);
 // offscreen one of screen()).
 bool logIn(ProgramDriver &p, const TestEnvironment &env, int kind, const QString &year,
            const QStringList &platform = {});
+// The same from the award-and-year window open: the kind and the year, OK.
+bool chooseKindAndYear(ProgramDriver &p, int kind, const QString &year);
 
 // A toolbar button of the main window.
 bool tool(ProgramDriver &p, const char *name);
