@@ -236,15 +236,6 @@ QWidget *boxOwner()
     return windows::frontOf(owner);
 }
 
-// The program's box. Modal, it fences the program's other windows off the
-// focus while it is open, and comes back if the window manager hides it
-// (platform/ui/modality.h).
-class Box : public QMessageBox
-{
-public:
-    using QMessageBox::QMessageBox;
-};
-
 } // namespace
 
 int messageBox(const QString &title, const QString &text, Icon icon, Buttons buttons, int defaultButton)
@@ -268,7 +259,9 @@ int messageBox(const QString &title, const QString &text, Icon icon, Buttons but
     // The owner deletes its box when it goes while the box is open (a window
     // closed under it): the box lives on the heap, and both are watched.
     const QPointer<QWidget> owner = boxOwner();
-    const QPointer<Box> mb = new Box(qtIcon(icon), title, text, QMessageBox::NoButton, owner);
+    // Modal, it fences the program's other windows off the focus while it is
+    // open, and comes back if the window manager hides it (modality.h).
+    const QPointer<QMessageBox> mb = new QMessageBox(qtIcon(icon), title, text, QMessageBox::NoButton, owner);
     // Above every window of the program, those kept on top (the code popup,
     // the wait window) included: a box is read whole.
     mb->setWindowFlag(Qt::WindowStaysOnTopHint, true);
