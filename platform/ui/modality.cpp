@@ -48,20 +48,31 @@ void release(QWindow *w)
         w->setFlag(Qt::WindowDoesNotAcceptFocus, false);
 }
 
-constexpr Qt::WindowStates kOutOfForm = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+// What the window manager may not do to a window: a modal window keeps its
+// form, and no dialog of the program (the award-and-year window, the exchange
+// windows) stays minimised: none asks for a minimise button, and the window
+// manager hides a minimised dialog's owner with it (openbox does), so with no
+// task bar nothing would be left to bring it back.
+Qt::WindowStates kept(const QWindow *w)
+{
+    if (w->isModal())
+        return Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    return w->type() == Qt::Dialog ? Qt::WindowMinimized : Qt::WindowStates();
+}
 
-// A modal window keeps its form: minimised, maximised or full screen by the
-// window manager, it is put back and takes the activation.
+// Put out of its form by the window manager, such a window is put back and
+// takes the activation.
 void putBack(QWindow *w)
 {
-    if (!w || !w->isVisible() || !w->isModal() || !(w->windowStates() & kOutOfForm))
+    const Qt::WindowStates undo = w ? w->windowStates() & kept(w) : Qt::WindowStates();
+    if (!undo || !w->isVisible())
         return;
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget->windowHandle() == w) {
-            widget->setWindowState((widget->windowState() & ~kOutOfForm) | Qt::WindowActive);
+            widget->setWindowState((widget->windowState() & ~undo) | Qt::WindowActive);
             return;
         }
-    w->setWindowStates(w->windowStates() & ~kOutOfForm);
+    w->setWindowStates(w->windowStates() & ~undo);
     w->requestActivate();
 }
 
@@ -89,7 +100,7 @@ public:
                 w->setProperty(kBlocked, QVariant());
                 release(w);
             }
-        } else if (w->isModal() && (w->windowStates() & kOutOfForm)) {
+        } else if (w->windowStates() & kept(w)) {
             // Once Qt has told the window's widget of its new state.
             QTimer::singleShot(0, w, [w] { putBack(w); });
         }

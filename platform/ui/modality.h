@@ -49,8 +49,8 @@ namespace modality {
 
 // Starts the one watch over the program's modal windows (once, after the
 // application object is made): the windows a modal window blocks are fenced
-// while it blocks them, and a modal window that the window manager minimises
-// (or maximises) is put back at once with the activation. The window manager
+// while it blocks them, and a modal window or a dialog that the window
+// manager minimises (or maximises) is put back at once with the activation. The window manager
 // hides a minimised window's owners with it, so nothing of the program would
 // be left to click, and no key reaches a box nobody sees.
 void watch();
