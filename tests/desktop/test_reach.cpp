@@ -19,15 +19,9 @@
 #include <QThread>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
-
-const QString kMain = QStringLiteral("w_xm_main");
-const QString kBase = QStringLiteral("w_baseinfo");
-const QString kWork = QStringLiteral("dw_work");
-const QString kBox = QStringLiteral("QMessageBox");
-const QString kSections = QStringLiteral("uo_content/tv_dir");
-const QString kProjects = QStringLiteral("uo_container/tv_allxm");
 
 class DesktopReach : public DesktopTest
 {
@@ -72,8 +66,7 @@ protected:
     // checks it and asks for the name.
     void numberedProject(ProgramDriver &p)
     {
-        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-        ASSERT_TRUE(newProject(p));
+        ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
         ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_pno"))) << activeInfo(p);
         ASSERT_TRUE(desk->type(QStringLiteral("001")));
     }
@@ -215,8 +208,7 @@ protected:
     // A saved project of kind 1 named "Ex", for the exchange windows to list.
     void savedProject(ProgramDriver &p)
     {
-        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-        ASSERT_TRUE(newProject(p));
+        ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
         ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QStringLiteral("Ex")));
         ASSERT_TRUE(tool(p, "uo_save"));
         ASSERT_TRUE(DesktopSession::waitFor([&] { return projects(QStringLiteral("Ex")) == 1; }));
@@ -337,10 +329,11 @@ TEST_F(DesktopExchangeInFront, InFrontAfterTheMediaPrompts)
     };
     // Answers the boxes that come with Return, the media prompts after the
     // medium asked for is in; after each, the window is in front. Stops
-    // after the box whose text starts with `last`.
+    // after the box whose text starts with `last`. `seen`: the boxes counted
+    // before the click that starts the work, whose first box may come while
+    // the click is still waited for.
     int prompts = 0;
-    const auto answerUntil = [&](const QString &window, const QString &last) {
-        qsizetype seen = p.boxes().size();
+    const auto answerUntil = [&](const QString &window, const QString &last, qsizetype seen) {
         for (int guard = 0; guard < 20; ++guard) {
             if (!p.waitWhileWorking([&] { return p.boxes().size() > seen; }))
                 return ::testing::AssertionFailure() << "no box came after " << seen;
@@ -381,8 +374,9 @@ TEST_F(DesktopExchangeInFront, InFrontAfterTheMediaPrompts)
     ASSERT_TRUE(open(p, "uo_scatter", exportWindow));
     ASSERT_TRUE(clickOn(p, exportWindow, QStringLiteral("rb_adriver")));
     ASSERT_TRUE(press(DesktopSession::centre(p, exportWindow, QStringLiteral("uo_checkall"))));
+    qsizetype before = p.boxes().size();
     ASSERT_TRUE(clickOn(p, exportWindow, QStringLiteral("cb_export")));
-    EXPECT_TRUE(answerUntil(exportWindow, QStringLiteral("数据导出完成")));
+    EXPECT_TRUE(answerUntil(exportWindow, QStringLiteral("数据导出完成"), before));
     EXPECT_GE(prompts, 2);
     keepShot(QStringLiteral("w_export-after-media.png"));
     ASSERT_TRUE(clickOn(p, exportWindow, QStringLiteral("cb_close")));
@@ -392,11 +386,13 @@ TEST_F(DesktopExchangeInFront, InFrontAfterTheMediaPrompts)
     prompts = 0;
     ASSERT_TRUE(open(p, "uo_gather", importWindow));
     ASSERT_TRUE(clickOn(p, importWindow, QStringLiteral("rb_adriver")));
+    before = p.boxes().size();
     ASSERT_TRUE(clickOn(p, importWindow, QStringLiteral("cb_retrieve")));
-    EXPECT_TRUE(answerUntil(importWindow, QStringLiteral("成功提取1个项目数据")));
+    EXPECT_TRUE(answerUntil(importWindow, QStringLiteral("成功提取1个项目数据"), before));
     ASSERT_TRUE(press(DesktopSession::centre(p, importWindow, QStringLiteral("uo_checkall"))));
+    before = p.boxes().size();
     ASSERT_TRUE(clickOn(p, importWindow, QStringLiteral("cb_import")));
-    EXPECT_TRUE(answerUntil(importWindow, QStringLiteral("数据导入情况:1个项目成功导入")));
+    EXPECT_TRUE(answerUntil(importWindow, QStringLiteral("数据导入情况:1个项目成功导入"), before));
     EXPECT_GE(prompts, 1);
     keepShot(QStringLiteral("w_import-after-media.png"));
 }
