@@ -16,15 +16,12 @@
 #include <utility>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
 
-const QString kMain = QStringLiteral("w_xm_main");
-const QString kSections = QStringLiteral("uo_content/tv_dir");
-const QString kProjects = QStringLiteral("uo_container/tv_allxm");
 const QString kPopup = QStringLiteral("w_helptree_base");
 const QString kTurner = QStringLiteral("w_loadon");
-const QString kWork = QStringLiteral("dw_work");
 const QString kHelp = QStringLiteral("w_help");
 const QString kPrint = QStringLiteral("w_print_msg");
 const QString kLogin = QStringLiteral("w_login");
@@ -41,7 +38,6 @@ const QList<QStringList> kToolRows = {
      QStringLiteral("uo_prior"), QStringLiteral("uo_next")},
     {QStringLiteral("uo_printer"), QStringLiteral("uo_report"), QStringLiteral("uo_gather"),
      QStringLiteral("uo_scatter"), QStringLiteral("uo_help"), QStringLiteral("uo_about")}};
-const QString kBox = QStringLiteral("QMessageBox");
 const QStringList kExchange = {QStringLiteral("w_export"), QStringLiteral("w_import")};
 const QStringList kListPages = {QStringLiteral("w_finishman"), QStringLiteral("w_finishunit"),
                                 QStringLiteral("w_specadv")};
@@ -1024,7 +1020,7 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
             return QStringLiteral("the section tree's current item \"%1\" names %2, but %3 is on top")
                 .arg(tree.value(QStringLiteral("text")).toString(), shownByItem, page);
         // Printable text typed lands where the page shows the keys.
-        if (!step.typed.isEmpty())
+        if (!step.typed.isEmpty() && m_typingRule)
             return typingProblem(p, step);
         return {};
     };
@@ -1096,6 +1092,7 @@ void DesktopWalk::logInWalking(ProgramDriver &p)
 void DesktopWalk::walk(const WalkPlan &plan)
 {
     m_random.seed(plan.seed);
+    m_typingRule = plan.typingRule;
     m_recent.clear();
     if (!plan.log.isEmpty()) {
         m_log.setFileName(plan.log);
