@@ -9,10 +9,9 @@
 #include <QJsonObject>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
-
-const QString kBase = QStringLiteral("w_baseinfo");
 
 class DesktopBoxes : public DesktopTest
 {
@@ -46,8 +45,7 @@ TEST_F(DesktopBoxes, RefusedEntryOneBoxThenKeysInCell)
         {"zg_dwpostcode", "1001900", QStringLiteral("\"单位邮政编码\"最多填写6个字节（3个汉字），请删减后再试。")},
     };
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.column);
         const QString column = QLatin1String(c.column);
@@ -84,8 +82,7 @@ TEST_F(DesktopBoxes, SaveClickWithOverlongTextOneBox)
     const QString column = QStringLiteral("zg_dwpostcode");
     const QString message = QStringLiteral("\"单位邮政编码\"最多填写6个字节（3个汉字），请删减后再试。");
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
     ASSERT_TRUE(clickCell(p, kBase, column));
     ASSERT_TRUE(desk->type("1001900"));
     ASSERT_TRUE(DesktopSession::waitFor([&] { return editText(p, kBase) == u"1001900"; }));
@@ -117,8 +114,7 @@ TEST_F(DesktopBoxes, LimitRefusalKeysBackInTheRank)
     setKind(6);
     const QString page = QStringLiteral("w_finishman");
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
     ASSERT_TRUE(showSection(p, QStringLiteral("二、主要完成人情况"), page));
     ASSERT_TRUE(typeCell(p, page, 1, QStringLiteral("ry_name"), QStringLiteral("Name16")));
     ASSERT_TRUE(enterCell(p, page, QStringLiteral("ry_no"), QStringLiteral("16")));
@@ -137,8 +133,7 @@ TEST_F(DesktopBoxes, RefusedDisciplineKeepsTheCursorInItsField)
     const QString first = helperOf(QStringLiteral("xk_majorcode1"));
     const QString message = QStringLiteral("学科代码需选择输入，按下左上角项目内容栏“代码”按钮，可用鼠标双击输入!");
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
     ASSERT_TRUE(clickOn(p, kBase, first));
     ASSERT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kBase, first); })) << activeInfo(p);
     ASSERT_TRUE(desk->type("210"));

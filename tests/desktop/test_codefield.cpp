@@ -8,11 +8,10 @@
 #include <QJsonObject>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
 
-const QString kBase = QStringLiteral("w_baseinfo");
-const QString kWork = QStringLiteral("dw_work");
 const QString kCode = QStringLiteral("sel_bm_deptcode");
 
 class DesktopCodeField : public DesktopTest

@@ -10,13 +10,10 @@
 #include <functional>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
 
-const QString kMain = QStringLiteral("w_xm_main");
-const QString kBase = QStringLiteral("w_baseinfo");
-const QString kWork = QStringLiteral("dw_work");
-const QString kSections = QStringLiteral("uo_content/tv_dir");
 const QString kFinishers = QStringLiteral("w_finishman");
 
 class DesktopKeyOwner : public DesktopTest
@@ -25,8 +22,7 @@ protected:
     // A new project with its number and name, typed through the driver.
     void startProject(ProgramDriver &p, const QString &number, const QString &name)
     {
-        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-        ASSERT_TRUE(newProject(p));
+        ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
         ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_pno"), number));
         if (!name.isEmpty()) {
             ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), name));
@@ -196,8 +192,7 @@ TEST_F(DesktopKeyOwner, AfterACheckBoxTheKeysAreInTheNamedField)
     const QList<Road> roads = {
         {"保存项目 with the keys in the number", 1,
          [&](ProgramDriver &p) {
-             ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-             ASSERT_TRUE(newProject(p));
+             ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
              ASSERT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_pno")); }));
              ASSERT_TRUE(desk->type("K1"));
          },
@@ -205,8 +200,7 @@ TEST_F(DesktopKeyOwner, AfterACheckBoxTheKeysAreInTheNamedField)
          QStringLiteral("'被推荐人姓名''必须填写!"), kBase, QStringLiteral("xm_name")},
         {"新增项目 with the keys in the number", 6,
          [&](ProgramDriver &p) {
-             ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-             ASSERT_TRUE(newProject(p));
+             ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
              ASSERT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_pno")); }));
              ASSERT_TRUE(desk->type("K2"));
          },
@@ -290,8 +284,7 @@ TEST_F(DesktopKeyOwner, ARefusedEntryIsReplacedByTheCorrection)
     };
     setKind(1);
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.column);
         const QString column = QLatin1String(c.column);

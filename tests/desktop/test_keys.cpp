@@ -8,12 +8,9 @@
 #include <QJsonObject>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
-
-const QString kMain = QStringLiteral("w_xm_main");
-const QString kBase = QStringLiteral("w_baseinfo");
-const QString kWork = QStringLiteral("dw_work");
 
 class DesktopKeys : public DesktopTest
 {
@@ -154,8 +151,7 @@ TEST_F(DesktopChecks, FailedCheckOnAnotherPageKeysGoToItsField)
         setKind(c.kind);
         const auto run = [&] {
             ProgramDriver p;
-            ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-            ASSERT_TRUE(newProject(p));
+            ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
             ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QStringLiteral("Check")));
             if (!c.filled.isEmpty()) {
                 const QString brief = QStringLiteral("w_brief");
@@ -219,8 +215,7 @@ TEST_F(DesktopChecks, TheTreeNamesThePageOnTop)
         setKind(c.kind);
         const auto run = [&] {
             ProgramDriver p;
-            ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-            ASSERT_TRUE(newProject(p));
+            ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
             ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_pno"), QStringLiteral("T1")));
             if (c.kind != 1) {
                 ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QStringLiteral("Tree")));
@@ -263,8 +258,7 @@ TEST_F(DesktopChecks, NewProjectPutsTheKeysInItsNumber)
         SCOPED_TRACE(c.column.toStdString() + (c.deleted ? ", deleted" : ", saved"));
         const auto run = [&] {
             ProgramDriver p;
-            ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-            ASSERT_TRUE(newProject(p));
+            ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
             ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), QStringLiteral("Alone")));
             if (c.deleted) {
                 ASSERT_TRUE(tool(p, "uo_save"));
@@ -311,8 +305,7 @@ protected:
 TEST_F(DesktopHelpers, HostColumnFollowsCodeEdit)
 {
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
     ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_name"))) << activeInfo(p);
     // Into the first coded column by a click on its edit, on to the next by Tab.
     const QList<QPair<QString, QString>> steps = {{QStringLiteral("zg_sexcode"), QStringLiteral("性别")},
@@ -342,8 +335,7 @@ TEST_F(DesktopHelpers, HostColumnFollowsCodeEdit)
 TEST_F(DesktopHelpers, FirstClickIntoACodedFieldAfterCodeHelp)
 {
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
     const QString toggle = QStringLiteral("uo_content/uo_helpcode");
     const QList<QPair<QString, QString>> fields = {{QStringLiteral("zg_sexcode"), QStringLiteral("1-男")},
                                                    {QStringLiteral("zg_nationcode"), QStringLiteral("01-汉族")},
@@ -376,8 +368,7 @@ TEST_F(DesktopHelpers, FirstClickIntoACodedFieldAfterCodeHelp)
 TEST_F(DesktopHelpers, KeysInThePageAfterAPickInTheCodePopup)
 {
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
     ASSERT_TRUE(toggleCodeHelp(p));
     const QString column = QStringLiteral("zg_sexcode");
     ASSERT_TRUE(focusHelper(p, kBase, column));

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
 
@@ -20,8 +21,7 @@ protected:
     // A new project's 项目简介 shown, the cursor in its text.
     void openBrief(ProgramDriver &p)
     {
-        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-        ASSERT_TRUE(newProject(p));
+        ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
         ASSERT_TRUE(showSection(p, QStringLiteral("二、项目简介"), kPage));
         ASSERT_TRUE(clickCell(p, kPage, kColumn)) << activeInfo(p);
     }

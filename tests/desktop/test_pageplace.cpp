@@ -11,14 +11,11 @@
 #include <QJsonObject>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
 
-const QString kMain = QStringLiteral("w_xm_main");
-const QString kBase = QStringLiteral("w_baseinfo");
-const QString kWork = QStringLiteral("dw_work");
 const QString kName = QStringLiteral("xm_name");
-const QString kSections = QStringLiteral("uo_content/tv_dir");
 const QString kList = QStringLiteral("uo_container/tv_allxm");
 
 class DesktopPagePlace : public DesktopTest, public ::testing::WithParamInterface<int>

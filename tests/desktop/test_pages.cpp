@@ -16,10 +16,10 @@
 #include <QRegularExpression>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
 
-const QString kMain = QStringLiteral("w_xm_main");
 const QString kTree = QStringLiteral("uo_content/tv_dir");
 
 // A chapter of the section tree and the page it shows; a list's chapter also
@@ -223,8 +223,7 @@ TEST_P(DesktopPages, EveryPageOnTopAtItsPlaceWithTheTurner)
 {
     const QList<Chapter> chapters = chaptersOf(kind());
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
     // The base page shown again for typing (its chapter comes first).
     ASSERT_TRUE(section(p, p.get(kMain, kTree).value(QStringLiteral("items")).toArray().first().toString()));
     ASSERT_NO_FATAL_FAILURE(fillBase(p, {{QStringLiteral("xm_pno"), QStringLiteral("A001")},

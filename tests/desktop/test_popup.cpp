@@ -8,12 +8,11 @@
 #include <QJsonObject>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
 
-const QString kMain = QStringLiteral("w_xm_main");
 const QString kPopup = QStringLiteral("w_helptree_base");
-const QString kBase = QStringLiteral("w_baseinfo");
 const QString kSecrecy = QStringLiteral("mj_secrcode");
 
 QString text(const QRect &r)
@@ -32,8 +31,7 @@ protected:
     // click: the popup beside it shows the field's tree (its name in `tree`).
     void openSecrecyPopup(ProgramDriver &p, QString &tree)
     {
-        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-        ASSERT_TRUE(newProject(p));
+        ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
         ASSERT_TRUE(clickOn(p, kMain, QStringLiteral("uo_content/uo_helpcode")));
         ASSERT_TRUE(clickOn(p, kBase, helperOf(kSecrecy)));
         ASSERT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kBase, helperOf(kSecrecy)); })) << activeInfo(p);

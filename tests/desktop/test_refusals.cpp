@@ -12,15 +12,11 @@
 #include <ostream>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
 
-const QString kMain = QStringLiteral("w_xm_main");
-const QString kBase = QStringLiteral("w_baseinfo");
 const QString kFinishers = QStringLiteral("w_finishman");
-const QString kWork = QStringLiteral("dw_work");
-const QString kProjects = QStringLiteral("uo_container/tv_allxm");
-const QString kSections = QStringLiteral("uo_content/tv_dir");
 
 // What is refused.
 enum class Refusal {

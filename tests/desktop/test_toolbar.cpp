@@ -9,15 +9,12 @@
 #include <functional>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
 
-const QString kMain = QStringLiteral("w_xm_main");
-const QString kBase = QStringLiteral("w_baseinfo");
-const QString kWork = QStringLiteral("dw_work");
 // The project-list pane: its tree takes the keys the pane is given.
 const QString kList = QStringLiteral("uo_container");
-const QString kSections = QStringLiteral("uo_content/tv_dir");
 
 class DesktopToolbar : public DesktopTest
 {

@@ -15,13 +15,10 @@
 #include <utility>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
 
-const QString kMain = QStringLiteral("w_xm_main");
-const QString kBase = QStringLiteral("w_baseinfo");
-const QString kWork = QStringLiteral("dw_work");
-const QString kSections = QStringLiteral("uo_content/tv_dir");
 const QString kFinishers = QStringLiteral("w_finishman");
 
 class DesktopTyping : public DesktopTest
@@ -101,8 +98,7 @@ protected:
     // real click (the strip names it).
     void startProject(ProgramDriver &p, const QString &number, const QString &name)
     {
-        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-        ASSERT_TRUE(newProject(p));
+        ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
         ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_pno"), number));
         ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), name));
         ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_name"))) << activeInfo(p);

@@ -14,10 +14,9 @@
 #include <QThread>
 
 using namespace journey;
+using namespace desknames;
 
 namespace {
-
-const QString kMain = QStringLiteral("w_xm_main");
 
 class DesktopWindows : public DesktopTest
 {
@@ -95,8 +94,7 @@ TEST_F(DesktopWindows, GuideAtLogInUntilASectionIsPicked)
 TEST_F(DesktopWindows, WaitWindowDuringTheCheck)
 {
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
     const int before = int(p.shownWindows().count(QStringLiteral("w_wait_msg")));
     ASSERT_TRUE(tool(p, "uo_add"));
     const QString required = QStringLiteral("'被推荐人姓名''必须填写!");
@@ -123,8 +121,7 @@ TEST_F(DesktopWindows, WaitWindowDuringTheCheck)
 TEST_F(DesktopWindows, PageTurnerAboveThePageOnlyAmongOwnWindows)
 {
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
     ASSERT_TRUE(tool(p, "uo_add")); // checks the project in hand: its name is missing
     ASSERT_TRUE(waitBoxActive(p, QStringLiteral("'被推荐人姓名''必须填写!"))) << boxTexts(p).join(u'|').toStdString();
     ASSERT_TRUE(desk->key("Return"));
@@ -246,8 +243,7 @@ TEST_F(DesktopWindows, ExchangeWindowsAboveThePageTurner)
 TEST_F(DesktopWindows, ExportAndImportThroughTheWindows)
 {
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
     ASSERT_TRUE(typeCell(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name"), QStringLiteral("Ex")));
     ASSERT_TRUE(tool(p, "uo_save"));
 
@@ -407,8 +403,7 @@ TEST_F(DesktopWindows, CodePopupBesideItsFieldUnderTheBoxes)
     setKind(6);
     const QString page = QStringLiteral("w_finishman");
     ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(newProject(p));
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
     ASSERT_TRUE(showSection(p, QStringLiteral("二、主要完成人情况"), page));
     const int limit = 15;
     for (int i = 1; i <= limit; ++i) {

@@ -146,6 +146,16 @@ private:
     void *m_x = nullptr; // the Display of our own connection
 };
 
+// The windows and controls the desktop tests name most.
+namespace desknames {
+inline const QString kMain = QStringLiteral("w_xm_main");
+inline const QString kBase = QStringLiteral("w_baseinfo");
+inline const QString kWork = QStringLiteral("dw_work");
+inline const QString kSections = QStringLiteral("uo_content/tv_dir");
+inline const QString kProjects = QStringLiteral("uo_container/tv_allxm");
+inline const QString kBox = QStringLiteral("QMessageBox");
+} // namespace desknames
+
 // A journey on a real desktop: the fresh installation of JourneyTest, and a
 // desktop of its own (the test skips where none can start).
 class DesktopTest : public journey::JourneyTest
@@ -168,6 +178,12 @@ protected:
     // to put the keys in 项目序号, as it does, so that a click that follows is
     // not undone by it. False only when the new project's row did not come.
     bool newProject(ProgramDriver &p);
+    // The opening most tests share: the log-in, then a new project.
+    void logInNewProject(ProgramDriver &p)
+    {
+        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+        ASSERT_TRUE(newProject(p));
+    }
     // Waits until a box with this text is on the screen and the X server's
     // active window: the keys go to it.
     bool waitBoxActive(ProgramDriver &p, const QString &text, int timeoutMs = 10000);
