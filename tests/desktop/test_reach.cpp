@@ -23,6 +23,7 @@ using namespace desknames;
 
 namespace {
 
+const QString kNameRequired = QStringLiteral("'项目名称''必须填写!");
 class DesktopReach : public DesktopTest
 {
 protected:
@@ -61,6 +62,14 @@ protected:
         if (p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() != kBox)
             why += "Qt's active window is not the box; ";
         return why.empty() ? why : why + activeInfo(p);
+    }
+    // The box that asks for the project's name, up and active after a second
+    // 新增项目 on a numbered project.
+    void nameRequired(ProgramDriver &p)
+    {
+        ASSERT_NO_FATAL_FAILURE(numberedProject(p));
+        ASSERT_TRUE(clickTool(p, QStringLiteral("uo_add")));
+        ASSERT_TRUE(waitBoxActive(p, kNameRequired)) << boxTexts(p).join(u'|').toStdString() << activeInfo(p);
     }
     // A new project with its number typed and its name missing: 新增项目 then
     // checks it and asks for the name.
@@ -101,10 +110,8 @@ TEST_F(DesktopReach, ABoxStaysWithinReachWhateverIsClickedBehindIt)
 {
     setKind(6);
     ProgramDriver p;
-    ASSERT_NO_FATAL_FAILURE(numberedProject(p));
-    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_add")));
-    const QString required = QStringLiteral("'项目名称''必须填写!");
-    ASSERT_TRUE(waitBoxActive(p, required)) << boxTexts(p).join(u'|').toStdString() << activeInfo(p);
+    ASSERT_NO_FATAL_FAILURE(nameRequired(p));
+    const QString required = kNameRequired;
     const unsigned long wait = titled(QStringLiteral("请稍候"));
     ASSERT_NE(wait, 0UL) << "the wait window is not shown beside the box";
 
@@ -145,7 +152,7 @@ TEST_F(DesktopReach, AReturnRightAfterAClickBehindTheBoxAnswersIt)
     setKind(6);
     ProgramDriver p;
     ASSERT_NO_FATAL_FAILURE(numberedProject(p));
-    const QString required = QStringLiteral("'项目名称''必须填写!");
+    const QString required = kNameRequired;
     const QRect page = DesktopSession::rect(p, kBase, kWork);
     const QList<std::pair<const char *, QPoint>> behind = {
         {"新增项目", DesktopSession::centre(p, kMain, QStringLiteral("uo_add"))},
@@ -627,10 +634,8 @@ TEST_F(DesktopMinimised, AMinimisedBoxComesBackWithinReach)
 {
     setKind(6);
     ProgramDriver p;
-    ASSERT_NO_FATAL_FAILURE(numberedProject(p));
-    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_add")));
-    const QString required = QStringLiteral("'项目名称''必须填写!");
-    ASSERT_TRUE(waitBoxActive(p, required)) << boxTexts(p).join(u'|').toStdString() << activeInfo(p);
+    ASSERT_NO_FATAL_FAILURE(nameRequired(p));
+    const QString required = kNameRequired;
     const QPoint behind = DesktopSession::centre(p, kMain, kProjects);
     for (const char *road : {"its button", "a key binding"}) {
         SCOPED_TRACE(road);
