@@ -14,6 +14,7 @@ packages=(
   xvfb xauth attr
   openbox libx11-dev libxtst-dev libxcb1-dev
   qt6-translations-l10n
+  qt6-gtk-platformtheme
 )
 
 # One query for all: a query per package took 3.5 s on a busy machine.
