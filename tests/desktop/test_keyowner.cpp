@@ -20,14 +20,6 @@ class DesktopKeyOwner : public DesktopTest
 {
 protected:
     // A new project with its number and name, typed through the driver.
-    void startProject(ProgramDriver &p, const QString &number, const QString &name)
-    {
-        ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
-        ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_pno"), number));
-        if (!name.isEmpty()) {
-            ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), name));
-        }
-    }
     // A page shown by a real click on its chapter (the label that holds `part`).
     void showChapter(ProgramDriver &p, const QString &part, const QString &page)
     {

@@ -96,11 +96,10 @@ protected:
     }
     // A new project with its number and name, the keys put in the name by a
     // real click (the strip names it).
-    void startProject(ProgramDriver &p, const QString &number, const QString &name)
+    // Numbered and named, the cursor at the end of 项目名称.
+    void startNamedProject(ProgramDriver &p, const QString &number, const QString &name)
     {
-        ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
-        ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_pno"), number));
-        ASSERT_TRUE(typeCell(p, kBase, 0, QStringLiteral("xm_name"), name));
+        ASSERT_NO_FATAL_FAILURE(startProject(p, number, name));
         ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_name"))) << activeInfo(p);
         ASSERT_TRUE(desk->key("End"));
     }
@@ -167,7 +166,7 @@ TEST_F(DesktopTyping, ClicksOnThePageAndTheTree)
         setKind(c.kind);
         const auto run = [&] {
             ProgramDriver p;
-            ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("C01"), QStringLiteral("Ann")));
+            ASSERT_NO_FATAL_FAILURE(startNamedProject(p, QStringLiteral("C01"), QStringLiteral("Ann")));
             const Shown inName = settled(p, kBase);
             ASSERT_TRUE(inName.caret && inName.strip.startsWith(QStringLiteral("【"))) << inName.str();
             const QString name = editText(p, kBase);
@@ -226,7 +225,7 @@ TEST_F(DesktopTyping, PriorProject)
         setKind(kind);
         const auto run = [&] {
             ProgramDriver p;
-            ASSERT_NO_FATAL_FAILURE(startProject(p, QStringLiteral("C01"), QStringLiteral("Ann")));
+            ASSERT_NO_FATAL_FAILURE(startNamedProject(p, QStringLiteral("C01"), QStringLiteral("Ann")));
             ASSERT_TRUE(clickTool(p, QStringLiteral("uo_save")));
             ASSERT_TRUE(p.waitWhileWorking([&] { return projects(QStringLiteral("Ann")) == 1; }))
                 << boxTexts(p).join(u'|').toStdString();

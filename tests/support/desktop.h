@@ -184,6 +184,15 @@ protected:
         ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
         ASSERT_TRUE(newProject(p));
     }
+    // The same with the project's number and, when given, its name typed in.
+    void startProject(ProgramDriver &p, const QString &number, const QString &name = {})
+    {
+        ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
+        ASSERT_TRUE(journey::typeCell(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_pno"), number));
+        if (!name.isEmpty()) {
+            ASSERT_TRUE(journey::typeCell(p, QStringLiteral("w_baseinfo"), 0, QStringLiteral("xm_name"), name));
+        }
+    }
     // Waits until a box with this text is on the screen and the X server's
     // active window: the keys go to it.
     bool waitBoxActive(ProgramDriver &p, const QString &text, int timeoutMs = 10000);
