@@ -38,7 +38,7 @@ namespace {
 bool holdsKeys(const QWidget *dw)
 {
     const QWidget *f = dw->window()->focusWidget();
-    return f && dw->isAncestorOf(f);
+    return f && f != dw && dw->isAncestorOf(f);
 }
 
 // The required colour RGB(200,231,255) as the runtime's colour value.

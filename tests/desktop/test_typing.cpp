@@ -159,9 +159,11 @@ TEST_F(DesktopTyping, ClicksOnThePageAndTheTree)
         int kind;
         QString caption;  // a caption of the base page
         QString readOnly; // a read-only cell of it: a column or a value shown as text
+        QString code;     // a code field of it
     };
-    for (const Case &c : {Case{4, QStringLiteral("xk_grpno_t"), QStringLiteral("xm_sn")},
-                          Case{6, QStringLiteral("xm_name_t"), QStringLiteral("t_emailbox")}}) {
+    for (const Case &c :
+         {Case{4, QStringLiteral("xk_grpno_t"), QStringLiteral("xm_sn"), QStringLiteral("sel_xk_grpno")},
+          Case{6, QStringLiteral("xm_name_t"), QStringLiteral("t_emailbox"), QStringLiteral("sel_bm_deptcode")}}) {
         SCOPED_TRACE(c.kind);
         setKind(c.kind);
         const auto run = [&] {
@@ -196,6 +198,20 @@ TEST_F(DesktopTyping, ClicksOnThePageAndTheTree)
                 const Shown after = shown(p, kBase);
                 EXPECT_FALSE(after.any()) << after.str();
                 EXPECT_EQ(cellText(p, kBase, 0, QStringLiteral("xm_name")), name);
+            }
+            {
+                // The code field names itself in the strip; the data window
+                // taking the keys from it named the field too.
+                SCOPED_TRACE("read-only cell after a code field");
+                ASSERT_TRUE(desk->click(DesktopSession::rect(p, kBase, c.code).center()));
+                ASSERT_TRUE(DesktopSession::waitFor([&] { return keysOn(p, kBase, c.code); })) << activeInfo(p);
+                EXPECT_TRUE(settled(p, kBase).strip.startsWith(QStringLiteral("【")));
+                const QString code = p.get(kBase, c.code).value(QStringLiteral("text")).toString();
+                ASSERT_TRUE(desk->click(objectAt(p, c.readOnly)));
+                ASSERT_NO_FATAL_FAILURE(typeWhereShown(p, kBase));
+                const Shown after = shown(p, kBase);
+                EXPECT_FALSE(after.any()) << after.str();
+                EXPECT_EQ(p.get(kBase, c.code).value(QStringLiteral("text")).toString(), code);
             }
             {
                 SCOPED_TRACE("section tree onto a list page");

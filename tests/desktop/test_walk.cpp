@@ -22,7 +22,6 @@ TEST_P(DesktopWalkKinds, KeysStayWhereTheUserSeesThem)
     plan.kind = kind();
     plan.seed = 20240 + std::uint32_t(kind());
     plan.length = 60;
-    plan.typingRule = false;
     plan.log = env->root() + QStringLiteral("/walk.log");
     walk(plan);
 }

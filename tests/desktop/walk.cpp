@@ -1020,7 +1020,7 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
             return QStringLiteral("the section tree's current item \"%1\" names %2, but %3 is on top")
                 .arg(tree.value(QStringLiteral("text")).toString(), shownByItem, page);
         // Printable text typed lands where the page shows the keys.
-        if (!step.typed.isEmpty() && m_typingRule)
+        if (!step.typed.isEmpty())
             return typingProblem(p, step);
         return {};
     };
@@ -1092,7 +1092,6 @@ void DesktopWalk::logInWalking(ProgramDriver &p)
 void DesktopWalk::walk(const WalkPlan &plan)
 {
     m_random.seed(plan.seed);
-    m_typingRule = plan.typingRule;
     m_recent.clear();
     if (!plan.log.isEmpty()) {
         m_log.setFileName(plan.log);

@@ -39,11 +39,6 @@ struct WalkPlan
     std::uint32_t seed = 1;
     int length = 40;
     QString log; // the file the steps are written to; empty: none
-    // Whether typed text must land where the page shows the keys. Off in the
-    // suite's short walks while a click on a coded field's cell leaves the
-    // strip naming it with the keys on the data window (kinds 2 and 6, seeds
-    // 20242 and 20256): the long walks keep finding it.
-    bool typingRule = true;
 };
 
 class DesktopWalk : public DesktopTest
@@ -102,7 +97,6 @@ private:
     void note(const QString &line);
 
     std::mt19937 m_random;
-    bool m_typingRule = true;
     int pick(int n) { return n <= 0 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(m_random)); }
     QFile m_log;
     QStringList m_recent;     // the last steps, for a failure's message
