@@ -32,13 +32,13 @@ namespace {
 
 // Whether the keys of its window go to a field of the control (its cell's
 // editor; a code field writes its own prompt). The control itself holding
-// them (parked after a click on a read-only cell) is no field. A box or the
-// wait window only borrows them: the window's own focus field is asked, not
-// the application's.
-bool holdsKeys(const QWidget *dw)
+// them for no cell (parked after a click on a read-only cell, or a coded
+// column current) is no field. A box or the wait window only borrows them:
+// the window's own focus field is asked, not the application's.
+bool holdsKeys(const dw::DataWindow *dw)
 {
     const QWidget *f = dw->window()->focusWidget();
-    return f && f != dw && dw->isAncestorOf(f);
+    return f && dw->isAncestorOf(f) && !(f == dw && dw->keysForNoCell());
 }
 
 // The required colour RGB(200,231,255) as the runtime's colour value.

@@ -117,6 +117,10 @@ public:
     // Whether the current cell's editor holds a text typed and not taken yet
     // that differs from the cell's.
     bool textPending() const;
+    // Whether the keys, when the control itself holds them, go to no cell:
+    // parked there by a click on a cell that takes no cursor, or the current
+    // cell takes none (a coded column, whose typing goes to its code field).
+    bool keysForNoCell() const;
     // Drops a text typed and not taken yet: the editor shows its cell's text
     // again (its row is going, and the text with it).
     void dropPendingText();

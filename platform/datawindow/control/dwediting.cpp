@@ -411,6 +411,11 @@ bool DataWindow::editorHoldsKeys() const
     return d->editor && f && contains(d->editor->widget(), f);
 }
 
+bool DataWindow::keysForNoCell() const
+{
+    return d->parked || !isFocusable(getColumn(), getRow());
+}
+
 int DataWindow::selectInEditor(int start, int count)
 {
     if (!d->editor)

@@ -55,7 +55,8 @@ TEST_F(Events, PromptStripFollowsTheFocusedColumn)
     EXPECT_EQ(strip(), QString());
 
     // A helper that takes the focus becomes the current column and shows its
-    // own prompt; coming back into the DataWindow refreshes the strip for it.
+    // own prompt. The DataWindow itself taking the keys back names no field:
+    // the coded column takes no cursor, and what is typed goes into no cell.
     focusColumn("xm_name");
     uo_helpsle_base *dept = page->findChild<uo_helpsle_base *>(QStringLiteral("sel_bm_deptcode"));
     ASSERT_NE(dept, nullptr);
@@ -66,7 +67,7 @@ TEST_F(Events, PromptStripFollowsTheFocusedColumn)
     page->dw_prompt->setItem(1, QStringLiteral("prompt"), QStringLiteral("别处"));
     dw()->setFocusToControl();
     QCoreApplication::processEvents();
-    EXPECT_EQ(strip(), QStringLiteral("【推荐单位】选择推荐单位"));
+    EXPECT_EQ(strip(), QString());
 
     // The grid variant's strip, with its base dictionary's prompt.
     tablePage = show(new TablePage({"d_entry_getaward", {QStringLiteral("T_SJ_GETAWARD")}, {QStringLiteral("P1")}}));
