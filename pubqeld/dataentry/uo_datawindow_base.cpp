@@ -110,7 +110,23 @@ bool plainYear(const QString &year)
 
 // --- The variables and the record --------------------------------------------------------
 
-EntryDataWindow::EntryDataWindow(Variant variant, QWidget *parent) : dw::DataWindow(parent), m_variant(variant) {}
+EntryDataWindow::EntryDataWindow(Variant variant, QWidget *parent) : dw::DataWindow(parent), m_variant(variant)
+{
+    // The keys parked on the control itself (a click on a read-only cell, a
+    // refusal naming the control) name no field; when its cell's editor takes
+    // them back without a change of item (a box over the parked control
+    // closing), the control's getfocus has run already: the strip names the
+    // cell again here.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || now->window() != window())
+            return;
+        if (now == this) {
+            m_keysOnSelf = true;
+        } else if (std::exchange(m_keysOnSelf, false) && isAncestorOf(now)) {
+            promptCurrentColumn();
+        }
+    });
+}
 
 void EntryDataWindow::of_normalizecolumn(int col)
 {
@@ -616,6 +632,17 @@ long EntryDataWindow::getfocus()
     return dw::DataWindow::getfocus();
 }
 
+void EntryDataWindow::promptCurrentColumn()
+{
+    const int col = getColumn();
+    if (!idw_prompt || !holdsKeys(this) || col < 1 || col > istr_column.size())
+        return;
+    const stru_column &r = istr_column[col];
+    showPrompt(idw_prompt, trimBlanks(r.prompt).isEmpty()
+                               ? QStringLiteral("")
+                               : QStringLiteral("【") + r.dpcname + QStringLiteral("】") + r.prompt);
+}
+
 long EntryDataWindow::itemfocuschanged(int row, const QString &dwo)
 {
     const int col = getColumn();
@@ -636,12 +663,7 @@ long EntryDataWindow::itemfocuschanged(int row, const QString &dwo)
         // The strip names the field that holds the keys: a row or column
         // changed from elsewhere (a project opened while the keys are in the
         // project list) is no field of the user's.
-        if (idw_prompt && holdsKeys(this)) {
-            const QString strip = trimBlanks(r.prompt).isEmpty()
-                                      ? QStringLiteral("")
-                                      : QStringLiteral("【") + r.dpcname + QStringLiteral("】") + r.prompt;
-            showPrompt(idw_prompt, strip);
-        }
+        promptCurrentColumn();
     }
     if (m_variant == Variant::Base)
         w_helptree_base::of_hidecurrent();

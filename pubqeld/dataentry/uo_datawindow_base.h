@@ -105,9 +105,13 @@ private:
     Variant m_variant;
     bool m_placing = false;
     bool m_typedRefused = false; // itemchanged refused the text with its own box
+    bool m_keysOnSelf = false;   // the control itself holds its window's keys, not a cell
     QSet<int> m_hiddenColumns;   // columns the object does not show
 
     void fetchDictionaryRow(int col, const QString &dbName);
+    // Names the current column in the page's strip, while a cell of this
+    // control holds the keys.
+    void promptCurrentColumn();
     // The unique rule's search: whether a row other than row holds the
     // current value v of column (numeric: compared as numbers); nullopt for
     // a column type the direct comparison does not cover.

@@ -327,6 +327,56 @@ TEST_F(DesktopKeyOwner, DeleteAfterARefusedDateOneBox)
     EXPECT_EQ(boxCount(p, refusal), 1) << boxTexts(p).join(u'|').toStdString();
 }
 
+// 新增项目 clicked behind the open import window lets the import's button up
+// (it is disabled while a project is edited); the import window closed then
+// from its title bar gave the project list and the section tree back
+// nothing: they stayed disabled, and once 删除项目 had answered 是 the keys
+// had nowhere to go the user sees (Qt, activating the main window, gave them
+// to the guide's text under the page shown).
+TEST_F(DesktopKeyOwner, NewProjectBehindTheImportWindowThenItsClose)
+{
+    for (const int kind : {2, 4}) {
+        SCOPED_TRACE(kind);
+        setKind(kind);
+        const auto run = [&] {
+            ProgramDriver p;
+            ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+            ASSERT_TRUE(clickTool(p, QStringLiteral("uo_gather")));
+            ASSERT_TRUE(waitActive(p, QStringLiteral("w_import"))) << activeInfo(p);
+            ASSERT_TRUE(newProject(p));
+            // Closed as the window manager's close button closes it (a real
+            // click on it, or on 关闭, now and then does not act after the
+            // new project: another fault).
+            ASSERT_TRUE(p.closeWindow(QStringLiteral("w_import")));
+            ASSERT_TRUE(DesktopSession::waitFor([&] {
+                return !p.get(QStringLiteral("w_import")).value(QStringLiteral("visible")).toBool();
+            })) << activeInfo(p);
+            for (const QString &pane : {QStringLiteral("uo_container/tv_allxm"), kSections})
+                EXPECT_TRUE(DesktopSession::waitFor([&] {
+                    return p.get(kMain, pane).value(QStringLiteral("enabled")).toBool();
+                })) << pane.toStdString();
+            ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_name"))) << activeInfo(p);
+            ASSERT_TRUE(desk->type("Doomed"));
+            const qsizetype before = p.boxes().size();
+            ASSERT_TRUE(clickTool(p, QStringLiteral("uo_delete")));
+            ASSERT_TRUE(DesktopSession::waitFor([&] { return p.boxes().size() > before; }));
+            ASSERT_TRUE(waitBoxActive(p, p.boxes().last().value(QStringLiteral("text")).toString()));
+            ASSERT_TRUE(desk->key("Return")); // 是
+            // Where the keys went they stay: no later step moves them.
+            QJsonObject f;
+            EXPECT_TRUE(DesktopSession::waitFor([&] {
+                f = p.call(QStringLiteral("focus"));
+                return waitSettled(p, 0) && f.value(QStringLiteral("visible")).toBool()
+                       && f.value(QStringLiteral("enabled")).toBool() && f.value(QStringLiteral("shown")).toBool();
+            })) << activeInfo(p)
+                << " (" << f.value(QStringLiteral("path")).toString().toStdString() << ")";
+        };
+        run();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 // Tab after a click in the section tree goes round the two trees, in view
 // and in edit mode: never into the guide's text or a page under the one
 // shown.

@@ -214,6 +214,30 @@ TEST_F(DesktopTyping, ClicksOnThePageAndTheTree)
                 EXPECT_EQ(p.get(kBase, c.code).value(QStringLiteral("text")).toString(), code);
             }
             {
+                // A name too long, taken by 下一页 with the keys parked on
+                // the data window by a click on a read-only cell: after the
+                // box the keys are back in the name, its text selected, and
+                // the strip names it (it stayed empty: the data window's
+                // getfocus had run as it took the keys itself).
+                SCOPED_TRACE("read-only cell, then a refusal");
+                ASSERT_TRUE(clickCell(p, kBase, QStringLiteral("xm_name"))) << activeInfo(p);
+                ASSERT_TRUE(desk->key("End"));
+                ASSERT_TRUE(desk->type(QString(101, u'w')));
+                ASSERT_TRUE(desk->click(objectAt(p, c.readOnly)));
+                const qsizetype boxes = p.boxes().size();
+                ASSERT_TRUE(clickOn(p, QStringLiteral("w_loadon"), QStringLiteral("uo_nextpage")));
+                ASSERT_TRUE(DesktopSession::waitFor([&] { return p.boxes().size() > boxes; }));
+                const QString refusal = p.boxes().last().value(QStringLiteral("text")).toString();
+                ASSERT_TRUE(refusal.contains(QStringLiteral("最多填写"))) << refusal.toStdString();
+                ASSERT_TRUE(waitBoxActive(p, refusal));
+                ASSERT_TRUE(desk->key("Return"));
+                ASSERT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_name")); }))
+                    << activeInfo(p);
+                EXPECT_TRUE(settled(p, kBase).strip.startsWith(QStringLiteral("【"))) << shown(p, kBase).str();
+                ASSERT_NO_FATAL_FAILURE(typeWhereShown(p, kBase));
+                EXPECT_EQ(editText(p, kBase), QStringLiteral("Zq"));
+            }
+            {
                 SCOPED_TRACE("section tree onto a list page");
                 ASSERT_NO_FATAL_FAILURE(showChapter(p, QStringLiteral("主要完成人"), kFinishers));
                 ASSERT_NO_FATAL_FAILURE(typeWhereShown(p, kFinishers));

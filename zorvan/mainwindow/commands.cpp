@@ -66,8 +66,17 @@ void w_xm_main::openExchange(const QString &className)
     // Any other close of the window takes the road of its close button.
     PictureButton *toggle = className == kImport ? static_cast<PictureButton *>(uo_gather) : uo_scatter;
     connect(w, &Window::closed, this, [this, toggle] {
-        if (toggle->ib_down())
+        if (toggle->ib_down()) {
             runtime::guarded([&] { wf_releasetoggle(toggle); });
+        } else if (!uo_gather->ib_down() && !uo_scatter->ib_down()) {
+            // Its button was released without it (新增项目 or 修改 disable
+            // the import's button, which lets it up): the panes come back
+            // all the same, or they stayed disabled with the keys nowhere.
+            setTurnerVisible(true);
+            uo_content->setEnabled(true);
+            uo_container->setEnabled(true);
+            ui::keys::settle();
+        }
     });
 }
 
