@@ -22,6 +22,9 @@ namespace {
 // machine; a check that comes early only finds nothing to do.
 constexpr int kSettleMs = 300;
 
+// The X time of the last press on a fenced window that the watch handed on.
+unsigned long g_handedPress = 0;
+
 // The X server's focus window, 0 when none or without an X server.
 xcb_window_t xFocus()
 {
@@ -92,8 +95,10 @@ public:
             const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->windowHandle() == window) {
-                    if (QWidget *front = frontOfFenced(w); front && QGuiApplication::topLevelAt(at) == window)
+                    if (QWidget *front = frontOfFenced(w); front && QGuiApplication::topLevelAt(at) == window) {
+                        g_handedPress = static_cast<QMouseEvent *>(event)->timestamp();
                         front->activateWindow();
+                    }
                     break;
                 }
         }
@@ -136,8 +141,13 @@ public:
         const auto *m = static_cast<const xcb_client_message_event_t *>(message);
         if (m->type != m_protocols || m->format != 32 || m->data.data32[0] != m_takeFocus)
             return false;
+        // An offer for a press already handed on comes late (a busy window
+        // manager): what the click opened since (the help) keeps the last word.
+        const xcb_timestamp_t time = m->data.data32[1];
+        if (time != XCB_CURRENT_TIME && g_handedPress != 0 && time <= g_handedPress)
+            return false;
         if (const xcb_window_t front = frontOf(m->window))
-            activate(front, m->data.data32[1]);
+            activate(front, time);
         return false;
     }
 
@@ -174,6 +184,28 @@ private:
 };
 
 } // namespace
+
+void handBackTo(QWidget *to)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c || !to || !to->isWindow() || !to->internalWinId())
+        return;
+    const xcb_atom_t activeWindow = atom(c, "_NET_ACTIVE_WINDOW");
+    if (activeWindow == XCB_NONE)
+        return;
+    xcb_client_message_event_t e = {};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = xcb_window_t(to->internalWinId());
+    e.type = activeWindow;
+    e.data.data32[0] = 2; // the user's own act
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&e));
+    xcb_flush(c);
+}
 
 void keepInStep()
 {

@@ -15,9 +15,19 @@
 // click behind a box gives it to the box: it stayed where it was before,
 // also in the help window the click had just put under the main window.
 
+class QWidget;
+
 namespace ui::activation {
 
 // Starts keeping them in step (once; later calls do nothing).
 void keepInStep();
+
+// Asks the window manager to activate the top-level window `to` as the
+// user's own act. For the window an exchange window hands back to as the
+// user closes it: openbox refuses the program's plain request for the main
+// window there, and on the unmap gives the focus to the window focused
+// before (the help, lying under the main window). Nothing without an X
+// server.
+void handBackTo(QWidget *to);
 
 } // namespace ui::activation

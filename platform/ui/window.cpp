@@ -1,5 +1,6 @@
 #include "platform/ui/window.h"
 #include "platform/core/runtime.h"
+#include "platform/ui/activation.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/modality.h"
 
@@ -97,7 +98,10 @@ void Window::setVisible(bool visible)
     // to the other window at work for it) before it goes: the window
     // manager would give it to the window focused before (the help, lying
     // under the main window since the user clicked there), and a request
-    // after that loses to it on a busy machine. Qt may not have heard yet
+    // after that loses to it on a busy machine. openbox refuses the
+    // program's own request for the main window when the help was focused
+    // since it: the hand-back is asked as the user's act (the user closed
+    // this window). Qt may not have heard yet
     // that this one is the active one; a window the user put to work
     // elsewhere keeps the activation.
     QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
@@ -110,6 +114,7 @@ void Window::setVisible(bool visible)
                                                      && w->parentWidget() && w->parentWidget()->window() == owner)
                 to = w;
         to->activateWindow();
+        ui::activation::handBackTo(to);
     }
     QWidget::setVisible(visible);
     if (visible)

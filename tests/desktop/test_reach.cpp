@@ -410,7 +410,8 @@ TEST_F(DesktopExchangeInFront, InFrontAfterTheMediaPrompts)
 // the X server and for Qt: the activation went to the help window lying
 // under the main window, or nowhere. The help window takes it when it is
 // opened (帮助) or clicked, and shows in front then. Closing the exchange
-// window gives it back to the main window.
+// window, by its 关闭 or by its toolbar button, gives it back to the main
+// window: after the toolbar button it went to the help window.
 TEST_F(DesktopExchangeInFront, HelpBesideAnExchangeWindowTakesTheKeysOnlyWhenClicked)
 {
     const QString help = QStringLiteral("w_help"), exchange = QStringLiteral("w_import");
@@ -433,18 +434,18 @@ TEST_F(DesktopExchangeInFront, HelpBesideAnExchangeWindowTakesTheKeysOnlyWhenCli
         EXPECT_TRUE(DesktopSession::waitFor([&] { return activeFor(p, help) && inFront(p, help); }, 3000))
             << activeInfo(p);
     };
-    // A click where the help window shows.
-    const auto clickHelp = [&](ProgramDriver &p) {
-        const QRect r = DesktopSession::rect(p, help);
+    // A click where the window shows: it is active and in front then.
+    const auto clickShown = [&](ProgramDriver &p, const QString &window) {
+        const QRect r = DesktopSession::rect(p, window);
         QPoint at;
         for (int y = 1; y < 8 && at.isNull(); ++y)
             for (int x = 1; x < 8 && at.isNull(); ++x)
                 if (const QPoint here(r.x() + r.width() * x / 8, r.y() + r.height() * y / 8);
-                    DesktopSession::shownAt(p, here, help))
+                    DesktopSession::shownAt(p, here, window))
                     at = here;
-        ASSERT_FALSE(at.isNull()) << "the help window is nowhere in sight";
+        ASSERT_FALSE(at.isNull()) << window.toStdString() << " is nowhere in sight";
         ASSERT_TRUE(press(at));
-        EXPECT_TRUE(DesktopSession::waitFor([&] { return activeFor(p, help) && inFront(p, help); }, 3000))
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return activeFor(p, window) && inFront(p, window); }, 3000))
             << activeInfo(p);
     };
     // Clicks on the main window where neither window covers it.
@@ -479,9 +480,19 @@ TEST_F(DesktopExchangeInFront, HelpBesideAnExchangeWindowTakesTheKeysOnlyWhenCli
         EXPECT_GE(clicked, 3) << "the main window is covered";
     };
 
-    for (const bool helpFirst : {true, false}) {
-        SCOPED_TRACE(helpFirst ? "帮助, then 导入推荐书 (kind 2)" : "导入推荐书, then 帮助 (kind 4)");
-        setKind(helpFirst ? 2 : 4);
+    const struct
+    {
+        const char *road;
+        int kind;
+        bool helpFirst;
+        bool closedByToolbar;
+    } roads[] = {
+        {"帮助, then 导入推荐书, closed by 关闭 (kind 2)", 2, true, false},
+        {"导入推荐书, then 帮助, closed by 导入推荐书 (kind 4)", 4, false, true},
+    };
+    for (const auto &[road, roadKind, helpFirst, closedByToolbar] : roads) {
+        SCOPED_TRACE(road);
+        setKind(roadKind);
         ProgramDriver p;
         ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
         if (helpFirst) {
@@ -498,13 +509,32 @@ TEST_F(DesktopExchangeInFront, HelpBesideAnExchangeWindowTakesTheKeysOnlyWhenCli
         ASSERT_NO_FATAL_FAILURE(openHelp(p));
         ASSERT_NO_FATAL_FAILURE(clickMain(p));
         ASSERT_NO_FATAL_FAILURE(openHelp(p));
-        ASSERT_NO_FATAL_FAILURE(clickHelp(p));
+        ASSERT_NO_FATAL_FAILURE(clickShown(p, help));
         ASSERT_NO_FATAL_FAILURE(clickMain(p));
+        // The help put to work last, then the exchange window.
+        ASSERT_NO_FATAL_FAILURE(openHelp(p));
+        ASSERT_NO_FATAL_FAILURE(clickShown(p, exchange));
         keepShot(QStringLiteral("help-beside-%1-kind%2.png").arg(exchange).arg(kind()));
 
-        ASSERT_TRUE(clickOn(p, exchange, QStringLiteral("cb_close")));
-        ASSERT_TRUE(p.waitGone(exchange));
-        EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+        if (!closedByToolbar) {
+            ASSERT_TRUE(clickOn(p, exchange, QStringLiteral("cb_close")));
+            ASSERT_TRUE(p.waitGone(exchange));
+            EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+            continue;
+        }
+        // The window manager's choice went astray in about half the closes:
+        // a few rounds show it.
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            if (round > 1) {
+                ASSERT_TRUE(open(p, "uo_gather", exchange));
+                ASSERT_NO_FATAL_FAILURE(openHelp(p));
+                ASSERT_NO_FATAL_FAILURE(clickShown(p, exchange));
+            }
+            ASSERT_TRUE(press(DesktopSession::centre(p, kMain, QStringLiteral("uo_gather"))));
+            ASSERT_TRUE(p.waitGone(exchange));
+            EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+        }
     }
 }
 
