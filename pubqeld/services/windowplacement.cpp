@@ -40,7 +40,9 @@ int uf_movewndtocenter(QWidget *w)
 {
     if (!w)
         return -1;
-    w->setVisible(false);
+    // A window on the screen is moved where it stands: hidden and shown again
+    // at once, it could be taken off the screen by a window manager that
+    // had the hide after the new show, while Qt held it shown and active.
     const auto px = screenPixels(w);
     if (!px)
         return -1;

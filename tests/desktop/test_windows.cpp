@@ -366,6 +366,37 @@ TEST_F(DesktopWindows, AboutWindowGoesWhenTheMainWindowIsClosed)
     EXPECT_TRUE(p.running());
 }
 
+// 帮助 opens the help window on the screen, in front of the main window and
+// active for the X server and for Qt, each time it opens anew. Put in the
+// middle of the screen after it was shown, it was hidden and shown again at
+// once: the window manager could take the hide after the new show and take
+// the window off the screen, while the program held it shown and active.
+TEST_F(DesktopWindows, HelpComesUpInFrontEachTimeItOpens)
+{
+    const QString help = QStringLiteral("w_help");
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    for (int round = 1; round <= 8; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(press(DesktopSession::centre(p, kMain, QStringLiteral("uo_help"))));
+        ASSERT_TRUE(p.waitWindow(help));
+        EXPECT_TRUE(DesktopSession::waitFor(
+            [&] {
+                const unsigned long id = DesktopSession::windowId(p, help);
+                return id != 0 && desk->activeWindow() == id
+                       && levelOf(id) > levelOf(DesktopSession::windowId(p, kMain)) && DesktopSession::shows(p, help);
+            },
+            5000))
+            << "the help window is at level " << levelOf(DesktopSession::windowId(p, help)) << " of "
+            << desk->stacking().size() << "; " << activeInfo(p);
+        ASSERT_TRUE(waitActive(p, help)) << activeInfo(p);
+        // Closed, it is made anew at the next 帮助.
+        ASSERT_TRUE(p.closeWindow(help));
+        ASSERT_TRUE(p.waitGone(help));
+        ASSERT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+    }
+}
+
 // A tooltip goes when its button is clicked, and when the pointer leaves.
 TEST_F(DesktopWindows, TooltipGoesOnClickAndOnLeaving)
 {

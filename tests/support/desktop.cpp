@@ -172,6 +172,38 @@ bool DesktopSession::startWindowManager()
         m_skip = QStringLiteral("openbox did not take the display");
         return false;
     }
+    // Named there, it may still be starting up: on a busy machine the
+    // program's first windows, mapped then, stayed unframed and inactive,
+    // openbox handling no event at all until another came after its start.
+    // It is ready once it has framed a window of ours; a property changed on
+    // the root window now and then is such an event.
+    Display *d = dpy(m_x);
+    XSetWindowAttributes attributes{};
+    const Window probe = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, 0, &attributes);
+    XMapWindow(d, probe);
+    XSync(d, False);
+    const Atom nudge = XInternAtom(d, "_TESSALY_WM_PROBE", False);
+    long n = 0;
+    const bool framed = waitFor(
+        [&] {
+            if (windowProperty(probe, "WM_STATE") != 0)
+                return true;
+            if (++n % 10 == 0) {
+                XChangeProperty(d, DefaultRootWindow(d), nudge, XA_CARDINAL, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char *>(&n), 1);
+                XSync(d, False);
+            }
+            return false;
+        },
+        10000);
+    XDestroyWindow(d, probe);
+    XDeleteProperty(d, DefaultRootWindow(d), nudge);
+    XSync(d, False);
+    if (!framed) {
+        m_skip = QStringLiteral("openbox did not frame a window");
+        return false;
+    }
     return true;
 }
 
