@@ -244,7 +244,11 @@ bool DesktopWalk::clickTitleButton(ProgramDriver &p, Step &step, const QString &
     using B = DesktopSession::TitleButton;
     static const B buttons[] = {B::Minimise, B::Maximise, B::Close};
     const B which = buttons[pick(3)];
-    const QString name = window == kBox ? QStringLiteral("the box \"%1\"").arg(boxTexts(p).value(0)) : window;
+    // The box on the screen is the last one shown (the first of the walk was
+    // answered long ago).
+    const QStringList texts = window == kBox ? boxTexts(p) : QStringList();
+    const QString name =
+        window == kBox ? QStringLiteral("the box \"%1\"").arg(texts.isEmpty() ? QString() : texts.last()) : window;
     const QPoint at = desk->titleButton(DesktopSession::windowId(p, window), which);
     if (at.isNull()) {
         step.action = QStringLiteral("%1: no %2 button in sight in its title bar").arg(name, buttonName(which));
@@ -495,9 +499,19 @@ bool DesktopWalk::actOnBox(ProgramDriver &p, Step &step)
     // Now and then one of the window manager's buttons in its title bar.
     if (pick(8) == 0) {
         const bool done = clickTitleButton(p, step, kBox);
-        // Closed, it is answered as by Escape.
-        if (step.action.contains(QStringLiteral("close button clicked")))
+        // Closed, it is answered as by Escape (a Yes/No question stays). The
+        // window manager asks the program to close it after the click has
+        // been read: the rules wait for the box to go, as after Return, or
+        // the next step's key went to the box on its way out and landed on
+        // the page.
+        if (step.action.contains(QStringLiteral("close button clicked"))) {
             step.answered = text;
+            const QList<QJsonObject> shown = p.boxes();
+            const QString buttons =
+                shown.isEmpty() ? QString() : shown.last().value(QStringLiteral("buttons")).toString();
+            if (buttons != u"yesno" && buttons != u"abortretryignore")
+                step.boxesThen = shown.size();
+        }
         return done;
     }
     // A medium asked for goes in before the box is answered.
