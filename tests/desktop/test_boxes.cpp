@@ -254,3 +254,40 @@ TEST_F(DesktopBoxes, AwardAndYearWindowByTheKeyboard)
 }
 
 } // namespace
+
+// A box of the save closed by the close button in its title bar ends as its
+// 确定 does: no second box, and the keys in the field the box names (the
+// refused cell, or the field to fill in).
+TEST_F(DesktopBoxes, SaveBoxClosedByItsTitleBar)
+{
+    struct Case
+    {
+        const char *column; // where the text is typed
+        const char *typed;
+        QString message;
+        const char *after; // the field with the keys once the box is gone
+    };
+    const QList<Case> cases = {
+        {"xm_pno", "K1", QStringLiteral("'被推荐人姓名''必须填写!"), "xm_name"},
+        {"zg_dwpostcode", "1001900", QStringLiteral("\"单位邮政编码\"最多填写6个字节（3个汉字），请删减后再试。"),
+         "zg_dwpostcode"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        ProgramDriver p;
+        ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
+        ASSERT_TRUE(clickCell(p, kBase, QLatin1String(c.column)));
+        ASSERT_TRUE(desk->type(QLatin1String(c.typed)));
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return editText(p, kBase) == QLatin1String(c.typed); }));
+        ASSERT_TRUE(clickTool(p, QStringLiteral("uo_save")));
+        ASSERT_TRUE(waitBoxActive(p, c.message)) << boxTexts(p).join(u'|').toStdString();
+        const QPoint close = desk->titleButton(DesktopSession::windowId(p, kBox), DesktopSession::TitleButton::Close);
+        ASSERT_FALSE(close.isNull());
+        ASSERT_TRUE(desk->click(close));
+        ASSERT_TRUE(p.waitGone(kBox)) << activeInfo(p);
+        // A second box came within a few event rounds of the activation.
+        DesktopSession::waitFor([&] { return p.boxes().size() > 1; }, 1000);
+        EXPECT_EQ(p.boxes().size(), 1) << boxTexts(p).join(u'|').toStdString();
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QLatin1String(c.after)); })) << activeInfo(p);
+    }
+}
