@@ -3,8 +3,94 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 namespace ui {
+
+namespace {
+
+// A click that the X server sent to the holder's window under the capture's
+// grab, while the program had yet to hear the move that gave the capture up:
+// the pointer had gone on to another window of the program (the import
+// window's 关闭, after 新增项目 behind it, whose button kept the pointer), and
+// the click was already on its way when the grab went. Windows routes a
+// queued click by the capture when the program reads it; the X server did so
+// when it came. The press, and what follows it until the release, goes to the
+// window the pointer is over, as without the grab.
+class Leftovers : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+             && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+            || !event->spontaneous() || !watched->isWindowType())
+            return false;
+        auto *from = static_cast<QWindow *>(watched);
+        const auto *e = static_cast<QMouseEvent *>(event);
+        if (type == QEvent::MouseButtonPress) {
+            m_from = from;
+            m_to = under(from, e->globalPosition().toPoint());
+            if (!m_to)
+                return false;
+            if (!m_to->isActive() && !m_to->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+                m_to->requestActivate();
+        } else if (!m_to || from != m_from) {
+            return false;
+        }
+        QWindow *to = m_to.data();
+        if (type == QEvent::MouseButtonRelease && !e->buttons()) {
+            m_to.clear();
+            m_from.clear();
+        }
+        const QPointF local = to->mapFromGlobal(e->globalPosition());
+        QMouseEvent moved(type, local, local, e->globalPosition(), e->button(), e->buttons(), e->modifiers(),
+                          e->pointingDevice());
+        moved.setTimestamp(e->timestamp());
+        if (type == QEvent::MouseButtonPress)
+            focusOnPress(to, e->globalPosition().toPoint());
+        QCoreApplication::sendEvent(to, &moved);
+        return true;
+    }
+
+private:
+    // The window of the program the pointer is over, when it is not the one
+    // the press came to and nothing else holds the mouse; null otherwise.
+    static QWindow *under(const QWindow *from, const QPoint &at)
+    {
+        if (QWidget::mouseGrabber() || QApplication::activePopupWidget())
+            return nullptr;
+        QWindow *to = QGuiApplication::topLevelAt(at);
+        if (!to || to == from || !to->isVisible() || to->type() == Qt::ToolTip || to->type() == Qt::Popup
+            || to->flags().testFlag(Qt::WindowTransparentForInput))
+            return nullptr;
+        // A window a modal window blocks takes no click, whichever way it came.
+        const QWidget *modal = QApplication::activeModalWidget();
+        return !modal || modal->windowHandle() == to ? to : nullptr;
+    }
+    // The window system's press gives the focus by the widgets' focus policy;
+    // one handed on here does not.
+    static void focusOnPress(const QWindow *to, const QPoint &at)
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() != to)
+                continue;
+            QWidget *w = top->childAt(top->mapFromGlobal(at));
+            for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+                if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+                    w->setFocus(Qt::MouseFocusReason);
+                    break;
+                }
+            return;
+        }
+    }
+    QPointer<QWindow> m_from;
+    QPointer<QWindow> m_to;
+};
+
+} // namespace
 
 MouseCapture &MouseCapture::instance()
 {
@@ -17,6 +103,11 @@ QWidget *MouseCapture::set(QWidget *holder)
     QWidget *previous = m_holder.data();
     if (!holder)
         return previous;
+    static const bool watching = [] {
+        qApp->installEventFilter(new Leftovers(qApp));
+        return true;
+    }();
+    Q_UNUSED(watching);
     if (previous && previous != holder) {
         takeAway();
         Q_EMIT lost(previous);

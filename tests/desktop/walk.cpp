@@ -529,7 +529,12 @@ bool DesktopWalk::actOnBox(ProgramDriver &p, Step &step)
         // Its button with the keys (the default one), by the mouse.
         const QJsonObject f = p.call(QStringLiteral("focus"));
         const QRect r = rectOf(f.value(QStringLiteral("geometry")).toObject());
-        if (f.value(QStringLiteral("window")).toString() == kBox && r.width() > 0) {
+        // Only while a button has the keys: a click on the box's text (one
+        // meant for the page behind it that the box covered) gives them to
+        // the text, whose centre is no button.
+        if (f.value(QStringLiteral("window")).toString() == kBox
+            && f.value(QStringLiteral("widget")).toString().startsWith(QStringLiteral("QPushButton "))
+            && r.width() > 0) {
             step.action = QStringLiteral("box \"%1\" answered by a click on its button").arg(text);
             return click(p, r.center());
         }
