@@ -73,9 +73,7 @@ void w_xm_main::openExchange(const QString &className)
             // the import's button, which lets it up): the panes come back
             // all the same, or they stayed disabled with the keys nowhere.
             setTurnerVisible(true);
-            uo_content->setEnabled(true);
-            uo_container->setEnabled(true);
-            ui::keys::settle();
+            enablePanes(true);
         }
     });
 }
@@ -131,6 +129,11 @@ void w_xm_main::gatherClicked()
         setTurnerVisible(true);
         enabled = true;
     }
+    enablePanes(enabled);
+}
+
+void w_xm_main::enablePanes(bool enabled)
+{
     uo_content->setEnabled(enabled);
     uo_container->setEnabled(enabled);
     // Disabled, the panes let go of the keys: back, they take them again.
@@ -160,10 +163,7 @@ void w_xm_main::scatterClicked()
     uo_add->of_enable(enabled);
     uo_edit->of_enable(enabled);
     uo_delete->of_enable(enabled);
-    uo_content->setEnabled(enabled);
-    uo_container->setEnabled(enabled);
-    if (enabled)
-        ui::keys::settle();
+    enablePanes(enabled);
 }
 
 void w_xm_main::editClicked()

@@ -113,6 +113,9 @@ private:
     // is not registered is not opened.
     void openExchange(const QString &className);
     void closeExchange(const QString &className);
+    // The project list and the section tree enabled or not; enabled again,
+    // they take the keys back (disabled, they had let go of them).
+    void enablePanes(bool enabled);
     void stepProject(bool next);
 
     bool m_keepingForm = false;
