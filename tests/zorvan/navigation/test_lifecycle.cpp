@@ -428,6 +428,116 @@ TEST_F(LifecycleTest, ASaveThatFindsTheDocumentGoneSaysSoAndIsNotDone)
     }
 }
 
+// The project shown after log-in is made current by the main window's
+// opening (its pages read it as they open), not by a switch: its document
+// removed behind the program, every road that saves it first tells so once
+// and makes the document again. 保存项目 is then done as any save is.
+TEST_F(LifecycleTest, TheProjectShownAtLogInHasItsDocumentCheckedOnEveryRoad)
+{
+    const QString P1 = QStringLiteral("P1"), P2 = QStringLiteral("P2");
+    const QString changed = QStringLiteral("甲改");
+    const auto rename = [this, &changed] { dwOf("w_baseinfo")->setItem(1, "xm_name", changed); };
+    const QString saveQuestion = QStringLiteral("您没有保存最新数据，需要存盘吗?");
+    const QString quitQuestion = QStringLiteral("您确信要退出本系统吗?");
+    // What the toolbar, the edit mode and the pages show after a save.
+    const auto saveState = [this] {
+        QStringList out;
+        for (const PictureButton *b : main->findChildren<PictureButton *>())
+            out << QStringLiteral("%1 enabled %2 down %3 state %4")
+                       .arg(b->objectName())
+                       .arg(b->ib_enabled())
+                       .arg(b->ib_down())
+                       .arg(b->vars().ii_state);
+        out << QStringLiteral("edit mode %1").arg(gb_editmode)
+            << QStringLiteral("unsaved %1").arg(tree()->hasUnsavedChanges())
+            << QStringLiteral("modified rows %1").arg(dwOf("w_baseinfo")->modifiedCount())
+            << QStringLiteral("pages enabled %1").arg(pageOf("w_baseinfo")->isEnabled());
+        return out;
+    };
+    enum class After { Saved, Stays, Asks };
+    const struct
+    {
+        const char *road;
+        bool change; // the project's name changed first
+        After after;
+        std::function<void()> act;
+    } roads[] = {
+        {"保存项目, no change", false, After::Saved, [this] { main->saveClicked(); }},
+        {"保存项目, a change", true, After::Saved, [this] { main->saveClicked(); }},
+        {"新增项目", false, After::Stays, [this] { main->addClicked(); }},
+        {"是 on the close's question", true, After::Asks,
+         [this] {
+             for (int answer : {1, 1, 2}) // save; the box's OK; stay
+                 ui::script::pushAnswer(answer);
+             EXPECT_FALSE(main->close());
+         }},
+        {"a click on another project", false, After::Stays,
+         [this, &P2] { list()->selectItem(list()->findItemByData(P2)); }},
+        {"下一项目", false, After::Stays, [this] { main->nextClicked(); }},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        const QByteArray bytes("template 4");
+        writeFile(env->installFolder() + QStringLiteral("/FRM/NR4.ORG"), bytes);
+        for (const QString &id : {P1, P2}) {
+            storedProject(id, id == P1 ? QStringLiteral("甲") : QStringLiteral("乙"),
+                          id == P1 ? QStringLiteral("2005001") : QStringLiteral("2005002"));
+            writeFile(docPath("NR", id), QByteArray("content of ") + id.toLatin1());
+        }
+        // As the award-and-year window opens it: outside edit mode, then
+        // 修改 as the user clicks it.
+        gb_editmode = false;
+        build(QStringLiteral("4"));
+        ASSERT_EQ(tree()->is_xmid, P1);
+        main->editClicked();
+        const QString doc = docPath("NR", P1);
+        ASSERT_TRUE(QFile::remove(doc));
+        if (r.change)
+            rename();
+        ui::script::clear();
+
+        r.act();
+        QStringList lost;
+        for (const QString &text : boxTexts())
+            if (text != saveQuestion && text != quitQuestion)
+                lost << text;
+        EXPECT_EQ(lost.size(), 1) << boxTexts().join(u'\n').toStdString();
+        EXPECT_EQ(lost.value(0), QStringLiteral("项目文档不存在：NRP1.WRD\n项目数据已保存，"
+                                                "项目文档已按模板重新建立，原有内容已丢失。"));
+        EXPECT_EQ(readFile(doc), bytes);
+        EXPECT_EQ(tree()->is_xmid, P1);
+        EXPECT_EQ(dwOf("w_baseinfo")->rowCount(), 2);
+        if (r.change) {
+            EXPECT_EQ(stored(QStringLiteral("SELECT XM_NAME FROM T_XM_BASEINFO2005 WHERE XM_ID = 'P1'")), changed);
+        }
+        switch (r.after) {
+        case After::Saved: {
+            // As a save that found the document leaves it.
+            const QStringList told = saveState();
+            main->editClicked();
+            ui::script::clear();
+            main->saveClicked();
+            EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
+            EXPECT_EQ(told, saveState());
+            break;
+        }
+        case After::Stays:
+            // Told once: the road goes on when taken again.
+            ui::script::clear();
+            r.act();
+            EXPECT_TRUE(ui::script::boxes().isEmpty()) << boxTexts().join(u'\n').toStdString();
+            EXPECT_NE(tree()->is_xmid, P1);
+            break;
+        case After::Asks:
+            // The rows are stored: the close asks only whether to quit.
+            EXPECT_EQ(boxTexts(), QStringList({saveQuestion, lost.value(0), quitQuestion}));
+            break;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(LifecycleTest, NewProjectWithoutTemplateIsToldAndStillCreated)
 {
     build(QStringLiteral("4"));
