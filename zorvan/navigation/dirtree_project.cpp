@@ -82,16 +82,22 @@ void uo_xm_dirtree::of_openxm(const QString &xmId)
     }
     // Retrieved with the id given, found or not (the last project's delete
     // opens the start-up id, which no row has).
-    m_openedDocument.clear();
     if (const kinds::AwardKind *kind = currentKind()) {
         for (const kinds::PageControl &c : kind->retrieved)
             shell::dataWindow(QString::fromLatin1(c.page), QString::fromLatin1(c.control))->retrieve({xmId});
-        // The document as the opening found it: a save tells when it went.
-        if (const QString doc = uf_projectdocpath(kind->docPrefix, xmId); !doc.isNull() && QFileInfo::exists(doc))
-            m_openedDocument = doc;
     }
     shell::mainControl<uo_xm_allxm>(QStringLiteral("tv_allxm"))->of_selectcurxm();
+    rememberOpening(xmId);
+}
+
+void uo_xm_dirtree::rememberOpening(const QString &xmId)
+{
     m_openedContents = projectContents();
+    // The document as the opening found it: a save tells when it went.
+    m_openedDocument.clear();
+    if (const kinds::AwardKind *kind = currentKind())
+        if (const QString doc = uf_projectdocpath(kind->docPrefix, xmId); !doc.isNull() && QFileInfo::exists(doc))
+            m_openedDocument = doc;
 }
 
 QString uo_xm_dirtree::of_getcurxmid()

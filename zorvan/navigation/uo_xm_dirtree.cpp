@@ -127,7 +127,8 @@ void uo_xm_dirtree::buildTree(const QString &kindCode)
             ui::messageBox(QStringLiteral("Sharedata error"), QStringLiteral("Error Sharing to w_estbkg"),
                            ui::Icon::Exclamation, ui::Buttons::OK);
     }
-    m_openedContents = projectContents();
+    // The pages read the project the base page made current as they opened.
+    rememberOpening(is_xmid);
 }
 
 void uo_xm_dirtree::showPage(Window *page)

@@ -147,6 +147,13 @@ private:
     // What they hold, as texts: the base page's current row, every row of
     // the others.
     QList<QStringList> projectContents() const;
+    // Notes the project the pages now hold (read with xmId) as its opening
+    // found it, for the close's question and the save's document check.
+    // Every road that makes a project current ends here: the tree's build
+    // (the project the main window shows first, read by the pages as they
+    // open) and of_openxm (a click, 上一项目/下一项目, a new project, an
+    // import, a delete, the save's own reopening).
+    void rememberOpening(const QString &xmId);
     QList<QStringList> m_openedContents; // as the project was opened or saved
     // The current project's document when the opening found it, else null.
     QString m_openedDocument;

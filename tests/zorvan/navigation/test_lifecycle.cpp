@@ -452,7 +452,7 @@ TEST_F(LifecycleTest, TheProjectShownAtLogInHasItsDocumentCheckedOnEveryRoad)
             << QStringLiteral("unsaved %1").arg(tree()->hasUnsavedChanges())
             << QStringLiteral("modified rows %1").arg(dwOf("w_baseinfo")->modifiedCount())
             << QStringLiteral("pages enabled %1").arg(pageOf("w_baseinfo")->isEnabled());
-        return out;
+        return out.join(u'\n').toStdString();
     };
     enum class After { Saved, Stays, Asks };
     const struct
@@ -513,7 +513,7 @@ TEST_F(LifecycleTest, TheProjectShownAtLogInHasItsDocumentCheckedOnEveryRoad)
         switch (r.after) {
         case After::Saved: {
             // As a save that found the document leaves it.
-            const QStringList told = saveState();
+            const std::string told = saveState();
             main->editClicked();
             ui::script::clear();
             main->saveClicked();
@@ -530,7 +530,8 @@ TEST_F(LifecycleTest, TheProjectShownAtLogInHasItsDocumentCheckedOnEveryRoad)
             break;
         case After::Asks:
             // The rows are stored: the close asks only whether to quit.
-            EXPECT_EQ(boxTexts(), QStringList({saveQuestion, lost.value(0), quitQuestion}));
+            EXPECT_EQ(boxTexts().join(u'\n').toStdString(),
+                      QStringList({saveQuestion, lost.value(0), quitQuestion}).join(u'\n').toStdString());
             break;
         }
         TearDown();
