@@ -252,7 +252,9 @@ void w_xm_main::reportClicked()
 void w_xm_main::saveClicked()
 {
     uo_save->of_drawborder(0);
-    if (!wf_savexm())
+    // A save that stored the project and then told that its document had
+    // gone is done all the same: nothing is left to store.
+    if (!wf_savexm() && !uo_content->tv_dir->lastSaveStored())
         return;
     uo_save->of_enable(false);
     uo_edit->of_enable(true);

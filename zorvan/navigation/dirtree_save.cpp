@@ -187,6 +187,7 @@ bool uo_xm_dirtree::writeProject(const kinds::AwardKind *kind, QString &id, QLis
 
 bool uo_xm_dirtree::of_savexm()
 {
+    m_lastSaveStored = false;
     if (!gb_editmode)
         return true;
     dw::DataWindow *base = baseInfo();
@@ -219,6 +220,7 @@ bool uo_xm_dirtree::of_savexm()
             return false;
         }
     }
+    m_lastSaveStored = true;
     // The rows are stored; a document gone since the opening is not passed
     // over: made again, told once the project is open again, and the save
     // not done, so that the road that saved first stops there.

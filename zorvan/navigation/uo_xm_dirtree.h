@@ -85,6 +85,10 @@ public:
     // Writes the current project in one transaction; false when it refused or
     // failed (every edit then stays pending).
     virtual bool of_savexm();
+    // Whether the last of_savexm stored the project: also when it returned
+    // false after telling that the project's document had gone (a road that
+    // saves first stops there; the save itself is done).
+    bool lastSaveStored() const { return m_lastSaveStored; }
     // Deletes the current project in one transaction: the number of projects
     // left, or -1 when it failed and was rolled back.
     virtual int of_deletexm();
@@ -157,6 +161,7 @@ private:
     QList<QStringList> m_openedContents; // as the project was opened or saved
     // The current project's document when the opening found it, else null.
     QString m_openedDocument;
+    bool m_lastSaveStored = false;
     // The base page's row of a project by its id (trimmed), or 0; the rows
     // found last are kept and trusted only while their row still holds the
     // id (saves, imports and deletes move rows).
