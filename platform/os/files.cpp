@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -236,11 +237,11 @@ bool copyFile(const QString &source, const QString &target, Replace replace)
     if (replace == Replace::Never && exists(target))
         return false;
 
-    const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
+    const int in = openOutsideFile(source);
     if (in < 0)
         return false;
     struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(in, &st) != 0) {
         ::close(in);
         return false;
     }
@@ -291,6 +292,84 @@ bool copyFile(const QString &source, const QString &target, Replace replace)
         errno = error;
     }
     return ok;
+}
+
+int openOutsideFile(const QString &path, Refusal *refusal, qint64 *size)
+{
+    auto refuse = [refusal](Refusal why) {
+        if (refusal)
+            *refusal = why;
+        return -1;
+    };
+    if (path.isEmpty())
+        return refuse(Refusal::Missing);
+    const QByteArray p = enc(path);
+    // O_NONBLOCK: a FIFO without a writer or a device would otherwise hold
+    // the open (and the program) until something arrives.
+    const int fd = ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        // A socket cannot be opened at all: it is there, and no file.
+        struct stat st;
+        if (::stat(p.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            return refuse(Refusal::NotAFile);
+        errno = error;
+        return refuse(error == ENOENT || error == ENOTDIR ? Refusal::Missing : Refusal::Unreadable);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return refuse(Refusal::Unreadable);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(Refusal::NotAFile);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (size)
+        *size = qint64(st.st_size);
+    if (refusal)
+        *refusal = Refusal::None;
+    return fd;
+}
+
+std::optional<QByteArray> readOutsideFile(const QString &path, qint64 maxBytes, Refusal *refusal)
+{
+    qint64 size = 0;
+    const int fd = openOutsideFile(path, refusal, &size);
+    if (fd < 0)
+        return std::nullopt;
+    auto refuse = [&](Refusal why) -> std::optional<QByteArray> {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        if (refusal)
+            *refusal = why;
+        return std::nullopt;
+    };
+    if (size > maxBytes)
+        return refuse(Refusal::TooLarge);
+    // One byte past the bound tells a file that grew beyond it.
+    QByteArray data;
+    char buf[65536];
+    while (data.size() <= maxBytes) {
+        const ssize_t n = ::read(fd, buf, size_t(std::min<qint64>(qint64(sizeof buf), maxBytes + 1 - data.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return refuse(Refusal::Unreadable);
+        if (n == 0)
+            break;
+        data.append(buf, qsizetype(n));
+    }
+    if (data.size() > maxBytes)
+        return refuse(Refusal::TooLarge);
+    ::close(fd);
+    return data;
 }
 
 bool moveFile(const QString &source, const QString &target, Replace replace)

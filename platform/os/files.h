@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace osfiles {
 
 inline constexpr quint32 ReadOnly = 1;
@@ -54,5 +56,27 @@ bool moveFile(const QString &source, const QString &target, Replace replace);
 // none given), else the mode of the file it replaces, else the usual mode for
 // new files.
 bool writeWholeFile(const QString &path, const QByteArray &data, QString *error = nullptr, unsigned mode = 0);
+
+// Why a file from outside the program could not be had.
+enum class Refusal {
+    None,
+    Missing,    // nothing under the name (a dangling link included)
+    NotAFile,   // a folder, FIFO, device or socket, or a link to one
+    TooLarge,   // more bytes than the reader takes
+    Unreadable, // no permission, an I/O error
+};
+
+// Opens a file that comes from outside the program (a medium, a package, a
+// file the user names) for reading: without waiting for a writer or a
+// device (a FIFO or a device opens at once), and kept only when what was
+// opened is a regular file (a link to one is fine), so that the check and
+// the reads are on the same file. The descriptor, blocking again, or -1 with
+// refusal telling why; size, when given, gets the file's size.
+int openOutsideFile(const QString &path, Refusal *refusal = nullptr, qint64 *size = nullptr);
+
+// The whole content of a file from outside, opened as above, when it holds at
+// most maxBytes; never more than maxBytes + 1 bytes are read, also from a file
+// that grows meanwhile. Null with refusal telling why.
+std::optional<QByteArray> readOutsideFile(const QString &path, qint64 maxBytes, Refusal *refusal = nullptr);
 
 } // namespace osfiles

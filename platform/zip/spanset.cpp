@@ -1,5 +1,7 @@
 #include "platform/zip/spanset.h"
 
+#include "platform/os/files.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSaveFile>
@@ -24,10 +26,11 @@ QByteArray sha256Of(QFile &file)
 
 std::optional<Header> readHeader(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 4096)
+    // It lies on a medium: what is there may be anything under that name.
+    const auto text = osfiles::readOutsideFile(path, 4096);
+    if (!text)
         return std::nullopt;
-    const QList<QByteArray> lines = f.readAll().split('\n');
+    const QList<QByteArray> lines = text->split('\n');
     if (lines.value(0) != "TESSALY-SPAN 1")
         return std::nullopt;
     Header h;

@@ -26,7 +26,8 @@ struct Header
 
 QString newSetId();
 QByteArray sha256Of(QFile &file);
-// Reads a description; nullopt when it is missing or not well formed.
+// Reads a description; nullopt when it is missing, not well formed, or not a
+// regular file of at most 4096 bytes.
 std::optional<Header> readHeader(const QString &path);
 // Writes `bytes` bytes of `in` as the piece <folder>/<name> and its description,
 // each through a temporary file renamed into place; a piece that is the first

@@ -132,6 +132,21 @@ quint16 codeOfZipError(int ze, int sys)
     }
 }
 
+// The code of a file from outside that was refused: anything other than a
+// regular file there is the archive's fault, as a damaged one is.
+quint16 openFailure(osfiles::Refusal refusal)
+{
+    switch (refusal) {
+    case osfiles::Refusal::Missing:
+        return zipctl::ArchiveNotFound;
+    case osfiles::Refusal::NotAFile:
+    case osfiles::Refusal::TooLarge:
+        return zipctl::ArchiveDamaged;
+    default:
+        return zipctl::CannotRead;
+    }
+}
+
 // A member being unpacked: written under a name of our own beside its
 // target and renamed into place when whole. Not synced: extraction goes into
 // private folders from which the callers move or copy files on. Written
@@ -373,15 +388,19 @@ int ZipControl::extract(int)
     } else {
         archive = paths::native(zipfilename);
     }
-    const QFileInfo ai(archive);
-    if (!ai.isFile())
-        return fail(zipctl::ArchiveNotFound, QStringLiteral("no archive %1").arg(archive));
-
+    // libzip reads the very file that was checked: it gets the descriptor.
+    osfiles::Refusal refusal = osfiles::Refusal::None;
+    qint64 size = 0;
+    const int fd = osfiles::openOutsideFile(archive, &refusal, &size);
+    if (fd < 0)
+        return fail(openFailure(refusal), QStringLiteral("cannot open the archive %1").arg(archive));
     int zerr = 0;
-    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
-    if (!za)
-        return fail(codeOfZipError(zerr, errno), QStringLiteral("cannot open the archive (libzip error %1)").arg(zerr));
-    return extractOpened(za, ai.size());
+    zip_t *za = zip_fdopen(fd, ZIP_CHECKCONS, &zerr);
+    if (!za) {
+        ::close(fd);
+        return fail(codeOfZipError(zerr, 0), QStringLiteral("cannot open the archive (libzip error %1)").arg(zerr));
+    }
+    return extractOpened(za, size);
 }
 
 int ZipControl::extractFrom(const QByteArray &archive)
@@ -620,17 +639,33 @@ QString ZipControl::readSpanned(const QString &folder, const QString &name, cons
             *code = fail(zipctl::ArchiveDamaged, QStringLiteral("medium out of order"));
             return {};
         }
-        QFile in(piecePath);
-        if (!in.open(QIODevice::ReadOnly) || out.size() + in.size() > set.size) {
+        // A piece is copied only as far as the set's size leaves room for it,
+        // also when it grows while read.
+        osfiles::Refusal refusal = osfiles::Refusal::None;
+        qint64 pieceSize = 0;
+        const int fd = osfiles::openOutsideFile(piecePath, &refusal, &pieceSize);
+        QFile in;
+        if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
+            *code = fail(refusal == osfiles::Refusal::NotAFile ? zipctl::ArchiveDamaged : zipctl::CannotRead,
+                         QStringLiteral("cannot read piece %1").arg(part));
+            return {};
+        }
+        qint64 room = set.size - out.size();
+        if (pieceSize > room) {
             *code = fail(zipctl::CannotRead, QStringLiteral("cannot read piece %1").arg(part));
             return {};
         }
-        while (!in.atEnd()) {
-            const QByteArray b = in.read(kChunk);
-            if (b.isEmpty() || out.write(b) != b.size()) {
+        for (;;) {
+            const QByteArray b = in.read(std::min(kChunk, room + 1));
+            if (b.isEmpty() && in.error() == QFileDevice::NoError)
+                break;
+            if (b.isEmpty() || b.size() > room || out.write(b) != b.size()) {
                 *code = fail(zipctl::CannotRead, QStringLiteral("cannot read piece %1").arg(part));
                 return {};
             }
+            room -= b.size();
         }
         Q_EMIT progress(int(out.size() * 100 / std::max<qint64>(1, set.size)));
         if (h->last)

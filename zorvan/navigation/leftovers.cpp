@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,11 +155,22 @@ bool ownsStem(const QString &folder, const QString &stem)
     return false;
 }
 
-const QRegularExpression &temporaryPattern()
+// The names of the files a temporary name stands for: "." + name + "." + six
+// letters or digits (mkostemp's) stands for name; libzip writes an archive
+// through a temporary of its own beside the file it was given, named so
+// again, so a name of that form whose stem is one of ours again stands for
+// that one's file too. Empty for any other name.
+QStringList temporaryStems(const QString &name)
 {
-    // mkostemp's six characters.
     static const QRegularExpression re(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{6}$"));
-    return re;
+    static const QRegularExpression again(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch m = re.match(name);
+    if (!m.hasMatch())
+        return {};
+    QStringList stems{m.captured(1)};
+    if (const QRegularExpressionMatch inner = again.match(stems.first()); inner.hasMatch())
+        stems << inner.captured(1);
+    return stems;
 }
 
 // The names of a folder's entries, hidden ones included, in one pass of
@@ -186,11 +198,9 @@ int removeTemporariesAmong(const QString &folder, const QStringList &names, cons
     for (const QString &name : names) {
         if (!name.startsWith(QLatin1Char('.')))
             continue;
-        const QRegularExpressionMatch m = temporaryPattern().match(name);
-        if (!m.hasMatch())
-            continue;
-        const QString stem = m.captured(1);
-        if (target.isNull() ? !ownsStem(own, stem) : stem != target)
+        const QStringList stems = temporaryStems(name);
+        if (std::none_of(stems.cbegin(), stems.cend(),
+                         [&](const QString &stem) { return target.isNull() ? ownsStem(own, stem) : stem == target; }))
             continue;
         removed += removeFile(folder + QLatin1Char('/') + name) ? 1 : 0;
     }

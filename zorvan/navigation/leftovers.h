@@ -4,7 +4,8 @@
 // after its commit, a new project never saved, a document saved again by the
 // word processor after its project went), the program's own temporary
 // files, which it makes beside the file they replace as "." + that file's
-// name + "." + six letters or digits (osfiles, the zip control), and the
+// name + "." + six letters or digits (osfiles, the zip control; libzip's
+// own beside such a temporary once more so), and the
 // private working folders of a killed run.
 //
 // Only what the program itself names so goes, in its own folders, and only

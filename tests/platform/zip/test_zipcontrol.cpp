@@ -181,6 +181,20 @@ TEST_F(ZipControlTest, PackingOnAFullDiskIsToldAsFull)
     }
 }
 
+// What is read from outside is judged by what was opened: a link to a
+// regular file is read as that file, on a medium too.
+TEST_F(ZipControlTest, ALinkToARegularFileIsRead)
+{
+    ASSERT_TRUE(libzipArchive(base + QStringLiteral("/real.zip"), {{"VNMOV.DB", "the database"}}));
+    ASSERT_TRUE(QFile::link(base + QStringLiteral("/real.zip"), base + QStringLiteral("/JB.DAT")));
+    zip.zipfilename = base + QStringLiteral("/JB.DAT");
+    zip.extractdirectory = out;
+    zip.extractmembers = {QStringLiteral("VNMOV.DB")};
+    EXPECT_EQ(zip.extract(0), 0) << zip.lastError().toStdString();
+    EXPECT_EQ(readFile(out + QStringLiteral("/VNMOV.DB")), QByteArray("the database"));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(ZipControlTest, MissingArchiveAndMissingMember)
 {
     zip.zipfilename = base + QStringLiteral("/none.DAT");
@@ -365,6 +379,41 @@ TEST_F(SpannedTest, SplitsOverMediaAndReadsThemBack)
     zip.extractmembers = {QStringLiteral("VNMOV.DB")};
     ASSERT_EQ(zip.extract(0), 0) << zip.lastError().toStdString();
     EXPECT_EQ(asked, (QList<int>{2, 3, 4}));
+    EXPECT_EQ(readFile(out + QStringLiteral("/VNMOV.DB")), data);
+}
+
+// A piece and its description reached through links on the medium are read
+// as the files they name.
+TEST_F(SpannedTest, LinksToRegularFilesOnAMediumAreRead)
+{
+    const QByteArray data = randomBytes(50000, 11);
+    ASSERT_TRUE(writeFile(base + QStringLiteral("/VNMOV.DB"), data));
+    zip.filestoprocess = base + QStringLiteral("/VNMOV.DB");
+    zip.zipfilename = QStringLiteral("A:\\JB.DAT");
+    zip.multidiskmode = true;
+    ASSERT_TRUE(settings::setValue("drives/A_capacity", QStringLiteral("40960")));
+    int current = 1;
+    QObject::connect(&zip, &ZipControl::nextDisk, [&](int n) {
+        eject(current);
+        current = n;
+        insert(n);
+    });
+    ASSERT_EQ(zip.add(0), 1) << zip.lastError().toStdString();
+    ASSERT_GE(current, 2);
+    eject(current);
+    // Each medium holds links to its files kept elsewhere.
+    for (int n = 1; n <= current; ++n) {
+        const QString kept = base + QStringLiteral("/kept%1").arg(n);
+        ASSERT_TRUE(QDir(disk(n)).rename(disk(n), kept));
+        QDir().mkpath(disk(n));
+        for (const QString &f : QDir(kept).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::link(kept + QLatin1Char('/') + f, disk(n) + QLatin1Char('/') + f));
+    }
+    insert(1);
+    current = 1;
+    zip.extractdirectory = out;
+    zip.extractmembers = {QStringLiteral("VNMOV.DB")};
+    ASSERT_EQ(zip.extract(0), 0) << zip.lastError().toStdString();
     EXPECT_EQ(readFile(out + QStringLiteral("/VNMOV.DB")), data);
 }
 

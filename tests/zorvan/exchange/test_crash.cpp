@@ -3,7 +3,9 @@
 // the work database passes integrity_check and holds the old project whole
 // or the new one whole, each with its own document (once the program's
 // recovery of an interrupted import has run, as at the next opening of the
-// import window); the package file is the earlier one or a whole new one.
+// import window); the package file is the earlier one or a whole new one,
+// and the next export to it leaves none of the temporaries the kills left
+// beside it.
 // The working folders a kill left go with the start's sweep of them.
 // ctest runs 50 kills of each; TESSALY_CRASH_KILLS sets another number.
 
@@ -231,7 +233,10 @@ TEST_F(CrashTest, KilledExportLeavesTheEarlierPackageOrAWholeNewOne)
 {
     const QString id = QStringLiteral("2004001");
     setProject(a, id, QStringLiteral("旧项目"), 0);
-    const QString pkg = exportPackage(a, id, a.path(QStringLiteral("/EXP/JB.DAT")));
+    // In a folder of the user's, which no start of the program sweeps.
+    const QString reports = env->root() + QStringLiteral("/reports");
+    ASSERT_TRUE(QDir().mkpath(reports));
+    const QString pkg = exportPackage(a, id, reports + QStringLiteral("/JB.DAT"));
     QByteArray previous = readFile(pkg);
     ASSERT_FALSE(previous.isEmpty());
     setProject(a, id, QStringLiteral("新项目"), 1);
@@ -281,9 +286,15 @@ TEST_F(CrashTest, KilledExportLeavesTheEarlierPackageOrAWholeNewOne)
     }
     ASSERT_EQ(dbtest::connect(*a.work, QStringLiteral("QXWRK")), 0);
     EXPECT_EQ(integrity(a.work.get()), QStringLiteral("ok"));
+    // The temporaries the kills left beside the package (the export's and
+    // libzip's beside it) go with the next export to it.
+    const QStringList temporaries = QDir(reports).entryList({QStringLiteral(".JB.DAT.*")}, QDir::Files | QDir::Hidden);
+    exportPackage(a, id, pkg);
+    EXPECT_EQ(QDir(reports).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(), "JB.DAT");
     RecordProperty("unchanged", unchanged);
     RecordProperty("replaced", replaced);
     RecordProperty("folders_left", foldersLeft);
+    RecordProperty("temporaries_left", int(temporaries.size()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// An export cut short leaves its temporary beside the package: the next
-// export to that package removes it, and nothing else in the user's folder.
+// An export cut short leaves its temporary beside the package, and libzip's
+// beside that one: the next export to that package removes both, and nothing
+// else in the user's folder.
 
 #include "exchangefixture.h"
 
@@ -17,10 +18,18 @@ TEST_F(ExchangeTest, TheNextExportRemovesThePackagesLeftoverTemporariesOnly)
     const QString folder = env->root() + QStringLiteral("/reports");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString package = folder + QStringLiteral("/JB.DAT");
-    const QStringList gone = {QStringLiteral(".JB.DAT.a1B2c3"), QStringLiteral(".JB.DAT.ZZZZZZ")};
-    const QStringList kept = {QStringLiteral(".JB.DAT.a1B2c"),  QStringLiteral(".JB.DAT.a1B2c34"),
-                              QStringLiteral("JB.DAT.a1B2c3"),  QStringLiteral(".OTHER.DAT.a1B2c3"),
-                              QStringLiteral(".JB.DATa.1B2c3"), QStringLiteral("notes.txt")};
+    const QStringList gone = {QStringLiteral(".JB.DAT.a1B2c3"), QStringLiteral(".JB.DAT.ZZZZZZ"),
+                              QStringLiteral(".JB.DAT.a1B2c3.k9x0qz")};
+    const QStringList kept = {QStringLiteral(".JB.DAT.a1B2c"),
+                              QStringLiteral(".JB.DAT.a1B2c34"),
+                              QStringLiteral("JB.DAT.a1B2c3"),
+                              QStringLiteral(".OTHER.DAT.a1B2c3"),
+                              QStringLiteral(".JB.DATa.1B2c3"),
+                              QStringLiteral("notes.txt"),
+                              QStringLiteral(".JB.DAT.a1B2c3.k9x0q"),
+                              QStringLiteral(".JB.DAT.a1B2c3.k9x0qz.p1p2p3"),
+                              QStringLiteral(".OTHER.DAT.a1B2c3.k9x0qz"),
+                              QStringLiteral(".JB.DAT.a1B2c.k9x0qz")};
     for (const QString &n : gone + kept)
         ASSERT_TRUE(writeFile(folder + QLatin1Char('/') + n, QByteArray("left")));
 

@@ -70,6 +70,7 @@ TEST_F(Leftovers, TheNextStartRemovesOnlyTheProgramsOwnLeftovers)
         QStringLiteral("DAT/.BK2.DOC.abcdef"),
         QStringLiteral("EXP/.ZR.DAT.4fGh5j"),
         QStringLiteral("EXP/.JB.DAT.000000"),
+        QStringLiteral("EXP/.ZR.DAT.4fGh5j.k9x0qz"),
     };
     const QStringList named = {QStringLiteral("DAT/NRK3-NAMED.WRD"), QStringLiteral("DAT/NRK4-PERSON.WRD"),
                                QStringLiteral("DAT/NRP9.WRD")};
@@ -77,13 +78,27 @@ TEST_F(Leftovers, TheNextStartRemovesOnlyTheProgramsOwnLeftovers)
     ASSERT_NO_FATAL_FAILURE(plant(named));
 
     UserFiles user;
-    for (const char *n : {"DAT/notes.txt",        "DAT/.VNMOV.DB.abc12",  "DAT/VNMOV.DB.abc123",
-                          "DAT/.myfile.abc123",   "DAT/.VNMOV.DB.abc-12", "DAT/.VNMOV.DB.abc1234",
-                          "DAT/BJorphan.WRD",     "DAT/nrorphan.WRD",     "DAT/NRorphan.wrd",
-                          "DAT/NRorphan.WRD.bak", "DAT/NR.WRD",           "DAT/NR a.WRD",
-                          "DAT/NRorphan .WRD",    "DAT/.NRorphan.WRD",    "DAT/.~lock.NRorphan-1.WRD#",
-                          "EXP/.mine.DAT.abc123", "EXP/mine.DAT",         "EXP/ZR.DAT",
-                          "IMP/.ZR.DAT.abc123",   "IMP/notes.txt"})
+    for (const char *n : {"DAT/notes.txt",
+                          "DAT/.VNMOV.DB.abc12",
+                          "DAT/VNMOV.DB.abc123",
+                          "DAT/.myfile.abc123",
+                          "DAT/.VNMOV.DB.abc-12",
+                          "DAT/.VNMOV.DB.abc1234",
+                          "DAT/BJorphan.WRD",
+                          "DAT/nrorphan.WRD",
+                          "DAT/NRorphan.wrd",
+                          "DAT/NRorphan.WRD.bak",
+                          "DAT/NR.WRD",
+                          "DAT/NR a.WRD",
+                          "DAT/NRorphan .WRD",
+                          "DAT/.NRorphan.WRD",
+                          "DAT/.~lock.NRorphan-1.WRD#",
+                          "EXP/.mine.DAT.abc123",
+                          "EXP/mine.DAT",
+                          "EXP/ZR.DAT",
+                          "EXP/.mine.DAT.abc123.def456",
+                          "IMP/.ZR.DAT.abc123",
+                          "IMP/notes.txt"})
         ASSERT_NO_FATAL_FAILURE(user.add(inst(QLatin1String(n))));
     ASSERT_NO_FATAL_FAILURE(user.add(dat(QStringLiteral("NRreadonly.WRD"))));
     QFile::setPermissions(dat(QStringLiteral("NRreadonly.WRD")), QFileDevice::ReadOwner);
