@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <cerrno>
 #include <functional>
 
 namespace registry {
@@ -70,8 +71,10 @@ bool change(const std::function<bool(inifile::Values &)> &apply)
         Batch single;
         return change(apply) && single.commit();
     }
-    if (!g_batch->readable || !apply(g_batch->values))
+    if (!g_batch->readable || !apply(g_batch->values)) {
+        errno = 0; // nothing was written
         return false;
+    }
     ++g_batch->changes;
     return true;
 }
@@ -82,7 +85,9 @@ bool store(const inifile::Values &v)
     QString why;
     if (inifile::write(storePath(), v, &why))
         return true;
+    const int error = errno; // the caller's to read (a full disk is told as such)
     qCWarning(lcRegistry) << "cannot write" << storePath() << why;
+    errno = error;
     return false;
 }
 

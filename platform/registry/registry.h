@@ -11,7 +11,8 @@ namespace registry {
 
 // 1 with the value, -1 when the key or the value does not exist.
 int get(const QString &key, const QString &valueName, QString &value);
-// Writes a string value, creating the key. 1 on success, -1 on failure.
+// Writes a string value, creating the key. 1 on success, -1 on failure; errno
+// then tells why the store could not be written (0 when it was not tried).
 int set(const QString &key, const QString &valueName, const QString &value);
 // Deletes one value; an empty value name deletes the key with all it holds.
 // 1 when something was deleted, -1 otherwise.
@@ -36,9 +37,10 @@ public:
     ~Batch(); // writes what commit() has not
     Batch(const Batch &) = delete;
     Batch &operator=(const Batch &) = delete;
-    // Writes the gathered changes now. False when they could not be written:
-    // none of them is then stored, and later reads no longer see them. A
-    // joined batch answers true and leaves the write to the outermost.
+    // Writes the gathered changes now. False when they could not be written
+    // (errno tells why): none of them is then stored, and later reads no
+    // longer see them. A joined batch answers true and leaves the write to
+    // the outermost.
     bool commit();
     // How many changes the outermost batch gathered since its last commit.
     int pending() const;

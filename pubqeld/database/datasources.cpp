@@ -5,12 +5,15 @@
 #include "platform/core/paths.h"
 #include "platform/core/runtime.h"
 #include "platform/db/transaction.h"
+#include "platform/os/files.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/settings.h"
 #include "platform/ui/messages.h"
 #include "pubqeld/database/installfolder.h"
+#include "pubqeld/services/messageroute.h"
 #include "pubqeld/services/systemerror.h"
 
+#include <cerrno>
 #include <limits>
 
 namespace {
@@ -30,9 +33,12 @@ int failLink()
     return 0;
 }
 
-void registryWriteFailed()
+// osError: why the registry could not be written; a full disk is named.
+void registryWriteFailed(int osError)
 {
-    ui::messageBox(kErrorTitle, QStringLiteral("数据库连接错误"), ui::Icon::Information, ui::Buttons::OK);
+    const QString text = QStringLiteral("数据库连接错误");
+    ui::messageBox(kErrorTitle, osfiles::isNoRoom(osError) ? text + QLatin1Char('\n') + kDiskFullText : text,
+                   ui::Icon::Information, ui::Buttons::OK);
 }
 
 } // namespace
@@ -74,9 +80,11 @@ int uf_linkaward(const QString &awardtype)
     }
     if (!batch.commit()) {
         // Nothing of the registration was stored: each value tells its failure,
-        // as when it is written alone, and the link is undone.
-        for (int i = 0; i < registered; ++i)
-            registryWriteFailed();
+        // as when it is written alone, and the link is undone. A full disk is
+        // told once: the same box twelve times would never say more.
+        const int why = errno;
+        for (int i = 0; i < (osfiles::isNoRoom(why) ? 1 : registered); ++i)
+            registryWriteFailed(why);
         if (connected)
             trans->disconnect();
         qCWarning(lcDb) << "award kind" << awardtype << "not linked: data sources not registered";
@@ -108,7 +116,7 @@ int uf_registerdns(const QString &dsn, const QString &dbfile)
 int uf_register(const QString &key, const QString &valuename, const QString &value)
 {
     if (registry::set(key, valuename, value) != 1) {
-        registryWriteFailed();
+        registryWriteFailed(errno);
         return -1;
     }
     return 1;

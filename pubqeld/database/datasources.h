@@ -14,7 +14,8 @@ int uf_linkaward(const QString &awardtype);
 // AutoStop, Start, Driver and DatabaseFile): 1 when every value was written,
 // -1 when any write failed (each failure has shown its box).
 int uf_registerdns(const QString &dsn, const QString &dbfile);
-// Writes one registry string value: 1, or -1 after the box "数据库连接错误".
+// Writes one registry string value: 1, or -1 after the box "数据库连接错误"
+// (naming a full disk when the write found no room).
 int uf_register(const QString &key, const QString &valuename, const QString &value);
 // Sets DBMS, AutoCommit off and DBParm, and connects: 0 when connected, 1 after
 // the connection error 2001 has been signalled.

@@ -25,7 +25,7 @@ Outcome create(Transaction *tr, const Table &t, const QString &year)
 // table: the year table that failed, or empty when the COMMIT did.
 bool fail(Transaction *tr, const QString &table, const QString &year)
 {
-    const QString why = tr->SQLErrText;
+    const QString why = databaseFailureText(tr->SQLDBCode, tr->SQLErrText);
     tr->rollback();
     // The caller may have recorded the year before, and an earlier COMMIT here
     // made that permanent: a year whose tables are incomplete is not kept.

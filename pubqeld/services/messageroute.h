@@ -22,6 +22,18 @@ inline const QString kDataEntryErrorText = QStringLiteral("数据填写错误");
 // the save, the export and the import say it alike.
 inline const QString kDiskFullText = QStringLiteral("磁盘已满！");
 
-// The reason a failed database statement is told with: kDiskFullText for a
-// write that found no room, else the database's own text.
+// The program's words for a folder that cannot be written (read-only, or
+// without write permission for the user), followed by the folder.
+inline const QString kFolderNotWritableText = QStringLiteral("文件夹不能写入：");
+
+// Why a write into the installation's data folder (DAT: the databases, the
+// project documents) failed, when the user can mend the cause: kDiskFullText
+// when it found no room, kFolderNotWritableText and the folder when the
+// folder cannot be written. Null for any other cause. From the errno of a
+// failed file write, or the database's code of a failed statement.
+QString dataWriteFailureText(int osError);
+QString databaseWriteFailureText(qint64 dbCode);
+
+// The reason a failed database statement is told with: the cause above when
+// it is one, else the database's own text.
 QString databaseFailureText(qint64 dbCode, const QString &dbText);

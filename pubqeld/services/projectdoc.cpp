@@ -2,6 +2,7 @@
 
 #include "platform/core/paths.h"
 #include "pubqeld/database/installfolder.h"
+#include "pubqeld/services/messageroute.h"
 
 bool uf_isvalidprojectid(const QString &id)
 {
@@ -31,4 +32,11 @@ QString uf_projectdocpath(const QString &prefix, const QString &id)
     if (name.isNull())
         return {};
     return paths::join(uf_getsubpath(QStringLiteral("QELD")), QStringLiteral("\\DAT\\") + name);
+}
+
+QString uf_projectdocnotmade(const QString &templatePath, int osError)
+{
+    // The template is blamed only when the data folder could take the copy.
+    const QString cause = dataWriteFailureText(osError);
+    return cause.isNull() ? QStringLiteral("项目文档模板无法复制：") + templatePath : cause;
 }

@@ -17,3 +17,8 @@ QString uf_projectdocname(const QString &prefix, const QString &id);
 // The full native path of that file in the installation's DAT folder, or a
 // null string for a refused id.
 QString uf_projectdocpath(const QString &prefix, const QString &id);
+
+// Why a project document could not be made from its template (osError: the
+// copy's errno): a full disk or a data folder that cannot be written, in the
+// message route's words, else that the template could not be copied.
+QString uf_projectdocnotmade(const QString &templatePath, int osError);

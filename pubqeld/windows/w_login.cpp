@@ -11,6 +11,7 @@
 #include "pubqeld/database/installfolder.h"
 #include "pubqeld/database/schema.h"
 #include "pubqeld/database/yeartables.h"
+#include "pubqeld/services/messageroute.h"
 #include "pubqeld/services/windowplacement.h"
 #include "pubqeld/windows/waitmsg.h"
 
@@ -294,7 +295,7 @@ bool w_login::prepareYear(const QString &year, bool isNew)
     }
     if (tr->commit() == 0)
         return true;
-    const QString why = tr->SQLErrText;
+    const QString why = databaseFailureText(tr->SQLDBCode, tr->SQLErrText);
     tr->rollback();
     // A new year whose last tables did not reach the disk is not kept: the
     // next OK makes it again instead of taking it for complete.
@@ -308,7 +309,7 @@ bool w_login::createYear(const QString &year)
 {
     Transaction *tr = gtr_work;
     if (tr->execute(QStringLiteral("INSERT INTO TB_ND_YEAR (ND_YEAR) VALUES (?)"), {year}) != 0) {
-        const QString why = tr->SQLErrText;
+        const QString why = databaseFailureText(tr->SQLDBCode, tr->SQLErrText);
         tr->rollback();
         ui::messageBox(boxTitle(), QStringLiteral("无法记录%1年度：%2").arg(year, why), ui::Icon::StopSign);
         return false;

@@ -272,11 +272,21 @@ QString columnFaultReason(const PackageColumn &where)
     return text.arg(where.table, where.column);
 }
 
-QByteArray packedDocument(db::ReadOnlyFile &db, const QString &table, const QString &id)
+QByteArray packedDocument(db::ReadOnlyFile &db, const QString &table, const QString &id, bool *missing)
 {
     QByteArray out;
-    if (db.ok() && schema::isPlainName(table))
-        db.bytes(table, kDocumentColumn, id, out);
+    if (missing)
+        *missing = false;
+    if (!db.ok() || !schema::isPlainName(table))
+        return out;
+    db.bytes(table, kDocumentColumn, id, out);
+    // Told apart from a read that failed by its length alone (the blob is
+    // not read again): no row, a NULL and a document of no bytes alike.
+    QList<QStringList> rows;
+    if (missing && out.isEmpty()
+        && db.query(QStringLiteral("SELECT length(%1) FROM %2 WHERE XM_ID = ?").arg(kDocumentColumn, table), rows,
+                    {id}))
+        *missing = rows.isEmpty() || rows.first().value(0).isNull() || rows.first().value(0) == u"0";
     return out;
 }
 

@@ -31,8 +31,10 @@ QString checkTransferDatabase(const QString &file, PackageFindings *findings = n
 // (table is one of the document tables), read from the file itself (opened
 // read-only, as the next routine reads it too): through
 // the ODBC driver a blob travels as hex text, which costs many times the
-// unpacking. Empty when there is none or it cannot be read.
-QByteArray packedDocument(db::ReadOnlyFile &file, const QString &table, const QString &id);
+// unpacking. Empty when there is none or it cannot be read; *missing then
+// tells the first: the package holds no document of the project (no row, or
+// a NULL or empty one).
+QByteArray packedDocument(db::ReadOnlyFile &file, const QString &table, const QString &id, bool *missing = nullptr);
 
 // Why a column of a package cannot be kept.
 enum class ColumnFault {

@@ -69,13 +69,16 @@ bool importProject(const QString &sourceId, const QString &targetId, const QStri
     const int workError = work.error();
     QString restored;
     if (ok && !prefix.isNull()) {
-        const QByteArray blob = packedDocument(*package, documentTable(prefix), sourceId);
+        bool missing = false;
+        const QByteArray blob = packedDocument(*package, documentTable(prefix), sourceId, &missing);
         ZipControl *zip = prefix == QLatin1String("NR") ? nr : bj;
         // Unpacked from memory into a private folder: the packed bytes need
         // no file of their own.
         if (blob.isEmpty() || !work.isValid()) {
             ok = false;
             noRoom = osfiles::isNoRoom(workError);
+            if (missing)
+                why = QStringLiteral("项目数据文件中没有该项目的文档！");
         } else {
             zip->extractdirectory = work.path();
             zip->extractmembers = {prefix + QStringLiteral(".CPY")};

@@ -27,6 +27,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <cerrno>
+
 namespace {
 const QString XM_ID = QStringLiteral("xm_id");
 using shell::baseInfo;
@@ -207,9 +209,11 @@ void uo_xm_dirtree::of_newxm()
     if (kind) {
         const QString source = paths::join(uf_getsubpath(QStringLiteral("QELD")), kind->templatePath);
         const QString target = uf_projectdocpath(kind->docPrefix, id);
-        if (target.isNull() || !gnv_pubfunc.of_copyfile(source, target, false))
-            ui::messageBox(uf_getdwmessagetitle(), QStringLiteral("项目文档模板无法复制：") + source,
-                           ui::Icon::Exclamation, ui::Buttons::OK);
+        const bool made = !target.isNull() && gnv_pubfunc.of_copyfile(source, target, false);
+        const int why = made || target.isNull() ? 0 : errno;
+        if (!made)
+            ui::messageBox(uf_getdwmessagetitle(), uf_projectdocnotmade(source, why), ui::Icon::Exclamation,
+                           ui::Buttons::OK);
     }
 
     of_openxm(id);

@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QRegularExpression>
 
+#include <cerrno>
+
 namespace {
 const QString XM_ID = QStringLiteral("xm_id");
 using shell::baseInfo;
@@ -106,7 +108,8 @@ QString remakeDocument(const kinds::AwardKind &kind, const QString &id, const QS
     // Protected: a document that came back in the meantime stays.
     if (gnv_pubfunc.of_copyfile(source, doc, true))
         return text + QStringLiteral("项目文档已按模板重新建立，原有内容已丢失。");
-    return text + QStringLiteral("项目文档模板无法复制：") + source;
+    const int why = errno;
+    return text + uf_projectdocnotmade(source, why);
 }
 } // namespace
 

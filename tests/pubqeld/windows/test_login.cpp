@@ -1,10 +1,12 @@
 // The award-and-year window on copies of the seeded work databases: the kind
 // preselected from the registry, the year list, OK for new and known years,
-// a year whose creation fails, an unreadable year list, failed links, Cancel.
+// a year whose creation fails, an unreadable year list, failed links, a full
+// disk, Cancel.
 
 #include "support/dbfiles.h"
 #include "support/fixture.h"
 #include "support/seeded.h"
+#include "support/tmpfs.h"
 
 #include "platform/core/globals.h"
 #include "platform/db/transaction.h"
@@ -282,6 +284,75 @@ TEST_F(LoginTest, AFailedLinkKeepsTheYearsShownAndOkIsRefused)
     QString stored;
     EXPECT_EQ(registry::get(kQxstaKey, QStringLiteral("AWARD"), stored), 1);
     EXPECT_EQ(stored, QStringLiteral("4"));
+}
+
+// A full disk at the log-in: under the registry when a kind is linked (it
+// said "数据库连接错误" once for each of the twelve values, and never why), and
+// under the data folder when a new year's tables are made (SQLite's English),
+// the room running out at several points. One box names the full disk in the
+// program's words, and the log-in stops as on any failed write: no kind
+// linked, or the year not kept and the window open again.
+TEST_F(LoginTest, AFullDiskIsNamedInOneBox)
+{
+    enum class Step { LinkKind, NewYear };
+    struct Case
+    {
+        const char *what;
+        Step step;
+        qint64 free; // bytes left on the small disk
+    };
+    const Case cases[] = {
+        {"link, no room", Step::LinkKind, 0},
+        {"new year, no room", Step::NewYear, 0},
+        {"new year, room for the year's row", Step::NewYear, 16 * 1024},
+        {"new year, room for some tables", Step::NewYear, 256 * 1024},
+    };
+    const auto check = [this](const Case &c) {
+        registry::set(kQxstaKey, QStringLiteral("AWARD"), QStringLiteral("4"));
+        // Whose files the step writes: the registry's, or the databases'.
+        const QString folder =
+            c.step == Step::LinkKind ? registry::configFolder() : env->installFolder() + QStringLiteral("/DAT");
+        const auto fs = SmallTmpfs::over(folder, 64 * 1024 * 1024);
+        if (!fs->skipReason().isEmpty())
+            GTEST_SKIP() << fs->skipReason().toStdString();
+        w_login *w = open();
+        ASSERT_EQ(gs_awardtype, QStringLiteral("4"));
+        ASSERT_TRUE(ui::script::boxes().isEmpty());
+        ASSERT_TRUE(fs->leaveFree(c.free));
+
+        if (c.step == Step::LinkKind) {
+            w->ddlb_jz->setCurrentIndex(1);
+            Q_EMIT w->ddlb_jz->activated(1);
+            EXPECT_EQ(gs_awardtype, QStringLiteral("#"));
+        } else {
+            w->ddlb_year->setCurrentText(y(1));
+            w->cb_ok->click();
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(windows::find(QStringLiteral("w_xm_main")), nullptr);
+        }
+        QStringList texts;
+        for (const ui::ShownBox &b : ui::script::boxes())
+            texts << b.text;
+        ASSERT_EQ(texts.size(), 1) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.first().endsWith(QStringLiteral("磁盘已满！"))) << texts.first().toStdString();
+        fs->removeFiller();
+        if (c.step == Step::LinkKind) {
+            w->cb_ok->click();
+            ASSERT_EQ(ui::script::boxes().size(), 2);
+            EXPECT_EQ(ui::script::boxes().last().text, QStringLiteral("请选择奖种"));
+        } else {
+            EXPECT_EQ(yearRows(y(1)), 0);
+            EXPECT_EQ(tablesOfYear(y(1)), 0);
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c);
+        if (IsSkipped())
+            return;
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(LoginTest, CancelReleasesTheWorkTransaction)

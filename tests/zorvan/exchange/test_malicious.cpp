@@ -90,6 +90,7 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
     const QString zipFault = QStringLiteral("ZIP文件结构不正确！");
     const QByteArray doc = documentArchive({{"NR.CPY", documentBytes(1)}});
     // A package of a sound transfer database changed by script.
+    const QString noDocument = QStringLiteral("项目:外来项目\n 数据导入错误！\n项目数据文件中没有该项目的文档！");
     auto changed = [&doc](const QByteArray &script) {
         return [&doc, script](const QString &f) { return package(transferDatabase(f, script.constData(), doc)); };
     };
@@ -234,8 +235,22 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
              return package(transferDatabase(f, "", documentArchive({{"../NR.CPY", documentBytes(1)}})));
          },
          QStringLiteral("项目:外来项目\n 数据导入错误！"), true},
-        {"project without document", [&](const QString &f) { return package(transferDatabase(f, "")); },
-         QStringLiteral("项目:外来项目\n 数据导入错误！"), true},
+        // No document of the project, or one of no bytes: the box says what
+        // is missing (it said only that the import failed).
+        {"project without document", [&](const QString &f) { return package(transferDatabase(f, "")); }, noDocument,
+         true},
+        {"project with a NULL document",
+         [&](const QString &f) {
+             return package(
+                 transferDatabase(f, "INSERT INTO T_NR_STUDYCONT (XM_ID, NR_CONT) VALUES ('2004009', NULL);"));
+         },
+         noDocument, true},
+        {"project with an empty document",
+         [&](const QString &f) {
+             return package(
+                 transferDatabase(f, "INSERT INTO T_NR_STUDYCONT (XM_ID, NR_CONT) VALUES ('2004009', x'');"));
+         },
+         noDocument, true},
     };
     const QString work = env->root() + QStringLiteral("/make");
     QDir().mkpath(work);
@@ -257,7 +272,7 @@ TEST_F(MaliciousTest, EveryBadPackageIsRefusedAndChangesNothing)
         const QStringList texts = shownTexts();
         // A package refused as it is unpacked or checked: one box.
         if (c.listed)
-            EXPECT_TRUE(texts.contains(c.message)) << texts.join(QStringLiteral(" / ")).toStdString();
+            EXPECT_EQ(texts.count(c.message), 1) << texts.join(QStringLiteral(" / ")).toStdString();
         else
             EXPECT_EQ(texts, QStringList{c.message}) << texts.join(QStringLiteral(" / ")).toStdString();
         EXPECT_FALSE(texts.contains(QStringLiteral("没有项目数据！")));

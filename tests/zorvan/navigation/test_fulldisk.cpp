@@ -3,12 +3,19 @@
 // of itself and says, in one box and the program's words, that the disk is
 // full; once room is freed the next save is told as saved and is stored
 // whole. Over many tries, with the room running out at different points of
-// the save. TESSALY_FULLDISK_TRIES sets another number of tries.
+// the save. TESSALY_FULLDISK_TRIES sets another number of tries. And what
+// 新增项目 and 保存项目 say when the disk is full or the data folder is one
+// the user may not write.
 
+#include "support/readonlyfolder.h"
 #include "support/tmpfs.h"
 #include "support/tries.h"
 #include "zorvan/lists/listfixture.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <memory>
 #include <sqlite3.h>
 
 using namespace listtest;
@@ -104,4 +111,95 @@ TEST_F(SaveFullDisk, TheSaveAfterOneThatFoundNoRoomIsToldAsSavedAndStoredWhole)
     }
     // Most tries ran out of room.
     EXPECT_GE(failed, tries() / 2);
+}
+
+// 新增项目 and 保存项目 where the data folder cannot take what they write:
+// the disk full, or a folder the user may not write (an installation folder
+// without write permission). 新增项目 said that the template could not be
+// copied (the template was fine), 保存项目 gave SQLite's "attempt to write a
+// readonly database". One box names the cause as the program says it;
+// nothing of the project is stored and no document is left.
+TEST_F(SaveFullDisk, WhatTheDataFolderCannotTakeIsNamedInOneBox)
+{
+    enum class Folder { Full, ReadOnly };
+    enum class Road { NewProject, Save };
+    struct Case
+    {
+        const char *what;
+        Folder folder;
+        Road road;
+    };
+    const Case cases[] = {
+        {"新增项目 on a full disk", Folder::Full, Road::NewProject},
+        {"新增项目 in a read-only folder", Folder::ReadOnly, Road::NewProject},
+        {"保存项目 in a read-only folder", Folder::ReadOnly, Road::Save},
+    };
+    const auto files = [](const QString &folder) {
+        QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral(".filler"));
+        return names;
+    };
+    const auto check = [&](const Case &c) {
+        start(4);
+        // 新增项目 on a year without a project saves nothing first: what it
+        // writes is the new project's document alone.
+        const QString id = QStringLiteral("P1");
+        if (c.road == Road::Save)
+            fullProject(id);
+        // The kind's template, sound: only the data folder fails the copy.
+        QFile templ(env->installFolder() + QStringLiteral("/FRM/NR4.ORG"));
+        ASSERT_TRUE(templ.open(QIODevice::WriteOnly));
+        ASSERT_EQ(templ.write(QByteArray(64 * 1024, 'T')), 64 * 1024);
+        templ.close();
+        work->disconnect();
+        const QString dat = env->installFolder() + QStringLiteral("/DAT");
+        std::unique_ptr<SmallTmpfs> full;
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        QString skip, cause;
+        if (c.folder == Folder::Full) {
+            full = SmallTmpfs::over(dat, 8 * 1024 * 1024);
+            skip = full->skipReason();
+            cause = QStringLiteral("磁盘已满！");
+        } else {
+            readOnly = std::make_unique<ReadOnlyFolder>(dat);
+            skip = readOnly->skipReason();
+            cause = QStringLiteral("文件夹不能写入：") + dat;
+        }
+        if (!skip.isEmpty())
+            GTEST_SKIP() << skip.toStdString();
+        // Connected afterwards, as a program started on that folder is.
+        ASSERT_EQ(dbtest::connect(*work, QStringLiteral("QXWRK")), 0) << work->SQLErrText.toStdString();
+        openMain();
+        ASSERT_FALSE(HasFatalFailure());
+        tree()->of_openxm(id);
+        const QStringList before = files(dat);
+        const std::string storedBefore = stored(id);
+        if (full) {
+            ASSERT_TRUE(full->leaveFree(0));
+        }
+        ui::script::clear();
+
+        if (c.road == Road::NewProject) {
+            tree()->of_newxm();
+        } else {
+            dw::DataWindow *base = baseInfo();
+            base->setItem(base->getRow(), QStringLiteral("xm_name"), QStringLiteral("改名"));
+            EXPECT_FALSE(tree()->of_savexm());
+        }
+        const QStringList texts = boxTexts();
+        ASSERT_EQ(texts.size(), 1) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.first().endsWith(cause)) << texts.first().toStdString();
+        EXPECT_EQ(stored(id), storedBefore);
+        EXPECT_EQ(files(dat), before);
+        closeMain();
+        work->disconnect();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c);
+        if (IsSkipped())
+            return;
+        TearDown();
+        SetUp();
+    }
 }
