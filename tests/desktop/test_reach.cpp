@@ -234,6 +234,21 @@ protected:
         QThread::msleep(300);
         return desk->click(at);
     }
+    // A click on the main window behind the exchange window, and a wait for
+    // what it may bring about, which must not happen (the main window up
+    // over the exchange window, the activation gone elsewhere), before
+    // waitInFront looks. 300 ms is enough on an idle desktop, where all of
+    // it comes within milliseconds: openbox raises the window clicked and
+    // offers it the focus before the program hears the press, and the
+    // program hands the offer on as it reads it. On a busy one a late fault
+    // may go unseen; it never fails the test.
+    bool clickBehind(const QPoint &at)
+    {
+        if (!desk->click(at))
+            return false;
+        QThread::msleep(300);
+        return true;
+    }
 };
 
 } // namespace
@@ -263,8 +278,7 @@ TEST_F(DesktopExchangeInFront, ClicksOnTheMainWindowBehindLeaveItInFront)
             // Only where the exchange window leaves the main window in sight.
             if (DesktopSession::rect(p, exchange).contains(at))
                 continue;
-            ASSERT_TRUE(desk->click(at));
-            QThread::msleep(300);
+            ASSERT_TRUE(clickBehind(at));
             EXPECT_TRUE(waitInFront(p, exchange, &why)) << why;
         }
         keepShot(exchange + QStringLiteral("-after-clicks-behind.png"));
@@ -288,8 +302,7 @@ TEST_F(DesktopExchangeInFront, SwitchedToTheOtherExchangeWindowItStaysInFront)
     EXPECT_TRUE(waitInFront(p, QStringLiteral("w_import"), &why)) << why;
     for (const QPoint &at :
          {DesktopSession::centre(p, kMain, kSections), DesktopSession::centre(p, kMain, kProjects)}) {
-        ASSERT_TRUE(desk->click(at));
-        QThread::msleep(300);
+        ASSERT_TRUE(clickBehind(at));
         EXPECT_TRUE(waitInFront(p, QStringLiteral("w_import"), &why)) << why;
     }
 }
