@@ -239,11 +239,12 @@ bool DesktopWalk::clickMainBehind(ProgramDriver &p, Step &step, const QString &w
     return click(p, at);
 }
 
-bool DesktopWalk::clickTitleButton(ProgramDriver &p, Step &step, const QString &window)
+bool DesktopWalk::clickTitleButton(ProgramDriver &p, Step &step, const QString &window,
+                                   std::optional<DesktopSession::TitleButton> button)
 {
     using B = DesktopSession::TitleButton;
     static const B buttons[] = {B::Minimise, B::Maximise, B::Close};
-    const B which = buttons[pick(3)];
+    const B which = button ? *button : buttons[pick(3)];
     // The box on the screen is the last one shown (the first of the walk was
     // answered long ago).
     const QStringList texts = window == kBox ? boxTexts(p) : QStringList();
@@ -288,8 +289,21 @@ bool DesktopWalk::actInModal(ProgramDriver &p, Step &step, const QString &window
 
 bool DesktopWalk::actOnHelp(ProgramDriver &p, Step &step)
 {
-    const int how = m_helpShown ? pick(4) : 0;
-    if (how == 0) {
+    // With the help window open: 帮助 again, a click on it, and while it is
+    // in front (at work) its title bar's minimise or another of its title
+    // bar's buttons. Minimised, it is out of sight, and 帮助 is what brings
+    // it back (there is no task bar).
+    enum { Open, Click, Minimise, TitleBar, Ways };
+    static const int inFront[Ways] = {1, 2, 2, 1}, behind[Ways] = {1, 2, 0, 0};
+    int how = Open;
+    if (m_helpShown && !hiddenByTheWindowManager(p, kHelp)) {
+        const int *weights = m_helpAtWork ? inFront : behind;
+        int draw = pick(weights[Open] + weights[Click] + weights[Minimise] + weights[TitleBar]);
+        how = 0;
+        while (draw >= weights[how])
+            draw -= weights[how++];
+    }
+    if (how == Open) {
         const QPoint at = DesktopSession::centre(p, kMain, QStringLiteral("uo_help"));
         if (at.isNull() || !DesktopSession::shownAt(p, at, kMain, QStringLiteral("uo_help"))) {
             step.action = QStringLiteral("帮助 out of sight");
@@ -300,12 +314,16 @@ bool DesktopWalk::actOnHelp(ProgramDriver &p, Step &step)
             return false;
         QThread::msleep(200);
         step.action = QStringLiteral("toolbar uo_help at %1,%2").arg(at.x()).arg(at.y());
+        if (hiddenByTheWindowManager(p, kHelp))
+            step.action += QStringLiteral(" (the help window minimised)");
         const bool done = click(p, at);
         // The user asked for it: it comes up in front and takes the keys.
         m_helpShown = m_helpAtWork = done;
         return done;
     }
-    if (how == 3)
+    if (how == Minimise)
+        return clickTitleButton(p, step, kHelp, DesktopSession::TitleButton::Minimise);
+    if (how == TitleBar)
         return clickTitleButton(p, step, kHelp);
     // A click where the help window shows.
     const QRect r = DesktopSession::rect(p, kHelp);
@@ -701,6 +719,9 @@ bool DesktopWalk::act(ProgramDriver &p, Step &step)
     // So does a modal window.
     if (const QString modal = modalOpen(p); !modal.isEmpty())
         return actInModal(p, step, modal);
+    // The help window the user put to work is where he works, half the time.
+    if (m_helpAtWork && m_helpShown && pick(2) == 0)
+        return actOnHelp(p, step);
     // An exchange window open is where the user works, mostly.
     if (const QString exchange = exchangeOpen(p); !exchange.isEmpty() && pick(10) < 8)
         return actInExchange(p, step, exchange);
@@ -949,6 +970,10 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
             m_helpAtWork = false;
         if (m_helpAtWork) {
             const unsigned long help = DesktopSession::windowId(p, kHelp);
+            if (desk->hidden(help))
+                return QStringLiteral("the help window the user put to work is hidden by the window manager "
+                                      "(minimised); the active window is %1 for the X server and \"%2\" for Qt")
+                    .arg(xActiveName, active);
             if (active != kHelp || xActive != help)
                 return QStringLiteral("the help window the user put to work is not active: the active window is %1 "
                                       "for the X server and \"%2\" for Qt")
