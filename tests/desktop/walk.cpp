@@ -250,7 +250,8 @@ bool DesktopWalk::clickTitleButton(ProgramDriver &p, Step &step, const QString &
     const QStringList texts = window == kBox ? boxTexts(p) : QStringList();
     const QString name =
         window == kBox ? QStringLiteral("the box \"%1\"").arg(texts.isEmpty() ? QString() : texts.last()) : window;
-    const QPoint at = desk->titleButton(DesktopSession::windowId(p, window), which);
+    const unsigned long id = DesktopSession::windowId(p, window);
+    const QPoint at = desk->titleButton(id, which);
     if (at.isNull()) {
         step.action = QStringLiteral("%1: no %2 button in sight in its title bar").arg(name, buttonName(which));
         return true;
@@ -262,7 +263,16 @@ bool DesktopWalk::clickTitleButton(ProgramDriver &p, Step &step, const QString &
     if (which == B::Minimise)
         step.hid = window;
     m_helpAtWork = window == kHelp && which == B::Maximise;
-    return desk->click(at);
+    const QRect before = desk->frameGeometry(id);
+    if (!desk->click(at))
+        return false;
+    // A window that keeps its maximise (the help, an exchange window; the
+    // modal watch puts a box back at once) has its title bar elsewhere
+    // then: the next step reads its buttons once the window manager has
+    // placed it, not where a busy one has not moved it from yet.
+    if (which == B::Maximise && (window == kHelp || kExchange.contains(window)))
+        DesktopSession::waitFor([&] { return desk->frameGeometry(id) != before; }, 3000);
+    return true;
 }
 
 bool DesktopWalk::actInModal(ProgramDriver &p, Step &step, const QString &window)
