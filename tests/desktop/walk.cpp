@@ -589,6 +589,12 @@ bool DesktopWalk::jump(ProgramDriver &p, Step &step)
     step.action = QStringLiteral("pointer from %1 jumped onto %2, pressed there").arg(from, target);
     const QRect area = DesktopSession::rect(p, kMain, QStringLiteral("p_xmglxtfrm"));
     const QPoint rest = DesktopSession::centre(p, kMain, from), at = DesktopSession::centre(p, kMain, target);
+    // Under a maximised exchange window the toolbar is out of sight.
+    if (!rest.isNull() && !at.isNull()
+        && !(DesktopSession::shownAt(p, rest, kMain, from) && DesktopSession::shownAt(p, at, kMain, target))) {
+        step.action = QStringLiteral("pointer jump from %1 onto %2: out of sight").arg(from, target);
+        return true;
+    }
     if (rest.isNull() || at.isNull() || !desk->move(area.center()))
         return false;
     QThread::msleep(100);
