@@ -367,6 +367,17 @@ Window *find(const QString &className)
     return w && !w->isClosed() ? w : nullptr;
 }
 
+void showInFront(QWidget *w)
+{
+    if (!w)
+        return;
+    if (w->isWindow() && w->isMinimized())
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 void registerFactory(const QString &className, Factory factory)
 {
     factories().insert(className, std::move(factory));
@@ -380,9 +391,7 @@ Window *openByName(const QString &className)
 Window *openByName(const QString &className, const std::function<void(Window *)> &prepare)
 {
     if (Window *w = find(className)) {
-        w->show();
-        w->raise();
-        w->activateWindow();
+        showInFront(w);
         return w;
     }
     if (Window *kept = byName().value(className).data(); kept && kept->reopen()) {

@@ -166,6 +166,13 @@ void rememberAs(const QString &className, Window *w);
 // The open instance of a class, by name ("w_helptree_base"), or null.
 Window *find(const QString &className);
 
+// Brings a top-level window the program shows again to the front: shown,
+// raised and activated. One the window manager minimised (its title bar's
+// button, a task bar) is restored first: Qt holds it visible all the same,
+// and a raise or an activation of a window off the screen does nothing, so
+// it stayed hidden.
+void showInFront(QWidget *w);
+
 // Opens class W: creates it when no instance is open, else brings the open one
 // to the front. Returns the instance.
 template <class W, class... Args>
@@ -181,9 +188,7 @@ W *open(Args &&...args)
         v = nullptr;
     }
     if (v) {
-        v->show();
-        v->raise();
-        v->activateWindow();
+        showInFront(v.data());
         return v.data();
     }
     W *w = new W(std::forward<Args>(args)...);
@@ -250,9 +255,7 @@ bool openModal(Args &&...args)
         remember(w);
         w->openWindow();
     } else {
-        v->show();
-        v->raise();
-        v->activateWindow();
+        showInFront(v.data());
     }
     if (!v)
         return false;

@@ -186,9 +186,7 @@ void w_login::failOk(const QString &reason)
         w->close();
     ui::setPointer(ui::Pointer::Arrow);
     st_msg->setText(reason);
-    show();
-    raise();
-    activateWindow();
+    windows::showInFront(this);
 }
 
 void w_login::cb_ok_clicked()

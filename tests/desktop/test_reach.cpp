@@ -234,6 +234,21 @@ protected:
         QThread::msleep(300);
         return desk->click(at);
     }
+    // A click on the main window behind the exchange window, and a wait for
+    // what it may bring about, which must not happen (the main window up
+    // over the exchange window, the activation gone elsewhere), before
+    // waitInFront looks. 300 ms is enough on an idle desktop, where all of
+    // it comes within milliseconds: openbox raises the window clicked and
+    // offers it the focus before the program hears the press, and the
+    // program hands the offer on as it reads it. On a busy one a late fault
+    // may go unseen; it never fails the test.
+    bool clickBehind(const QPoint &at)
+    {
+        if (!desk->click(at))
+            return false;
+        QThread::msleep(300);
+        return true;
+    }
 };
 
 } // namespace
@@ -263,8 +278,7 @@ TEST_F(DesktopExchangeInFront, ClicksOnTheMainWindowBehindLeaveItInFront)
             // Only where the exchange window leaves the main window in sight.
             if (DesktopSession::rect(p, exchange).contains(at))
                 continue;
-            ASSERT_TRUE(desk->click(at));
-            QThread::msleep(300);
+            ASSERT_TRUE(clickBehind(at));
             EXPECT_TRUE(waitInFront(p, exchange, &why)) << why;
         }
         keepShot(exchange + QStringLiteral("-after-clicks-behind.png"));
@@ -288,8 +302,7 @@ TEST_F(DesktopExchangeInFront, SwitchedToTheOtherExchangeWindowItStaysInFront)
     EXPECT_TRUE(waitInFront(p, QStringLiteral("w_import"), &why)) << why;
     for (const QPoint &at :
          {DesktopSession::centre(p, kMain, kSections), DesktopSession::centre(p, kMain, kProjects)}) {
-        ASSERT_TRUE(desk->click(at));
-        QThread::msleep(300);
+        ASSERT_TRUE(clickBehind(at));
         EXPECT_TRUE(waitInFront(p, QStringLiteral("w_import"), &why)) << why;
     }
 }
@@ -628,9 +641,32 @@ namespace {
 
 // Boxes and modal windows that the window manager minimises anyway: openbox
 // offers its minimise button on every dialog whatever the program asks, and
-// hides the windows the minimised one belongs to with it.
-class DesktopMinimised : public DesktopExchangeInFront
+// hides the windows the minimised one belongs to with it. Each case opens
+// its window, has it minimised by each of its roads, sees it back within
+// reach, and then what its answer leaves.
+class DesktopMinimised : public DesktopExchangeInFront, public ::testing::WithParamInterface<int>
 {
+public:
+    // How the window is minimised: its title bar's button, or as a key
+    // binding does (WM_CHANGE_STATE).
+    enum class Road { Button, KeyBinding };
+    struct Case
+    {
+        const char *name;
+        int kind;
+        // The window as the driver names it.
+        QString window;
+        // Brings it up.
+        std::function<void(DesktopMinimised &, ProgramDriver &)> open;
+        QList<Road> roads;
+        // After each minimise: what brings it back, and that it is back;
+        // none: it comes back by itself, within reach (waitBack).
+        std::function<void(DesktopMinimised &, ProgramDriver &)> back;
+        // Answers it; what must hold then.
+        std::function<void(DesktopMinimised &, ProgramDriver &)> answer;
+    };
+    static const QList<Case> &cases();
+
 protected:
     // The window's minimise button in its title bar, clicked, and the window
     // manager's answer seen.
@@ -653,107 +689,144 @@ protected:
     }
 };
 
+const QList<DesktopMinimised::Case> &DesktopMinimised::cases()
+{
+    using T = DesktopMinimised;
+    static const QList<Case> table = {
+        // Kind 6, the box that asks for the project's name: minimised by its
+        // title bar's button, and then as a key binding does, it comes back
+        // within reach each time, a click behind it leaves it there, and
+        // Return answers it. It stayed hidden with the main window, no window
+        // active, and nothing could answer it.
+        {"ABoxComesBackWithinReach",
+         6,
+         kBox,
+         [](T &t, ProgramDriver &p) { t.nameRequired(p); },
+         {Road::Button, Road::KeyBinding},
+         [](T &t, ProgramDriver &p) {
+             EXPECT_TRUE(t.waitBack(p, kBox)) << t.activeInfo(p);
+             ASSERT_TRUE(t.desk->click(DesktopSession::centre(p, kMain, kProjects)));
+             const std::string why = t.staysInReach(p, 800);
+             ASSERT_TRUE(why.empty()) << why;
+         },
+         [](T &t, ProgramDriver &p) {
+             t.keepShot(QStringLiteral("box-after-minimise.png"));
+             ASSERT_TRUE(t.desk->key("Return"));
+             ASSERT_TRUE(p.waitGone(kBox)) << t.activeInfo(p);
+             EXPECT_TRUE(DesktopSession::waitFor([&] { return t.keysIn(p, kBase, QStringLiteral("xm_name")); }))
+                 << t.activeInfo(p);
+             EXPECT_EQ(boxCount(p, kNameRequired), 1);
+         }},
+        // The print options minimised by their title bar's button come back
+        // within reach, and Escape closes them.
+        {"PrintOptionsComeBackWithinReach",
+         1,
+         QStringLiteral("w_print_msg"),
+         [](T &t, ProgramDriver &p) {
+             ASSERT_TRUE(t.logIn(p)) << p.errorOutput().toStdString();
+             ASSERT_TRUE(t.clickTool(p, QStringLiteral("uo_printer")));
+             ASSERT_TRUE(t.waitActive(p, QStringLiteral("w_print_msg"))) << t.activeInfo(p);
+         },
+         {Road::Button},
+         {},
+         [](T &t, ProgramDriver &p) {
+             ASSERT_TRUE(t.desk->key("Escape"));
+             ASSERT_TRUE(p.waitGone(QStringLiteral("w_print_msg"))) << t.activeInfo(p);
+             EXPECT_TRUE(t.waitActive(p, kMain)) << t.activeInfo(p);
+         }},
+        // The import window minimised by its title bar's button (openbox
+        // takes the main window down with it) and the program brought back
+        // by the window manager's window list: the import window is in front
+        // with the keys, and the main window's toolbar still closes it. The
+        // main window stayed fenced meanwhile and refused the activation: no
+        // window had it.
+        {"AnImportWindowLeavesTheProgramUsable",
+         1,
+         QStringLiteral("w_import"),
+         [](T &t, ProgramDriver &p) {
+             ASSERT_NO_FATAL_FAILURE(t.savedProject(p));
+             ASSERT_TRUE(t.open(p, "uo_gather", QStringLiteral("w_import")));
+             std::string why;
+             ASSERT_TRUE(t.waitInFront(p, QStringLiteral("w_import"), &why)) << why;
+         },
+         {Road::Button},
+         [](T &t, ProgramDriver &p) {
+             ASSERT_TRUE(t.desk->activate(DesktopSession::windowId(p, kMain)));
+             std::string why;
+             EXPECT_TRUE(t.waitInFront(p, QStringLiteral("w_import"), &why)) << why;
+         },
+         [](T &t, ProgramDriver &p) {
+             const QString import = QStringLiteral("w_import");
+             ASSERT_TRUE(t.clickOn(p, import, QStringLiteral("sle_expfile")));
+             ASSERT_TRUE(t.desk->key("End"));
+             ASSERT_TRUE(t.desk->type(QStringLiteral("x")));
+             EXPECT_TRUE(DesktopSession::waitFor([&] {
+                 return p.get(import, QStringLiteral("sle_expfile"))
+                     .value(QStringLiteral("text"))
+                     .toString()
+                     .endsWith(u'x');
+             })) << t.activeInfo(p);
+             ASSERT_TRUE(t.clickTool(p, QStringLiteral("uo_gather")));
+             ASSERT_TRUE(p.waitGone(import));
+             EXPECT_TRUE(t.waitActive(p, kMain)) << t.activeInfo(p);
+         }},
+        // A box over the import window ("请指定输出文件！", the path left
+        // empty), minimised by its title bar's button, comes back within
+        // reach; once answered, the import window has the keys again.
+        {"ABoxOverTheImportWindowComesBack",
+         1,
+         kBox,
+         [](T &t, ProgramDriver &p) {
+             const QString import = QStringLiteral("w_import");
+             ASSERT_NO_FATAL_FAILURE(t.savedProject(p));
+             ASSERT_TRUE(t.open(p, "uo_gather", import));
+             ASSERT_TRUE(t.clickOn(p, import, QStringLiteral("sle_expfile")));
+             ASSERT_TRUE(t.desk->key("ctrl+a"));
+             ASSERT_TRUE(t.desk->key("BackSpace"));
+             ASSERT_TRUE(DesktopSession::waitFor([&] {
+                 return p.get(import, QStringLiteral("sle_expfile")).value(QStringLiteral("text")).toString().isEmpty();
+             }));
+             ASSERT_TRUE(t.clickOn(p, import, QStringLiteral("cb_retrieve")));
+             ASSERT_TRUE(t.waitBoxActive(p, QStringLiteral("请指定输出文件！")))
+                 << boxTexts(p).join(u'|').toStdString() << t.activeInfo(p);
+         },
+         {Road::Button},
+         {},
+         [](T &t, ProgramDriver &p) {
+             ASSERT_TRUE(t.desk->key("Return"));
+             ASSERT_TRUE(p.waitGone(kBox)) << t.activeInfo(p);
+             std::string why;
+             EXPECT_TRUE(t.waitInFront(p, QStringLiteral("w_import"), &why)) << why;
+             EXPECT_EQ(boxCount(p, QStringLiteral("请指定输出文件！")), 1);
+         }},
+    };
+    return table;
+}
+
 } // namespace
 
-// Kind 6, the box that asks for the project's name: minimised by its title
-// bar's button, and then as a key binding does, it comes back within reach
-// each time, a click behind it leaves it there, and Return answers it. It
-// stayed hidden with the main window, no window active, and nothing could
-// answer it.
-TEST_F(DesktopMinimised, AMinimisedBoxComesBackWithinReach)
+TEST_P(DesktopMinimised, ComesBackWithinReach)
 {
-    setKind(6);
+    const Case &c = cases().at(GetParam());
+    setKind(c.kind);
     ProgramDriver p;
-    ASSERT_NO_FATAL_FAILURE(nameRequired(p));
-    const QString required = kNameRequired;
-    const QPoint behind = DesktopSession::centre(p, kMain, kProjects);
-    for (const char *road : {"its button", "a key binding"}) {
-        SCOPED_TRACE(road);
-        const unsigned long box = DesktopSession::windowId(p, kBox);
-        ASSERT_TRUE(road == std::string("its button") ? minimiseByItsButton(box)
-                                                      : desk->minimisedBy(box, [&] { return desk->minimise(box); }));
-        EXPECT_TRUE(waitBack(p, kBox)) << activeInfo(p);
-        ASSERT_TRUE(desk->click(behind));
-        const std::string why = staysInReach(p, 800);
-        ASSERT_TRUE(why.empty()) << why;
+    ASSERT_NO_FATAL_FAILURE(c.open(*this, p));
+    for (const Road road : c.roads) {
+        SCOPED_TRACE(road == Road::Button ? "its button" : "a key binding");
+        const unsigned long id = DesktopSession::windowId(p, c.window);
+        ASSERT_TRUE(road == Road::Button ? minimiseByItsButton(id)
+                                         : desk->minimisedBy(id, [&] { return desk->minimise(id); }));
+        if (c.back) {
+            ASSERT_NO_FATAL_FAILURE(c.back(*this, p));
+        } else {
+            EXPECT_TRUE(waitBack(p, c.window)) << activeInfo(p);
+        }
     }
-    keepShot(QStringLiteral("box-after-minimise.png"));
-    ASSERT_TRUE(desk->key("Return"));
-    ASSERT_TRUE(p.waitGone(kBox)) << activeInfo(p);
-    EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, kBase, QStringLiteral("xm_name")); })) << activeInfo(p);
-    EXPECT_EQ(boxCount(p, required), 1);
+    ASSERT_NO_FATAL_FAILURE(c.answer(*this, p));
 }
 
-// The print options minimised by their title bar's button come back within
-// reach, and Escape closes them.
-TEST_F(DesktopMinimised, MinimisedPrintOptionsComeBackWithinReach)
-{
-    const QString window = QStringLiteral("w_print_msg");
-    ProgramDriver p;
-    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
-    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_printer")));
-    ASSERT_TRUE(waitActive(p, window)) << activeInfo(p);
-    ASSERT_TRUE(minimiseByItsButton(DesktopSession::windowId(p, window)));
-    EXPECT_TRUE(waitBack(p, window)) << activeInfo(p);
-    ASSERT_TRUE(desk->key("Escape"));
-    ASSERT_TRUE(p.waitGone(window)) << activeInfo(p);
-    EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
-}
-
-// The import window minimised by its title bar's button (openbox takes the
-// main window down with it) and the program brought back by the window
-// manager's window list: the import window is in front with the keys, and
-// the main window's toolbar still closes it. The main window stayed fenced
-// meanwhile and refused the activation: no window had it.
-TEST_F(DesktopMinimised, AMinimisedImportWindowLeavesTheProgramUsable)
-{
-    const QString import = QStringLiteral("w_import");
-    ProgramDriver p;
-    ASSERT_NO_FATAL_FAILURE(savedProject(p));
-    ASSERT_TRUE(open(p, "uo_gather", import));
-    std::string why;
-    ASSERT_TRUE(waitInFront(p, import, &why)) << why;
-    const unsigned long id = DesktopSession::windowId(p, import);
-    ASSERT_TRUE(minimiseByItsButton(id));
-    ASSERT_TRUE(desk->activate(DesktopSession::windowId(p, kMain)));
-    EXPECT_TRUE(waitInFront(p, import, &why)) << why;
-    ASSERT_TRUE(clickOn(p, import, QStringLiteral("sle_expfile")));
-    ASSERT_TRUE(desk->key("End"));
-    ASSERT_TRUE(desk->type(QStringLiteral("x")));
-    EXPECT_TRUE(DesktopSession::waitFor([&] {
-        return p.get(import, QStringLiteral("sle_expfile")).value(QStringLiteral("text")).toString().endsWith(u'x');
-    })) << activeInfo(p);
-    ASSERT_TRUE(clickTool(p, QStringLiteral("uo_gather")));
-    ASSERT_TRUE(p.waitGone(import));
-    EXPECT_TRUE(waitActive(p, kMain)) << activeInfo(p);
-}
-
-// A box over the import window ("请指定输出文件！", the path left empty),
-// minimised by its title bar's button, comes back within reach; once
-// answered, the import window has the keys again.
-TEST_F(DesktopMinimised, AMinimisedBoxOverTheImportWindowComesBack)
-{
-    const QString import = QStringLiteral("w_import");
-    ProgramDriver p;
-    ASSERT_NO_FATAL_FAILURE(savedProject(p));
-    ASSERT_TRUE(open(p, "uo_gather", import));
-    ASSERT_TRUE(clickOn(p, import, QStringLiteral("sle_expfile")));
-    ASSERT_TRUE(desk->key("ctrl+a"));
-    ASSERT_TRUE(desk->key("BackSpace"));
-    ASSERT_TRUE(DesktopSession::waitFor([&] {
-        return p.get(import, QStringLiteral("sle_expfile")).value(QStringLiteral("text")).toString().isEmpty();
-    }));
-    ASSERT_TRUE(clickOn(p, import, QStringLiteral("cb_retrieve")));
-    const QString empty = QStringLiteral("请指定输出文件！");
-    ASSERT_TRUE(waitBoxActive(p, empty)) << boxTexts(p).join(u'|').toStdString() << activeInfo(p);
-    ASSERT_TRUE(minimiseByItsButton(DesktopSession::windowId(p, kBox)));
-    EXPECT_TRUE(waitBack(p, kBox)) << activeInfo(p);
-    ASSERT_TRUE(desk->key("Return"));
-    ASSERT_TRUE(p.waitGone(kBox)) << activeInfo(p);
-    std::string why;
-    EXPECT_TRUE(waitInFront(p, import, &why)) << why;
-    EXPECT_EQ(boxCount(p, empty), 1);
-}
+INSTANTIATE_TEST_SUITE_P(Windows, DesktopMinimised, ::testing::Range(0, int(DesktopMinimised::cases().size())),
+                         [](const auto &info) { return std::string(DesktopMinimised::cases().at(info.param).name); });
 
 // The file dialog of the import window's 浏览, Qt's own: one click on the
 // import window behind it, and what is typed then lands in its file name

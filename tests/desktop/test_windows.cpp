@@ -397,6 +397,48 @@ TEST_F(DesktopWindows, HelpComesUpInFrontEachTimeItOpens)
     }
 }
 
+// 帮助 on the help window that the window manager minimised (its title
+// bar's button, or the request a task bar sends) brings it back: on the
+// screen, not hidden, in front of the main window and active for the X
+// server and for Qt. It stayed minimised: on a desktop without a task bar
+// the help was gone until the program started again. (The program's other
+// windows that a button shows again, the about window and the exchange
+// windows, are dialogs: the window manager's minimise is undone at once.)
+TEST_F(DesktopWindows, HelpMinimisedComesBackAtHelp)
+{
+    const QString help = QStringLiteral("w_help");
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    const QPoint button = DesktopSession::centre(p, kMain, QStringLiteral("uo_help"));
+    const auto backInFront = [&] {
+        const unsigned long id = DesktopSession::windowId(p, help);
+        return id != 0 && !desk->hidden(id) && DesktopSession::shows(p, help)
+               && levelOf(id) > levelOf(DesktopSession::windowId(p, kMain)) && desk->activeWindow() == id
+               && p.call(QStringLiteral("focus")).value(QStringLiteral("active")).toString() == help;
+    };
+    for (const bool byTitleBar : {true, false}) {
+        SCOPED_TRACE(byTitleBar ? "minimised by its title bar's button" : "minimised as a task bar asks");
+        ASSERT_TRUE(press(button));
+        ASSERT_TRUE(p.waitWindow(help));
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::shows(p, help); }));
+        const unsigned long id = DesktopSession::windowId(p, help);
+        ASSERT_TRUE(desk->minimisedBy(id, [&] {
+            return byTitleBar ? press(desk->titleButton(id, DesktopSession::TitleButton::Minimise))
+                              : desk->minimise(id);
+        }));
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return desk->hidden(id); })) << "it was not minimised";
+        ASSERT_TRUE(press(button));
+        EXPECT_TRUE(DesktopSession::waitFor(backInFront))
+            << (desk->hidden(DesktopSession::windowId(p, help)) ? "hidden by the window manager; " : "") << "at level "
+            << levelOf(DesktopSession::windowId(p, help)) << " of " << desk->stacking().size()
+            << ", the main window at " << levelOf(DesktopSession::windowId(p, kMain)) << "; " << activeInfo(p);
+        keepShot(QStringLiteral("help-back-from-minimised.png"));
+        ASSERT_TRUE(p.closeWindow(help));
+        ASSERT_TRUE(p.waitGone(help));
+        ASSERT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+    }
+}
+
 // A tooltip goes when its button is clicked, and when the pointer leaves.
 TEST_F(DesktopWindows, TooltipGoesOnClickAndOnLeaving)
 {

@@ -239,17 +239,19 @@ bool DesktopWalk::clickMainBehind(ProgramDriver &p, Step &step, const QString &w
     return click(p, at);
 }
 
-bool DesktopWalk::clickTitleButton(ProgramDriver &p, Step &step, const QString &window)
+bool DesktopWalk::clickTitleButton(ProgramDriver &p, Step &step, const QString &window,
+                                   std::optional<DesktopSession::TitleButton> button)
 {
     using B = DesktopSession::TitleButton;
     static const B buttons[] = {B::Minimise, B::Maximise, B::Close};
-    const B which = buttons[pick(3)];
+    const B which = button ? *button : buttons[pick(3)];
     // The box on the screen is the last one shown (the first of the walk was
     // answered long ago).
     const QStringList texts = window == kBox ? boxTexts(p) : QStringList();
     const QString name =
         window == kBox ? QStringLiteral("the box \"%1\"").arg(texts.isEmpty() ? QString() : texts.last()) : window;
-    const QPoint at = desk->titleButton(DesktopSession::windowId(p, window), which);
+    const unsigned long id = DesktopSession::windowId(p, window);
+    const QPoint at = desk->titleButton(id, which);
     if (at.isNull()) {
         step.action = QStringLiteral("%1: no %2 button in sight in its title bar").arg(name, buttonName(which));
         return true;
@@ -261,7 +263,16 @@ bool DesktopWalk::clickTitleButton(ProgramDriver &p, Step &step, const QString &
     if (which == B::Minimise)
         step.hid = window;
     m_helpAtWork = window == kHelp && which == B::Maximise;
-    return desk->click(at);
+    const QRect before = desk->frameGeometry(id);
+    if (!desk->click(at))
+        return false;
+    // A window that keeps its maximise (the help, an exchange window; the
+    // modal watch puts a box back at once) has its title bar elsewhere
+    // then: the next step reads its buttons once the window manager has
+    // placed it, not where a busy one has not moved it from yet.
+    if (which == B::Maximise && (window == kHelp || kExchange.contains(window)))
+        DesktopSession::waitFor([&] { return desk->frameGeometry(id) != before; }, 3000);
+    return true;
 }
 
 bool DesktopWalk::actInModal(ProgramDriver &p, Step &step, const QString &window)
@@ -288,8 +299,21 @@ bool DesktopWalk::actInModal(ProgramDriver &p, Step &step, const QString &window
 
 bool DesktopWalk::actOnHelp(ProgramDriver &p, Step &step)
 {
-    const int how = m_helpShown ? pick(4) : 0;
-    if (how == 0) {
+    // With the help window open: 帮助 again, a click on it, and while it is
+    // in front (at work) its title bar's minimise or another of its title
+    // bar's buttons. Minimised, it is out of sight, and 帮助 is what brings
+    // it back (there is no task bar).
+    enum { Open, Click, Minimise, TitleBar, Ways };
+    static const int inFront[Ways] = {1, 2, 2, 1}, behind[Ways] = {1, 2, 0, 0};
+    int how = Open;
+    if (m_helpShown && !hiddenByTheWindowManager(p, kHelp)) {
+        const int *weights = m_helpAtWork ? inFront : behind;
+        int draw = pick(weights[Open] + weights[Click] + weights[Minimise] + weights[TitleBar]);
+        how = 0;
+        while (draw >= weights[how])
+            draw -= weights[how++];
+    }
+    if (how == Open) {
         const QPoint at = DesktopSession::centre(p, kMain, QStringLiteral("uo_help"));
         if (at.isNull() || !DesktopSession::shownAt(p, at, kMain, QStringLiteral("uo_help"))) {
             step.action = QStringLiteral("帮助 out of sight");
@@ -300,12 +324,16 @@ bool DesktopWalk::actOnHelp(ProgramDriver &p, Step &step)
             return false;
         QThread::msleep(200);
         step.action = QStringLiteral("toolbar uo_help at %1,%2").arg(at.x()).arg(at.y());
+        if (hiddenByTheWindowManager(p, kHelp))
+            step.action += QStringLiteral(" (the help window minimised)");
         const bool done = click(p, at);
         // The user asked for it: it comes up in front and takes the keys.
         m_helpShown = m_helpAtWork = done;
         return done;
     }
-    if (how == 3)
+    if (how == Minimise)
+        return clickTitleButton(p, step, kHelp, DesktopSession::TitleButton::Minimise);
+    if (how == TitleBar)
         return clickTitleButton(p, step, kHelp);
     // A click where the help window shows.
     const QRect r = DesktopSession::rect(p, kHelp);
@@ -561,6 +589,12 @@ bool DesktopWalk::jump(ProgramDriver &p, Step &step)
     step.action = QStringLiteral("pointer from %1 jumped onto %2, pressed there").arg(from, target);
     const QRect area = DesktopSession::rect(p, kMain, QStringLiteral("p_xmglxtfrm"));
     const QPoint rest = DesktopSession::centre(p, kMain, from), at = DesktopSession::centre(p, kMain, target);
+    // Under a maximised exchange window the toolbar is out of sight.
+    if (!rest.isNull() && !at.isNull()
+        && !(DesktopSession::shownAt(p, rest, kMain, from) && DesktopSession::shownAt(p, at, kMain, target))) {
+        step.action = QStringLiteral("pointer jump from %1 onto %2: out of sight").arg(from, target);
+        return true;
+    }
     if (rest.isNull() || at.isNull() || !desk->move(area.center()))
         return false;
     QThread::msleep(100);
@@ -701,6 +735,9 @@ bool DesktopWalk::act(ProgramDriver &p, Step &step)
     // So does a modal window.
     if (const QString modal = modalOpen(p); !modal.isEmpty())
         return actInModal(p, step, modal);
+    // The help window the user put to work is where he works, half the time.
+    if (m_helpAtWork && m_helpShown && pick(2) == 0)
+        return actOnHelp(p, step);
     // An exchange window open is where the user works, mostly.
     if (const QString exchange = exchangeOpen(p); !exchange.isEmpty() && pick(10) < 8)
         return actInExchange(p, step, exchange);
@@ -949,6 +986,10 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
             m_helpAtWork = false;
         if (m_helpAtWork) {
             const unsigned long help = DesktopSession::windowId(p, kHelp);
+            if (desk->hidden(help))
+                return QStringLiteral("the help window the user put to work is hidden by the window manager "
+                                      "(minimised); the active window is %1 for the X server and \"%2\" for Qt")
+                    .arg(xActiveName, active);
             if (active != kHelp || xActive != help)
                 return QStringLiteral("the help window the user put to work is not active: the active window is %1 "
                                       "for the X server and \"%2\" for Qt")

@@ -7,16 +7,18 @@
 // behind them and packages spread over several media, boxes answered by
 // Enter, Escape or a click on their button, clicks behind an open box, the
 // print options window, the help window beside the main window and an
-// exchange window, and the window manager's title-bar buttons (minimise,
-// maximise, close) of the award-and-year window, boxes, the print options
-// and the exchange windows), and after each one what must hold whatever
+// exchange window, minimised from its title bar and brought back by 帮助,
+// and the window manager's title-bar buttons (minimise, maximise, close) of
+// the award-and-year window, boxes, the print options, the exchange windows
+// and the help window), and after each one what must hold whatever
 // came before: the program runs, one box at most is open and it is the
 // active window for Qt and for the X server, an answered box is gone, no
 // runtime error was told, a modal window open is active for both, a box or
 // modal window the window manager hid is back and active after the next
 // click on a window of the program, with neither the window the user put
-// to work is active for both (the help window clicked or opened, shown in
-// front; else the exchange window open, else the main window), the keys are
+// to work is active for both (the help window clicked or opened, also
+// after 帮助 on it minimised: shown, not hidden, in front; else the exchange
+// window open, else the main window), the keys are
 // in a widget the user sees, after a box that named a field in that field,
 // the section tree's current item names the page on top, and printable text
 // typed appears in the field the page shows as holding the keys (the one
@@ -31,6 +33,7 @@
 #include <QString>
 #include <QTextStream>
 #include <cstdint>
+#include <optional>
 #include <random>
 
 struct WalkPlan
@@ -70,12 +73,13 @@ private:
     // A step in the print options window; one of the window manager's
     // buttons in a window's title bar, drawn.
     bool actInModal(ProgramDriver &p, Step &step, const QString &window);
-    bool clickTitleButton(ProgramDriver &p, Step &step, const QString &window);
+    bool clickTitleButton(ProgramDriver &p, Step &step, const QString &window,
+                          std::optional<DesktopSession::TitleButton> button = std::nullopt);
     // A click on the main window where a user clicks behind another window:
     // the toolbar's background, the page area, the trees.
     bool clickMainBehind(ProgramDriver &p, Step &step, const QString &why);
     // A step with the help window: 帮助, a click on the help window where it
-    // shows, or its title bar's close.
+    // shows, its title bar's minimise, or another of its title bar's buttons.
     bool actOnHelp(ProgramDriver &p, Step &step);
     // A real click (double: a double click); the window it lands on is the
     // one the user puts to work.

@@ -34,9 +34,7 @@ w_help *w_help::showTopic(const QString &page)
     if (first)
         uf_movewndtocenter(w);
     w->showPage(page);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    windows::showInFront(w);
     return w;
 }
 
