@@ -7,6 +7,7 @@
 #include "support/desktop.h"
 
 #include <QJsonObject>
+#include <csignal>
 
 using namespace journey;
 using namespace desknames;
@@ -174,8 +175,9 @@ TEST_F(DesktopCapture, HoverPressDragOffAndRelease)
 // The help window holding the keys, the pointer comes to rest on a toolbar
 // button of the main window, and a press there with no motion: the window
 // manager sees the press and activates the main window, as for a press
-// anywhere else on it (the help window kept the activation: the button's
-// capture held the pointer, and the press went to the program alone).
+// anywhere else on it, also while the program is too busy to ask (the
+// button's capture held the pointer, and the press went to the program alone:
+// the help window kept the activation now and then).
 TEST_F(DesktopCapture, APressOnAToolbarButtonActivatesTheMainWindow)
 {
     const QString help = QStringLiteral("w_help"), button = QStringLiteral("uo_edit");
@@ -190,7 +192,16 @@ TEST_F(DesktopCapture, APressOnAToolbarButtonActivatesTheMainWindow)
         ASSERT_TRUE(waitReaches(p, at, kMain, button)) << activeInfo(p);
         ASSERT_TRUE(desk->move(at));
         ASSERT_TRUE(DesktopSession::waitFor([&] { return holds(p, button); })) << holder(p).toStdString();
-        ASSERT_TRUE(desk->clickHere());
+        // The program stopped while the press is made, as a busy one: the
+        // window manager activates the main window on its own.
+        const pid_t program = pid_t(p.pid());
+        const unsigned long main = DesktopSession::windowId(p, kMain);
+        ASSERT_TRUE(program > 0 && ::kill(program, SIGSTOP) == 0);
+        const bool clicked = desk->clickHere();
+        const bool seen = DesktopSession::waitFor([&] { return desk->activeWindow() == main; }, 3000);
+        ::kill(program, SIGCONT);
+        ASSERT_TRUE(clicked);
+        EXPECT_TRUE(seen) << "the window manager did not see the press on 修改项目";
         EXPECT_TRUE(waitActive(p, kMain))
             << "the press on 修改项目 left the activation where it was; " << activeInfo(p);
         ASSERT_TRUE(desk->move(away(p)));
