@@ -116,6 +116,14 @@ TEST_F(DesktopCapture, HoverPressDragOffAndRelease)
         return DesktopSession::waitFor([&] { return look(p, kMain, button, restX) == want; }, 3000);
     };
     const auto helpShown = [&] { return p.get(help).value(QStringLiteral("visible")).toBool(); };
+    // The help a click opened closed again, and the main window active.
+    const auto closeHelp = [&] {
+        if (helpShown()) {
+            ASSERT_TRUE(p.closeWindow(help));
+            ASSERT_TRUE(p.waitGone(help));
+        }
+        ASSERT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+    };
     // The pointer comes onto the button's picture, where the picture hands it
     // over to the button (the button takes the capture), and moves on it: the
     // button's arrival. (Two moves read at once are one.)
@@ -150,11 +158,7 @@ TEST_F(DesktopCapture, HoverPressDragOffAndRelease)
         EXPECT_TRUE(waitLook(Look::Raised)) << "dragged back: " << name(look(p, kMain, button, restX));
         ASSERT_TRUE(desk->buttonUp());
         EXPECT_TRUE(p.waitWindow(help, 3000)) << "a release after dragging back on was no click";
-        if (helpShown()) {
-            ASSERT_TRUE(p.closeWindow(help));
-            ASSERT_TRUE(p.waitGone(help));
-        }
-        ASSERT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+        ASSERT_NO_FATAL_FAILURE(closeHelp());
 
         // A plain click where the pointer rests.
         ASSERT_TRUE(desk->move(away(p)));
@@ -162,11 +166,7 @@ TEST_F(DesktopCapture, HoverPressDragOffAndRelease)
         ASSERT_TRUE(waitLook(Look::Raised));
         ASSERT_TRUE(desk->clickHere());
         EXPECT_TRUE(p.waitWindow(help, 3000)) << "a click on 帮助 did nothing";
-        if (helpShown()) {
-            ASSERT_TRUE(p.closeWindow(help));
-            ASSERT_TRUE(p.waitGone(help));
-        }
-        ASSERT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+        ASSERT_NO_FATAL_FAILURE(closeHelp());
         ASSERT_TRUE(desk->move(away(p)));
         EXPECT_TRUE(waitLook(Look::Flat)) << "left: " << name(look(p, kMain, button, restX));
     }

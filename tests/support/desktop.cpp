@@ -313,18 +313,19 @@ bool DesktopSession::pressHere(int times)
 
 bool DesktopSession::buttonDown()
 {
-    if (!m_x)
-        return false;
-    XTestFakeButtonEvent(dpy(m_x), 1, True, CurrentTime);
-    XSync(dpy(m_x), False);
-    return true;
+    return leftButton(true);
 }
 
 bool DesktopSession::buttonUp()
 {
+    return leftButton(false);
+}
+
+bool DesktopSession::leftButton(bool down)
+{
     if (!m_x)
         return false;
-    XTestFakeButtonEvent(dpy(m_x), 1, False, CurrentTime);
+    XTestFakeButtonEvent(dpy(m_x), 1, down ? True : False, CurrentTime);
     XSync(dpy(m_x), False);
     return true;
 }

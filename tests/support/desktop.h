@@ -140,6 +140,7 @@ public:
 private:
     bool press(const QPoint &at, int times);
     bool pressHere(int times);
+    bool leftButton(bool down);
     bool startServer();
     bool startWindowManager();
     void stop();
