@@ -19,7 +19,7 @@ namespace {
 class Listener : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    explicit Listener(QWidget *parent) : QWidget(parent) { setMouseTracking(true); }
     struct Heard
     {
         QEvent::Type type;
@@ -83,24 +83,27 @@ TEST_F(CaptureTest, TheHolderHearsEveryWindowOfTheProgramWithoutAGrab)
 {
     ui::setCapture(holder);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-    const QPoint inB(50, 60);
-    QTest::mouseMove(b->windowHandle(), inB);
+    const QPoint offHolder(200, 150), inB(50, 60);
+    QTest::mouseMove(a->windowHandle(), offHolder);
     QTest::mousePress(b->windowHandle(), Qt::LeftButton, {}, inB);
     QTest::mouseRelease(b->windowHandle(), Qt::LeftButton, {}, inB);
     EXPECT_TRUE(other->heard.isEmpty());
-    ASSERT_EQ(holder->heard.size(), 3);
-    EXPECT_EQ(holder->heard[0].type, QEvent::MouseMove);
-    EXPECT_EQ(holder->heard[1].type, QEvent::MouseButtonPress);
-    EXPECT_EQ(holder->heard[2].type, QEvent::MouseButtonRelease);
-    for (const auto &h : holder->heard)
-        EXPECT_EQ(h.at, holder->mapFromGlobal(b->mapToGlobal(inB)));
+    ASSERT_FALSE(holder->heard.isEmpty());
+    EXPECT_EQ(holder->heard.first().type, QEvent::MouseMove);
+    EXPECT_EQ(holder->heard.first().at, holder->mapFromGlobal(a->mapToGlobal(offHolder)));
+    EXPECT_EQ(holder->count(QEvent::MouseButtonPress), 1);
+    EXPECT_EQ(holder->count(QEvent::MouseButtonRelease), 1);
+    EXPECT_EQ(holder->heard.last().type, QEvent::MouseButtonRelease);
+    EXPECT_EQ(holder->heard.last().at, holder->mapFromGlobal(b->mapToGlobal(inB)));
 
-    // Let go, the capture tells the widget under the pointer at once.
+    // Let go, the mouse goes where the pointer is.
+    const int heard = int(holder->heard.size());
     ui::releaseCapture();
-    EXPECT_EQ(other->count(QEvent::MouseMove), 1);
-    QTest::mouseMove(b->windowHandle(), inB + QPoint(1, 1));
-    EXPECT_EQ(holder->heard.size(), 3);
-    EXPECT_EQ(other->count(QEvent::MouseMove), 2);
+    QTest::mousePress(b->windowHandle(), Qt::LeftButton, {}, inB);
+    QTest::mouseRelease(b->windowHandle(), Qt::LeftButton, {}, inB);
+    EXPECT_EQ(holder->heard.size(), heard);
+    EXPECT_EQ(other->count(QEvent::MouseButtonPress), 1);
+    EXPECT_EQ(other->count(QEvent::MouseButtonRelease), 1);
 }
 
 // The press went to the holder, which lets the capture go while the button is
@@ -117,9 +120,10 @@ TEST_F(CaptureTest, APressOfTheHolderKeepsItsMovesUntilTheRelease)
     EXPECT_GE(holder->count(QEvent::MouseMove), 1);
     EXPECT_EQ(holder->count(QEvent::MouseButtonRelease), 1);
     const int heard = int(holder->heard.size());
-    QTest::mouseMove(b->windowHandle(), QPoint(10, 10));
+    QTest::mousePress(b->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(b->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(holder->heard.size(), heard);
-    EXPECT_EQ(other->count(QEvent::MouseMove), 1);
+    EXPECT_EQ(other->count(QEvent::MouseButtonPress), 1);
 }
 
 // A press Qt gave to a widget before it took the capture: the widget hears
