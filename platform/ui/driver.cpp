@@ -246,8 +246,8 @@ void mouseClick(QWidget *control, const QPoint &at, bool twice)
         const Qt::MouseButtons buttons =
             type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ? Qt::LeftButton : Qt::NoButton;
         // While a widget holds the mouse capture, the mouse input goes to it,
-        // as the window system routes a real click. A holder elsewhere lets
-        // go on the move, and the capture tells the target the pointer came.
+        // as the capture routes a real click. A holder elsewhere lets go on
+        // the move, and the capture tells the target the pointer came.
         QWidget *holder = ui::MouseCapture::instance().holder();
         QWidget *to = holder ? holder : t.data();
         if (type == QEvent::MouseButtonPress && !holder) {

@@ -304,16 +304,42 @@ bool DesktopSession::pressHere(int times)
     // typed right after would reach the program before the click. Once a
     // grab of our own succeeds, the click has been let through.
     for (int i = 0; i < 200; ++i) {
-        const int r =
-            XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync, GrabModeAsync, 0L, 0L, CurrentTime);
-        if (r == GrabSuccess) {
-            XUngrabPointer(d, CurrentTime);
-            XSync(d, False);
+        if (grabPointer() == GrabSuccess)
             return true;
-        }
         QThread::msleep(5);
     }
     return true;
+}
+
+bool DesktopSession::buttonDown()
+{
+    return leftButton(true);
+}
+
+bool DesktopSession::buttonUp()
+{
+    return leftButton(false);
+}
+
+bool DesktopSession::leftButton(bool down)
+{
+    if (!m_x)
+        return false;
+    XTestFakeButtonEvent(dpy(m_x), 1, down ? True : False, CurrentTime);
+    XSync(dpy(m_x), False);
+    return true;
+}
+
+int DesktopSession::grabPointer()
+{
+    if (!m_x)
+        return -1;
+    Display *d = dpy(m_x);
+    const int r = XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync, GrabModeAsync, 0L, 0L, CurrentTime);
+    if (r == GrabSuccess)
+        XUngrabPointer(d, CurrentTime);
+    XSync(d, False);
+    return r;
 }
 
 namespace {
@@ -853,8 +879,8 @@ bool DesktopTest::clickToolBusy(ProgramDriver &p, const QString &name)
     if (!waitReaches(p, at, main, name) || !desk->move(at))
         return false;
     // Resting on a picture button, the pointer is the button's (it takes the
-    // mouse capture): the press goes to the program, not to the window
-    // manager, which activates the window clicked only when the program asks.
+    // mouse capture): the press is the button's however late the program
+    // reads it.
     DesktopSession::waitFor(
         [&] {
             return pointFor(p, at, main, name)

@@ -63,6 +63,13 @@ public:
     bool doubleClick(const QPoint &at);
     // The pointer moved to a point of the screen.
     bool move(const QPoint &at);
+    // The left button pressed where the pointer is and held; let go.
+    bool buttonDown();
+    bool buttonUp();
+    // A pointer grab of another client (a screenshot tool's selection,
+    // another program's drag), made from our own connection and let go at
+    // once: XGrabPointer's answer (GrabSuccess, AlreadyGrabbed, ...).
+    int grabPointer();
     // Asks the window manager to activate a window (_NET_ACTIVE_WINDOW), as
     // its window list or a task bar does.
     bool activate(unsigned long window);
@@ -133,6 +140,7 @@ public:
 private:
     bool press(const QPoint &at, int times);
     bool pressHere(int times);
+    bool leftButton(bool down);
     bool startServer();
     bool startWindowManager();
     void stop();

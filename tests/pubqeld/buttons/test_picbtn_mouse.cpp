@@ -81,7 +81,9 @@ TEST_F(PicBtnMouse, HoverPressReleaseInsideClicksAfterTheRelease)
     auto *b = place<uo_picbtn>();
     QTest::mouseMove(win(), margin(b));
     EXPECT_EQ(border(*b), 1);
-    EXPECT_EQ(QWidget::mouseGrabber(), b);
+    EXPECT_EQ(ui::captureHolder(), b);
+    // The capture is the program's own: no pointer grab of the window system.
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     QTest::mouseMove(win(), margin(b) + QPoint(1, 0));
     EXPECT_EQ(border(*b), 1);
 
@@ -96,7 +98,7 @@ TEST_F(PicBtnMouse, HoverPressReleaseInsideClicksAfterTheRelease)
 
     QTest::mouseMove(win(), away());
     EXPECT_EQ(border(*b), 0);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(ui::captureHolder(), nullptr);
     EXPECT_EQ(clicks, 1);
 }
 
@@ -114,7 +116,7 @@ TEST_F(PicBtnMouse, AClickRightAfterOneMoveFromTheNextButton)
     QObject::connect(b, &PictureButton::clicked, [&clicksOfB] { ++clicksOfB; });
     QTest::mouseMove(win(), margin(a));
     QTest::mouseMove(win(), margin(a) + QPoint(1, 0));
-    ASSERT_EQ(QWidget::mouseGrabber(), a);
+    ASSERT_EQ(ui::captureHolder(), a);
     QTest::mouseMove(win(), picture(b));
     click(picture(b));
     flush();
@@ -137,7 +139,7 @@ TEST_F(PicBtnMouse, ReleaseOutsideIsNoClick)
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(b->ib_down());
     EXPECT_EQ(border(*b), 0);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(ui::captureHolder(), nullptr);
     QTest::mouseMove(win(), away() + QPoint(1, 1));
     EXPECT_EQ(border(*b), 0);
 }
@@ -150,7 +152,7 @@ TEST_F(PicBtnMouse, ArrivingStraightOnThePictureOrCaption)
         auto *b = place<uo_picbtn>();
         const QPoint at = onCaption ? caption(b) : picture(b);
         QTest::mouseMove(win(), at); // the child hands over
-        EXPECT_EQ(QWidget::mouseGrabber(), b);
+        EXPECT_EQ(ui::captureHolder(), b);
         EXPECT_EQ(border(*b), 0);
         QTest::mouseMove(win(), at + QPoint(1, 0)); // the button's arrival
         EXPECT_EQ(border(*b), 1);
@@ -175,12 +177,12 @@ TEST_F(PicBtnMouse, ClickedWhereItArrivedThenLeftAndBackOnTheSameChild)
         const QPoint at = onCaption ? caption(b) : picture(b);
         for (int round = 1; round <= 2; ++round) {
             QTest::mouseMove(win(), at);
-            EXPECT_EQ(QWidget::mouseGrabber(), b) << round;
+            EXPECT_EQ(ui::captureHolder(), b) << round;
             click(at);
             flush();
             EXPECT_EQ(clicks, round);
             QTest::mouseMove(win(), away());
-            EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << round;
+            EXPECT_EQ(ui::captureHolder(), nullptr) << round;
             EXPECT_EQ(border(*b), 0) << round;
         }
         delete b;
@@ -199,17 +201,17 @@ TEST_F(PicBtnMouse, PressWithNoMoveSinceTheCaptureWasTakenAway)
         auto *b = place<uo_picbtn>();
         const QPoint at = onCaption ? caption(b) : picture(b);
         QTest::mouseMove(win(), at);
-        ASSERT_EQ(QWidget::mouseGrabber(), b);
+        ASSERT_EQ(ui::captureHolder(), b);
         QWidget other;
         ui::setCapture(&other);
         ui::releaseCapture();
-        ASSERT_EQ(QWidget::mouseGrabber(), nullptr);
+        ASSERT_EQ(ui::captureHolder(), nullptr);
         click(at);
         flush();
         EXPECT_EQ(clicks, 1);
         EXPECT_EQ(border(*b), 1);
         QTest::mouseMove(win(), away());
-        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_EQ(ui::captureHolder(), nullptr);
         delete b;
     }
 }
@@ -289,7 +291,7 @@ TEST_F(PicBtnMouse, DisabledButtonNeverClicksNorChangesItsBorder)
     }
     flush();
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(ui::captureHolder(), nullptr);
     b->of_enable(true);
     QTest::mouseMove(win(), away());
     QTest::mouseMove(win(), margin(b));
@@ -304,7 +306,7 @@ TEST_F(PicBtnMouse, DisablingInsideClickedLeavesNoCaptureBehind)
     click(margin(b));
     flush();
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(ui::captureHolder(), nullptr);
     EXPECT_EQ(border(*b), 0);
 }
 
