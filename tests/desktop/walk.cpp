@@ -198,8 +198,12 @@ bool DesktopWalk::click(ProgramDriver &p, const QPoint &at, bool twice)
 {
     if (at.isNull())
         return false;
-    // The help window takes the activation only from a click on it.
-    if (m_helpShown) {
+    // The help window takes the activation only from a click on it. Once
+    // minimised it takes no click, though the program still names its
+    // widgets under the point.
+    if (m_helpShown && hiddenByTheWindowManager(p, kHelp)) {
+        m_helpAtWork = false;
+    } else if (m_helpShown) {
         const QStringList under = DesktopSession::widgetsAt(p, at);
         if (!under.isEmpty())
             m_helpAtWork = under.last().startsWith(kHelp + QLatin1Char(' ')) || under.last() == kHelp;
