@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -24,6 +25,14 @@ constexpr int kSettleMs = 300;
 
 // The X time of the last press on a fenced window that the watch handed on.
 unsigned long g_handedPress = 0;
+
+// The window the last press handed the activation to, until Qt takes a
+// window for the active one (handedTo()).
+QPointer<QWidget> &handed()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
 
 // The X server's focus window, 0 when none or without an X server.
 xcb_window_t xFocus()
@@ -95,8 +104,11 @@ public:
             const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->windowHandle() == window) {
+                    // A press elsewhere is the user's newer word.
+                    handed() = nullptr;
                     if (QWidget *front = frontOfFenced(w); front && QGuiApplication::topLevelAt(at) == window) {
                         g_handedPress = static_cast<QMouseEvent *>(event)->timestamp();
+                        handed() = front;
                         front->activateWindow();
                     }
                     break;
@@ -207,6 +219,12 @@ void handBackTo(QWidget *to)
     xcb_flush(c);
 }
 
+QWidget *handedTo()
+{
+    QWidget *w = handed().data();
+    return w && w->isVisible() && !w->isMinimized() ? w : nullptr;
+}
+
 void keepInStep()
 {
     static bool started = false;
@@ -221,6 +239,10 @@ void keepInStep()
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow *now) {
         if (!now)
             Watch::later();
+        // Qt's active window is newer news than the press (the focus leaving
+        // the window active before it is not).
+        else
+            handed() = nullptr;
     });
 }
 
