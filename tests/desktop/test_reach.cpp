@@ -424,7 +424,9 @@ TEST_F(DesktopExchangeInFront, InFrontAfterTheMediaPrompts)
 // under the main window, or nowhere. The help window takes it when it is
 // opened (帮助) or clicked, and shows in front then. Closing the exchange
 // window, by its 关闭 or by its toolbar button, gives it back to the main
-// window: after the toolbar button it went to the help window.
+// window: after the toolbar button it went to the help window. A box from
+// the main window's toolbar opened with the help in front gives the
+// activation back to the exchange window (kind 1): it went to the help.
 TEST_F(DesktopExchangeInFront, HelpBesideAnExchangeWindowTakesTheKeysOnlyWhenClicked)
 {
     const QString help = QStringLiteral("w_help"), exchange = QStringLiteral("w_import");
