@@ -4,12 +4,13 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,6 +25,14 @@ constexpr int kSettleMs = 300;
 
 // The X time of the last press on a fenced window that the watch handed on.
 unsigned long g_handedPress = 0;
+
+// The window the last press handed the activation to, until Qt takes a
+// window for the active one (handedTo()).
+QPointer<QWidget> &handed()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
 
 // The X server's focus window, 0 when none or without an X server.
 xcb_window_t xFocus()
@@ -87,25 +96,30 @@ public:
             return false;
         if (event->type() == QEvent::Hide)
             later();
-        // A press from the window system on the window it lies over: one
-        // that a mouse grab of the program brings here from over another
-        // window is not a click on this one.
-        if (event->type() == QEvent::MouseButtonPress && event->spontaneous()) {
-            auto *window = static_cast<QWindow *>(watched);
-            const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->windowHandle() == window) {
-                    if (QWidget *front = frontOfFenced(w); front && QGuiApplication::topLevelAt(at) == window) {
-                        g_handedPress = static_cast<QMouseEvent *>(event)->timestamp();
-                        front->activateWindow();
-                    }
-                    break;
-                }
-        }
         return false;
     }
     static void later() { QTimer::singleShot(kSettleMs, qGuiApp, check); }
 };
+
+// A press from the window system on the window `x` it lies over, at `at` on
+// the screen, at the X time `time`. Heard as the X server tells it, before
+// any event filter of the program can take the press (the mouse capture
+// routes it to its holder). One that a mouse grab of the program brings to
+// `x` from over another window is not a click on this one.
+void pressed(xcb_window_t x, const QPoint &at, unsigned long time)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->internalWinId() == x) {
+            // A press elsewhere is the user's newer word.
+            handed() = nullptr;
+            if (QWidget *front = frontOfFenced(w); front && QGuiApplication::topLevelAt(at) == w->windowHandle()) {
+                g_handedPress = time;
+                handed() = front;
+                front->activateWindow();
+            }
+            return;
+        }
+}
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
@@ -136,6 +150,23 @@ public:
         if (type != "xcb_generic_event_t" || m_protocols == XCB_NONE || m_activeWindow == XCB_NONE)
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        // The wheel's buttons (4 to 7) are no click.
+        if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS) {
+            const auto *b = static_cast<const xcb_button_press_event_t *>(message);
+            if (b->detail >= 1 && b->detail <= 3)
+                pressed(b->event, QPoint(b->root_x, b->root_y), b->time);
+            return false;
+        }
+        // Qt takes the mouse as XInput 2 events where the server has them.
+        if ((event->response_type & 0x7f) == XCB_GE_GENERIC && m_xinput != 0) {
+            const auto *ge = static_cast<const xcb_ge_generic_event_t *>(message);
+            if (ge->extension == m_xinput && ge->event_type == kXIButtonPress) {
+                const auto *b = static_cast<const XIButtonPress *>(message);
+                if (b->detail >= 1 && b->detail <= 3)
+                    pressed(b->event, QPoint(b->rootX >> 16, b->rootY >> 16), b->time);
+            }
+            return false;
+        }
         if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
             return false;
         const auto *m = static_cast<const xcb_client_message_event_t *>(message);
@@ -177,7 +208,31 @@ private:
         xcb_flush(m_c);
     }
 
+    // XInput 2's major opcode, 0 without it.
+    static std::uint8_t xinput(xcb_connection_t *c)
+    {
+        const char name[] = "XInputExtension";
+        xcb_query_extension_reply_t *reply =
+            xcb_query_extension_reply(c, xcb_query_extension(c, uint16_t(std::strlen(name)), name), nullptr);
+        const std::uint8_t opcode = reply && reply->present ? reply->major_opcode : 0;
+        std::free(reply);
+        return opcode;
+    }
+    // The press of XInput 2 as xcb hands it over (its full sequence number
+    // put after the first 32 bytes); only the fields read here.
+    static constexpr std::uint16_t kXIButtonPress = 4;
+    struct XIButtonPress
+    {
+        std::uint8_t responseType, extension;
+        std::uint16_t sequence;
+        std::uint32_t length;
+        std::uint16_t eventType, deviceId;
+        std::uint32_t time, detail, root, event, child, fullSequence;
+        std::int32_t rootX, rootY; // 16.16 fixed point
+    };
+
     xcb_connection_t *const m_c;
+    const std::uint8_t m_xinput = xinput(m_c);
     const xcb_atom_t m_protocols;
     const xcb_atom_t m_takeFocus;
     const xcb_atom_t m_activeWindow;
@@ -207,6 +262,12 @@ void handBackTo(QWidget *to)
     xcb_flush(c);
 }
 
+QWidget *handedTo()
+{
+    QWidget *w = handed().data();
+    return w && w->isVisible() && !w->isMinimized() ? w : nullptr;
+}
+
 void keepInStep()
 {
     static bool started = false;
@@ -221,6 +282,10 @@ void keepInStep()
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow *now) {
         if (!now)
             Watch::later();
+        // Qt's active window is newer news than the press (the focus leaving
+        // the window active before it is not).
+        else
+            handed() = nullptr;
     });
 }
 

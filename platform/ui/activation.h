@@ -30,4 +30,12 @@ void keepInStep();
 // server.
 void handBackTo(QWidget *to);
 
+// The window that the user's last press, on a window an exchange window
+// fences, handed the activation to, until Qt takes a window for the active
+// one after it; else null. The window the user works in while the window
+// manager's answer is on its way: a command clicked on the main window's
+// toolbar opens its box before Qt hears of the activation, and Qt still
+// takes the window active before the press (the help) for the active one.
+QWidget *handedTo();
+
 } // namespace ui::activation

@@ -1,5 +1,6 @@
 #include "platform/ui/messages.h"
 
+#include "platform/ui/activation.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
@@ -211,7 +212,8 @@ QPointer<QWidget> &lastBoxOwner()
     return w;
 }
 
-// The window a box belongs to: the one the user works in. Not a wait window
+// The window a box belongs to: the one the user works in (the one a click
+// handed the activation to, when Qt has not heard of it yet). Not a wait window
 // (it never takes the activation) nor a popup, and not a window that another
 // one works for while it is open (the main window behind an exchange window
 // takes no focus): the window manager gives the focus back to the owner when
@@ -225,8 +227,8 @@ QWidget *boxOwner()
         return type == Qt::Window || type == Qt::Dialog;
     };
     QWidget *owner = nullptr;
-    for (QWidget *w :
-         {QApplication::activeWindow(), lastBoxOwner().data(), QApplication::activeModalWidget(), keys::ownedWindow()})
+    for (QWidget *w : {activation::handedTo(), QApplication::activeWindow(), lastBoxOwner().data(),
+                       QApplication::activeModalWidget(), keys::ownedWindow()})
         if (!owner && works(w))
             owner = w;
     if (!owner)
@@ -286,8 +288,12 @@ int messageBox(const QString &title, const QString &text, Icon icon, Buttons but
         });
     }
     // When the box closes the key owner places the keys: a field named
-    // meanwhile, else the one that had them if the user still sees it.
-    const QPointer<QWidget> holder = QApplication::focusWidget();
+    // meanwhile, else the one that had them if the user still sees it. Keys
+    // still in another window (Qt had not yet heard of the activation the
+    // click handed on) were not the user's: his window's own field.
+    QPointer<QWidget> holder = QApplication::focusWidget();
+    if (holder && owner && holder->window() != owner->window())
+        holder = owner->window()->focusWidget();
     placeClearOfWaitWindows(*mb, owner);
     mb->exec();
     lastBoxOwner() = owner;

@@ -424,7 +424,9 @@ TEST_F(DesktopExchangeInFront, InFrontAfterTheMediaPrompts)
 // under the main window, or nowhere. The help window takes it when it is
 // opened (帮助) or clicked, and shows in front then. Closing the exchange
 // window, by its 关闭 or by its toolbar button, gives it back to the main
-// window: after the toolbar button it went to the help window.
+// window: after the toolbar button it went to the help window. A box from
+// the main window's toolbar opened with the help in front gives the
+// activation back to the exchange window (kind 1): it went to the help.
 TEST_F(DesktopExchangeInFront, HelpBesideAnExchangeWindowTakesTheKeysOnlyWhenClicked)
 {
     const QString help = QStringLiteral("w_help"), exchange = QStringLiteral("w_import");
@@ -493,21 +495,48 @@ TEST_F(DesktopExchangeInFront, HelpBesideAnExchangeWindowTakesTheKeysOnlyWhenCli
         EXPECT_GE(clicked, 3) << "the main window is covered";
     };
 
+    // 删除项目 on the main window's toolbar with the help in front, and 否 on
+    // its question: the exchange window is active again, in front. The box
+    // went to the help window, which took the activation back as it closed.
+    const auto boxFromToolbar = [&](ProgramDriver &p) {
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_NO_FATAL_FAILURE(openHelp(p));
+            ASSERT_TRUE(press(DesktopSession::centre(p, kMain, QStringLiteral("uo_delete"))));
+            ASSERT_TRUE(DesktopSession::waitFor([&] { return DesktopSession::windowId(p, kBox) != 0; }));
+            const QString question = boxTexts(p).value(0);
+            ASSERT_TRUE(waitBoxActive(p, question)) << activeInfo(p);
+            // 是 has the keys, 否 is the next button.
+            ASSERT_TRUE(desk->key("Tab"));
+            ASSERT_TRUE(desk->key("space"));
+            ASSERT_TRUE(p.waitGone(kBox));
+            EXPECT_TRUE(DesktopSession::waitFor([&] { return activeFor(p, exchange) && inFront(p, exchange); }, 3000))
+                << activeInfo(p);
+        }
+    };
+
     const struct
     {
         const char *road;
         int kind;
         bool helpFirst;
         bool closedByToolbar;
+        bool boxAfterHelp;
     } roads[] = {
-        {"帮助, then 导入推荐书, closed by 关闭 (kind 2)", 2, true, false},
-        {"导入推荐书, then 帮助, closed by 导入推荐书 (kind 4)", 4, false, true},
+        {"帮助, then 导入推荐书, closed by 关闭 (kind 2)", 2, true, false, false},
+        {"导入推荐书, then 帮助, closed by 导入推荐书 (kind 4)", 4, false, true, false},
+        {"导入推荐书, then 帮助 and 删除项目's question, closed by 关闭 (kind 1)", 1, false, false, true},
     };
-    for (const auto &[road, roadKind, helpFirst, closedByToolbar] : roads) {
+    for (const auto &[road, roadKind, helpFirst, closedByToolbar, boxAfterHelp] : roads) {
         SCOPED_TRACE(road);
         setKind(roadKind);
         ProgramDriver p;
-        ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+        // A saved project on the page for 删除项目 to ask about.
+        if (boxAfterHelp) {
+            ASSERT_NO_FATAL_FAILURE(savedProject(p));
+        } else {
+            ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+        }
         if (helpFirst) {
             ASSERT_TRUE(clickTool(p, QStringLiteral("uo_help")));
             ASSERT_TRUE(p.waitWindow(help));
@@ -518,6 +547,9 @@ TEST_F(DesktopExchangeInFront, HelpBesideAnExchangeWindowTakesTheKeysOnlyWhenCli
             ASSERT_NO_FATAL_FAILURE(clickMain(p));
         } else {
             ASSERT_TRUE(open(p, "uo_gather", exchange));
+        }
+        if (boxAfterHelp) {
+            ASSERT_NO_FATAL_FAILURE(boxFromToolbar(p));
         }
         ASSERT_NO_FATAL_FAILURE(openHelp(p));
         ASSERT_NO_FATAL_FAILURE(clickMain(p));
