@@ -433,6 +433,30 @@ TEST_F(DesktopWindows, HelpMinimisedComesBackAtHelp)
             << levelOf(DesktopSession::windowId(p, help)) << " of " << desk->stacking().size()
             << ", the main window at " << levelOf(DesktopSession::windowId(p, kMain)) << "; " << activeInfo(p);
         keepShot(QStringLiteral("help-back-from-minimised.png"));
+        // Back, it is a window like any other: its title bar's minimise hides
+        // it again and 帮助 brings it back, round after round, each read at
+        // once (openbox slides it back into place from the screen's bottom
+        // first), and a click on the main window then takes the keys from it.
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            QPoint minimise;
+            ASSERT_TRUE(DesktopSession::waitFor([&] {
+                return !(minimise = desk->titleButton(id, DesktopSession::TitleButton::Minimise)).isNull();
+            })) << "no minimise button in sight in its title bar";
+            ASSERT_TRUE(desk->minimisedBy(id, [&] { return press(minimise); }))
+                << "its title bar's minimise button at " << minimise.x() << "," << minimise.y()
+                << " did not minimise it; " << activeInfo(p);
+            ASSERT_TRUE(DesktopSession::waitFor([&] { return desk->hidden(id); })) << "it was not minimised";
+            ASSERT_TRUE(press(button));
+            ASSERT_TRUE(DesktopSession::waitFor([&] { return !desk->hidden(id) && desk->activeWindow() == id; }))
+                << activeInfo(p);
+        }
+        EXPECT_TRUE(DesktopSession::waitFor(backInFront)) << activeInfo(p);
+        const QRect projects = DesktopSession::rect(p, kMain, kProjects);
+        const QPoint list(projects.left() + 20, projects.center().y());
+        ASSERT_TRUE(DesktopSession::shownAt(p, list, kMain, kProjects)) << "the help window covers the project list";
+        ASSERT_TRUE(press(list));
+        EXPECT_TRUE(waitActive(p, kMain)) << "a click on the main window left the keys elsewhere; " << activeInfo(p);
         ASSERT_TRUE(p.closeWindow(help));
         ASSERT_TRUE(p.waitGone(help));
         ASSERT_TRUE(waitActive(p, kMain)) << activeInfo(p);

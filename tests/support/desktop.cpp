@@ -502,6 +502,24 @@ QRect DesktopSession::frameGeometry(unsigned long window)
 
 namespace {
 
+// The frame the window manager put a window in: its ancestor right under
+// the root (the window itself when it has none).
+Window frameOf(Display *d, Window window)
+{
+    Window frame = window;
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, frame, &root, &parent, &children, &n))
+            return window;
+        if (children)
+            XFree(children);
+        if (!parent || parent == root)
+            return frame;
+        frame = parent;
+    }
+}
+
 // The mapped windows under `parent` (its children and theirs), with their
 // places on the screen.
 void mappedUnder(Display *d, Window parent, int depth, QList<QRect> &out)
@@ -541,19 +559,11 @@ QPoint DesktopSession::titleButton(unsigned long window, TitleButton which)
     bool minimisable = false;
     for (unsigned long i = 0; i < allowed.count; ++i)
         minimisable = minimisable || allowed.item(i) == minimize;
-    // The frame openbox put the window in: its ancestor right under the root.
-    Window frame = window;
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(d, frame, &root, &parent, &children, &n))
-            return {};
-        if (children)
-            XFree(children);
-        if (!parent || parent == root)
-            break;
-        frame = parent;
-    }
+    // The frame openbox put the window in; while it slides, its buttons are
+    // not where a click meant for them lands.
+    const Window frame = frameOf(d, window);
+    if (!atRest(window))
+        return {};
     const QRect outer = frameGeometry(window);
     const Property extents = readProperty(d, window, "_NET_FRAME_EXTENTS");
     const int titleHeight = int(extents.item(2));
@@ -581,6 +591,35 @@ QPoint DesktopSession::titleButton(unsigned long window, TitleButton which)
     Window top = 0;
     XTranslateCoordinates(d, DefaultRootWindow(d), DefaultRootWindow(d), at.x(), at.y(), &x, &y, &top);
     return top == frame ? at : QPoint();
+}
+
+bool DesktopSession::atRest(unsigned long window)
+{
+    if (!m_x || !window)
+        return true;
+    Display *d = dpy(m_x);
+    const Window frame = frameOf(d, window);
+    XWindowAttributes client, outer;
+    if (frame == window || !XGetWindowAttributes(d, window, &client) || !XGetWindowAttributes(d, frame, &outer)
+        || outer.map_state != IsViewable)
+        return true;
+    // Minimising, openbox unmaps the window at once and slides its frame,
+    // cut down to the title bar, off to the screen's bottom; shown again,
+    // the frame slides back from there before it takes its size.
+    return client.map_state == IsViewable
+           && QRect(outer.x, outer.y, outer.width + 2 * outer.border_width, outer.height + 2 * outer.border_width)
+                  == frameGeometry(window);
+}
+
+bool DesktopSession::atRest()
+{
+    if (!m_x)
+        return true;
+    const Property clients = readProperty(dpy(m_x), DefaultRootWindow(dpy(m_x)), "_NET_CLIENT_LIST");
+    for (unsigned long i = 0; i < clients.count; ++i)
+        if (!atRest(clients.item(i)))
+            return false;
+    return true;
 }
 
 bool DesktopSession::hidden(unsigned long window)

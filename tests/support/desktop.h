@@ -97,9 +97,17 @@ public:
     // The window manager's buttons in a window's title bar.
     enum class TitleButton { Minimise, Maximise, Close };
     // The centre of one of them on the screen, where a user clicks it; a
-    // null point when the window manager offers none for the window, or
-    // another window covers it there.
+    // null point when the window manager offers none for the window, its
+    // frame is not at rest, or another window covers it there.
     QPoint titleButton(unsigned long window, TitleButton which);
+    // Whether the window manager's frame of a window stands still where it
+    // holds it: openbox slides a frame between its place and the screen's
+    // bottom for a moment as it minimises the window or shows it again
+    // (a click meant for a button in it lands elsewhere then, or it lets go
+    // of a press on a title bar's button that moved away under the pointer).
+    // The second: every window it manages.
+    bool atRest(unsigned long window);
+    bool atRest();
     // Whether the window manager keeps the window hidden (minimised:
     // _NET_WM_STATE_HIDDEN).
     bool hidden(unsigned long window);
