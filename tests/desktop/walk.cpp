@@ -1196,6 +1196,12 @@ void DesktopWalk::walk(const WalkPlan &plan)
         QString problem = !done        ? QStringLiteral("the step could not be made")
                           : !settle(p) ? QStringLiteral("the program never had the step's input")
                                        : problemAfter(p, step);
+        // A user acts on what stands still: a window minimised or shown again
+        // slides for a moment, and the next step read its title bar's buttons
+        // or clicked where it was passing. Once the rules hold, a window shown
+        // again has begun its slide.
+        if (problem.isEmpty() && !DesktopSession::waitFor([&] { return desk->atRest(); }, 10000))
+            problem = QStringLiteral("a window's frame still slides after 10 s");
         m_mayBeHidden = step.hid;
         if (!problem.isEmpty()) {
             // A program that lost its driver is ending: how (-1: a crash).
