@@ -568,13 +568,16 @@ TEST_F(DesktopExchangeInFront, HelpBesideAnExchangeWindowTakesTheKeysOnlyWhenCli
             continue;
         }
         // The window manager's choice went astray in about half the closes:
-        // a few rounds show it.
-        for (int round = 1; round <= 3; ++round) {
+        // a few rounds show it. The last with the help put to work last (帮助):
+        // the click on the main window's button takes the keys from it all
+        // the same.
+        for (int round = 1; round <= 4; ++round) {
             SCOPED_TRACE(round);
             if (round > 1) {
                 ASSERT_TRUE(open(p, "uo_gather", exchange));
                 ASSERT_NO_FATAL_FAILURE(openHelp(p));
-                ASSERT_NO_FATAL_FAILURE(clickShown(p, exchange));
+                if (round < 4)
+                    ASSERT_NO_FATAL_FAILURE(clickShown(p, exchange));
             }
             ASSERT_TRUE(press(DesktopSession::centre(p, kMain, QStringLiteral("uo_gather"))));
             ASSERT_TRUE(p.waitGone(exchange));
