@@ -576,8 +576,9 @@ TEST_F(DesktopExchangeInFront, HelpBesideAnExchangeWindowTakesTheKeysOnlyWhenCli
             if (round > 1) {
                 ASSERT_TRUE(open(p, "uo_gather", exchange));
                 ASSERT_NO_FATAL_FAILURE(openHelp(p));
-                if (round < 4)
+                if (round < 4) {
                     ASSERT_NO_FATAL_FAILURE(clickShown(p, exchange));
+                }
             }
             ASSERT_TRUE(press(DesktopSession::centre(p, kMain, QStringLiteral("uo_gather"))));
             ASSERT_TRUE(p.waitGone(exchange));
