@@ -211,6 +211,20 @@ bool DesktopWalk::click(ProgramDriver &p, const QPoint &at, bool twice)
     return twice ? desk->doubleClick(at) : desk->click(at);
 }
 
+QString DesktopWalk::frontOver(ProgramDriver &p, const QPoint &at)
+{
+    // The program does not see the window manager's frame (a title bar whose
+    // icon opens the window manager's menu, which then takes the keys).
+    for (const QString &front : {kBox, kPrint}) {
+        const QJsonObject shown = p.get(front);
+        const unsigned long id = shown.value(QStringLiteral("winid")).toString().toULong();
+        if (id != 0 && shown.value(QStringLiteral("visible")).toBool() && !at.isNull()
+            && desk->frameGeometry(id).contains(at))
+            return front;
+    }
+    return {};
+}
+
 bool DesktopWalk::clickMainBehind(ProgramDriver &p, Step &step, const QString &why)
 {
     QPoint at;
@@ -237,6 +251,13 @@ bool DesktopWalk::clickMainBehind(ProgramDriver &p, Step &step, const QString &w
         at = DesktopSession::centre(p, kMain, kProjects);
         what = QStringLiteral("the project list");
         break;
+    }
+    if (const QString front = frontOver(p, at); !front.isNull()) {
+        step.action = QStringLiteral("%1: %2 of the main window covered by %3 at %4,%5")
+                          .arg(why, what, front)
+                          .arg(at.x())
+                          .arg(at.y());
+        return true;
     }
     step.action =
         QStringLiteral("%1: a click on %2 of the main window at %3,%4").arg(why, what).arg(at.x()).arg(at.y());
@@ -495,6 +516,10 @@ bool DesktopWalk::actOnBox(ProgramDriver &p, Step &step)
     const auto clickAt = [&](const QPoint &at, const QString &what) {
         step.action =
             QStringLiteral("clicked behind the box \"%1\": %2 at %3,%4").arg(text, what).arg(at.x()).arg(at.y());
+        if (const QString front = frontOver(p, at); !front.isNull()) {
+            step.action += QStringLiteral(" (covered by %1: not clicked)").arg(front);
+            return true;
+        }
         return click(p, at);
     };
     // Now and then the user clicks elsewhere in the program first: the box

@@ -78,6 +78,9 @@ private:
     // A click on the main window where a user clicks behind another window:
     // the toolbar's background, the page area, the trees.
     bool clickMainBehind(ProgramDriver &p, Step &step, const QString &why);
+    // The box or the print options when its frame lies over the point, else
+    // null: a click there is no click behind it.
+    QString frontOver(ProgramDriver &p, const QPoint &at);
     // A step with the help window: 帮助, a click on the help window where it
     // shows, its title bar's minimise, or another of its title bar's buttons.
     bool actOnHelp(ProgramDriver &p, Step &step);
