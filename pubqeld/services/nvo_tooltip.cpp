@@ -32,6 +32,11 @@ struct nvo_tooltip::Tipper : QObject
     QString text;
     QPoint globalPos;
     bool shown = false;
+    // The tool a press ended the tip of: moves on it bring no tip again until
+    // the pointer has left it (the window system's moves after a click, a
+    // window going from over the pointer, brought the tip straight back).
+    QPointer<QWidget> pressed;
+    QRect pressedRect;
 
     Tipper() : QObject(QCoreApplication::instance())
     {
@@ -45,7 +50,7 @@ struct nvo_tooltip::Tipper : QObject
         // wake-up started: no tip then.
         if (!control || !control->isVisible() || control->QWidget::window()->isHidden())
             return;
-        if (!control->rect().contains(control->mapFromGlobal(QCursor::pos())))
+        if (!pointerOn(control))
             return;
         QToolTip::showText(globalPos, plain(text), control, rect);
         shown = true;
@@ -66,10 +71,24 @@ struct nvo_tooltip::Tipper : QObject
     // tool going away or its window losing the activation end the tip here.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == pressed && watched != control
+            && (event->type() == QEvent::Hide || (event->type() == QEvent::Leave && !pointerOn(pressed)))) {
+            forgetPress();
+            return false;
+        }
         if (watched == control) {
             switch (event->type()) {
             case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonDblClick: {
+                QWidget *c = control;
+                const QRect r = rect;
+                hide();
+                forgetPress();
+                pressed = c;
+                pressedRect = r;
+                c->installEventFilter(this);
+                break;
+            }
             case QEvent::Hide:
             case QEvent::WindowDeactivate:
                 hide();
@@ -77,7 +96,7 @@ struct nvo_tooltip::Tipper : QObject
             case QEvent::Leave:
                 // A tool taking the mouse capture is told of a leave too,
                 // with the pointer still on it.
-                if (!control->rect().contains(control->mapFromGlobal(QCursor::pos())))
+                if (!pointerOn(control))
                     hide();
                 break;
             default:
@@ -87,13 +106,26 @@ struct nvo_tooltip::Tipper : QObject
         return false;
     }
 
+    static bool pointerOn(const QWidget *w) { return w->rect().contains(w->mapFromGlobal(QCursor::pos())); }
+
+    void forgetPress()
+    {
+        if (pressed && pressed != control)
+            pressed->removeEventFilter(this);
+        pressed.clear();
+    }
+
     void moved(QWidget *c, const Tool *tool, QPoint local)
     {
+        if (pressed == c && (!tool || tool->rect != pressedRect))
+            forgetPress();
         if (!tool) {
             if (control == c)
                 hide();
             return;
         }
+        if (pressed == c)
+            return;
         const bool same = control == c && rect == tool->rect && text == tool->text;
         globalPos = c->mapToGlobal(local) + QPoint(2, 16);
         if (same && (shown || wake.isActive()))

@@ -7,6 +7,8 @@
 #include "platform/core/runtime.h"
 #include "pubqeld/services/nvo_tooltip.h"
 
+#include <QApplication>
+#include <QStyle>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
@@ -88,4 +90,20 @@ TEST_F(TooltipTest, RelayedMovesShowAndHideTheTip)
     // A relayed move off the tool hides it.
     relayAt(tips, &w, -1, 10);
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+
+    // A press ends the tip, and moves on the tool bring none until the
+    // pointer has left it.
+    relayAt(tips, &w, 10, 10);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    relayAt(tips, &w, 11, 11);
+    relayAt(tips, &w, 12, 12);
+    // Past the wake-up delay, with room.
+    QTest::qWait(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) + 500);
+    EXPECT_FALSE(QToolTip::isVisible()) << "a move after the press brought the tip back";
+    relayAt(tips, &w, -1, 12);
+    relayAt(tips, &w, 10, 10);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000)) << "no tip after leaving and coming back";
 }
