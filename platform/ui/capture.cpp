@@ -31,7 +31,15 @@ void send(QWidget *to, const QMouseEvent *e)
 
 MouseCapture &MouseCapture::instance()
 {
-    static MouseCapture *capture = new MouseCapture;
+    // The mouse of every window of the program passes here first: also
+    // before any capture, a pointer entering with no move must reach the
+    // picture button under it.
+    static MouseCapture *capture = [] {
+        auto *c = new MouseCapture;
+        if (qApp)
+            qApp->installEventFilter(c);
+        return c;
+    }();
     return *capture;
 }
 
@@ -40,13 +48,6 @@ QWidget *MouseCapture::set(QWidget *holder)
     QWidget *previous = m_holder.data();
     if (!holder)
         return previous;
-    // The mouse of every window of the program passes here first, from the
-    // first capture on.
-    static const bool watching = [this] {
-        qApp->installEventFilter(this);
-        return true;
-    }();
-    Q_UNUSED(watching);
     if (previous && previous != holder) {
         takeAway();
         Q_EMIT lost(previous);
@@ -164,6 +165,30 @@ void MouseCapture::pointerLeft()
     QCoreApplication::sendEvent(m_holder, &move);
 }
 
+// The pointer entered a window of the program with no button held. The
+// window system tells only that, with no move, when the pointer came there
+// because a window went from over it (another program's menu, a box of ours
+// closed): a picture button under it never heard the pointer arrive, and one
+// left under that window kept its raised border and the capture. The window
+// hears of the entering first, then a move where the pointer entered, as the
+// window system under Windows sends one whenever the window under the
+// pointer changes. Where a move comes as well, it changes nothing more.
+void MouseCapture::pointerEntered(QWindow *window, QEnterEvent *event)
+{
+    QCoreApplication::sendEvent(window, event);
+    if (QGuiApplication::mouseButtons() != Qt::NoButton || QApplication::activePopupWidget() || !window->isVisible())
+        return;
+    QMouseEvent move(QEvent::MouseMove, event->position(), event->position(), event->globalPosition(), Qt::NoButton,
+                     Qt::NoButton, QGuiApplication::keyboardModifiers());
+    QWidget *before = m_holder.data();
+    if (!route(&move))
+        QCoreApplication::sendEvent(window, &move);
+    // A picture or a caption took the capture for its button: the button
+    // hears the pointer's arrival from its next move, which may never come.
+    if (m_holder && m_holder != before)
+        route(&move);
+}
+
 bool MouseCapture::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -173,6 +198,10 @@ bool MouseCapture::eventFilter(QObject *watched, QEvent *event)
             return route(static_cast<QMouseEvent *>(event));
         if (type == QEvent::Leave)
             pointerLeft();
+        if (type == QEvent::Enter) {
+            pointerEntered(static_cast<QWindow *>(watched), static_cast<QEnterEvent *>(event));
+            return true;
+        }
         return false;
     }
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && event->spontaneous()

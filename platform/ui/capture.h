@@ -16,7 +16,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QEnterEvent;
 class QMouseEvent;
+class QWindow;
 
 namespace ui {
 
@@ -41,11 +43,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void watch(QWidget *holder, bool on);
     void takeAway();
     void moveToWidgetUnderPointer(QWidget *former);
     bool route(QMouseEvent *event);
     void pointerLeft();
+    void pointerEntered(QWindow *window, QEnterEvent *event);
     QPointer<QWidget> m_holder;
     QPointer<QWidget> m_window;
     // The widget that a press handed to the holder went to: the moves and the

@@ -172,6 +172,63 @@ TEST_F(DesktopCapture, HoverPressDragOffAndRelease)
     }
 }
 
+// A window of another program over the toolbar (a menu, a notification) goes
+// away from over the pointer: the window system tells the main window only
+// that the pointer entered, with no move. 帮助 under it is raised and holds
+// the capture, so a press with no motion clicks it; left under the cover for
+// another place, it lies flat again (it kept the raised border and the
+// capture, and the first press elsewhere went to it).
+TEST_F(DesktopCapture, AWindowGoingFromOverThePointerTellsTheButtonWhereItIs)
+{
+    const QString help = QStringLiteral("w_help"), button = QStringLiteral("uo_help");
+    ProgramDriver p;
+    ASSERT_TRUE(logIn(p)) << p.errorOutput().toStdString();
+    const int restX = DesktopSession::rect(p, kMain, button + QStringLiteral("/p_btnpic")).x();
+    const QPoint on = DesktopSession::centre(p, kMain, button), off = away(p);
+    ASSERT_TRUE(waitReaches(p, on, kMain, button)) << activeInfo(p);
+    const QRect area = QRect(on, off).normalized().adjusted(-20, -20, 20, 20);
+    const auto waitLook = [&](Look want) {
+        return DesktopSession::waitFor([&] { return look(p, kMain, button, restX) == want; }, 3000);
+    };
+    struct Road
+    {
+        const char *name;
+        QPoint from, to;
+        bool holding;
+        Look want;
+    };
+    const Road roads[] = {
+        {"onto the button", off, on, true, Look::Raised},
+        {"off the button", on, off, false, Look::Flat},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        // Where the road starts, as a user comes there: onto the button, its
+        // picture hands the pointer over, and the next move arrives.
+        ASSERT_TRUE(desk->move(road.from + QPoint(2, 2)));
+        ASSERT_TRUE(desk->move(road.from));
+        ASSERT_TRUE(DesktopSession::waitFor([&] { return holds(p, button) == !road.holding; }, 3000))
+            << holder(p).toStdString();
+        ASSERT_TRUE(desk->move(road.from + QPoint(1, 1)));
+        ASSERT_TRUE(waitLook(road.holding ? Look::Flat : Look::Raised));
+        const unsigned long cover = desk->cover(area);
+        ASSERT_NE(cover, 0UL);
+        ASSERT_TRUE(desk->move(road.to));
+        ASSERT_TRUE(sync(p));
+        desk->uncover(cover);
+        EXPECT_TRUE(DesktopSession::waitFor([&] { return holds(p, button) == road.holding; }, 3000))
+            << "holder: " << holder(p).toStdString();
+        EXPECT_TRUE(waitLook(road.want)) << name(look(p, kMain, button, restX));
+        if (!road.holding)
+            continue;
+        ASSERT_TRUE(desk->clickHere());
+        EXPECT_TRUE(p.waitWindow(help, 3000)) << "a press with no motion did not click 帮助";
+        ASSERT_TRUE(p.closeWindow(help));
+        ASSERT_TRUE(p.waitGone(help));
+        ASSERT_TRUE(waitActive(p, kMain)) << activeInfo(p);
+    }
+}
+
 // The help window holding the keys, the pointer comes to rest on a toolbar
 // button of the main window, and a press there with no motion: the window
 // manager sees the press and activates the main window, as for a press

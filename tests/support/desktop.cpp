@@ -342,6 +342,30 @@ int DesktopSession::grabPointer()
     return r;
 }
 
+unsigned long DesktopSession::cover(const QRect &area)
+{
+    if (!m_x || area.isEmpty())
+        return 0;
+    Display *d = dpy(m_x);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(d, DefaultScreen(d));
+    const Window w =
+        XCreateWindow(d, DefaultRootWindow(d), area.x(), area.y(), area.width(), area.height(), 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(d, w);
+    XSync(d, False);
+    return w;
+}
+
+void DesktopSession::uncover(unsigned long window)
+{
+    if (!m_x || !window)
+        return;
+    XDestroyWindow(dpy(m_x), window);
+    XSync(dpy(m_x), False);
+}
+
 namespace {
 
 // A client message of two longs about `window`, sent to `to` with `mask`.

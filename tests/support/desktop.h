@@ -70,6 +70,13 @@ public:
     // another program's drag), made from our own connection and let go at
     // once: XGrabPointer's answer (GrabSuccess, AlreadyGrabbed, ...).
     int grabPointer();
+    // A window of another client over a part of the screen, which the window
+    // manager leaves alone (a menu, a tooltip, a notification of another
+    // program): the pointer moved under it goes unseen by the windows below,
+    // and when it goes away they hear only that the pointer entered. 0 when
+    // none could be made.
+    unsigned long cover(const QRect &area);
+    void uncover(unsigned long window);
     // Asks the window manager to activate a window (_NET_ACTIVE_WINDOW), as
     // its window list or a task bar does.
     bool activate(unsigned long window);
