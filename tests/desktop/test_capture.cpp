@@ -197,9 +197,10 @@ TEST_F(DesktopCapture, AWindowGoingFromOverThePointerTellsTheButtonWhereItIs)
         bool holding;
         Look want;
     };
+    // The click that ends the second road opens the help window.
     const Road roads[] = {
-        {"onto the button", off, on, true, Look::Raised},
         {"off the button", on, off, false, Look::Flat},
+        {"onto the button", off, on, true, Look::Raised},
     };
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);
