@@ -2,7 +2,8 @@
 // are at the click: one box, and after Return the keys in the field the box
 // names, its refused text selected so that typing replaces it, and the next
 // save stores what was typed. Real clicks and keys on a real desktop (award
-// kind 6: a base page with a coded field, a list page of finishers).
+// kind 6: a base page with a coded field, a list page of finishers; kind 4's
+// intellectual-property grid for a cell of the lighter grid control).
 
 #include "support/desktop.h"
 
@@ -452,5 +453,91 @@ INSTANTIATE_TEST_SUITE_P(Roads, DesktopRefusals, ::testing::ValuesIn(pairs()),
                              return std::string(info.param.roadName) + "_" + refusalName(info.param.refusal) + "_"
                                     + placeName(info.param.place);
                          });
+
+// The intellectual-property grid of award kind 4 (w_provpatent), the lighter
+// grid control: a 授权号 longer than its 20 bytes left by a click on another
+// cell or on 增加, one box, and once it is answered (Return, or a click on its
+// button) the keys are in 授权号 again, the refused text selected so that
+// typing replaces it. The page shows no prompts (its strip lies hidden under
+// the grid): the selection alone says where typing goes.
+enum class Away { OtherCell, AddButton };
+enum class Answer { Return, Click };
+
+struct GridCase
+{
+    Away away;
+    Answer answer;
+    const char *name;
+};
+
+void PrintTo(const GridCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DesktopGridRefusal : public DesktopTest, public ::testing::WithParamInterface<GridCase>
+{
+protected:
+    DesktopGridRefusal() : DesktopTest(4) {}
+};
+
+TEST_P(DesktopGridRefusal, TheKeysBackInTheNamedCell)
+{
+    const GridCase c = GetParam();
+    const QString page = QStringLiteral("w_provpatent");
+    const QString message = QStringLiteral("\"授权号\"最多填写20个字节（10个汉字），请删减后再试。");
+    const QString tooLong = QStringLiteral("ZL2019100123456789012"); // 21 bytes
+    ProgramDriver p;
+    ASSERT_NO_FATAL_FAILURE(logInNewProject(p));
+    ASSERT_TRUE(showSection(p, chapterLabel(p, QStringLiteral("九、主要知识产权证明目录")), page));
+    ASSERT_TRUE(clickCell(p, page, QStringLiteral("cq_no"))) << activeInfo(p);
+    ASSERT_TRUE(desk->type(tooLong));
+    ASSERT_TRUE(DesktopSession::waitFor([&] { return editText(p, page) == tooLong; }))
+        << editText(p, page).toStdString();
+
+    switch (c.away) {
+    case Away::OtherCell: {
+        // Where the walk clicked: a cell of a numbered row further down.
+        const QPoint at = DesktopSession::cellCentre(p, page, kWork, 21, QStringLiteral("cq_name"));
+        ASSERT_FALSE(at.isNull());
+        ASSERT_TRUE(desk->click(at));
+        break;
+    }
+    case Away::AddButton:
+        ASSERT_TRUE(clickOn(p, page, QStringLiteral("cb_zladd")));
+        break;
+    }
+    ASSERT_TRUE(waitBoxActive(p, message)) << boxTexts(p).join(u'|').toStdString() << "; " << activeInfo(p);
+    switch (c.answer) {
+    case Answer::Return:
+        ASSERT_TRUE(desk->key("Return"));
+        break;
+    case Answer::Click: {
+        // Its button with the keys.
+        const QJsonObject g = p.call(QStringLiteral("focus")).value(QStringLiteral("geometry")).toObject();
+        const QRect button(g.value(QStringLiteral("x")).toInt(), g.value(QStringLiteral("y")).toInt(),
+                           g.value(QStringLiteral("width")).toInt(), g.value(QStringLiteral("height")).toInt());
+        ASSERT_GT(button.width(), 0);
+        ASSERT_TRUE(desk->click(button.center()));
+        break;
+    }
+    }
+    ASSERT_TRUE(p.waitGone(kBox, 5000)) << activeInfo(p);
+
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return keysIn(p, page, QStringLiteral("cq_no")); }))
+        << activeInfo(p) << "; column " << p.get(page, kWork).value(QStringLiteral("column")).toString().toStdString();
+    EXPECT_EQ(p.get(page, kWork).value(QStringLiteral("selected")).toString(), tooLong);
+    ASSERT_TRUE(desk->type(QStringLiteral("CN12")));
+    EXPECT_TRUE(DesktopSession::waitFor([&] { return editText(p, page) == QStringLiteral("CN12"); }))
+        << "the field holds \"" << editText(p, page).toStdString() << "\"; " << activeInfo(p);
+    EXPECT_EQ(boxCount(p, message), 1) << boxTexts(p).join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DesktopGridRefusal,
+                         ::testing::Values(GridCase{Away::OtherCell, Answer::Return, "OtherCell_Return"},
+                                           GridCase{Away::OtherCell, Answer::Click, "OtherCell_Click"},
+                                           GridCase{Away::AddButton, Answer::Return, "AddButton_Return"},
+                                           GridCase{Away::AddButton, Answer::Click, "AddButton_Click"}),
+                         [](const ::testing::TestParamInfo<GridCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -41,6 +41,10 @@ const QList<QStringList> kToolRows = {
 const QStringList kExchange = {QStringLiteral("w_export"), QStringLiteral("w_import")};
 const QStringList kListPages = {QStringLiteral("w_finishman"), QStringLiteral("w_finishunit"),
                                 QStringLiteral("w_specadv")};
+// The pages whose open replaces the frame's show no prompts: their strip
+// stays empty whichever field holds the keys (the proof grids hide it).
+const QStringList kPagesWithoutPrompts = {QStringLiteral("w_provfile"), QStringLiteral("w_provfile1"),
+                                          QStringLiteral("w_provpatent"), QStringLiteral("w_provappunit")};
 // Typed text the fields take, and text they refuse (a date out of range, a
 // postcode of seven digits, a text over any short field's length).
 const QStringList kGood = {QStringLiteral("Ab1"), QStringLiteral("17"), QStringLiteral("2001.10.18"),
@@ -1096,9 +1100,24 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
             const QString strip =
                 named.startsWith(QStringLiteral("【")) && close > 1 ? named.mid(1, close - 1) : QString();
             const bool same = !strip.isEmpty() && (label.startsWith(strip) || strip.startsWith(label));
-            if (!label.isEmpty() && prompt.value(QStringLiteral("ok")).toBool() && !unprompted && !same)
+            if (kPagesWithoutPrompts.contains(window)) {
+                // No strip to read: the dictionary's short name of the current
+                // column (in any of the tables that have it) names the field.
+                const bool shortName =
+                    db(QStringLiteral("SELECT COUNT(*) FROM TB_LL_COLLIST WHERE UPPER(TRIM(LL_CNAME)) = UPPER('%1')"
+                                      " AND TRIM(COALESCE(LL_DPCNAME, '')) <> ''"
+                                      " AND (instr('%2', TRIM(LL_DPCNAME)) = 1 OR instr(TRIM(LL_DPCNAME), '%2') = 1)")
+                           .arg(QString(column).remove(QLatin1Char('\'')), QString(label).remove(QLatin1Char('\''))))
+                        .toInt()
+                    > 0;
+                if (!label.isEmpty() && !shortName)
+                    return QStringLiteral("after the box naming %1 the keys are in %2, column %3, a page without "
+                                          "prompts whose dictionary names the column otherwise")
+                        .arg(label, where, column);
+            } else if (!label.isEmpty() && prompt.value(QStringLiteral("ok")).toBool() && !unprompted && !same) {
                 return QStringLiteral("after the box naming %1 the keys are in %2, column %3, whose prompt is \"%4\"")
                     .arg(label, where, column, named.left(30));
+            }
         }
         // The section tree's current item names the page on top (the guide
         // shows until a section is picked).
