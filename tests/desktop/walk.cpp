@@ -1099,7 +1099,17 @@ QString DesktopWalk::problemAfter(ProgramDriver &p, const Step &step)
             const qsizetype close = named.indexOf(QStringLiteral("】"));
             const QString strip =
                 named.startsWith(QStringLiteral("【")) && close > 1 ? named.mid(1, close - 1) : QString();
-            const bool same = !strip.isEmpty() && (label.startsWith(strip) || strip.startsWith(label));
+            // A data window's own validation message names the field by the
+            // label the page shows beside it ("被推荐人（中文）"), which the
+            // dictionary may name otherwise ("【被推荐人或组织名称】").
+            const QString shownLabel =
+                p.call(QStringLiteral("get"), {{QStringLiteral("window"), window},
+                                               {QStringLiteral("path"), kWork},
+                                               {QStringLiteral("object"), column + QStringLiteral("_t")}})
+                    .value(QStringLiteral("text"))
+                    .toString();
+            const bool same = (!strip.isEmpty() && (label.startsWith(strip) || strip.startsWith(label)))
+                              || (!shownLabel.isEmpty() && shownLabel.startsWith(label));
             if (kPagesWithoutPrompts.contains(window)) {
                 // No strip to read: the dictionary's short name of the current
                 // column (in any of the tables that have it) names the field.
